@@ -1,0 +1,22 @@
+# Every third-party library comes from Debian 12's packages (see scripts/install-dependencies.sh).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Poco REQUIRED COMPONENTS Foundation)
+find_package(OpenSSL 3 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(jsoncpp REQUIRED)
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs ml)
+find_package(wxWidgets 3.2 COMPONENTS core base adv html ribbon)
+find_package(SDL2_mixer)
+find_package(GTest REQUIRED)
+find_package(benchmark)
+
+# http-parser ships no CMake or pkg-config files.
+find_path(HTTP_PARSER_INCLUDE_DIR http_parser.h REQUIRED)
+find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
+add_library(quillfern_http_parser INTERFACE)
+target_include_directories(quillfern_http_parser INTERFACE ${HTTP_PARSER_INCLUDE_DIR})
+target_link_libraries(quillfern_http_parser INTERFACE ${HTTP_PARSER_LIBRARY})
+
+# The LZMA SDK is packaged as C sources only; the engine compiles them itself.
+find_path(LZMA_SDK_DIR LzmaEnc.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)

@@ -1,0 +1,73 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(QUILLFERN_WARNINGS -Wall -Wextra)
+
+function(quillfern_apply_sanitizers list)
+  if(NOT list)
+    return()
+  endif()
+  string(REPLACE "," ";" sanitizers "${list}")
+  foreach(s IN LISTS sanitizers)
+    if(NOT s MATCHES "^(address|undefined|thread)$")
+      message(FATAL_ERROR "QUILLFERN_SANITIZE: unknown sanitizer '${s}'")
+    endif()
+  endforeach()
+  if("address" IN_LIST sanitizers AND "thread" IN_LIST sanitizers)
+    message(FATAL_ERROR "QUILLFERN_SANITIZE: address and thread cannot be combined")
+  endif()
+  string(REPLACE ";" "," joined "${sanitizers}")
+  add_compile_options(-fsanitize=${joined} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${joined})
+endfunction()
+
+# quillfern_library(<target> [DEPS <libs>...])
+# One static library per folder: every .cpp/.c below the folder's CMakeLists.txt belongs to it.
+# Headers are included from the project root ("engine/core/SharedPtr.h").
+function(quillfern_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUILLFERN_WARNINGS}>)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# quillfern_test(<library> [LIBS <libs>...] [GUI])
+# One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
+# GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
+function(quillfern_test library)
+  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${library})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})
+  if(ARG_CUSTOM_MAIN)
+    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  set_tests_properties(${target} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ENVIRONMENT "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}"
+      TIMEOUT 900)
+  if(ARG_GUI)
+    set_property(TEST ${target} APPEND PROPERTY LABELS gui)
+  endif()
+endfunction()
+
+# quillfern_bench(<library> [LIBS <libs>...])
+# One Google Benchmark binary per library: every .cpp in bench/<folder>/ becomes bench_<library>.
+# Benchmarks print ratios against a peer measured in the same run; CTest never runs them.
+function(quillfern_bench library)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target bench_${library})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,146 @@
+#include "engine/core/Clock.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace Tamsel {
+
+namespace {
+
+SystemClock& TheSystemClock()
+{
+    static SystemClock clock(SystemClock::ScaleFromEnvironment());
+    return clock;
+}
+
+std::atomic<IClock*> g_installed{nullptr};
+
+} // namespace
+
+IClock& GetClock()
+{
+    IClock* installed = g_installed.load(std::memory_order_acquire);
+    return installed ? *installed : TheSystemClock();
+}
+
+void SetClock(IClock* clock)
+{
+    g_installed.store(clock, std::memory_order_release);
+}
+
+std::uint64_t MonotonicMilliseconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(GetClock().Monotonic()).count());
+}
+
+IClock::WallTime WallNow()
+{
+    return GetClock().Wall();
+}
+
+void SleepMilliseconds(std::uint32_t milliseconds)
+{
+    GetClock().Sleep(std::chrono::milliseconds(milliseconds));
+}
+
+SystemClock::SystemClock(double scale)
+    : m_scale(scale > 0 ? scale : 1.0),
+      m_steadyOrigin(std::chrono::steady_clock::now()),
+      m_wallOrigin(std::chrono::system_clock::now())
+{
+}
+
+double SystemClock::ScaleFromEnvironment()
+{
+    const char* text = std::getenv("QUILLFERN_TIME_SCALE");
+    if (!text || !*text)
+        return 1.0;
+    char* end = nullptr;
+    double scale = std::strtod(text, &end);
+    return (end && *end == '\0' && scale > 0) ? scale : 1.0;
+}
+
+IClock::Duration SystemClock::Monotonic() const
+{
+    auto real = std::chrono::steady_clock::now() - m_steadyOrigin;
+    if (m_scale == 1.0)
+        return std::chrono::duration_cast<Duration>(real);
+    return Duration(static_cast<Duration::rep>(static_cast<double>(real.count()) * m_scale));
+}
+
+IClock::WallTime SystemClock::Wall() const
+{
+    auto now = std::chrono::system_clock::now();
+    if (m_scale == 1.0)
+        return now;
+    auto real = now - m_wallOrigin;
+    return m_wallOrigin + std::chrono::duration_cast<WallTime::duration>(
+                              std::chrono::duration<double, WallTime::period>(
+                                  static_cast<double>(real.count()) * m_scale));
+}
+
+void SystemClock::Sleep(Duration span)
+{
+    if (span.count() > 0)
+        std::this_thread::sleep_for(ToRealDuration(span));
+}
+
+IClock::Duration SystemClock::ToRealDuration(Duration span) const
+{
+    if (m_scale == 1.0)
+        return span;
+    return Duration(static_cast<Duration::rep>(static_cast<double>(span.count()) / m_scale));
+}
+
+ManualClock::ManualClock(WallTime wallStart) : m_wall(wallStart) {}
+
+IClock::Duration ManualClock::Monotonic() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_monotonic;
+}
+
+IClock::WallTime ManualClock::Wall() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_wall;
+}
+
+void ManualClock::Sleep(Duration span)
+{
+    if (span.count() > 0)
+        Advance(span);
+    std::this_thread::yield();
+}
+
+IClock::Duration ManualClock::ToRealDuration(Duration) const
+{
+    return Duration(0);
+}
+
+void ManualClock::Advance(Duration span)
+{
+    std::lock_guard lock(m_mutex);
+    m_monotonic += span;
+    m_wall += std::chrono::duration_cast<WallTime::duration>(span);
+}
+
+void ManualClock::SetWall(WallTime wall)
+{
+    std::lock_guard lock(m_mutex);
+    m_wall = wall;
+}
+
+ScopedClock::ScopedClock(IClock& clock) : m_previous(g_installed.load(std::memory_order_acquire))
+{
+    SetClock(&clock);
+}
+
+ScopedClock::~ScopedClock()
+{
+    SetClock(m_previous);
+}
+
+} // namespace Tamsel

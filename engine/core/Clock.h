@@ -1,0 +1,92 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+namespace Tamsel {
+
+// The one source of time for the whole process. Everything that reads the time or sleeps goes
+// through GetClock(), so tests can drive time by hand (ManualClock) and end-to-end runs can speed
+// a process up (QUILLFERN_TIME_SCALE, read once by the system clock).
+class IClock {
+public:
+    using Duration = std::chrono::nanoseconds;
+    using WallTime = std::chrono::system_clock::time_point;
+
+    virtual ~IClock() = default;
+
+    // Monotonic time since an arbitrary origin; never goes backwards on the system clock.
+    virtual Duration Monotonic() const = 0;
+    // Wall-clock time (UTC); local time is derived from it by the callers that need it.
+    virtual WallTime Wall() const = 0;
+    // Blocks the calling thread for the given span of this clock's time.
+    virtual void Sleep(Duration span) = 0;
+    // The real-time span that corresponds to a span of this clock's time, for waits that the
+    // operating system times (condition variables, poll) rather than Sleep.
+    virtual Duration ToRealDuration(Duration span) const = 0;
+};
+
+// The clock in use: the system clock unless a test installed another one.
+IClock& GetClock();
+// Installs a clock for the whole process (nullptr restores the system clock). The caller keeps
+// ownership and must restore the previous clock before destroying it.
+void SetClock(IClock* clock);
+
+// Shorthands over GetClock().
+std::uint64_t MonotonicMilliseconds();
+IClock::WallTime WallNow();
+void SleepMilliseconds(std::uint32_t milliseconds);
+
+// The real clock, sped up by the factor in QUILLFERN_TIME_SCALE (default 1; values <= 0 or not a
+// number count as 1).
+class SystemClock final : public IClock {
+public:
+    explicit SystemClock(double scale);
+    static double ScaleFromEnvironment();
+
+    Duration Monotonic() const override;
+    WallTime Wall() const override;
+    void Sleep(Duration span) override;
+    Duration ToRealDuration(Duration span) const override;
+
+private:
+    double m_scale;
+    std::chrono::steady_clock::time_point m_steadyOrigin;
+    WallTime m_wallOrigin;
+};
+
+// A clock that only moves when told to. Sleep advances it by the slept span at once, so code
+// that sleeps in a loop runs in virtual time. Safe to use from several threads.
+class ManualClock final : public IClock {
+public:
+    explicit ManualClock(WallTime wallStart = WallTime{});
+
+    Duration Monotonic() const override;
+    WallTime Wall() const override;
+    void Sleep(Duration span) override;
+    Duration ToRealDuration(Duration span) const override;
+
+    void Advance(Duration span);
+    // Moves only the wall clock (forwards or backwards), as a user changing the system time does.
+    void SetWall(WallTime wall);
+
+private:
+    mutable std::mutex m_mutex;
+    Duration m_monotonic{0};
+    WallTime m_wall;
+};
+
+// Installs a clock for the lifetime of the guard and restores the previous one afterwards.
+class ScopedClock {
+public:
+    explicit ScopedClock(IClock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    IClock* m_previous;
+};
+
+} // namespace Tamsel

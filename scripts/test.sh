@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, and runs every test: once in a normal build (GUI tests under
+# Xvfb), once more with AddressSanitizer and UndefinedBehaviorSanitizer for everything but the GUI.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-dependencies.sh"
+
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+jobs=$(nproc)
+
+"$root/scripts/build.sh" build
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
+
+"$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
