@@ -6,8 +6,8 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(jsoncpp REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs ml)
-find_package(wxWidgets 3.2 COMPONENTS core base adv html ribbon)
-find_package(SDL2_mixer)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base adv html ribbon)
+find_package(SDL2_mixer REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark)
 
@@ -20,3 +20,14 @@ target_link_libraries(quillfern_http_parser INTERFACE ${HTTP_PARSER_LIBRARY})
 
 # The LZMA SDK is packaged as C sources only; the engine compiles them itself.
 find_path(LZMA_SDK_DIR LzmaEnc.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)
+
+# wxWidgets and OpenCV as targets, so a library links them like any other dependency.
+add_library(quillfern_wx INTERFACE)
+target_include_directories(quillfern_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(quillfern_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(quillfern_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(quillfern_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+add_library(quillfern_opencv INTERFACE)
+target_include_directories(quillfern_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
+target_link_libraries(quillfern_opencv INTERFACE ${OpenCV_LIBS})
