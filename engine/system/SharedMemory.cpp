@@ -1,0 +1,207 @@
+#include "engine/system/SharedMemory.h"
+
+#include "engine/core/Object.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tamsel {
+
+namespace {
+
+constexpr std::size_t kCountBytes = sizeof(std::int32_t);
+// The guard is held for a few microseconds at a time; a guard that stays taken this long was left
+// behind by a process that died holding it.
+constexpr std::int32_t kGuardWaitMs = 5000;
+constexpr int kAttachAttempts = 5;
+
+String GuardNameOf(const String& name)
+{
+    return name + ".guard";
+}
+
+// Whether the descriptor still is the object that the name refers to: the last user of a block
+// removes its name, and a process that opened the block just before must start over.
+bool StillNamed(int fd, const String& systemName)
+{
+    int current = ::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (current < 0)
+        return false;
+    struct stat mine {}, named {};
+    bool same = ::fstat(fd, &mine) == 0 && ::fstat(current, &named) == 0 && mine.st_dev == named.st_dev &&
+                mine.st_ino == named.st_ino;
+    ::close(current);
+    return same;
+}
+
+bool NoOtherUsers(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
+
+struct SharedMemory::OS_SharedMemory_Priv : public Object {
+    int fd = -1;
+    void* view = nullptr;
+    std::int32_t size = 0;
+    String name;
+};
+
+SharedMemory::SharedMemory() = default;
+
+SharedMemory::~SharedMemory()
+{
+    if (m_priv) {
+        bool guarded = _TakeGuard(m_priv->fd);
+        if (Map() == 0) {
+            --*static_cast<std::int32_t*>(m_priv->view);
+            Unmap();
+        }
+        _Close();
+        _ReleaseGuard(guarded);
+    }
+    m_guard.Close();
+}
+
+bool SharedMemory::_TakeGuard(int fd)
+{
+    if (!m_guard.IsValid())
+        return false;
+    if (m_guard.TryWait(kGuardWaitMs))
+        return true;
+    // Nobody alive uses the block: whoever holds the guard is gone, and it is ours to give back.
+    return NoOtherUsers(fd);
+}
+
+void SharedMemory::_ReleaseGuard(bool taken)
+{
+    if (taken)
+        m_guard.Release();
+}
+
+std::int32_t SharedMemory::Create(const String& name, std::int32_t size)
+{
+    String systemName = SystemObjectName(name);
+    if (m_priv || systemName.empty() || size < 0 || size > INT32_MAX - static_cast<std::int32_t>(kCountBytes))
+        return -1;
+    const off_t total = static_cast<off_t>(size) + static_cast<off_t>(kCountBytes);
+
+    for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
+        int fd = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        bool existed = false;
+        m_guard.Create(GuardNameOf(name), 1, 1, existed);
+        bool guarded = _TakeGuard(fd);
+        if (m_guard.IsValid() && !guarded) {
+            ::close(fd);
+            m_guard.Close();
+            return -1;
+        }
+        if (!StillNamed(fd, systemName)) {
+            _ReleaseGuard(guarded);
+            m_guard.Close();
+            ::close(fd);
+            continue;
+        }
+
+        // No live user holds the block: it is new, or what crashed users left. Either way this
+        // process creates it afresh, whatever count and data it holds.
+        bool created = NoOtherUsers(fd);
+        struct stat info {};
+        bool usable = created ? (::ftruncate(fd, 0) == 0 && ::ftruncate(fd, total) == 0)
+                              : (::fstat(fd, &info) == 0 && info.st_size >= total);
+        usable = usable && ::flock(fd, LOCK_SH) == 0;
+        if (!usable) {
+            _ReleaseGuard(guarded);
+            m_guard.Close();
+            ::close(fd);
+            return -1;
+        }
+
+        auto* priv = new OS_SharedMemory_Priv;
+        priv->fd = fd;
+        priv->size = size;
+        priv->name = name;
+        m_priv = priv;
+        m_created = created;
+        if (Map() == 0) {
+            auto* count = static_cast<std::int32_t*>(m_priv->view);
+            *count = created ? 1 : *count + 1;
+            Unmap();
+        }
+        _ReleaseGuard(guarded);
+        return 0;
+    }
+    return -1;
+}
+
+std::int32_t SharedMemory::Map()
+{
+    if (!m_priv)
+        return -1;
+    if (m_priv->view)
+        return 0;
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(m_priv->size) + kCountBytes, PROT_READ | PROT_WRITE,
+                        MAP_SHARED, m_priv->fd, 0);
+    if (view == MAP_FAILED)
+        return -1;
+    m_priv->view = view;
+    return 0;
+}
+
+void SharedMemory::Unmap()
+{
+    if (!m_priv || !m_priv->view)
+        return;
+    ::munmap(m_priv->view, static_cast<std::size_t>(m_priv->size) + kCountBytes);
+    m_priv->view = nullptr;
+}
+
+void* SharedMemory::GetData() const
+{
+    if (!m_priv || !m_priv->view)
+        return nullptr;
+    return static_cast<char*>(m_priv->view) + kCountBytes;
+}
+
+String SharedMemory::GetName() const
+{
+    return m_priv ? m_priv->name : String("NoName");
+}
+
+std::int32_t SharedMemory::GetSize() const
+{
+    return m_priv ? m_priv->size : 0;
+}
+
+bool SharedMemory::Destroy()
+{
+    if (!m_priv)
+        return false;
+    bool guarded = _TakeGuard(m_priv->fd);
+    _Close();
+    _ReleaseGuard(guarded);
+    return true;
+}
+
+void SharedMemory::_Close()
+{
+    // The last user removes the names, as the system removes a mapping when its last handle closes.
+    if (NoOtherUsers(m_priv->fd)) {
+        Semaphore::Remove(GuardNameOf(m_priv->name));
+        ::shm_unlink(SystemObjectName(m_priv->name).c_str());
+    }
+    Unmap();
+    ::close(m_priv->fd);
+    delete m_priv;
+    m_priv = nullptr;
+}
+
+} // namespace Tamsel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/STLAllocator.h"
+#include "engine/system/Semaphore.h"
+
+#include <cstdint>
+
+namespace Tamsel {
+
+// A named block of memory shared between processes (POSIX shared memory, mode 0600). The first
+// four bytes count the attached users in all processes, under a named guard semaphore; the user
+// data follows. Every attached user also holds a shared lock on the block, which the system drops
+// when its process dies, so a block left behind by crashed users is recognised and recovered by
+// the next process that creates it.
+class SharedMemory {
+public:
+    SharedMemory();
+    // Counts this user out; the last user removes the block.
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    // Creates the block, or opens the one that exists, and counts this object as a user.
+    // 0, or -1 when the name or size is unusable, the block cannot be had, or an existing block is
+    // smaller than the size asked for.
+    std::int32_t Create(const String& name, std::int32_t size);
+    // Maps the whole block for reading and writing: 0, or -1 when not attached or refused.
+    std::int32_t Map();
+    void Unmap();
+    // The user data while attached and mapped, else null.
+    void* GetData() const;
+    // "NoName" and 0 when not attached.
+    String GetName() const;
+    std::int32_t GetSize() const;
+    // True when this object created the block (or recovered a stale one).
+    bool IsCreated() const { return m_created; }
+    // Detaches without counting this user out. False when not attached.
+    bool Destroy();
+
+private:
+    struct OS_SharedMemory_Priv;
+
+    bool _TakeGuard(int fd);
+    void _ReleaseGuard(bool taken);
+    void _Close();
+
+    OS_SharedMemory_Priv* m_priv = nullptr;
+    bool m_created = false;
+    Semaphore m_guard;
+};
+
+} // namespace Tamsel

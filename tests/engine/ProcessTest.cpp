@@ -1,0 +1,107 @@
+#include "engine/core/Exception.h"
+#include "engine/system/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+using namespace Tamsel;
+
+TEST(Process, TokenizesCommandLinesHonouringDoubleQuotes)
+{
+    struct Case {
+        const char* line;
+        std::vector<const char*> tokens;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"tool ", {"tool"}},
+        {"a  b\tc", {"a", "b", "c"}},
+        {R"("C:\Program Files\Tool\HD-Quit.exe" )", {R"(C:\Program Files\Tool\HD-Quit.exe)"}},
+        {R"(run "two words" x"y z"w)", {"run", "two words", "xy zw"}},
+        {R"(a "" b)", {"a", "", "b"}},
+        {R"(say \"hi\")", {"say", "\"hi\""}},
+        {R"(path\\ "end\\" "q\\\"x")", {R"(path\\)", R"(end\)", R"(q\"x)"}},
+        {"x; rm -rf / $(id) `id` | cat", {"x;", "rm", "-rf", "/", "$(id)", "`id`", "|", "cat"}},
+        {R"("unterminated quote)", {"unterminated quote"}},
+    };
+    for (const Case& c : cases) {
+        Vector<String> tokens = Process::TokenizeCommandLine(c.line);
+        ASSERT_EQ(tokens.size(), c.tokens.size()) << c.line;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            EXPECT_EQ(tokens[i], c.tokens[i]) << c.line;
+    }
+}
+
+TEST(Process, LaunchesWithoutAShellAndReportsTheExitCode)
+{
+    Process process;
+    EXPECT_EQ(process.Wait(), 0); // no child
+    EXPECT_FALSE(process.IsRunning());
+    std::int32_t user = 5, kernel = 5;
+    process.GetTimes(user, kernel);
+    EXPECT_EQ(user, 5); // untouched without a child
+
+    ASSERT_TRUE(process.Launch("/bin/sh", R"(-c "exit 7")", ""));
+    EXPECT_GT(process.GetPid(), 0);
+    EXPECT_EQ(process.Wait(), 7);
+    EXPECT_EQ(process.Wait(), 7);
+    EXPECT_FALSE(process.IsRunning());
+    process.GetTimes(user, kernel);
+    EXPECT_EQ(user, 0);
+
+    // Shell syntax in the arguments reaches the program as plain text.
+    auto dir = std::filesystem::temp_directory_path() / ("quillfern-process-" + std::to_string(Process::GetCurrentPid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(process.Launch("touch", "\"marker; touch injected\"", dir.string().c_str()));
+    EXPECT_EQ(process.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "marker; touch injected"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
+    std::filesystem::remove_all(dir);
+
+    EXPECT_FALSE(process.Launch("/nonexistent/program", "", ""));
+    EXPECT_FALSE(process.Launch("/bin/true", "", "/nonexistent/folder"));
+    EXPECT_FALSE(process.Launch("", "", ""));
+}
+
+TEST(Process, KillEndsAndForgetsTheChild)
+{
+    Process process;
+    ASSERT_TRUE(process.Launch("sleep", "30", ""));
+    EXPECT_TRUE(process.IsRunning());
+    std::int32_t user = 5, kernel = 5;
+    process.GetTimes(user, kernel);
+    EXPECT_EQ(user, 0);
+    EXPECT_EQ(kernel, 0);
+    process.Kill();
+    EXPECT_EQ(process.GetPid(), -1);
+    EXPECT_FALSE(process.IsRunning());
+    EXPECT_EQ(process.Wait(), 0);
+
+    Process other;
+    ASSERT_TRUE(other.Launch("sleep", "30", ""));
+    Process::KillPid(other.GetPid());
+    EXPECT_EQ(other.Wait(), 128 + 9);
+}
+
+TEST(Process, KillPidReportsItsFailures)
+{
+    EXPECT_THROW(Process::KillPid(0), NotFoundException);
+    EXPECT_THROW(Process::KillPid(-1), NotFoundException);
+    EXPECT_THROW(Process::KillPid(0x3FFFFFFF), NotFoundException);
+    if (::geteuid() != 0) {
+        EXPECT_THROW(Process::KillPid(1), NoPermissionException);
+    }
+}
+
+TEST(Process, ConvertsTicksToWholeSeconds)
+{
+    EXPECT_EQ(Process::SecondsFromTicks(19999999, 10000000), 1); // truncated
+    EXPECT_EQ(Process::SecondsFromTicks(199, 100), 1);
+    EXPECT_EQ(Process::SecondsFromTicks(5, 0), -1);
+}

@@ -1,0 +1,192 @@
+#include "engine/system/Semaphore.h"
+#include "engine/system/SharedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Tamsel;
+
+namespace {
+
+String UniqueName(const char* what)
+{
+    return String("quillfern-test-") + what + "-" + std::to_string(::getpid()).c_str();
+}
+
+std::int32_t UseCount(SharedMemory& memory)
+{
+    EXPECT_EQ(memory.Map(), 0);
+    std::int32_t count = static_cast<std::int32_t*>(memory.GetData())[-1];
+    memory.Unmap();
+    return count;
+}
+
+bool NameExists(const String& name)
+{
+    int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Runs the body in a forked child and returns its exit code.
+template <class Body>
+int InChild(Body body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(SharedMemory, UsersAcrossProcessesCountThemselvesInAndOut)
+{
+    const String name = UniqueName("count");
+    auto memory = std::make_unique<SharedMemory>();
+    EXPECT_EQ(memory->GetName(), "NoName");
+    EXPECT_EQ(memory->GetSize(), 0);
+    EXPECT_EQ(memory->Map(), -1);
+    EXPECT_EQ(memory->GetData(), nullptr);
+
+    const std::int32_t size = 4096; // a whole page: the last byte must still be usable
+    ASSERT_EQ(memory->Create(name, size), 0);
+    EXPECT_TRUE(memory->IsCreated());
+    EXPECT_EQ(memory->GetName(), name);
+    EXPECT_EQ(memory->GetSize(), size);
+    EXPECT_EQ(UseCount(*memory), 1);
+    ASSERT_EQ(memory->Map(), 0);
+    std::strcpy(static_cast<char*>(memory->GetData()), "from parent");
+    static_cast<char*>(memory->GetData())[size - 1] = 'Z';
+    memory->Unmap();
+
+    int pipeToParent[2], pipeToChild[2];
+    ASSERT_EQ(::pipe(pipeToParent), 0);
+    ASSERT_EQ(::pipe(pipeToChild), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int result = 0;
+        {
+            SharedMemory other;
+            if (other.Create(name, size) != 0 || other.IsCreated() || other.Map() != 0)
+                ::_exit(10);
+            auto* data = static_cast<char*>(other.GetData());
+            if (std::strcmp(data, "from parent") != 0 || data[size - 1] != 'Z')
+                result = 11;
+            std::strcpy(data, "from child");
+            other.Unmap();
+            char go = 0;
+            (void)!::write(pipeToParent[1], "1", 1);
+            (void)!::read(pipeToChild[0], &go, 1);
+        }
+        (void)!::write(pipeToParent[1], "2", 1);
+        ::_exit(result);
+    }
+    char step = 0;
+    ASSERT_EQ(::read(pipeToParent[0], &step, 1), 1);
+    EXPECT_EQ(UseCount(*memory), 2);
+    ASSERT_EQ(memory->Map(), 0);
+    EXPECT_STREQ(static_cast<char*>(memory->GetData()), "from child");
+    memory->Unmap();
+    (void)!::write(pipeToChild[1], "g", 1);
+    ASSERT_EQ(::read(pipeToParent[0], &step, 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : {pipeToParent[0], pipeToParent[1], pipeToChild[0], pipeToChild[1]})
+        ::close(fd);
+
+    EXPECT_EQ(UseCount(*memory), 1);
+    EXPECT_TRUE(NameExists(name));
+    memory.reset();
+    EXPECT_FALSE(NameExists(name));
+}
+
+TEST(SharedMemory, TheCreatorRecoversABlockLeftByACrashedProcess)
+{
+    const String name = UniqueName("stale");
+    // The child attaches twice and dies without detaching: the block keeps a count of 2.
+    int crashed = InChild([&] {
+        auto* first = new SharedMemory;
+        auto* second = new SharedMemory;
+        if (first->Create(name, 64) != 0 || second->Create(name, 64) != 0 || first->Map() != 0)
+            return 1;
+        std::memset(first->GetData(), 0x5A, 64);
+        return 0;
+    });
+    ASSERT_EQ(crashed, 0);
+    ASSERT_TRUE(NameExists(name));
+
+    {
+        SharedMemory memory;
+        ASSERT_EQ(memory.Create(name, 64), 0);
+        EXPECT_TRUE(memory.IsCreated());
+        EXPECT_EQ(UseCount(memory), 1);
+        ASSERT_EQ(memory.Map(), 0);
+        EXPECT_EQ(static_cast<unsigned char*>(memory.GetData())[10], 0); // fresh contents
+        memory.Unmap();
+    }
+    EXPECT_FALSE(NameExists(name));
+}
+
+TEST(SharedMemory, RefusesBadNamesAndBlocksSmallerThanAsked)
+{
+    SharedMemory memory;
+    EXPECT_EQ(memory.Create("", 16), -1);
+    EXPECT_EQ(memory.Create("../escape", 16), -1);
+    EXPECT_EQ(memory.Create(UniqueName("size"), -1), -1);
+
+    const String name = UniqueName("small");
+    ASSERT_EQ(memory.Create(name, 16), 0);
+    SharedMemory larger;
+    EXPECT_EQ(larger.Create(name, 1 << 20), -1);
+    EXPECT_EQ(larger.GetName(), "NoName");
+    EXPECT_EQ(memory.Create(name, 16), -1); // already attached
+
+    // Destroy detaches without counting out; the next creator recovers the block.
+    EXPECT_TRUE(memory.Destroy());
+    EXPECT_FALSE(memory.Destroy());
+    EXPECT_FALSE(NameExists(name));
+}
+
+TEST(Semaphore, CountsAndOpensByName)
+{
+    Semaphore unnamed;
+    bool existed = true;
+    ASSERT_TRUE(unnamed.Create("", 1, 2, existed));
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(unnamed.TryWait(0));
+    EXPECT_FALSE(unnamed.TryWait(10));
+    EXPECT_TRUE(unnamed.Release());
+    EXPECT_TRUE(unnamed.Release());
+    EXPECT_FALSE(unnamed.Release()); // maximum reached
+    EXPECT_EQ(unnamed.Wait(), 0);
+
+    const String name = UniqueName("sem");
+    Semaphore first, second;
+    ASSERT_TRUE(first.Create(name, 0, 1, existed));
+    EXPECT_FALSE(existed);
+    ASSERT_TRUE(second.Create(name, 1, 1, existed));
+    EXPECT_TRUE(existed);
+    EXPECT_FALSE(second.TryWait(0)); // the existing count (0) was kept
+    EXPECT_TRUE(first.Release());
+    EXPECT_TRUE(second.TryWait(0));
+    EXPECT_TRUE(Semaphore::Remove(name));
+    EXPECT_TRUE(first.Close());
+    EXPECT_FALSE(first.Close());
+
+    Semaphore bad;
+    EXPECT_FALSE(bad.Create("a/b", 1, 1, existed));
+    EXPECT_FALSE(bad.Create("x", 2, 1, existed));
+}
