@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/log/IAppender.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace Tamsel {
+
+// Byte-order marks and HTML charsets by encoding.
+enum ELogEncoding : std::int32_t {
+    LOG_ENCODING_NONE = 0,  // no byte-order mark; HTML charset "gb2312"
+    LOG_ENCODING_UTF8 = 1,
+    LOG_ENCODING_UTF16_LE = 2,
+    LOG_ENCODING_UTF16_BE = 3,
+};
+
+// Base of the file appenders. Log files have fixed bytes: every LF written is stored as CR LF
+// (also after a CR already in the text), as a Windows text-mode stream stores it. Only the log
+// thread writes, so there is no lock.
+class FileAppender : public IAppender, public Object {
+public:
+    ~FileAppender() override;
+
+    void Write(std::int32_t level, const String& text) override;
+    void Flush() override;
+    // Writes the bytes (LF stored as CR LF) and flushes every flush-count writes.
+    void WriteBytes(const void* bytes, std::size_t length);
+
+    const String& GetFileName() const { return m_fileName; }
+    bool IsOpen() const { return m_file != nullptr; }
+
+protected:
+    // An empty file name becomes the default name. The file's directory is created.
+    FileAppender(std::string_view fileName, std::string_view defaultName, std::int32_t encoding,
+                 std::int32_t flushCount, ILogFormat* format);
+
+    std::int32_t GetEncoding() const { return m_encoding; }
+    // Opens the current file name with a C stdio mode; false when it cannot be opened.
+    bool _Open(const char* mode);
+    // Closes without writing the file's ending.
+    void _Close();
+    // Moves to another file: closes the current one without its ending, creates (truncates) the
+    // new one and writes its beginning. Without a file afterwards when creation failed.
+    void _SwitchTo(std::string_view fileName);
+    // The byte position in the open file (0 without a file).
+    long _Position() const;
+    bool _Seek(long offset, int whence);
+    // Reads exactly the given number of bytes at the current position.
+    bool _ReadInto(void* destination, std::size_t length);
+    // Writes text through the LF translation without counting it as a record write.
+    void _WriteText(std::string_view text);
+
+    // What a freshly created file starts with (byte-order mark or HTML header).
+    virtual void _WriteFileStart() = 0;
+    // What the destructor writes before closing (the file-end line, or paragraph and footer).
+    virtual void _WriteFileEnd() = 0;
+    // The derived destructor calls this, while its _WriteFileEnd is still reachable.
+    void _Finish();
+
+private:
+    String m_fileName;
+    std::int32_t m_encoding;
+    std::int32_t m_flushCount;
+    std::int32_t m_writeCount = 0;
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace Tamsel
