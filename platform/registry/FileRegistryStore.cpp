@@ -1,0 +1,131 @@
+#include "platform/registry/FileRegistryStore.h"
+
+#include "platform/file/AtomicFile.h"
+#include "platform/registry/RegistryText.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+// Far above anything the program writes; a bigger file is not a registry we made.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+void Report(const std::string& text)
+{
+    std::cerr << "registry: " << text << '\n';
+}
+
+// An exclusive flock held for the scope; the lock file itself stays empty.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& file)
+        : m_fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_error = errno;
+                break;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    int Error() const { return m_error; }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+} // namespace
+
+FileRegistryStore::FileRegistryStore(std::filesystem::path file) : m_file(std::move(file)) {}
+
+std::filesystem::path FileRegistryStore::DefaultFile()
+{
+    const char* home = std::getenv("QUILLFERN_HOME");
+    std::filesystem::path folder = home && *home ? std::filesystem::path(home) : std::filesystem::path();
+    return folder / "registry.ini";
+}
+
+bool FileRegistryStore::_Load(RegistryTree& tree) const
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(m_file, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) {
+            tree = RegistryTree();
+            return true;
+        }
+        Report("cannot read " + m_file.string() + ": " + ec.message());
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        Report("cannot read " + m_file.string() + ": " + std::to_string(size) +
+               " bytes is too large for a registry file");
+        return false;
+    }
+    std::ifstream in(m_file, std::ios::binary);
+    std::ostringstream text;
+    // Streaming an empty file counts as a failed extraction, so only a non-empty file is streamed.
+    if (!in.is_open() || (size != 0 && !(text << in.rdbuf()))) {
+        Report("cannot read " + m_file.string());
+        return false;
+    }
+    std::vector<std::string> problems;
+    tree = ParseRegistryText(text.view(), problems);
+    for (const std::string& problem : problems)
+        Report(m_file.string() + " " + problem);
+    return true;
+}
+
+bool FileRegistryStore::Read(const std::function<void(const RegistryTree&)>& read)
+{
+    RegistryTree tree;
+    if (!_Load(tree))
+        return false;
+    read(tree);
+    return true;
+}
+
+bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
+{
+    std::lock_guard threadLock(m_writeMutex);
+    std::filesystem::path lockFile = m_file;
+    lockFile += ".lock";
+    FileLock processLock(lockFile);
+    if (processLock.Error() != 0) {
+        Report("cannot lock " + lockFile.string() + ": " + std::strerror(processLock.Error()));
+        return false;
+    }
+    RegistryTree tree;
+    if (!_Load(tree) || !change(tree))
+        return false;
+    std::string error;
+    if (!WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {
+        Report(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Platform

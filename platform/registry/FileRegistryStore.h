@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/registry/RegistryStore.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace Platform {
+
+// The registry kept in a text file (RegistryText.h), shared by every process that names the same
+// file: the assistant and the stand-in emulator both use $QUILLFERN_HOME/registry.ini.
+//
+// Nothing is cached: every read parses the file as it is now, so a value that another process
+// wrote is seen at once. Every change reads the file, applies the change and replaces the file as
+// a whole (temporary file, then rename), while holding an exclusive lock on "<file>.lock", so two
+// processes that write at the same time both keep their change and a reader never sees half a file.
+class FileRegistryStore final : public RegistryStore {
+public:
+    explicit FileRegistryStore(std::filesystem::path file);
+
+    // $QUILLFERN_HOME/registry.ini; when QUILLFERN_HOME is unset or empty, "registry.ini" in the
+    // current folder, which is the program's home folder once start-up has changed into it.
+    static std::filesystem::path DefaultFile();
+
+    const std::filesystem::path& File() const { return m_file; }
+
+protected:
+    bool Read(const std::function<void(const RegistryTree&)>& read) override;
+    bool Modify(const std::function<bool(RegistryTree&)>& change) override;
+
+private:
+    bool _Load(RegistryTree& tree) const;
+
+    std::filesystem::path m_file;
+    std::mutex m_writeMutex; // flock is per open file, so threads of one process queue here first
+};
+
+} // namespace Platform

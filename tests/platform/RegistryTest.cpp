@@ -1,0 +1,238 @@
+#include "platform/registry/FileRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "platform/registry/RegKey.h"
+#include "platform/registry/RegistryText.h"
+
+#include "tests/platform/FileBytes.h"
+#include "tests/platform/TempFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace Platform;
+
+constexpr const char* kProgramKey = "Software\\Orvane\\Quillfern";
+
+TEST(RegistryTree, KeyExistsFollowsWindowsPathRules)
+{
+    RegistryTree tree;
+    ASSERT_TRUE(tree.CreateKey(HKEY_CURRENT_USER, kProgramKey));
+    struct Case {
+        Hive hive;
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {HKEY_CURRENT_USER, "Software\\Orvane\\Quillfern", true},
+        {HKEY_CURRENT_USER, "SOFTWARE\\orvane\\QUILLFERN", true},
+        {HKEY_CURRENT_USER, "\\Software\\Orvane\\", true},
+        {HKEY_CURRENT_USER, "Software", true},
+        {HKEY_CURRENT_USER, "", true},
+        {HKEY_LOCAL_MACHINE, "", true},
+        {HKEY_CURRENT_USER, "Software\\Orv", false},
+        {HKEY_CURRENT_USER, "Software\\Orvane\\Quillfern\\Sub", false},
+        {HKEY_CURRENT_USER, "Software\\\\Orvane", false},
+        {HKEY_LOCAL_MACHINE, "Software\\Orvane\\Quillfern", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tree.KeyExists(c.hive, c.path), c.exists) << c.path;
+    EXPECT_FALSE(tree.CreateKey(HKEY_CURRENT_USER, "A\\\\B"));
+    EXPECT_FALSE(tree.SetValue(HKEY_CURRENT_USER, "A\nB", "v", RegValue{1u}));
+}
+
+TEST(RegKey, ValuesExistApartFromTheirKey)
+{
+    MemoryRegistryStore store;
+    RegKey key(HKEY_CURRENT_USER, kProgramKey, store);
+    EXPECT_FALSE(key.Exists());
+    EXPECT_FALSE(key.HasValue("SaveFile"));
+    ASSERT_TRUE(key.Create());
+    EXPECT_TRUE(key.Exists());
+    EXPECT_FALSE(key.HasValue("SaveFile"));
+
+    std::string text = "untouched";
+    std::uint32_t number = 77;
+    EXPECT_FALSE(key.QueryValue("SaveFile", text));
+    EXPECT_FALSE(key.QueryValue("COCClient", number));
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(number, 77u);
+
+    ASSERT_TRUE(key.SetValue("SaveFile", "/home/p/my \"best\".coc"));
+    ASSERT_TRUE(key.SetValue("COCClient", 4294967295u));
+    EXPECT_TRUE(key.HasValue("savefile"));
+    ASSERT_TRUE(key.QueryValue("SaveFile", text));
+    EXPECT_EQ(text, "/home/p/my \"best\".coc");
+    ASSERT_TRUE(key.QueryValue("COCClient", number));
+    EXPECT_EQ(number, 4294967295u);
+
+    // A value written through another handle under another spelling is the same value.
+    RegKey other(HKEY_CURRENT_USER, "software\\orvane\\quillfern", store);
+    ASSERT_TRUE(other.SetValue("cocclient", 3u));
+    ASSERT_TRUE(key.QueryValue("COCClient", number));
+    EXPECT_EQ(number, 3u);
+}
+
+TEST(RegKey, NumbersAndTextConvertOnlyWhenExact)
+{
+    MemoryRegistryStore store;
+    RegKey key(HKEY_LOCAL_MACHINE, "SOFTWARE\\BlueStacks\\Guests\\Android\\Config", store);
+    struct Case {
+        const char* text;
+        bool isNumber;
+        std::uint32_t value;
+    } cases[] = {
+        {"1", true, 1}, {"4294967295", true, 4294967295u}, {"", false, 0}, {"12a", false, 0},
+        {"-1", false, 0}, {" 1", false, 0}, {"4294967296", false, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(key.SetValue("GlRenderMode", c.text));
+        std::uint32_t number = 99;
+        EXPECT_EQ(key.QueryValue("GlRenderMode", number), c.isNumber) << c.text;
+        EXPECT_EQ(number, c.isNumber ? c.value : 99u) << c.text;
+    }
+    ASSERT_TRUE(key.SetValue("GlRenderMode", 7u));
+    std::string text;
+    ASSERT_TRUE(key.QueryValue("GlRenderMode", text));
+    EXPECT_EQ(text, "7");
+
+    RegKey frameBuffer(RegKey(HKEY_LOCAL_MACHINE, "Software\\BlueStacks", store),
+                       "Guests\\Android\\FrameBuffer\\0");
+    EXPECT_EQ(frameBuffer.GetPath(), "Software\\BlueStacks\\Guests\\Android\\FrameBuffer\\0");
+    EXPECT_FALSE(frameBuffer.Exists());
+}
+
+TEST(RegistryText, WritesReadableCrLfLinesAndReadsThemBack)
+{
+    RegistryTree tree;
+    tree.SetValue(HKEY_CURRENT_USER, kProgramKey, "SaveFile", RegValue{std::string("a\\b\"c\r\nd")});
+    tree.SetValue(HKEY_CURRENT_USER, kProgramKey, "COCClient", RegValue{3u});
+    tree.CreateKey(HKEY_LOCAL_MACHINE, "Software\\BlueStacks");
+
+    const std::string text = FormatRegistryText(tree);
+    EXPECT_EQ(text,
+              "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Orvane]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Orvane\\Quillfern]\r\n"
+              "\"COCClient\"=dword:00000003\r\n"
+              "\"SaveFile\"=\"a\\\\b\\\"c\\r\\nd\"\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software]\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\BlueStacks]\r\n\r\n");
+
+    std::vector<std::string> problems;
+    EXPECT_EQ(ParseRegistryText(text, problems), tree);
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST(RegistryText, SkipsDamagedLinesAndKeepsTheRest)
+{
+    const std::string text = "\"Orphan\"=dword:1\n"
+                             "[HKEY_CLASSES_ROOT\\X]\n"
+                             "\"InUnknownHive\"=dword:1\n"
+                             "[HKEY_CURRENT_USER\\K]\n"
+                             "; a comment\n"
+                             "\"Good\"=dword:0000000a\n"
+                             "\"TooLong\"=dword:123456789\n"
+                             "\"BadEscape\"=\"\\q\"\n"
+                             "\"Unclosed\"=\"abc\n"
+                             "NoQuotes=1\n"
+                             "\"Text\"=\"kept\"";
+    std::vector<std::string> problems;
+    const RegistryTree tree = ParseRegistryText(text, problems);
+    EXPECT_EQ(problems.size(), 7u);
+    EXPECT_EQ(problems.front().rfind("line 1:", 0), 0u) << problems.front();
+    ASSERT_NE(tree.FindValue(HKEY_CURRENT_USER, "K", "Good"), nullptr);
+    EXPECT_EQ(*tree.FindValue(HKEY_CURRENT_USER, "K", "Good"), RegValue{10u});
+    EXPECT_EQ(*tree.FindValue(HKEY_CURRENT_USER, "K", "Text"), RegValue{std::string("kept")});
+    EXPECT_EQ(tree.Keys().size(), 1u);
+}
+
+TEST(FileRegistryStore, EveryWriteIsOnDiskForTheNextReader)
+{
+    TempFolder folder;
+    FileRegistryStore writer(folder / "registry.ini");
+    FileRegistryStore reader(folder / "registry.ini");
+    EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, reader).Exists());
+
+    RegKey key(HKEY_CURRENT_USER, kProgramKey, writer);
+    ASSERT_TRUE(key.SetValue("GameLanguage", 1u));
+    ASSERT_TRUE(key.SetValue("SaveFile", "default.coc"));
+
+    RegKey seen(HKEY_CURRENT_USER, kProgramKey, reader);
+    std::uint32_t language = 0;
+    std::string file;
+    ASSERT_TRUE(seen.QueryValue("GameLanguage", language));
+    ASSERT_TRUE(seen.QueryValue("SaveFile", file));
+    EXPECT_EQ(language, 1u);
+    EXPECT_EQ(file, "default.coc");
+    EXPECT_NE(ReadBytes(folder / "registry.ini").find("\"SaveFile\"=\"default.coc\"\r\n"),
+              std::string::npos);
+    // Only the file and its lock file: no temporary file is left behind.
+    EXPECT_TRUE(std::filesystem::exists(folder / "registry.ini.lock"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(FileRegistryStore, WritersOnTheSameFileKeepEachOthersValues)
+{
+    TempFolder folder;
+    const auto write = [&](const std::string& prefix) {
+        FileRegistryStore store(folder / "registry.ini"); // its own lock, like another process
+        RegKey key(HKEY_CURRENT_USER, kProgramKey, store);
+        for (std::uint32_t i = 0; i < 40; ++i)
+            key.SetValue(prefix + std::to_string(i), i);
+    };
+    std::thread first(write, "a");
+    std::thread second(write, "b");
+    first.join();
+    second.join();
+
+    FileRegistryStore store(folder / "registry.ini");
+    RegKey key(HKEY_CURRENT_USER, kProgramKey, store);
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        EXPECT_TRUE(key.HasValue("a" + std::to_string(i))) << i;
+        EXPECT_TRUE(key.HasValue("b" + std::to_string(i))) << i;
+    }
+}
+
+TEST(FileRegistryStore, AFailedWriteChangesNothing)
+{
+    TempFolder folder;
+    FileRegistryStore missingFolder(folder / "missing" / "registry.ini");
+    EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, missingFolder).SetValue("SaveFile", "x"));
+
+    // A registry file that cannot be read is not replaced by one that holds only the new value.
+    std::filesystem::create_directory(folder / "registry.ini");
+    FileRegistryStore unreadable(folder / "registry.ini");
+    EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, unreadable).SetValue("SaveFile", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "registry.ini"));
+}
+
+TEST(FileRegistryStore, DefaultFileIsInTheHomeFolder)
+{
+    const char* saved = std::getenv("QUILLFERN_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("QUILLFERN_HOME", "/opt/quillfern-home", 1);
+    EXPECT_EQ(FileRegistryStore::DefaultFile(), "/opt/quillfern-home/registry.ini");
+    unsetenv("QUILLFERN_HOME");
+    EXPECT_EQ(FileRegistryStore::DefaultFile(), "registry.ini");
+    if (saved)
+        setenv("QUILLFERN_HOME", previous.c_str(), 1);
+}
+
+TEST(Registry, ScopedStoreReplacesTheProcessRegistry)
+{
+    MemoryRegistryStore fake;
+    RegistryStore* before = &GetRegistry();
+    {
+        ScopedRegistry scope(fake);
+        EXPECT_EQ(&GetRegistry(), &fake);
+        RegKey(HKEY_CURRENT_USER, kProgramKey).SetValue("COCClient", 2u);
+    }
+    EXPECT_EQ(&GetRegistry(), before);
+    EXPECT_NE(fake.Snapshot().FindValue(HKEY_CURRENT_USER, kProgramKey, "COCClient"), nullptr);
+}
+
+} // namespace
