@@ -1,5 +1,7 @@
 #include "engine/core/SmallObjectPool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -35,9 +37,109 @@ void UnpoisonPayload(void* block, std::size_t blockSize)
     QF_UNPOISON(static_cast<char*>(block) + kHeader, blockSize - kHeader);
 }
 
+using FreeBlock = FixedBlockPool::FreeBlock;
+
+// The free blocks a thread keeps per class. Constant-initialised and trivially destructible, so it
+// stays usable while the thread's other thread-local objects are destroyed; the retirer below hands
+// its blocks back when the thread ends, after which frees go straight to the pools.
+struct ThreadCache {
+    FreeBlock* head[SmallObjectPool::kClassCount];
+    std::size_t count[SmallObjectPool::kClassCount];
+    bool registered;
+    bool retired;
+};
+// The engine is linked statically into executables, so the fast TLS model is safe.
+__attribute__((tls_model("initial-exec"))) constinit thread_local ThreadCache t_cache{};
+
+FreeBlock* TailOf(FreeBlock* head)
+{
+    while (head->next)
+        head = head->next;
+    return head;
+}
+
+struct ThreadCacheRetirer {
+    ~ThreadCacheRetirer()
+    {
+        t_cache.retired = true;
+        auto& pool = SmallObjectPool::Instance();
+        for (int c = 0; c < SmallObjectPool::kClassCount; ++c) {
+            if (FreeBlock* head = t_cache.head[c])
+                pool.GetPool(c).ReleaseBatch(head, TailOf(head));
+            t_cache.head[c] = nullptr;
+            t_cache.count[c] = 0;
+        }
+    }
+};
+thread_local ThreadCacheRetirer t_retirer;
+
+// This thread's cache, with its retirer registered on first use; null once the thread is ending.
+ThreadCache* ThisThreadCache()
+{
+    ThreadCache& cache = t_cache;
+    if (cache.retired)
+        return nullptr;
+    if (!cache.registered) {
+        cache.registered = true;
+        // Constructs the retirer, which registers its destructor for this thread's end.
+        (void)&t_retirer;
+    }
+    return &cache;
+}
+
+void* TakeCached(FixedBlockPool& pool, int sizeClass)
+{
+    ThreadCache* thisThread = ThisThreadCache();
+    if (!thisThread)
+        return pool.Acquire();
+    ThreadCache& cache = *thisThread;
+    FreeBlock*& head = cache.head[sizeClass];
+    if (!head) {
+        std::size_t batch = std::max<std::size_t>(SmallObjectPool::ThreadCacheCapacity(sizeClass) / 2, 1);
+        cache.count[sizeClass] = pool.AcquireBatch(head, batch);
+        if (!head)
+            return nullptr;
+    }
+    FreeBlock* block = head;
+    head = block->next;
+    --cache.count[sizeClass];
+    UnpoisonPayload(block, pool.GetBlockSize());
+    return block;
+}
+
+void PutCached(FixedBlockPool& pool, int sizeClass, void* block)
+{
+    ThreadCache* thisThread = ThisThreadCache();
+    if (!thisThread) {
+        pool.Release(block);
+        return;
+    }
+    ThreadCache& cache = *thisThread;
+    PoisonPayload(block, pool.GetBlockSize());
+    FreeBlock*& head = cache.head[sizeClass];
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = head;
+    head = freed;
+    std::size_t capacity = SmallObjectPool::ThreadCacheCapacity(sizeClass);
+    if (++cache.count[sizeClass] <= capacity)
+        return;
+    // Keep the most recently freed half, give the rest back in one batch.
+    std::size_t keep = capacity / 2;
+    FreeBlock* last = head;
+    for (std::size_t i = 1; i < keep; ++i)
+        last = last->next;
+    FreeBlock* rest = keep ? last->next : head;
+    if (keep)
+        last->next = nullptr;
+    else
+        head = nullptr;
+    pool.ReleaseBatch(rest, TailOf(rest));
+    cache.count[sizeClass] = keep;
+}
+
 } // namespace
 
-FixedBlockPool::FixedBlockPool(std::size_t blockSize) : m_blockSize(blockSize)
+FixedBlockPool::FixedBlockPool(std::size_t blockSize, int sizeClass) : m_blockSize(blockSize), m_sizeClass(sizeClass)
 {
     std::lock_guard lock(m_mutex);
     _Grow();
@@ -72,6 +174,31 @@ void FixedBlockPool::Release(void* block)
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_freeList;
     m_freeList = freed;
+}
+
+std::size_t FixedBlockPool::AcquireBatch(FreeBlock*& head, std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    head = nullptr;
+    if (!m_freeList && !_Grow())
+        return 0;
+    head = m_freeList;
+    FreeBlock* last = m_freeList;
+    std::size_t taken = 1;
+    while (taken < count && last->next) {
+        last = last->next;
+        ++taken;
+    }
+    m_freeList = last->next;
+    last->next = nullptr;
+    return taken;
+}
+
+void FixedBlockPool::ReleaseBatch(FreeBlock* head, FreeBlock* tail)
+{
+    std::lock_guard lock(m_mutex);
+    tail->next = m_freeList;
+    m_freeList = head;
 }
 
 std::size_t FixedBlockPool::GetChunkCount() const
@@ -111,7 +238,7 @@ bool FixedBlockPool::_Grow()
 SmallObjectPool::SmallObjectPool()
 {
     for (int c = 0; c < kClassCount; ++c)
-        m_pools[static_cast<std::size_t>(c)] = new FixedBlockPool(UsableBytesOf(c) + kHeader);
+        m_pools[static_cast<std::size_t>(c)] = new FixedBlockPool(UsableBytesOf(c) + kHeader, c);
 }
 
 SmallObjectPool& SmallObjectPool::Instance()
@@ -126,10 +253,18 @@ int SmallObjectPool::ClassOf(std::size_t bytes)
 {
     if (bytes >= kLargeThreshold)
         return -1;
-    for (int c = 0; c < kClassCount - 1; ++c)
-        if (bytes < (std::size_t{16} << c))
-            return c;
-    return kClassCount - 1;
+    if (bytes >= 65536)
+        return kClassCount - 1;
+    // Below 16 bytes: class 0; then one class per power of two.
+    int width = static_cast<int>(std::bit_width(bytes));
+    return width <= 4 ? 0 : width - 4;
+}
+
+std::size_t SmallObjectPool::ThreadCacheCapacity(int sizeClass)
+{
+    // About 128 KB per class and thread, between 2 and 64 blocks.
+    std::size_t blocks = (std::size_t{128} * 1024) / (UsableBytesOf(sizeClass) + kHeader);
+    return std::clamp<std::size_t>(blocks, 2, 64);
 }
 
 std::size_t SmallObjectPool::UsableBytesOf(int sizeClass)
@@ -149,7 +284,7 @@ void* SmallObjectPool::Allocate(std::size_t bytes)
     void* block = nullptr;
     if (sizeClass >= 0) {
         owner = m_pools[static_cast<std::size_t>(sizeClass)];
-        block = owner->Acquire();
+        block = TakeCached(*owner, sizeClass);
     } else if (bytes <= SIZE_MAX - kHeader) {
         block = std::malloc(bytes + kHeader);
     }
@@ -165,10 +300,13 @@ void SmallObjectPool::Free(void* address)
     if (!address)
         return;
     BlockHeader* header = HeaderOf(address);
-    if (header->owner)
-        header->owner->Release(header);
-    else
+    FixedBlockPool* owner = header->owner;
+    if (!owner)
         std::free(header);
+    else if (owner->GetSizeClass() >= 0)
+        PutCached(*owner, owner->GetSizeClass(), header);
+    else
+        owner->Release(header);
 }
 
 } // namespace Tamsel

@@ -22,7 +22,12 @@ class FixedBlockPool {
 public:
     static constexpr int kBlocksPerChunk = 32;
 
-    explicit FixedBlockPool(std::size_t blockSize);
+    // A free block links to the next one through its first word.
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    explicit FixedBlockPool(std::size_t blockSize, int sizeClass = -1);
     FixedBlockPool(const FixedBlockPool&) = delete;
     FixedBlockPool& operator=(const FixedBlockPool&) = delete;
     ~FixedBlockPool();
@@ -30,15 +35,18 @@ public:
     // A free block (header included), or null when no memory could be had for a new chunk.
     void* Acquire();
     void Release(void* block);
+    // Takes up to count free blocks as one chain under one lock (growing when none is free); the
+    // number taken, 0 when no memory could be had.
+    std::size_t AcquireBatch(FreeBlock*& head, std::size_t count);
+    // Gives back a chain of blocks from head to tail under one lock.
+    void ReleaseBatch(FreeBlock* head, FreeBlock* tail);
 
     std::size_t GetBlockSize() const { return m_blockSize; }
+    int GetSizeClass() const { return m_sizeClass; }
     // The number of chunks taken so far.
     std::size_t GetChunkCount() const;
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
     struct ChunkNode {
         void* chunk;
         ChunkNode* next;
@@ -47,6 +55,7 @@ private:
     bool _Grow();
 
     const std::size_t m_blockSize;
+    const int m_sizeClass;
     FreeBlock* m_freeList = nullptr;
     mutable std::mutex m_mutex;
     ChunkNode* m_chunks = nullptr;
@@ -54,7 +63,10 @@ private:
 };
 
 // The fourteen size classes. Class c < 13 serves requests below 2^(c + 4) bytes; class 13 serves
-// 65,536 to 102,399 bytes; larger requests go to the C runtime heap.
+// 65,536 to 102,399 bytes; larger requests go to the C runtime heap. Each thread keeps a few free
+// blocks of every class in front of the shared free lists and moves them to and from the pools in
+// batches, so that the common allocation takes no lock; a thread's blocks go back to the pools
+// when it ends.
 class SmallObjectPool {
 public:
     static constexpr int kClassCount = 14;
@@ -72,6 +84,8 @@ public:
     FixedBlockPool& GetPool(int sizeClass) { return *m_pools[static_cast<std::size_t>(sizeClass)]; }
     // The pool a live block came from, or null for a heap block.
     static FixedBlockPool* OwnerOf(const void* address);
+    // How many free blocks of a class one thread keeps at most.
+    static std::size_t ThreadCacheCapacity(int sizeClass);
 
 private:
     SmallObjectPool();

@@ -76,6 +76,18 @@ TEST(SmallObjectPool, FreshChunksHandOutHighestAddressFirstAndReuseIsLastInFirst
         pool.Release(block);
 }
 
+TEST(SmallObjectPool, TheBlockFreedLastIsTheNextHandedOut)
+{
+    void* first = GeneralAllocPolicy::Allocate(200);
+    void* second = GeneralAllocPolicy::Allocate(200);
+    GeneralAllocPolicy::Free(first);
+    GeneralAllocPolicy::Free(second);
+    EXPECT_EQ(GeneralAllocPolicy::Allocate(200), second);
+    EXPECT_EQ(GeneralAllocPolicy::Allocate(200), first);
+    GeneralAllocPolicy::Free(first);
+    GeneralAllocPolicy::Free(second);
+}
+
 TEST(SmallObjectPool, LargeRequestsThatCannotBeServedThrowBadAlloc)
 {
     EXPECT_THROW(GeneralAllocPolicy::Allocate(SIZE_MAX - 8), std::bad_alloc);
