@@ -1,0 +1,268 @@
+#include "assistant/recognition/GameScene.h"
+
+#include "assistant/recognition/SceneLog.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+cv::Mat Decode(const cv::Mat& bytes, bool color)
+{
+    return cv::imdecode(bytes, color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED);
+}
+
+cv::Scalar ColorOf(int red, int green, int blue)
+{
+    return cv::Scalar(blue & 0xFF, green & 0xFF, red & 0xFF, 0);
+}
+
+bool SameShape(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && a.type() == b.type();
+}
+
+} // namespace
+
+GameScene::GameScene(cv::Mat image) : m_image(std::move(image)) {}
+
+GameScene::GameScene(const char* path, bool color)
+{
+    if (!path)
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = cv::imread(path, color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED); });
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
+                 SceneLog::Format("Load image %s, width=%d, height=%d", path, m_image.cols, m_image.rows));
+}
+
+GameScene::GameScene(const Tamsel::String& path, bool color)
+{
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        m_image = cv::imread(std::string(path.data(), path.size()), color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED);
+    });
+}
+
+GameScene::GameScene(const void* bytes, std::size_t byteCount, bool color)
+{
+    if (!bytes || byteCount == 0)
+        return;
+    if (byteCount > static_cast<std::size_t>(INT_MAX)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Encoded image too large: " << byteCount << " bytes");
+        return;
+    }
+    const cv::Mat encoded(1, static_cast<int>(byteCount), CV_8UC1, const_cast<void*>(bytes));
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = Decode(encoded, color); });
+}
+
+GameScene::GameScene(int width, int height, int bitsPerPixel, const void* pixels, std::int64_t byteCount)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported frame: " << bitsPerPixel << " bits per pixel");
+        return;
+    }
+    if (width > kMaxRawFrameSide || height > kMaxRawFrameSide) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported frame size: " << width << " x " << height);
+        return;
+    }
+    if (!pixels || byteCount < 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Frame without pixel data (" << byteCount << " bytes)");
+        return;
+    }
+    const int channels = bitsPerPixel / 8;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+    const std::size_t stride = (rowBytes + 3) & ~static_cast<std::size_t>(3);
+    const std::size_t available = std::min(static_cast<std::size_t>(byteCount), stride * height);
+    const auto* source = static_cast<const unsigned char*>(pixels);
+
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        cv::Mat image(height, width, CV_8UC(channels), cv::Scalar::all(0));
+        for (int y = 0; y < height; ++y) {
+            const std::size_t offset = static_cast<std::size_t>(y) * stride;
+            if (offset >= available)
+                break;
+            std::memcpy(image.ptr(y), source + offset, std::min(rowBytes, available - offset));
+        }
+        m_image = image;
+    });
+}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::GetPixelRGB(const cv::Point& point, int& red, int& green, int& blue) const
+{
+    red = green = blue = 0;
+    if (!IsValid() || point.x < 0 || point.y < 0 || point.x >= m_image.cols || point.y >= m_image.rows
+        || m_image.type() != CV_8UC3)
+        return false;
+    const auto& pixel = m_image.at<cv::Vec3b>(point.y, point.x);
+    blue = pixel[0];
+    green = pixel[1];
+    red = pixel[2];
+    return true;
+}
+
+bool GameScene::GetPixelGray(const cv::Point& point, int& value) const
+{
+    value = 0;
+    if (!IsValid() || point.x < 0 || point.y < 0 || point.x >= m_image.cols || point.y >= m_image.rows
+        || m_image.type() != CV_8UC1)
+        return false;
+    value = m_image.at<unsigned char>(point.y, point.x);
+    return true;
+}
+
+GameScenePtr GameScene::_Derived(cv::Mat image) const
+{
+    if (image.empty())
+        return nullptr;
+    return std::make_unique<GameScene>(std::move(image));
+}
+
+GameScenePtr GameScene::Clone() const
+{
+    if (!IsValid())
+        return nullptr;
+    cv::Mat copy;
+    if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image.copyTo(copy); }))
+        return nullptr;
+    return _Derived(std::move(copy));
+}
+
+GameScenePtr GameScene::GetSubScene(const SRect& rect, bool copy) const
+{
+    if (!IsValid() || rect.Width() <= 0 || rect.Height() <= 0 || rect.left < 0 || rect.top < 0
+        || rect.right > m_image.cols || rect.bottom > m_image.rows)
+        return nullptr;
+    cv::Mat part;
+    if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+            const cv::Mat view = m_image(cv::Rect(rect.left, rect.top, rect.Width(), rect.Height()));
+            part = copy ? view.clone() : view;
+        }))
+        return nullptr;
+    return _Derived(std::move(part));
+}
+
+GameScenePtr GameScene::GetChannel(int channel) const
+{
+    if (!IsValid())
+        return nullptr;
+    if (m_image.channels() != 3) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image has " << m_image.channels() << " channels, need 3!");
+        return nullptr;
+    }
+    // Byte order is blue, green, red.
+    const int index = channel == 0 ? 2 : channel == 1 ? 1 : 0;
+    cv::Mat single;
+    if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] { cv::extractChannel(m_image, single, index); }))
+        return nullptr;
+    return _Derived(std::move(single));
+}
+
+GameScenePtr GameScene::AbsDiff(const GameScene& other) const
+{
+    if (!IsValid() || !other.IsValid())
+        return nullptr;
+    if (!SameShape(m_image, other.m_image)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Images differ in size or type!");
+        return nullptr;
+    }
+    cv::Mat difference;
+    if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] { cv::absdiff(m_image, other.m_image, difference); }))
+        return nullptr;
+    return _Derived(std::move(difference));
+}
+
+GameScenePtr GameScene::BitwiseOp(const GameScene* other, int operation) const
+{
+    if (!IsValid() || operation < 0 || operation > 3)
+        return nullptr;
+    if (operation < 3 && (!other || !other->IsValid() || !SameShape(m_image, other->m_image))) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Images differ in size or type!");
+        return nullptr;
+    }
+    cv::Mat result;
+    const bool done = SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        switch (operation) {
+        case 0: cv::bitwise_and(m_image, other->m_image, result); break;
+        case 1: cv::bitwise_or(m_image, other->m_image, result); break;
+        case 2: cv::bitwise_xor(m_image, other->m_image, result); break;
+        default: cv::bitwise_not(m_image, result); break;
+        }
+    });
+    return done ? _Derived(std::move(result)) : nullptr;
+}
+
+bool GameScene::Save(const Tamsel::String& path) const
+{
+    if (!IsValid())
+        return false;
+    bool written = false;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { written = cv::imwrite(std::string(path.data(), path.size()), m_image); });
+    return written;
+}
+
+void GameScene::Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes,
+                       const std::vector<int>& parameters) const
+{
+    if (!IsValid())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION,
+                      [&] { cv::imencode(std::string(extension.data(), extension.size()), m_image, bytes, parameters); });
+}
+
+void GameScene::DrawRect(const SRect& rect, int red, int green, int blue, int thickness, int lineType)
+{
+    if (!IsValid())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        cv::rectangle(m_image, cv::Point(rect.left, rect.top), cv::Point(rect.right, rect.bottom),
+                      ColorOf(red, green, blue), thickness, lineType, 0);
+    });
+}
+
+void GameScene::DrawLine(const cv::Point& from, const cv::Point& to, int red, int green, int blue, int thickness,
+                         int lineType)
+{
+    if (!IsValid())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION,
+                      [&] { cv::line(m_image, from, to, ColorOf(red, green, blue), thickness, lineType, 0); });
+}
+
+void GameScene::DrawCircle(const cv::Point& center, int radius, int red, int green, int blue, int thickness,
+                           int lineType)
+{
+    if (!IsValid())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION,
+                      [&] { cv::circle(m_image, center, radius, ColorOf(red, green, blue), thickness, lineType, 0); });
+}
+
+void GameScene::DrawEllipse(const cv::Point& center, const cv::Size& axes, double angle, double startAngle,
+                            double endAngle, int red, int green, int blue, int thickness, int lineType)
+{
+    if (!IsValid())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        cv::ellipse(m_image, center, axes, angle, startAngle, endAngle, ColorOf(red, green, blue), thickness,
+                    lineType, 0);
+    });
+}
+
+void GameScene::DrawText(const Tamsel::String& text, const cv::Point& origin, int red, int green, int blue,
+                         int fontFace, double fontScale, int thickness, int lineType, bool bottomLeftOrigin)
+{
+    if (!IsValid() || text.empty())
+        return;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
+        cv::putText(m_image, std::string(text.data(), text.size()), origin, fontFace, fontScale,
+                    ColorOf(red, green, blue), thickness, lineType, bottomLeftOrigin);
+    });
+}
