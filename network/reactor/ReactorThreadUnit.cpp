@@ -1,0 +1,168 @@
+#include "network/reactor/ReactorThreadUnit.h"
+
+#include "network/posix/Reactor_Select.h"
+#include "network/posix/WakeupPair.h"
+#include "network/reactor/AddressText.h"
+
+namespace Network {
+
+Reactor_NotifyHandler::Reactor_NotifyHandler() : IEventHandler(eIOHandler) {}
+
+std::int32_t Reactor_NotifyHandler::Initialize(Reactor_Thread_Unit* unit)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    int sockets[2];
+    if (WakeupPair::Create(sockets) != 0)
+        return -1;
+    _sockets[0] = sockets[WakeupPair::kReadEnd];
+    _sockets[1] = sockets[WakeupPair::kWriteEnd];
+    SetHandle(_sockets[0]);
+    _unit = unit;
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "\thandles " << _sockets[0] << ":" << _sockets[1]);
+    return 0;
+}
+
+// Non-blocking: a full pair already holds a wake-up, so a unit that queues tasks to itself faster
+// than it drains them never blocks on its own send.
+void Reactor_NotifyHandler::WriteNotification()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    if (!WakeupPair::Notify(_sockets[1], 'c'))
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed.");
+}
+
+void Reactor_NotifyHandler::HandleRead(std::int32_t handle)
+{
+    if (WakeupPair::Drain(handle) < 0) {
+        // A closed or broken pair stays readable for ever: stop listening instead of spinning.
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed.");
+        if (_reactor)
+            _reactor->UnregisterEvents(this, EV_READ);
+    }
+    if (_unit)
+        _unit->OnNotify_DelayTask();
+}
+
+void Reactor_NotifyHandler::HandleClose()
+{
+    _CloseSockets();
+}
+
+void Reactor_NotifyHandler::HandleExit()
+{
+    _CloseSockets();
+}
+
+void Reactor_NotifyHandler::_CloseSockets()
+{
+    WakeupPair::Close(_sockets[0]);
+    WakeupPair::Close(_sockets[1]);
+}
+
+Reactor_Thread_Unit::Reactor_Thread_Unit(const Tamsel::String& name) : _name(name), _reactor(new Reactor())
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+}
+
+Reactor_Thread_Unit::~Reactor_Thread_Unit()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Reactor_Worker::~Reactor_Worker");
+    for (Reactor_DelayTaskBase* task : _TakeAllTasks()) {
+        task->HandleExit();
+        delete task;
+    }
+    // Finalising the reactor gives every handler, the notify handler included, its HandleExit.
+    delete _reactor;
+    _reactor = nullptr;
+}
+
+std::int32_t Reactor_Thread_Unit::Initialize()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    auto* backend = new CReactor_Select();
+    const Tamsel::String backendName(backend->GetName().c_str());
+    if (_reactor->Initialize(backend) != 0)
+        return -1;
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "Reactor I/O method: " << backendName);
+    if (_notifyHandler.Initialize(this) != 0)
+        return -1;
+    if (_reactor->RegisterHandler(&_notifyHandler) != 0) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "register notification handler failed.");
+        return -1;
+    }
+    if (_reactor->RegisterEvents(&_notifyHandler, EV_READ) != 0)
+        return -1;
+    return _thread.Start(this, false) ? 0 : -1;
+}
+
+void Reactor_Thread_Unit::Start()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    _started.store(true, std::memory_order_release);
+    _thread.SignalStart();
+}
+
+std::int32_t Reactor_Thread_Unit::Add_DelayTask(Reactor_DelayTaskBase* task)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    if (!task)
+        return -1;
+    bool wasEmpty;
+    {
+        Tamsel::ScopedLock lock(_delayTasks.GetMutex());
+        wasEmpty = _delayTasks.GetList().empty();
+        _delayTasks.GetList().push_back(task);
+    }
+    // One wake-up per batch: the unit takes every queued task when it wakes, so a task added to a
+    // non-empty queue is covered by the wake-up its predecessor sent.
+    if (wasEmpty)
+        _notifyHandler.WriteNotification();
+    return 0;
+}
+
+Reactor_Thread_Unit::TaskList Reactor_Thread_Unit::_TakeAllTasks()
+{
+    TaskList tasks;
+    Tamsel::ScopedLock lock(_delayTasks.GetMutex());
+    tasks.swap(_delayTasks.GetList());
+    return tasks;
+}
+
+void Reactor_Thread_Unit::OnNotify_DelayTask()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    // Tasks queued by these tasks go to the emptied queue and wake the unit for the next pass.
+    for (Reactor_DelayTaskBase* task : _TakeAllTasks()) {
+        if (task->HandleDelayTask() == -1)
+            NETLOG(Tamsel::LOG_LEVEL_ERROR, "HandleDelayTask error.");
+        delete task;
+    }
+}
+
+void Reactor_Thread_Unit::Stop()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    // A started thread may not have entered its loop yet; the exit flag still ends it at once.
+    if (_reactor->IsRunning() || _started.load(std::memory_order_acquire)) {
+        NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
+        _reactor->Exit();
+        return;
+    }
+    NETLOG(Tamsel::LOG_LEVEL_ERROR, "I am not running.");
+}
+
+bool Reactor_Thread_Unit::Wait()
+{
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
+    return _thread.Wait(-1);
+}
+
+void Reactor_Thread_Unit::ThreadFunction()
+{
+    const auto id = Tamsel::Thread::GetCurrentThreadId();
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "Reactor_Worker: I'm running in thread: " << id);
+    _threadId.store(static_cast<std::int32_t>(id), std::memory_order_release);
+    _reactor->Run(-1);
+}
+
+} // namespace Network
