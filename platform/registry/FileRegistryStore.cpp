@@ -1,5 +1,6 @@
 #include "platform/registry/FileRegistryStore.h"
 
+#include "engine/log/Logging.h"
 #include "platform/file/AtomicFile.h"
 #include "platform/registry/RegistryText.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,11 +18,6 @@ namespace {
 
 // Far above anything the program writes; a bigger file is not a registry we made.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
-
-void Report(const std::string& text)
-{
-    std::cerr << "registry: " << text << '\n';
-}
 
 // An exclusive flock held for the scope; the lock file itself stays empty.
 class FileLock {
@@ -76,25 +71,25 @@ bool FileRegistryStore::_Load(RegistryTree& tree) const
             tree = RegistryTree();
             return true;
         }
-        Report("cannot read " + m_file.string() + ": " + ec.message());
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << ec.message());
         return false;
     }
     if (size > kMaxFileBytes) {
-        Report("cannot read " + m_file.string() + ": " + std::to_string(size) +
-               " bytes is too large for a registry file");
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << size
+                                                              << " bytes is too large for a registry file");
         return false;
     }
     std::ifstream in(m_file, std::ios::binary);
     std::ostringstream text;
     // Streaming an empty file counts as a failed extraction, so only a non-empty file is streamed.
     if (!in.is_open() || (size != 0 && !(text << in.rdbuf()))) {
-        Report("cannot read " + m_file.string());
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string());
         return false;
     }
     std::vector<std::string> problems;
     tree = ParseRegistryText(text.view(), problems);
     for (const std::string& problem : problems)
-        Report(m_file.string() + " " + problem);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << m_file.string() << ", " << problem);
     return true;
 }
 
@@ -114,7 +109,8 @@ bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
     lockFile += ".lock";
     FileLock processLock(lockFile);
     if (processLock.Error() != 0) {
-        Report("cannot lock " + lockFile.string() + ": " + std::strerror(processLock.Error()));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR,
+                     "Cannot lock " << lockFile.string() << ": " << std::strerror(processLock.Error()));
         return false;
     }
     RegistryTree tree;
@@ -122,7 +118,7 @@ bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
         return false;
     std::string error;
     if (!WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {
-        Report(error);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Registry not saved: " << error);
         return false;
     }
     return true;

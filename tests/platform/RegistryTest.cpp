@@ -6,6 +6,8 @@
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/TempFolder.h"
 
+#include "engine/log/MemoryLogListener.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -200,14 +202,17 @@ TEST(FileRegistryStore, WritersOnTheSameFileKeepEachOthersValues)
 TEST(FileRegistryStore, AFailedWriteChangesNothing)
 {
     TempFolder folder;
+    Tamsel::ScopedLogCapture log;
     FileRegistryStore missingFolder(folder / "missing" / "registry.ini");
     EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, missingFolder).SetValue("SaveFile", "x"));
+    EXPECT_TRUE(log.Contains("Cannot lock"));
 
     // A registry file that cannot be read is not replaced by one that holds only the new value.
     std::filesystem::create_directory(folder / "registry.ini");
     FileRegistryStore unreadable(folder / "registry.ini");
     EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, unreadable).SetValue("SaveFile", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "registry.ini"));
+    EXPECT_TRUE(log.Contains("Cannot read"));
 }
 
 TEST(FileRegistryStore, DefaultFileIsInTheHomeFolder)
