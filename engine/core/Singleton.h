@@ -10,10 +10,12 @@ namespace Tamsel {
 template <class T>
 class Singleton {
 public:
-    Singleton() { ms_Singleton.store(static_cast<T*>(this), std::memory_order_release); }
+    // The base is registered: the derived object does not exist yet while this runs (and no longer
+    // while the destructor runs), so it is reached only when asked for.
+    Singleton() { ms_Singleton.store(this, std::memory_order_release); }
     ~Singleton()
     {
-        T* self = static_cast<T*>(this);
+        Singleton* self = this;
         ms_Singleton.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     }
     Singleton(const Singleton&) = delete;
@@ -25,10 +27,10 @@ public:
         assert(instance);
         return *instance;
     }
-    static T* getSingletonPtr() { return ms_Singleton.load(std::memory_order_acquire); }
+    static T* getSingletonPtr() { return static_cast<T*>(ms_Singleton.load(std::memory_order_acquire)); }
 
 private:
-    static inline std::atomic<T*> ms_Singleton{nullptr};
+    static inline std::atomic<Singleton*> ms_Singleton{nullptr};
 };
 
 } // namespace Tamsel
