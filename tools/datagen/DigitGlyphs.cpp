@@ -39,29 +39,31 @@ cv::Mat RenderGlyph(char character, const GlyphStyle& style)
 cv::Mat RenderText(std::string_view text, const GlyphStyle& style, int spacing, int blankWidth, int margin)
 {
     std::vector<cv::Mat> pieces;
-    int bandHeight = 0;
-    for (char character : text) {
-        cv::Mat glyph = character == ' ' ? cv::Mat() : RenderGlyph(character, style);
-        bandHeight = std::max(bandHeight, glyph.rows);
-        pieces.push_back(glyph);
+    int width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        pieces.push_back(text[i] == ' ' ? cv::Mat() : RenderGlyph(text[i], style));
+        width += (pieces.back().empty() ? blankWidth : pieces.back().cols) + (i + 1 < text.size() ? spacing : 0);
     }
-    if (bandHeight == 0)
-        bandHeight = RenderGlyph('0', style).rows;
-
-    int width = 2 * margin;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        width += (pieces[i].empty() ? blankWidth : pieces[i].cols) + (i + 1 < pieces.size() ? spacing : 0);
-    cv::Mat image(bandHeight + 2 * margin, std::max(width, 1), CV_8UC1, cv::Scalar(0));
-    int x = margin;
+    // Every glyph of a style has the same band height, so they share one baseline.
+    const cv::Mat band(RenderGlyph('0', style).rows, std::max(width, 1), CV_8UC1, cv::Scalar(0));
+    int x = 0;
     for (const cv::Mat& piece : pieces) {
-        if (piece.empty()) {
-            x += blankWidth + spacing;
-            continue;
-        }
-        piece.copyTo(image(cv::Rect(x, margin, piece.cols, piece.rows)));
-        x += piece.cols + spacing;
+        if (!piece.empty())
+            piece.copyTo(band(cv::Rect(x, 0, piece.cols, piece.rows)));
+        x += (piece.empty() ? blankWidth : piece.cols) + spacing;
     }
-    return image;
+
+    // The area fits the number's ink, as a number area of the screen does.
+    int top = 0;
+    int bottom = band.rows;
+    while (top < bottom && cv::countNonZero(band.row(top)) == 0)
+        ++top;
+    while (bottom > top && cv::countNonZero(band.row(bottom - 1)) == 0)
+        --bottom;
+    cv::Mat area;
+    cv::copyMakeBorder(band.rowRange(top, std::max(bottom, top + 1)), area, margin, margin, margin, margin,
+                       cv::BORDER_CONSTANT, cv::Scalar(0));
+    return area;
 }
 
 } // namespace Datagen

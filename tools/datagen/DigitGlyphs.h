@@ -18,8 +18,9 @@ struct GlyphStyle {
 // cut left and right to the ink. Empty for a character without ink.
 cv::Mat RenderGlyph(char character, const GlyphStyle& style);
 
-// A number as the game shows it: glyphs in one band, `spacing` black columns between neighbours,
-// `blankWidth` more for every ' ' and `margin` black pixels all round. One-channel, 8-bit.
+// A number area as the game shows it: glyphs on one baseline, `spacing` black columns between
+// neighbours, `blankWidth` columns for every ' ', cut to the ink's rows, then `margin` black pixels
+// all round. One-channel, 8-bit.
 cv::Mat RenderText(std::string_view text, const GlyphStyle& style, int spacing, int blankWidth, int margin);
 
 } // namespace Datagen
