@@ -154,6 +154,9 @@ void Reactor_Thread_Unit::Stop()
 bool Reactor_Thread_Unit::Wait()
 {
     NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
+    // A thread created waiting but never started would never end; the destructor releases it.
+    if (!_started.load(std::memory_order_acquire))
+        return true;
     return _thread.Wait(-1);
 }
 

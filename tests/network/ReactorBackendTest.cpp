@@ -1,0 +1,125 @@
+#include "ReactorTestSupport.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <thread>
+
+using namespace Network;
+using namespace ReactorTest;
+
+namespace {
+
+// Entries with made-up handles: registration never looks at the descriptor itself.
+std::vector<std::unique_ptr<SEventItem>> MakeItems(int count)
+{
+    std::vector<std::unique_ptr<SEventItem>> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(std::make_unique<SEventItem>(nullptr, 1000 + i));
+    return items;
+}
+
+} // namespace
+
+TEST_F(ReactorFixture, BackendAcceptsSixtyFourEntriesAndRefusesTheNext)
+{
+    CReactor_Select backend;
+    ASSERT_EQ(backend.Init(&reactor), 0);
+    auto items = MakeItems(65);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(backend.RegisterEvent(items[i].get(), EV_READ), 0) << i;
+    EXPECT_EQ(backend.RegisterEvent(items[64].get(), EV_READ), -1);
+    EXPECT_TRUE(logs.Contains("Failed to register select event of handle, FD size exceeded. handle: 1064"));
+    EXPECT_EQ(backend.GetItemCount(), 64);
+    EXPECT_EQ(backend.FindSlot(items[64].get()), -1);
+    // An entry already in a slot may still add interest.
+    EXPECT_EQ(backend.RegisterEvent(items[3].get(), EV_WRITE), 0);
+    EXPECT_EQ(backend.GetItemCount(), 64);
+}
+
+TEST_F(ReactorFixture, BackendSlotsFollowTheRegisteredInterest)
+{
+    CReactor_Select backend;
+    ASSERT_EQ(backend.Init(&reactor), 0);
+    auto items = MakeItems(3);
+    SEventItem& first = *items[0];
+
+    ASSERT_EQ(backend.RegisterEvent(&first, EV_READ), 0);
+    first.events = EV_READ;
+    ASSERT_EQ(backend.RegisterEvent(&first, EV_WRITE), 0);
+    first.events = EV_READ | EV_WRITE;
+    EXPECT_EQ(backend.GetItemCount(), 1);
+    ASSERT_EQ(backend.UnregisterEvent(&first, EV_WRITE), 0);
+    first.events = EV_READ;
+    EXPECT_EQ(backend.FindSlot(&first), 0);
+    ASSERT_EQ(backend.UnregisterEvent(&first, EV_READ), 0);
+    first.events = 0;
+    EXPECT_EQ(backend.FindSlot(&first), -1);
+
+    // The lowest free slot is reused.
+    ASSERT_EQ(backend.RegisterEvent(items[0].get(), EV_READ), 0);
+    ASSERT_EQ(backend.RegisterEvent(items[1].get(), EV_READ), 0);
+    items[0]->events = EV_READ;
+    ASSERT_EQ(backend.UnregisterEvent(items[0].get(), EV_READ), 0);
+    ASSERT_EQ(backend.RegisterEvent(items[2].get(), EV_READ), 0);
+    EXPECT_EQ(backend.FindSlot(items[2].get()), 0);
+
+    EXPECT_EQ(backend.RegisterEvent(items[2].get(), EV_TIMEOUT), -1);
+    EXPECT_TRUE(logs.Contains("Can not register such Event[4]"));
+    EXPECT_EQ(backend.UnregisterEvent(items[0].get(), EV_READ), -1);
+    EXPECT_TRUE(logs.Contains("Failed to unregister select event. handle[1000] has not registered."));
+    EXPECT_EQ(backend.RegisterEvent(nullptr, EV_READ), -1);
+}
+
+TEST_F(ReactorFixture, DescriptorsAboveTheSelectLimitAreServed)
+{
+    SocketPair pair;
+    const int high = ::fcntl(pair.fds[0], F_DUPFD_CLOEXEC, 1500);
+    if (high < 0)
+        GTEST_SKIP() << "descriptor limit below 1500";
+    ASSERT_EQ(::write(pair.fds[1], "x", 1), 1);
+    auto& io = Make(eIOHandler, "high", high);
+    ASSERT_EQ(reactor.RegisterHandler(&io), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&io, EV_READ), 0);
+    Passes(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"high:read"});
+    reactor.RemoveHandler(&io, false);
+    ::close(high);
+}
+
+TEST_F(ReactorFixture, InterruptedWaitHandsNothingOver)
+{
+    struct sigaction action {}, previous {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR2, &action, &previous), 0);
+
+    auto& timer = Make(eTimerHandler, "t");
+    const timeval soon{0, 1000};
+    ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
+    ASSERT_EQ(reactor.RegisterEventTimer(&soon, &timer), 0);
+    Advance(10);
+
+    std::atomic<bool> waiting{false};
+    std::atomic<std::int32_t> result{-2};
+    std::thread waiter([&] {
+        waiting = true;
+        result = reactor.GetBackend()->Dispatch(nullptr);
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    // Keep interrupting until the wait has returned (the signal may land before poll starts).
+    while (result.load() == -2) {
+        pthread_kill(waiter.native_handle(), SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    waiter.join();
+    EXPECT_EQ(result.load(), 0);
+    std::uint16_t fired = 0;
+    reactor.GetEvents(&timer, nullptr, &fired);
+    EXPECT_EQ(fired, 0);
+    ::sigaction(SIGUSR2, &previous, nullptr);
+}
