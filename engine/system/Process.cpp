@@ -48,6 +48,12 @@ std::int32_t ExitCodeOf(int status)
 
 } // namespace
 
+Process::~Process()
+{
+    if (m_pid != -1 && !m_reaped)
+        ::waitpid(m_pid, nullptr, WNOHANG);
+}
+
 Vector<String> Process::TokenizeCommandLine(const String& commandLine)
 {
     Vector<String> tokens;

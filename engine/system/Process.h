@@ -15,8 +15,8 @@ namespace Tamsel {
 class Process : public Object {
 public:
     Process() = default;
-    // Leaves the child running.
-    ~Process() override = default;
+    // Leaves the child running (a child that has already ended is reaped).
+    ~Process() override;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 

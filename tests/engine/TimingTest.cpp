@@ -1,4 +1,5 @@
 #include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
 #include "engine/system/ElapsedTimer.h"
 #include "engine/system/PerfTime.h"
 #include "engine/system/TickTimer.h"
@@ -104,4 +105,16 @@ TEST(ElapsedTimer, FormatsItsTotal)
         EXPECT_EQ(timer.FormatTotal(true), c.shortForm) << c.total;
         EXPECT_EQ(timer.FormatTotal(false), c.longForm) << c.total;
     }
+}
+
+TEST(DateTime, NowComesFromTheEngineClock)
+{
+    // 2026-01-02 03:04:05.678 UTC
+    ManualClock clock(IClock::WallTime(std::chrono::seconds(1767323045)) + 678ms);
+    ScopedClock installed(clock);
+    DateTime now = NowDateTime();
+    EXPECT_EQ(DateTimeFormatter::format(now, "%Y-%m-%d %H:%M:%S.%i"), "2026-01-02 03:04:05.678");
+    clock.Advance(1s);
+    EXPECT_EQ(NowTimestamp().epochMicroseconds(), 1767323046678000);
+    EXPECT_EQ(NowLocalDateTime().utc().second(), 6);
 }
