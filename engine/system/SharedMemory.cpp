@@ -20,11 +20,6 @@ constexpr std::size_t kCountBytes = sizeof(std::int32_t);
 constexpr std::int32_t kGuardWaitMs = 5000;
 constexpr int kAttachAttempts = 5;
 
-String GuardNameOf(const String& name)
-{
-    return name + ".guard";
-}
-
 // Whether the descriptor still is the object that the name refers to: the last user of a block
 // removes its name, and a process that opened the block just before must start over.
 bool StillNamed(int fd, const String& systemName)
@@ -54,6 +49,11 @@ struct SharedMemory::OS_SharedMemory_Priv : public Object {
 };
 
 SharedMemory::SharedMemory() = default;
+
+String SharedMemory::GuardNameOf(const String& name)
+{
+    return name + ".guard";
+}
 
 SharedMemory::~SharedMemory()
 {
@@ -88,7 +88,7 @@ void SharedMemory::_ReleaseGuard(bool taken)
 std::int32_t SharedMemory::Create(const String& name, std::int32_t size)
 {
     String systemName = SystemObjectName(name);
-    if (m_priv || systemName.empty() || size < 0 || size > INT32_MAX - static_cast<std::int32_t>(kCountBytes))
+    if (m_priv || systemName.empty() || SystemObjectName(GuardNameOf(name)).empty() || size < 0 || size > INT32_MAX - static_cast<std::int32_t>(kCountBytes))
         return -1;
     const off_t total = static_cast<off_t>(size) + static_cast<off_t>(kCountBytes);
 

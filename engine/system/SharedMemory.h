@@ -37,6 +37,10 @@ public:
     // Detaches without counting this user out. False when not attached.
     bool Destroy();
 
+    // The name of the semaphore that guards the use count of the block of that name; every
+    // process attaching to the block uses it.
+    static String GuardNameOf(const String& name);
+
 private:
     struct OS_SharedMemory_Priv;
 

@@ -1,3 +1,4 @@
+#include "engine/core/Clock.h"
 #include "engine/system/Semaphore.h"
 #include "engine/system/SharedMemory.h"
 
@@ -140,11 +141,36 @@ TEST(SharedMemory, TheCreatorRecoversABlockLeftByACrashedProcess)
     EXPECT_FALSE(NameExists(name));
 }
 
+TEST(SharedMemory, AGuardLeftTakenByACrashedProcessIsRecovered)
+{
+    const String name = UniqueName("guard");
+    int crashed = InChild([&] {
+        Semaphore guard;
+        bool existed = false;
+        return guard.Create(SharedMemory::GuardNameOf(name), 1, 1, existed) && guard.Wait() == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(crashed, 0);
+
+    SystemClock fast(100.0); // the guard's time-out passes in a hundredth of the time
+    ScopedClock installed(fast);
+    {
+        SharedMemory memory;
+        ASSERT_EQ(memory.Create(name, 16), 0);
+        EXPECT_TRUE(memory.IsCreated());
+        SharedMemory second;
+        ASSERT_EQ(second.Create(name, 16), 0); // the guard works again
+        EXPECT_EQ(UseCount(second), 2);
+    }
+    EXPECT_FALSE(NameExists(name));
+    Semaphore::Remove(SharedMemory::GuardNameOf(name));
+}
+
 TEST(SharedMemory, RefusesBadNamesAndBlocksSmallerThanAsked)
 {
     SharedMemory memory;
     EXPECT_EQ(memory.Create("", 16), -1);
     EXPECT_EQ(memory.Create("../escape", 16), -1);
+    EXPECT_EQ(memory.Create(String(199, 'n'), 16), -1); // its guard's name would be too long
     EXPECT_EQ(memory.Create(UniqueName("size"), -1), -1);
 
     const String name = UniqueName("small");
