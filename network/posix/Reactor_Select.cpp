@@ -150,9 +150,14 @@ std::int32_t CReactor_Select::Dispatch(const timeval* wait)
     }
     _reactor->_processSignals();
     _reactor->_processTimeouts();
-    if (ready > 0)
-        for (std::int32_t slot = 0; slot < _slotsInUse; ++slot)
-            _ActivateReady(slot);
+    // poll counts the records with something to report; the scan stops after the last of them.
+    std::int32_t remaining = ready;
+    for (std::int32_t slot = 0; slot < _slotsInUse && remaining > 0; ++slot) {
+        if (_pollSet[slot].revents == 0)
+            continue;
+        --remaining;
+        _ActivateReady(slot);
+    }
     return 0;
 }
 
@@ -160,7 +165,7 @@ void CReactor_Select::_ActivateReady(std::int32_t slot)
 {
     SEventItem* item = _items[slot];
     const short reported = _pollSet[slot].revents;
-    if (!item || reported == 0)
+    if (!item)
         return;
     const short interest = _pollSet[slot].events;
     const bool readable = (interest & POLLIN) && (reported & kReadableEvents);
