@@ -1,0 +1,214 @@
+#include "assistant/settings/ApplicationServices.h"
+
+#include "assistant/settings/SettingsDefaults.h"
+#include "assistant/settings/SettingsFile.h"
+#include "engine/io/FileManager.h"
+#include "engine/log/Logging.h"
+#include "engine/text/StringUtil.h"
+#include "platform/registry/RegKey.h"
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+constexpr std::array<const char*, Ravelin::kTroopTypeCount> kTroopKeys = {
+    "barbarian", "archer", "giant", "goblin",  "wallbreaker", "balloon",  "wizard", "healer",
+    "dragon",    "PEKKA",  "minion", "hogrider", "valkyrie",  "golem", "witch",  "lavahound",
+};
+constexpr std::array<const char*, Ravelin::kTroopTypeCount> kTroopNames = {
+    "Barbarian", "Archer", "Giant", "Goblin",  "Wall Breaker", "Balloon", "Wizard", "Healer",
+    "Dragon",    "PEKKA",  "Minion", "Hog Rider", "Valkyrie",  "Golem", "Witch",  "Lava Hound",
+};
+
+const char16_t* const kDefaultSettingsFile = u"default.coc";
+constexpr const char* kSaveFileValue = "SaveFile";
+constexpr const char* kGameLanguageValue = "GameLanguage";
+constexpr const char* kGameClientValue = "COCClient";
+constexpr std::int32_t kGameLanguageCount = 2;
+constexpr std::int32_t kGameClientCount = 10;
+
+// Files are opened by their name in the system's narrow encoding; a name that cannot be converted
+// becomes empty, which opens nothing.
+std::filesystem::path NarrowPath(const Tamsel::WString& path)
+{
+    Tamsel::String narrow;
+    Tamsel::StringUtil::WideToAnsi(path, narrow);
+    return std::filesystem::path(std::string(narrow.begin(), narrow.end()));
+}
+
+std::string Printable(const Tamsel::WString& path)
+{
+    Tamsel::String utf8;
+    Tamsel::StringUtil::WideToUtf8(path, utf8);
+    return std::string(utf8.begin(), utf8.end());
+}
+
+void LogLoadFailure(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
+{
+    using Ravelin::ESettingsFileError;
+    switch (result.error) {
+    case ESettingsFileError::eNone: return;
+    case ESettingsFileError::eCannotOpen:
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Load file failed: " << Printable(path));
+        return;
+    case ESettingsFileError::eWrongFormat:
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file format: " << result.detail);
+        return;
+    case ESettingsFileError::eWrongVersion:
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file version: " << result.detail);
+        return;
+    case ESettingsFileError::eWrongLength:
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file length: " << result.detail);
+        return;
+    case ESettingsFileError::eWrongJson:
+    case ESettingsFileError::eWrongData:
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong data");
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(path) << ": " << result.detail);
+        return;
+    }
+}
+
+// A data-file name comes from the data table: it must stay inside the data folders.
+bool IsConfinedName(const Tamsel::String& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    for (const Tamsel::String& part : Tamsel::StringUtil::Split(name, "/\\", false)) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ApplicationServices::ApplicationServices() : settingsPath(kDefaultSettingsFile)
+{
+    troopKeys.assign(kTroopKeys.begin(), kTroopKeys.end());
+    troopNames.assign(kTroopNames.begin(), kTroopNames.end());
+}
+
+Ravelin::SCOCSettings ApplicationServices::CopySettings()
+{
+    std::lock_guard lock(settingsMutex);
+    return settings;
+}
+
+void ApplicationServices::ResetSettings()
+{
+    std::lock_guard lock(settingsMutex);
+    Ravelin::ResetSettings(settings);
+}
+
+void ApplicationServices::ResetTuneParams(bool barbarianArcherOrder)
+{
+    std::lock_guard lock(settingsMutex);
+    Ravelin::ResetTuneParams(settings, barbarianArcherOrder);
+}
+
+bool ApplicationServices::LoadUserSettings(const Tamsel::WString& path, bool rememberFile)
+{
+    std::lock_guard lock(settingsMutex);
+    Ravelin::SCOCSettings loaded = settings;
+    const Ravelin::SSettingsFileResult result = Ravelin::ReadSettingsFile(NarrowPath(path), loaded);
+    if (!result) {
+        LogLoadFailure(result, path);
+        return false;
+    }
+    Ravelin::ApplyLoadFixUps(loaded);
+    settings = std::move(loaded);
+    if (rememberFile)
+        _RememberSettingsFile(path);
+    return true;
+}
+
+bool ApplicationServices::SaveUserSettings(const Tamsel::WString& path)
+{
+    std::lock_guard lock(settingsMutex);
+    settings.version = Ravelin::kSettingsRecordVersion;
+    std::string error;
+    if (!Ravelin::WriteSettingsFile(NarrowPath(path), settings, error)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Write file failed: " << Printable(path));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, error);
+        return false;
+    }
+    _RememberSettingsFile(path);
+    return true;
+}
+
+void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
+{
+    settingsPathChosen = true;
+    settingsModified = false;
+    settingsPath = path;
+    if (!Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue(kSaveFileValue, Printable(path)))
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not remember the settings file in the registry");
+}
+
+void ApplicationServices::LoadLastSettings()
+{
+    ResetSettings();
+    const Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+    std::string saved;
+    if (key.QueryValue(kSaveFileValue, saved)) {
+        Tamsel::WString path;
+        Tamsel::StringUtil::Utf8ToWide(Tamsel::String(saved.begin(), saved.end()), path);
+        if (LoadUserSettings(path, true))
+            return;
+    }
+    settingsPath = kDefaultSettingsFile;
+}
+
+void ApplicationServices::ReadRegistryChoices()
+{
+    const Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+    const auto read = [&](const char* name, std::atomic<std::int32_t>& member, std::int32_t count) {
+        std::uint32_t value = 0;
+        if (key.QueryValue(name, value))
+            member = static_cast<std::int32_t>(value);
+        if (member < 0 || member >= count)
+            member = 0;
+    };
+    read(kGameClientValue, gameClient, kGameClientCount);
+    read(kGameLanguageValue, gameLanguage, kGameLanguageCount);
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO,
+                 (gameLanguage == 0 ? "Game Language is Chinese." : "Game Language is English."));
+}
+
+void ApplicationServices::WriteRegistryChoices()
+{
+    Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+    const bool written = key.SetValue(kGameLanguageValue, static_cast<std::uint32_t>(gameLanguage.load())) &&
+                         key.SetValue(kGameClientValue, static_cast<std::uint32_t>(gameClient.load()));
+    if (!written)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not write the game choices to the registry");
+}
+
+Tamsel::String ApplicationServices::_DataFolders(bool localized, bool christmas)
+{
+    Tamsel::String folders;
+    if (christmas) {
+        std::lock_guard lock(settingsMutex);
+        if (settings.sys.christmasVersion)
+            folders += "xmas/";
+    }
+    if (localized)
+        folders += gameLanguage != 0 ? "eng/" : "chs/";
+    return folders;
+}
+
+Tamsel::String ApplicationServices::GetDataPath(bool localized, bool christmas)
+{
+    return Tamsel::FileManager::GetInstance().GetDataRoot() + _DataFolders(localized, christmas);
+}
+
+Tamsel::DataInStreamPtr ApplicationServices::OpenDataFile(bool localized, bool christmas,
+                                                          const Tamsel::String& name)
+{
+    if (!IsConfinedName(name)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << name);
+        return {};
+    }
+    return Tamsel::FileManager::GetInstance().GetFileSystem().OpenRead(_DataFolders(localized, christmas) + name);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "assistant/settings/SettingsRecords.h"
+#include "engine/core/STLAllocator.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/ThreadMutex.h"
+#include "engine/io/IFileSystem.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The program's own registry key under HKEY_CURRENT_USER.
+inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";
+
+// What the application object offers the robot, the combat map and the windows without needing a
+// GUI: the master settings record under the application mutex, the settings-file commands, the
+// game language and client, the troop keys and names, and the data paths. The wxWidgets
+// application owns one; tests and tools build their own. Reached process-wide through
+// ApplicationServices::getSingletonPtr().
+//
+// The members are used directly, as the application's members always were; `settings` only while
+// holding `settingsMutex`.
+class ApplicationServices : public Tamsel::Singleton<ApplicationServices> {
+public:
+    ApplicationServices();
+    virtual ~ApplicationServices() = default;
+
+    // Re-entrant: the thread that holds it may take it again.
+    Tamsel::ThreadMutex settingsMutex;
+    // The master copy, built with the record's defaults (not yet reset).
+    Ravelin::SCOCSettings settings;
+
+    // Settings-file state, used on the main thread.
+    Tamsel::WString settingsPath;   // the current settings file; "default.coc" at first
+    bool settingsPathChosen = true; // saving writes `settingsPath` without asking for a name
+    bool settingsModified = true;   // the record differs from the file
+
+    std::atomic<std::int32_t> gameLanguage{0}; // 0 Chinese, 1 English: template folder "chs/" or "eng/"
+    std::atomic<std::int32_t> gameClient{0};   // 0 to 9: which build of the game the player runs
+
+    // Index = troop type number. Keys are fixed; names are English until the application puts the
+    // translated ones in place at start-up.
+    Tamsel::Vector<Tamsel::String> troopKeys;
+    Tamsel::Vector<Tamsel::String> troopNames;
+
+    // A copy of the record taken under the mutex.
+    Ravelin::SCOCSettings CopySettings();
+
+    // The standard tables, under the mutex (Ravelin::ResetSettings, Ravelin::ResetTuneParams).
+    void ResetSettings();
+    void ResetTuneParams(bool barbarianArcherOrder);
+
+    // Reads a ".coc" file into the record, under the mutex for the whole run. The file is read into
+    // a copy, which replaces the record only when all of it was read: on failure (logged) the record
+    // is unchanged. With `rememberFile` a successful load also makes the file the current one,
+    // clears the modified flag and stores the name in the registry value "SaveFile".
+    bool LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
+    // Writes the record (version 3000) to a ".coc" file, under the mutex. The old file is replaced
+    // only once the new one is completely on disk. On success the file becomes the current one.
+    bool SaveUserSettings(const Tamsel::WString& path);
+
+    // Start-up: the standard tables, then the file named by the registry value "SaveFile"; when
+    // there is none or it cannot be loaded, the current file becomes "default.coc".
+    void LoadLastSettings();
+
+    // The registry values "GameLanguage" and "COCClient" of the program's key: missing ones leave
+    // the member as it is, values out of range become 0.
+    void ReadRegistryChoices();
+    void WriteRegistryChoices();
+
+    // The folder of data files of a kind: the data root, then "xmas/" when `christmas` is asked for
+    // and the settings' Christmas option is on, then "eng/" or "chs/" when `localized`.
+    Tamsel::String GetDataPath(bool localized, bool christmas);
+    // Opens a data file through the active file system (the package while one is mounted) under the
+    // same folders as GetDataPath, without the data root. Empty when it cannot be opened, and for a
+    // name that is absolute or climbs out with "..".
+    Tamsel::DataInStreamPtr OpenDataFile(bool localized, bool christmas, const Tamsel::String& name);
+
+private:
+    Tamsel::String _DataFolders(bool localized, bool christmas);
+    void _RememberSettingsFile(const Tamsel::WString& path);
+};

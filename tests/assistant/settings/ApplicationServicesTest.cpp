@@ -1,0 +1,269 @@
+#include "assistant/settings/ApplicationServices.h"
+#include "assistant/settings/SettingsFile.h"
+
+#include "engine/io/FileManager.h"
+#include "engine/log/MemoryLogListener.h"
+#include "engine/text/StringUtil.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "platform/registry/RegKey.h"
+#include "tests/assistant/settings/ResetRecord.h"
+#include "tests/platform/FileBytes.h"
+#include "tests/platform/FileSizeLimit.h"
+#include "tests/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace Ravelin;
+
+Tamsel::WString Wide(const std::string& text)
+{
+    Tamsel::WString wide;
+    Tamsel::StringUtil::Utf8ToWide(Tamsel::String(text.begin(), text.end()), wide);
+    return wide;
+}
+
+Tamsel::WString Wide(const std::filesystem::path& path) { return Wide(path.string()); }
+
+class ApplicationServicesTest : public ::testing::Test {
+protected:
+    std::string SavedFileValue()
+    {
+        std::string value;
+        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).QueryValue("SaveFile", value);
+        return value;
+    }
+
+    // A settings file with the given body behind a correct header.
+    std::filesystem::path FileWithBody(const std::string& name, const std::string& body)
+    {
+        std::string bytes = BuildSettingsFile(SCOCSettings{}).substr(0, kSettingsHeaderBytes);
+        const auto length = static_cast<std::uint32_t>(body.size());
+        for (int i = 0; i < 4; ++i)
+            bytes[68 + i] = static_cast<char>(length >> (8 * i));
+        WriteBytes(folder / name, bytes + body);
+        return folder / name;
+    }
+
+    TempFolder folder;
+    Platform::MemoryRegistryStore registry;
+    Platform::ScopedRegistry scopedRegistry{registry};
+    Tamsel::ScopedLogCapture log;
+    ApplicationServices app;
+};
+
+TEST_F(ApplicationServicesTest, StartsWithDefaultsAndTheDefaultFile)
+{
+    EXPECT_EQ(ApplicationServices::getSingletonPtr(), &app);
+    EXPECT_EQ(app.settings, SCOCSettings{});
+    EXPECT_EQ(app.settingsPath, u"default.coc");
+    EXPECT_TRUE(app.settingsPathChosen);
+    EXPECT_TRUE(app.settingsModified);
+    ASSERT_EQ(app.troopKeys.size(), 16u);
+    ASSERT_EQ(app.troopNames.size(), 16u);
+    EXPECT_EQ(app.troopKeys[eBarbarian], "barbarian");
+    EXPECT_EQ(app.troopKeys[eWallBreaker], "wallbreaker");
+    EXPECT_EQ(app.troopKeys[ePEKKA], "PEKKA");
+    EXPECT_EQ(app.troopKeys[eLavaHound], "lavahound");
+    EXPECT_EQ(app.troopNames[eHogRider], "Hog Rider");
+    EXPECT_EQ(app.troopNames[eLavaHound], "Lava Hound");
+}
+
+TEST_F(ApplicationServicesTest, ResetRunsUnderTheReentrantMutex)
+{
+    std::unique_lock held(app.settingsMutex);
+    app.ResetSettings();
+    EXPECT_EQ(app.settings, ResetRecord());
+    app.ResetTuneParams(true);
+    EXPECT_EQ(app.settings.tune.policies.at(7).troop, eBarbarian);
+
+    // Another thread waits for the mutex rather than seeing the record change under it.
+    bool copied = false;
+    std::thread robot([&] {
+        app.CopySettings();
+        copied = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(copied);
+    held.unlock();
+    robot.join();
+    EXPECT_TRUE(copied);
+}
+
+TEST_F(ApplicationServicesTest, SaveAndLoadRememberTheFile)
+{
+    app.ResetSettings();
+    app.settings.randomWaitSeconds = 42;
+    const auto file = folder / "mine.coc";
+    ASSERT_TRUE(app.SaveUserSettings(Wide(file)));
+    EXPECT_EQ(app.settings.version, 3000);
+    EXPECT_EQ(app.settingsPath, Wide(file));
+    EXPECT_FALSE(app.settingsModified);
+    EXPECT_EQ(SavedFileValue(), file.string());
+    const SCOCSettings saved = app.settings;
+
+    ApplicationServices other;
+    other.settingsModified = true;
+    other.settingsPathChosen = false;
+    ASSERT_TRUE(other.LoadUserSettings(Wide(file), false));
+    EXPECT_EQ(other.settings, saved);
+    EXPECT_EQ(other.settingsPath, u"default.coc");
+    EXPECT_TRUE(other.settingsModified);
+    EXPECT_FALSE(other.settingsPathChosen);
+
+    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", "elsewhere");
+    ASSERT_TRUE(other.LoadUserSettings(Wide(file), true));
+    EXPECT_EQ(other.settingsPath, Wide(file));
+    EXPECT_FALSE(other.settingsModified);
+    EXPECT_TRUE(other.settingsPathChosen);
+    EXPECT_EQ(SavedFileValue(), file.string());
+}
+
+TEST_F(ApplicationServicesTest, LoadMergesIntoTheRecordAndFixesItUp)
+{
+    app.ResetSettings();
+    app.settings.tune.policies[16].troop = eWitch;
+    app.settings.upgrade.upgradeWallLevel = 1;
+    const SCOCSettings before = app.settings;
+
+    // No version, no tune table, three donation rules, a higher gold wall level.
+    const auto file = FileWithBody(
+        "old.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevel":5}},)"
+                   R"("donate":{"SSetting_Donate":{"donateSetting":{"vectorDonateInfo":[)"
+                   R"({"SDonateInfo":{"troop":3}},{"SDonateInfo":{"troop":4}},{"SDonateInfo":{"troop":5}}]}}}}})");
+    ASSERT_TRUE(app.LoadUserSettings(Wide(file), true));
+    EXPECT_EQ(app.settings.tune.policies, before.tune.policies);
+    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 3);
+    EXPECT_EQ(app.settings.version, 3000);
+    ASSERT_EQ(app.settings.donate.donateSetting.size(), 3u);
+    EXPECT_EQ(app.settings.donate.donateSetting[2].troop, eBalloon);
+
+    // A later file without donation rules gets the standard ones; version 3000 keeps the elixir level.
+    const auto bare = FileWithBody("bare.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevelElixir":6}}}})");
+    ASSERT_TRUE(app.LoadUserSettings(Wide(bare), true));
+    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 6);
+    EXPECT_EQ(app.settings.donate.donateSetting, DefaultDonationRules());
+}
+
+TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
+{
+    app.ResetSettings();
+    app.settings.randomWaitSeconds = 17;
+    std::string goodBody;
+    {
+        SCOCSettings changed = app.settings;
+        changed.randomWaitSeconds = 99;
+        changed.donate.donateSetting.clear();
+        goodBody = BuildSettingsFile(changed).substr(kSettingsHeaderBytes);
+    }
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        const char* logged;
+    } cases[] = {
+        {"missing", folder / "missing.coc", "Load file failed: "},
+        {"truncated body", FileWithBody("truncated.coc", goodBody.substr(0, goodBody.size() - 40)), "Wrong data"},
+        {"mistyped body", FileWithBody("mistyped.coc", R"({"SCOCSettings":{"randomWaitSeconds":1,"sys":[]}})"),
+         "Wrong data"},
+        {"wrong magic", [&] {
+             WriteBytes(folder / "magic.coc", "COC_Other" + std::string(100, '\0'));
+             return folder / "magic.coc";
+         }(),
+         "Wrong file format: COC_Other"},
+    };
+    const SCOCSettings before = app.settings;
+    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", "kept.coc");
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_FALSE(app.LoadUserSettings(Wide(c.file), true)) << c.name;
+        EXPECT_EQ(app.settings, before) << c.name;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        EXPECT_EQ(app.settingsPath, u"default.coc") << c.name;
+        EXPECT_TRUE(app.settingsModified) << c.name;
+        EXPECT_EQ(SavedFileValue(), "kept.coc") << c.name;
+    }
+}
+
+TEST_F(ApplicationServicesTest, AFailedSaveKeepsTheOldFile)
+{
+    app.ResetSettings();
+    const auto file = folder / "keep.coc";
+    ASSERT_TRUE(app.SaveUserSettings(Wide(file)));
+    const std::string old = ReadBytes(file);
+    app.settings.randomWaitSeconds = 5;
+    app.settingsModified = true;
+
+    {
+        FileSizeLimit fullDisk(old.size() / 2);
+        EXPECT_FALSE(app.SaveUserSettings(Wide(file)));
+    }
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_TRUE(log.Contains("Write file failed: " + file.string()));
+    EXPECT_FALSE(app.SaveUserSettings(u"/dev/full"));
+    EXPECT_FALSE(app.SaveUserSettings(Wide(folder / "no-such-folder" / "x.coc")));
+    EXPECT_TRUE(app.settingsModified);
+    EXPECT_EQ(app.settingsPath, Wide(file));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ApplicationServicesTest, LoadLastSettingsFallsBackToTheDefaultFile)
+{
+    ApplicationServices source;
+    source.ResetSettings();
+    source.settings.randomWaitSeconds = 8;
+    ASSERT_TRUE(source.SaveUserSettings(Wide(folder / "last.coc")));
+
+    app.LoadLastSettings();
+    EXPECT_EQ(app.settings.randomWaitSeconds, 8);
+    EXPECT_EQ(app.settingsPath, Wide(folder / "last.coc"));
+
+    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", (folder / "gone.coc").string());
+    ApplicationServices fresh;
+    fresh.LoadLastSettings();
+    EXPECT_EQ(fresh.settings, ResetRecord());
+    EXPECT_EQ(fresh.settingsPath, u"default.coc");
+}
+
+TEST_F(ApplicationServicesTest, RegistryChoicesAreClamped)
+{
+    struct Case {
+        bool present;
+        std::uint32_t language;
+        std::uint32_t client;
+        std::int32_t expectedLanguage;
+        std::int32_t expectedClient;
+    } cases[] = {
+        {true, 1, 9, 1, 9}, {true, 2, 10, 0, 0}, {true, 0, 4294967295u, 0, 0}, {false, 0, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        Platform::MemoryRegistryStore store;
+        Platform::ScopedRegistry scope(store);
+        Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+        if (c.present) {
+            key.SetValue("GameLanguage", c.language);
+            key.SetValue("COCClient", c.client);
+        }
+        ApplicationServices services;
+        services.gameLanguage = 1;
+        services.gameClient = 3;
+        services.ReadRegistryChoices();
+        EXPECT_EQ(services.gameLanguage, c.expectedLanguage) << c.language;
+        EXPECT_EQ(services.gameClient, c.expectedClient) << c.client;
+    }
+    EXPECT_TRUE(log.Contains("Game Language is English."));
+
+    app.gameLanguage = 1;
+    app.gameClient = 7;
+    app.WriteRegistryChoices();
+    Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry);
+    std::uint32_t language = 0;
+    std::uint32_t client = 0;
+    ASSERT_TRUE(key.QueryValue("GameLanguage", language));
+    ASSERT_TRUE(key.QueryValue("COCClient", client));
+    EXPECT_EQ(language, 1u);
+    EXPECT_EQ(client, 7u);
+}
+
+} // namespace
