@@ -123,6 +123,9 @@ bool Process::Launch(const String& executable, const String& arguments, const St
     if (!workingDirectory.empty() &&
         posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory.c_str()) != 0)
         return false;
+    // No handle inheritance: the child gets the standard streams and nothing else of ours.
+    if (posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
+        return false;
 
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,6 +64,13 @@ TEST(Process, LaunchesWithoutAShellAndReportsTheExitCode)
     EXPECT_TRUE(std::filesystem::exists(dir / "marker; touch injected"));
     EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
     std::filesystem::remove_all(dir);
+
+    // Our descriptors stay ours, even those not marked close-on-exec.
+    int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 0);
+    ASSERT_TRUE(process.Launch("/bin/sh", "-c \"test -e /proc/self/fd/" + String(std::to_string(inherited).c_str()) + "\"", ""));
+    EXPECT_EQ(process.Wait(), 1);
+    ::close(inherited);
 
     EXPECT_FALSE(process.Launch("/nonexistent/program", "", ""));
     EXPECT_FALSE(process.Launch("/bin/true", "", "/nonexistent/folder"));
