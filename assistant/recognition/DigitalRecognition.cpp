@@ -26,9 +26,10 @@ std::string CheckSamples(const SampleSet& samples)
         return SceneLog::Format("sample size %d x %d", samples.width, samples.height);
     if (samples.data.empty() || samples.data.type() != CV_32FC1)
         return "\"data\" is not a matrix of floats";
-    if (samples.data.cols != samples.width * samples.height)
-        return SceneLog::Format("\"data\" has %d columns, width x height is %d", samples.data.cols,
-                                samples.width * samples.height);
+    const std::int64_t features = static_cast<std::int64_t>(samples.width) * samples.height;
+    if (samples.data.cols != features)
+        return SceneLog::Format("\"data\" has %d columns, width x height is %lld", samples.data.cols,
+                                static_cast<long long>(features));
     if (samples.classes.empty() || samples.classes.type() != CV_32FC1
         || (samples.classes.rows != 1 && samples.classes.cols != 1))
         return "\"classes\" is not a vector of floats";
