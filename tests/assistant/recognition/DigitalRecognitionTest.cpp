@@ -199,6 +199,7 @@ TEST_F(SampleFileTest, MismatchedFilesFailInitAndLeaveTheReaderAsItWas)
         {"types.yml", 3, 4, cv::Mat(3, 12, CV_8UC1, cv::Scalar(1)), classes},   // bytes, not floats
         {"classtypes.yml", 3, 4, data, (cv::Mat_<int>(3, 1) << 48, 49, 50)},
         {"nowidth.yml", -1, 4, data, classes},
+        {"huge.yml", 65536, 65536, data, classes},                              // size product beyond 32 bits
         {"empty.yml", 3, 4, cv::Mat(), cv::Mat()},
     };
     DigitalRecognition reader;
