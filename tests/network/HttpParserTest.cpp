@@ -1,5 +1,6 @@
 #include "engine/log/MemoryLogListener.h"
 #include "network/http/HttpParser.h"
+#include "network/http/HttpService.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,14 @@ TEST(HttpParserTest, ParseHeaderKeepsEverythingAfterTheFirstSeparator)
     // The trailing line break leaves an empty last line, which is reported too.
     EXPECT_EQ(logs.Count(), 2u);
     EXPECT_EQ(HttpParser::ParseHeader("A: h:1")["A"], "h:1");
+}
+
+TEST(HttpServiceTest, HttpsServicesAreRefusedAtStart)
+{
+    Tamsel::ScopedLogCapture logs;
+    EXPECT_TRUE(Network::IsServiceProtocolSupported(Network::eProtocolHTTP, "web"));
+    EXPECT_TRUE(Network::IsServiceProtocolSupported(Network::eProtocolTCPS, "game"));
+    EXPECT_EQ(logs.Count(), 0u);
+    EXPECT_FALSE(Network::IsServiceProtocolSupported(Network::eProtocolHTTPS, "web"));
+    EXPECT_TRUE(logs.Contains("Service web is configured as HTTPS, which is not supported", "Network"));
 }
