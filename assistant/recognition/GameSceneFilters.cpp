@@ -127,8 +127,10 @@ void GameScene::ContrastAdjust(float factor)
     Filter(m_image, TAMSEL_FUNCTION, nullptr, [&](cv::Mat& image) {
         unsigned char table[256];
         for (int v = 0; v < 256; ++v) {
-            const int stretched = static_cast<int>(factor * (v - 128)) + 128;
-            table[v] = static_cast<unsigned char>(std::clamp(stretched, 0, 255));
+            // Clamped before the conversion to int, so that a huge or invalid factor from the data
+            // table saturates instead of overflowing; not a number gives 0.
+            const float stretched = std::trunc(factor * static_cast<float>(v - 128)) + 128;
+            table[v] = stretched > 255 ? 255 : stretched > 0 ? static_cast<unsigned char>(stretched) : 0;
         }
         MapBytes(image, [&](unsigned char v) { return table[v]; });
     });

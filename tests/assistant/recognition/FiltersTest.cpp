@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,7 @@ TEST(FiltersTest, ContrastAdjustTable)
     } const cases[] = {
         {1.5f, 0, 0},   {1.5f, 100, 86}, {1.5f, 128, 128}, {1.5f, 200, 236}, {1.5f, 255, 255},
         {0.5f, 127, 128}, {0.5f, 0, 64}, {0.0f, 3, 128},   {1.0f, 77, 77},   {2.0f, 129, 130},
+        {1e10f, 129, 255}, {1e10f, 127, 0}, {-1e10f, 127, 255}, {std::nanf(""), 200, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ByteAfterContrast(c.factor, c.in), c.out) << c.factor << " " << c.in;
