@@ -142,7 +142,8 @@ void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
     settingsPathChosen = true;
     settingsModified = false;
     settingsPath = path;
-    if (!Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue(kSaveFileValue, Printable(path)))
+    Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+    if (!key.SetValue(kSaveFileValue, Printable(path)))
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not remember the settings file in the registry");
 }
 
@@ -210,5 +211,6 @@ Tamsel::DataInStreamPtr ApplicationServices::OpenDataFile(bool localized, bool c
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << name);
         return {};
     }
-    return Tamsel::FileManager::GetInstance().GetFileSystem().OpenRead(_DataFolders(localized, christmas) + name);
+    Tamsel::IFileSystem& active = Tamsel::FileManager::GetInstance().GetFileSystem();
+    return active.OpenRead(_DataFolders(localized, christmas) + name);
 }

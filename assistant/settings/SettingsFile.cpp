@@ -69,7 +69,8 @@ SSettingsFileResult ReadSettingsFile(const std::filesystem::path& path, SCOCSett
         return Failure(ESettingsFileError::eCannotOpen, path.string() + ": " + std::strerror(errno));
 
     const char* magicBytes = reinterpret_cast<const char*>(header);
-    const std::string_view magic(magicBytes, std::find(magicBytes, magicBytes + kSettingsMagicBytes, '\0') - magicBytes);
+    const char* magicEnd = std::find(magicBytes, magicBytes + kSettingsMagicBytes, '\0');
+    const std::string_view magic(magicBytes, static_cast<std::size_t>(magicEnd - magicBytes));
     if (magic != kSettingsFileMagic)
         return Failure(ESettingsFileError::eWrongFormat, std::string(magic));
 

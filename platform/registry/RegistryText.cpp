@@ -82,7 +82,9 @@ std::optional<Section> ParseSection(std::string_view line)
     const auto hive = HiveFromName(line.substr(0, slash));
     if (!hive)
         return std::nullopt;
-    return Section{*hive, slash == std::string_view::npos ? std::string() : std::string(line.substr(slash + 1))};
+    if (slash == std::string_view::npos)
+        return Section{*hive, std::string()};
+    return Section{*hive, std::string(line.substr(slash + 1))};
 }
 
 } // namespace
