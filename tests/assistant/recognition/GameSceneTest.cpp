@@ -1,10 +1,16 @@
 #include "assistant/recognition/GameScene.h"
+#include "engine/log/LogLevel.h"
+#include "engine/log/MemoryLogListener.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -214,6 +220,29 @@ TEST(GameSceneTest, DifferencesAndBitwiseOperations)
     EXPECT_EQ(v, 0x3C - 0x0F);
     EXPECT_EQ(a.AbsDiff(GameScene(cv::Mat(3, 4, CV_8UC1))), nullptr);
     EXPECT_EQ(a.AbsDiff(GameScene(cv::Mat(3, 3, CV_8UC3))), nullptr);
+}
+
+TEST(GameSceneTest, SaveAndLoadFileWithTheLoadLine)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("scene-" + std::to_string(getpid()) + ".png")).string();
+    GameScene rgba(cv::Mat(5, 7, CV_8UC4, cv::Scalar(9, 8, 7, 100)));
+    ASSERT_TRUE(rgba.Save(Tamsel::String(path.c_str())));
+    EXPECT_FALSE(rgba.Save("no-encoder.unknown-extension"));
+
+    Tamsel::ScopedLogCapture log;
+    const GameScene colour(path.c_str(), true);
+    EXPECT_EQ(colour.GetImage().type(), CV_8UC3);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Tamsel::LOG_LEVEL_DEBUG);
+    EXPECT_EQ(lines[0].function, "GameScene::GameScene");
+    EXPECT_EQ(lines[0].message, "Load image " + path + ", width=7, height=5");
+
+    const GameScene asStored(Tamsel::String(path.c_str()), false);
+    EXPECT_EQ(asStored.GetImage().type(), CV_8UC4);
+    EXPECT_EQ(log.Count(), 1u); // the engine-string form writes no line
+    std::filesystem::remove(path);
 }
 
 TEST(GameSceneTest, EmptySceneGivesNeutralResults)
