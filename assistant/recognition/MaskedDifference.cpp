@@ -7,12 +7,42 @@
 
 namespace MaskedDifference {
 
-cv::Mat Sums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha)
-{
-    CV_Assert(source.type() == CV_8UC1 && tmpl.type() == CV_8UC1 && alpha.type() == CV_8UC1);
-    CV_Assert(tmpl.size() == alpha.size() && tmpl.rows <= source.rows && tmpl.cols <= source.cols);
+namespace {
 
-    cv::Mat total(source.rows - tmpl.rows + 1, source.cols - tmpl.cols + 1, CV_64F, cv::Scalar(0));
+// Up to this many opaque template pixels, one pass per pixel over all placements is cheaper than
+// the correlations, and the sums (at most 255 x 256) fit the 16-bit accumulator exactly.
+constexpr int kPerPixelLimit = 256;
+
+cv::Size Placements(const cv::Mat& source, const cv::Mat& tmpl)
+{
+    return {source.cols - tmpl.cols + 1, source.rows - tmpl.rows + 1};
+}
+
+cv::Mat PerPixelSums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha)
+{
+    const cv::Size placements = Placements(source, tmpl);
+    cv::Mat sums(placements, CV_16U, cv::Scalar(0));
+    cv::Mat term;
+    for (int y = 0; y < tmpl.rows; ++y) {
+        for (int x = 0; x < tmpl.cols; ++x) {
+            const unsigned char a = alpha.at<unsigned char>(y, x);
+            if (a == 0)
+                continue;
+            // This template pixel over every placement at once.
+            const cv::Mat under = source(cv::Rect(cv::Point(x, y), placements));
+            cv::bitwise_xor(under, cv::Scalar(tmpl.at<unsigned char>(y, x)), term);
+            cv::bitwise_and(term, cv::Scalar(a), term);
+            cv::add(sums, term, sums, cv::noArray(), CV_16U);
+        }
+    }
+    cv::Mat total;
+    sums.convertTo(total, CV_64F);
+    return total;
+}
+
+cv::Mat BitPlaneSums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha)
+{
+    cv::Mat total(Placements(source, tmpl), CV_64F, cv::Scalar(0));
     cv::Mat plane(source.size(), CV_32F);
     cv::Mat kernel(tmpl.size(), CV_32F);
     cv::Mat correlation;
@@ -51,6 +81,17 @@ cv::Mat Sums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha)
         }
     }
     return total;
+}
+
+} // namespace
+
+cv::Mat Sums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha)
+{
+    CV_Assert(source.type() == CV_8UC1 && tmpl.type() == CV_8UC1 && alpha.type() == CV_8UC1);
+    CV_Assert(tmpl.size() == alpha.size() && tmpl.rows <= source.rows && tmpl.cols <= source.cols);
+    if (cv::countNonZero(alpha) <= kPerPixelLimit)
+        return PerPixelSums(source, tmpl, alpha);
+    return BitPlaneSums(source, tmpl, alpha);
 }
 
 } // namespace MaskedDifference

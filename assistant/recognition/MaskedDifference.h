@@ -9,9 +9,10 @@ namespace MaskedDifference {
 // The result is CV_64F, (source rows - template rows + 1) x (source cols - template cols + 1),
 // holding exact integers.
 //
-// Computed per bit plane: bit b of the masked XOR is a_b * (s_b * (1 - 2 t_b) + t_b), so each
-// plane is one cross-correlation of the source's bit plane with a kernel of -1, 0 and 1, plus a
-// constant. That turns area x placements byte operations into eight FFT correlations.
+// Templates with few opaque pixels take one vectorised pass per opaque pixel over all placements.
+// Larger ones are computed per bit plane: bit b of the masked XOR is a_b * (s_b * (1 - 2 t_b) + t_b),
+// so each plane is one cross-correlation of the source's bit plane with a kernel of -1, 0 and 1,
+// plus a constant. That turns area x placements byte operations into eight FFT correlations.
 cv::Mat Sums(const cv::Mat& source, const cv::Mat& tmpl, const cv::Mat& alpha);
 
 } // namespace MaskedDifference

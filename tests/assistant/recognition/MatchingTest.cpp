@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -281,6 +282,15 @@ TEST(ContainsWithMaskTest, FastSumsEqualTheDefinition)
         const cv::Mat fast = MaskedDifference::Sums(source, tmpl, alpha);
         const cv::Mat naive = NaiveMaskedSums(source, tmpl, alpha);
         EXPECT_EQ(cv::norm(fast, naive, cv::NORM_INF), 0.0) << size;
+
+        // The same template with at most 256 opaque pixels, at the largest alpha.
+        cv::Mat sparse(size, CV_8UC1, cv::Scalar(0));
+        for (int i = 0; i < std::min(256, size.area()); ++i)
+            sparse.at<unsigned char>((i * 7) % size.height, (i * 13) % size.width) = 255;
+        EXPECT_EQ(cv::norm(MaskedDifference::Sums(source, tmpl, sparse), NaiveMaskedSums(source, tmpl, sparse),
+                           cv::NORM_INF),
+                  0.0)
+            << size << " sparse";
     }
 }
 
