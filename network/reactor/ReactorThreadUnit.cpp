@@ -146,6 +146,8 @@ void Reactor_Thread_Unit::Stop()
     if (_reactor->IsRunning() || _started.load(std::memory_order_acquire)) {
         NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
         _reactor->Exit();
+        // Wakes the loop now rather than at the end of its current wait.
+        _notifyHandler.WriteNotification();
         return;
     }
     NETLOG(Tamsel::LOG_LEVEL_ERROR, "I am not running.");
