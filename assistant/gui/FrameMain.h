@@ -1,0 +1,126 @@
+#pragma once
+
+// The generated layout of the main window. The constructor builds every control, binds each value
+// control to its value member through a validator and connects the events to the virtual
+// handlers below, whose default only skips the event so the toolkit's own processing goes on. The
+// hand-written subclass overrides the handlers and moves the value members to and from the
+// settings.
+//
+// Each page keeps its controls and value members in a struct of its own and is built, and its
+// events listed, by its own source file (FrameMain<Page>Page.cpp).
+
+#include "assistant/gui/FrameMainAccountPage.h"
+#include "assistant/gui/FrameMainConnection.h"
+#include "assistant/gui/FrameMainDonatePage.h"
+#include "assistant/gui/FrameMainGuiderPage.h"
+#include "assistant/gui/FrameMainHeader.h"
+#include "assistant/gui/FrameMainMatchPage.h"
+#include "assistant/gui/FrameMainOverviewPage.h"
+#include "assistant/gui/FrameMainRealtimePage.h"
+#include "assistant/gui/FrameMainSystemPage.h"
+#include "assistant/gui/FrameMainTrainingPage.h"
+#include "assistant/gui/FrameMainUpgradePage.h"
+
+#include <wx/dataview.h>
+#include <wx/frame.h>
+#include <wx/ribbon/toolbar.h>
+
+class FrameMain : public wxFrame,
+                  protected FrameMainHeader,
+                  protected FrameMainOverviewPage,
+                  protected FrameMainTrainingPage,
+                  protected FrameMainMatchPage,
+                  protected FrameMainDonatePage,
+                  protected FrameMainUpgradePage,
+                  protected FrameMainRealtimePage,
+                  protected FrameMainSystemPage,
+                  protected FrameMainAccountPage,
+                  protected FrameMainGuiderPage {
+public:
+    FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+              const wxSize& size, long style);
+    ~FrameMain() override;
+
+    FrameMain(const FrameMain&) = delete;
+    FrameMain& operator=(const FrameMain&) = delete;
+
+protected:
+    virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+    virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }
+    virtual void OnLeftButtonDown(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolStartStop(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolPause(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolShowHideBS(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolLoad(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolSave(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolSaveAs(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolCOCLanguage(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnRibbonToolHelp(wxRibbonToolBarEvent& event) { event.Skip(); }
+    virtual void OnChoiceCOCClient(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnChoiceLevel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickGenerate(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickMarket(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCheckSettingChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRadioSettingChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickDetails(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickResetStats(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnChoiceSettingChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnTextSettingChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickPick(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickOtherTroops(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickTuneParameters(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickMoveUp(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickMoveDown(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDonateEditingDone(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnDonateEditingStarted(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnDonateStartEditing(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnDonateValueChanged(wxDataViewEvent& event) { event.Skip(); }
+    virtual void OnChoiceUILanguage(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnChoiceSkin(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickResetAllSettings(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickBackendPatch(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickRestartBS(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickResolution(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickInstallApk(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCheckChristmasVersion(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickCleanNow(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickOpenFolder(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickLogin(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickRegister(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickBulletin(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickModifyPassword(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickUpdateAccountInfo(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickAccountStats(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnButtonClickQuery(wxCommandEvent& event) { event.Skip(); }
+
+private:
+    // The frame, ribbon and header (FrameMain.cpp, FrameMainRibbon.cpp).
+    void BuildRibbonBar();
+    wxSizer* BuildHeader();
+    FrameMainConnections FrameConnections();
+    FrameMainConnections HeaderConnections();
+
+    // One builder and one list of connections per page, in notebook order.
+    void BuildOverviewPage();
+    FrameMainConnections OverviewPageConnections();
+    void BuildTrainingPage();
+    FrameMainConnections TrainingPageConnections();
+    void BuildMatchCombatPage();
+    FrameMainConnections MatchCombatPageConnections();
+    void BuildDonatePage();
+    FrameMainConnections DonatePageConnections();
+    void BuildUpgradePage();
+    FrameMainConnections UpgradePageConnections();
+    void BuildRealtimePage();
+    void BuildSystemPage();
+    FrameMainConnections SystemPageConnections();
+    void BuildAccountPage();
+    FrameMainConnections AccountPageConnections();
+    void BuildGuiderPage();
+
+    void ConnectEvents();
+    void DisconnectEvents();
+
+    // What the constructor connected, kept so the destructor disconnects exactly that.
+    FrameMainConnections m_connections;
+};

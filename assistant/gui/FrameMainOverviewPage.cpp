@@ -1,0 +1,308 @@
+#include "assistant/gui/FrameMain.h"
+
+#include "assistant/gui/FrameMainLayout.h"
+
+#include <wx/valgen.h>
+
+using namespace FrameMainLayout;
+
+namespace {
+
+constexpr const char* kImproveFarmingUrl = "https://www.quillfern.example/farming-efficiency";
+constexpr int kSectionIndent = 5;
+
+// Adds a control with the page's usual 5-pixel border on all sides.
+void Place(wxSizer* sizer, wxWindow* window, int flags = 0)
+{
+    sizer->Add(window, 0, wxALL | flags, kBorder);
+}
+
+wxTextCtrl* Display(wxWindow* parent, int width, Colour colour)
+{
+    return WithColour(DisplayField(parent, wxT("0"), width), colour);
+}
+
+// One resource row of the loot grid: the image and its six fields, all in the row's colour.
+struct LootRow {
+    wxStaticBitmap*& image;
+    const char* imageFile;
+    wxTextCtrl*& total;
+    wxTextCtrl*& perCombat;
+    wxTextCtrl*& perHour;
+    wxTextCtrl*& netEarning;
+    wxTextCtrl*& upgradeSpent;
+    wxTextCtrl*& current;
+    Colour colour;
+    Colour netEarningColour;
+};
+
+void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
+{
+    row.image = new wxStaticBitmap(parent, wxID_ANY, LoadImage(row.imageFile));
+    Place(grid, row.image);
+    const struct {
+        wxTextCtrl*& field;
+        int width;
+        Colour colour;
+    } fields[] = {{row.total, 80, row.colour},
+                  {row.perCombat, 65, row.colour},
+                  {row.perHour, 65, row.colour},
+                  {row.netEarning, 80, row.netEarningColour},
+                  {row.upgradeSpent, 80, row.colour},
+                  {row.current, 65, row.colour}};
+    for (const auto& f : fields) {
+        f.field = Display(parent, f.width, f.colour);
+        Place(grid, f.field);
+    }
+}
+
+} // namespace
+
+void FrameMain::BuildOverviewPage()
+{
+    wxPanel* page = m_panelOverview = PagePanel(m_notebookMain);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+
+    // Specialist System
+    m_labelSpecialistSystem = WithFont(Label(page, _("Specialist System")), Font::Bold);
+    m_labelIndentSpecialist = Indent(page, kSectionIndent);
+    const auto specialist = MakeTitledGroup(m_labelSpecialistSystem, m_labelIndentSpecialist);
+    auto* specialistRows = new wxBoxSizer(wxVERTICAL);
+
+    auto* levelRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelYourLevel = Label(page, _("Your Level:"));
+    Place(levelRow, m_labelYourLevel, wxALIGN_CENTER_VERTICAL);
+    m_choiceLevel = BoundChoice(page,
+                                {_("Level 5 or less"), _("Level 6"), _("Level 7"), _("Level 8"),
+                                 _("Level 9"), _("Level 10")},
+                                &m_specialistLevel);
+    Place(levelRow, m_choiceLevel);
+    m_labelStage = Label(page, _("Stage:"));
+    Place(levelRow, m_labelStage, wxALIGN_CENTER_VERTICAL);
+    m_choiceStage = BoundChoice(page, {_("Beginner"), _("Intermediate"), _("Full Attack Tech")},
+                                &m_specialistStage, wxSize(110, -1));
+    Place(levelRow, m_choiceStage);
+    m_labelPrefer = Label(page, _("Prefer:"));
+    Place(levelRow, m_labelPrefer, wxALIGN_CENTER_VERTICAL);
+    m_choicePrefer = BoundChoice(
+        page, {_("Gold and Elixir"), _("Gold, Elixir, Dark Elixir"), _("Trophies")},
+        &m_specialistPrefer);
+    Place(levelRow, m_choicePrefer);
+    specialistRows->Add(levelRow, 0, wxEXPAND, 0);
+
+    auto* generateRow = new wxBoxSizer(wxHORIZONTAL);
+    m_buttonGenerate = new wxButton(page, ID_BUTTON_GENERATE, _("Generate"));
+    Place(generateRow, m_buttonGenerate);
+    m_labelGenerateNote =
+        Label(page, _("(Click to generate an experiential setting for farming.)"));
+    Place(generateRow, m_labelGenerateNote, wxALIGN_CENTER_VERTICAL);
+    AddStretchSpacer(generateRow);
+    // Not the frame's default button: Enter in any field would press it.
+    m_buttonMarket = new wxButton(page, wxID_ANY, _("Market"));
+    Place(generateRow, m_buttonMarket);
+    specialistRows->Add(generateRow, 0, wxEXPAND, 0);
+
+    specialist.body->Add(specialistRows, 0, wxEXPAND, 0);
+    pageSizer->Add(specialist.group, 0, wxEXPAND, 0);
+
+    // Control Center
+    m_labelControlCenter = WithFont(Label(page, _("Control Center")), Font::Bold);
+    m_labelIndentControlCenter = Indent(page, kSectionIndent);
+    const auto control = MakeTitledGroup(m_labelControlCenter, m_labelIndentControlCenter);
+    auto* controlParts = new wxBoxSizer(wxVERTICAL);
+
+    auto* routines = FlexGrid(4);
+    m_checkAutoGather = WithColour(BoundCheck(page, _("Auto Gather"), &m_autoGather, true),
+                                   Colour::Green);
+    Place(routines, m_checkAutoGather);
+    m_checkAutoDonate = WithColour(BoundCheck(page, _("Auto Donate"), &m_autoDonate, true),
+                                   Colour::Green);
+    Place(routines, m_checkAutoDonate);
+    m_checkAutoRequireReinforcement = WithColour(
+        BoundCheck(page, _("Auto Require Reinforcement"), &m_autoRequireReinforce, true),
+        Colour::Green);
+    Place(routines, m_checkAutoRequireReinforcement);
+    m_checkTrainingTroops = WithColour(
+        BoundCheck(page, _("Training Troops"), &m_trainningTroops, true), Colour::Green);
+    Place(routines, m_checkTrainingTroops);
+    controlParts->Add(routines, 1, wxEXPAND, 0);
+
+    auto* matchingRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelMatchAndCombat = Label(page, _("Match and Combat:"));
+    Place(matchingRow, m_labelMatchAndCombat);
+    m_radioDontMatch = BoundRadio(page, _("Don't Match"), &m_noMatch);
+    Place(matchingRow, m_radioDontMatch);
+    m_radioMatchOnly = BoundRadio(page, _("Match Only"), &m_matchOnly);
+    Place(matchingRow, m_radioMatchOnly);
+    m_radioMatchAndCombat = BoundRadio(page, _("Match and Combat"), &m_matchCombat, true);
+    Place(matchingRow, m_radioMatchAndCombat);
+    controlParts->Add(matchingRow, 1, wxEXPAND, 0);
+
+    auto* soundRow = new wxBoxSizer(wxHORIZONTAL);
+    m_checkSoundAlert = BoundCheck(page, _("Sound Alert (Under Match Only)"), &m_soundAlert);
+    Place(soundRow, m_checkSoundAlert, wxALIGN_CENTER_VERTICAL);
+    m_checkPlaySoundBeforeCombat =
+        BoundCheck(page, _("Play Sound Before Combat"), &m_playSoundBeforeCombat);
+    Place(soundRow, m_checkPlaySoundBeforeCombat);
+    controlParts->Add(soundRow, 1, wxEXPAND, 0);
+
+    control.body->Add(controlParts, 1, wxEXPAND, 0);
+    pageSizer->Add(control.group, 0, wxEXPAND, 0);
+
+    // Statistics: display fields the subclass writes directly.
+    auto* statistics = new wxBoxSizer(wxVERTICAL);
+    auto* headingRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelStatistics = WithFont(Label(page, _("Statistics")), Font::Bold);
+    Place(headingRow, m_labelStatistics);
+    m_labelStatisticsGap = Indent(page, 10);
+    Place(headingRow, m_labelStatisticsGap);
+    AddStretchSpacer(headingRow);
+    m_linkImproveFarming =
+        new wxHyperlinkCtrl(page, wxID_ANY, _("How to improve the efficiency of farming?"),
+                            kImproveFarmingUrl, wxDefaultPosition, wxDefaultSize,
+                            wxHL_DEFAULT_STYLE);
+    Place(headingRow, m_linkImproveFarming);
+    statistics->Add(headingRow, 0, wxEXPAND, 0);
+
+    auto* statisticsBody = new wxBoxSizer(wxHORIZONTAL);
+    m_labelIndentStatistics = Indent(page, kSectionIndent);
+    Place(statisticsBody, m_labelIndentStatistics);
+    auto* statisticsParts = new wxBoxSizer(wxVERTICAL);
+
+    auto* loot = FlexGrid(7);
+    m_labelStatisticsCorner = Label(page, wxEmptyString);
+    Place(loot, m_labelStatisticsCorner);
+    m_labelTotalLoot = Label(page, _("Total Loot"));
+    Place(loot, m_labelTotalLoot, wxALIGN_CENTER_VERTICAL);
+    m_labelPerCombat = Label(page, _("per Combat"));
+    Place(loot, m_labelPerCombat, wxALIGN_CENTER_VERTICAL);
+    m_labelPerHour = Label(page, _("per Hour"));
+    Place(loot, m_labelPerHour, wxALIGN_CENTER_VERTICAL);
+    m_labelNetEarning = Label(page, _("Net Earning"));
+    Place(loot, m_labelNetEarning, wxALIGN_CENTER_VERTICAL);
+    m_labelUpgradeSpent = Label(page, _("Upgrade Spent"));
+    Place(loot, m_labelUpgradeSpent, wxALIGN_CENTER_VERTICAL);
+    m_labelCurrent = Label(page, _("Current"));
+    Place(loot, m_labelCurrent);
+    AddLootRow(page, loot,
+               {m_bitmapGold, "data/res/gold.png", m_textGoldTotalLoot, m_textGoldPerCombat,
+                m_textGoldPerHour, m_textGoldNetEarning, m_textGoldUpgradeSpent,
+                m_textGoldCurrent, Colour::Amber, Colour::Amber});
+    AddLootRow(page, loot,
+               {m_bitmapElixir, "data/res/elixir.png", m_textElixirTotalLoot,
+                m_textElixirPerCombat, m_textElixirPerHour, m_textElixirNetEarning,
+                m_textElixirUpgradeSpent, m_textElixirCurrent, Colour::Violet, Colour::Pink});
+    AddLootRow(page, loot,
+               {m_bitmapDarkElixir, "data/res/darkElixir.png", m_textDarkElixirTotalLoot,
+                m_textDarkElixirPerCombat, m_textDarkElixirPerHour, m_textDarkElixirNetEarning,
+                m_textDarkElixirUpgradeSpent, m_textDarkElixirCurrent, Colour::ButtonText,
+                Colour::ButtonText});
+    statisticsParts->Add(loot, 0, wxEXPAND, 0);
+
+    auto* perDayRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelGoldElixirPerDay = Label(page, _("Gold + Elixir per Day:"));
+    Place(perDayRow, m_labelGoldElixirPerDay, wxALIGN_CENTER_VERTICAL);
+    m_textGoldElixirPerDay = Display(page, 145, Colour::Magenta);
+    Place(perDayRow, m_textGoldElixirPerDay);
+    m_labelDarkElixirPerDay = Label(page, _("Dark Elixir per Day:"));
+    Place(perDayRow, m_labelDarkElixirPerDay, wxALIGN_CENTER_VERTICAL);
+    m_textDarkElixirPerDay = Display(page, 110, Colour::ButtonText);
+    Place(perDayRow, m_textDarkElixirPerDay);
+    statisticsParts->Add(perDayRow, 0, wxEXPAND, 0);
+
+    auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelSearchCombatAbnormal = Label(page, _("Search/Combat/Abnormal/Avg. Search Times:"));
+    Place(searchRow, m_labelSearchCombatAbnormal, wxALIGN_CENTER_VERTICAL);
+    m_textSearchTimes = Display(page, 60, Colour::ButtonText);
+    Place(searchRow, m_textSearchTimes);
+    m_textCombatTimes = Display(page, 60, Colour::Blue);
+    Place(searchRow, m_textCombatTimes);
+    m_textAbnormalTimes = Display(page, 60, Colour::Red);
+    Place(searchRow, m_textAbnormalTimes);
+    m_textAvgSearchTimes = Display(page, 60, Colour::DarkRed);
+    Place(searchRow, m_textAvgSearchTimes);
+    statisticsParts->Add(searchRow, 0, wxEXPAND, 0);
+
+    auto* timeGrid = FlexGrid(4);
+    m_labelStartTime = Label(page, _("Start Time:"));
+    Place(timeGrid, m_labelStartTime, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    m_textStartTime = DisplayField(page, wxEmptyString, 160, wxTE_LEFT);
+    m_textStartTime->SetValidator(wxGenericValidator(&m_startTime));
+    Place(timeGrid, m_textStartTime);
+    m_labelTotalRunningTime = Label(page, _("Total Running Time:"));
+    Place(timeGrid, m_labelTotalRunningTime, wxALIGN_CENTER_VERTICAL);
+    m_textTotalRunningTime = DisplayField(page, wxEmptyString, 110);
+    Place(timeGrid, m_textTotalRunningTime);
+    statisticsParts->Add(timeGrid, 0, wxEXPAND, 0);
+
+    auto* villageRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelStatsTrophies = Label(page, _("Trophies:"));
+    Place(villageRow, m_labelStatsTrophies, wxALIGN_CENTER_VERTICAL);
+    m_textStatsTrophies = DisplayField(page, wxT("0"), 45);
+    Place(villageRow, m_textStatsTrophies, wxALIGN_CENTER_VERTICAL);
+    m_labelIdleBuilders = Label(page, _("Idle Builders:"));
+    Place(villageRow, m_labelIdleBuilders, wxALIGN_CENTER_VERTICAL);
+    m_textIdleBuilders = DisplayField(page, wxT("0"), 25);
+    Place(villageRow, m_textIdleBuilders, wxALIGN_CENTER_VERTICAL);
+    m_labelStatsTownHall = Label(page, _("Town Hall:"));
+    Place(villageRow, m_labelStatsTownHall, wxALIGN_CENTER_VERTICAL);
+    m_textStatsTownHall = DisplayField(page, wxT("0"), 40);
+    Place(villageRow, m_textStatsTownHall);
+    m_buttonDetails = new wxButton(page, wxID_ANY, _("Details"));
+    Place(villageRow, m_buttonDetails);
+    m_buttonResetStats = WithColour(new wxButton(page, wxID_ANY, _("Reset Stats")), Colour::Red);
+    Place(villageRow, m_buttonResetStats, wxALIGN_CENTER_VERTICAL);
+    statisticsParts->Add(villageRow, 0, wxEXPAND, 0);
+
+    statisticsBody->Add(statisticsParts, 1, wxEXPAND, 0);
+    statistics->Add(statisticsBody, 1, wxEXPAND, 0);
+    pageSizer->Add(statistics, 0, wxEXPAND, 0);
+
+    // Version, in the bottom right corner.
+    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* versionFill = new wxBoxSizer(wxHORIZONTAL);
+    m_labelVersionFiller = Label(page, wxEmptyString);
+    versionFill->Add(m_labelVersionFiller, 1, wxALL | wxEXPAND, kBorder);
+    auto* versionBlock = new wxBoxSizer(wxHORIZONTAL);
+    m_labelVersion = Label(page, _("Version:"));
+    Place(versionBlock, m_labelVersion, wxALIGN_CENTER_VERTICAL);
+    m_textVersion = WithColour(DisplayField(page, wxT("3.02"), 50, wxTE_LEFT), Colour::InfoText);
+    // Tooltip text is light on GTK themes: on the field's own white it would not show.
+    m_textVersion->SetBackgroundColour(ColourOf(Colour::InfoBackground));
+    Place(versionBlock, m_textVersion, wxALIGN_CENTER_VERTICAL);
+    m_labelBuildDate = Label(page, _("Build Date:"));
+    Place(versionBlock, m_labelBuildDate, wxALIGN_CENTER_VERTICAL);
+    m_textBuildDate = DisplayField(page, wxT("2015.11.28"), 80, wxTE_LEFT);
+    Place(versionBlock, m_textBuildDate, wxALIGN_CENTER_VERTICAL);
+    versionFill->Add(versionBlock, 0, wxALIGN_BOTTOM, 0);
+    versionRow->Add(versionFill, 1, wxEXPAND, 0);
+    pageSizer->Add(versionRow, 1, wxEXPAND, 0);
+
+    FinishPage(m_notebookMain, page, pageSizer, _("Overview"));
+}
+
+FrameMainConnections FrameMain::OverviewPageConnections()
+{
+    const auto check = wxCommandEventHandler(FrameMain::OnCheckSettingChanged);
+    const auto radio = wxCommandEventHandler(FrameMain::OnRadioSettingChanged);
+    return {
+        OnControl(m_choiceLevel, wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceLevel)),
+        OnControl(m_buttonGenerate, wxEVT_BUTTON,
+                  wxCommandEventHandler(FrameMain::OnButtonClickGenerate)),
+        OnControl(m_buttonMarket, wxEVT_BUTTON,
+                  wxCommandEventHandler(FrameMain::OnButtonClickMarket)),
+        OnControl(m_checkAutoGather, wxEVT_CHECKBOX, check),
+        OnControl(m_checkAutoDonate, wxEVT_CHECKBOX, check),
+        OnControl(m_checkAutoRequireReinforcement, wxEVT_CHECKBOX, check),
+        OnControl(m_checkTrainingTroops, wxEVT_CHECKBOX, check),
+        OnControl(m_radioDontMatch, wxEVT_RADIOBUTTON, radio),
+        OnControl(m_radioMatchOnly, wxEVT_RADIOBUTTON, radio),
+        OnControl(m_radioMatchAndCombat, wxEVT_RADIOBUTTON, radio),
+        OnControl(m_checkSoundAlert, wxEVT_CHECKBOX, check),
+        OnControl(m_checkPlaySoundBeforeCombat, wxEVT_CHECKBOX, check),
+        OnControl(m_buttonDetails, wxEVT_BUTTON,
+                  wxCommandEventHandler(FrameMain::OnButtonClickDetails)),
+        OnControl(m_buttonResetStats, wxEVT_BUTTON,
+                  wxCommandEventHandler(FrameMain::OnButtonClickResetStats)),
+    };
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Support for GUI tests: the binary's main (GuiTestMain.cpp) starts a minimal wxApp, sends the
+// toolkit's log to stderr instead of dialogs, turns every toolkit assertion into a test failure
+// and fails any modal dialog a test did not announce with wxTEST_DIALOG (wx/testing.h). Tests run
+// with the project's source folder as working directory, so "data/..." paths resolve.
+
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace GuiTest {
+
+// Handles every pending event, idle processing and deferred deletion, a few rounds.
+void Flush();
+
+// Shows the window's top-level parent, brings it up to date and saves what the window shows as
+// a PNG file in the screenshot folder. Returns the file written, or an empty path on failure.
+std::filesystem::path SaveWindowPng(wxWindow* window, const wxString& name);
+
+// Brings every notebook page that holds the window to the front, nested notebooks included.
+void ShowPageOf(wxWindow* window);
+
+// Owns a top-level window and destroys it the way the toolkit does: Destroy, then the deferred
+// deletion.
+struct DestroyWindow {
+    void operator()(wxWindow* window) const;
+};
+template <typename Window>
+using WindowPtr = std::unique_ptr<Window, DestroyWindow>;
+
+// Where the screenshots of a run go.
+std::filesystem::path ScreenshotFolder();
+
+// Moves the working directory for the lifetime of the object.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& folder);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+} // namespace GuiTest
