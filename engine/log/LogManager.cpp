@@ -6,6 +6,7 @@
 #include "engine/log/FileAppenderText.h"
 #include "engine/log/IDEAppender.h"
 #include "engine/log/LogLevel.h"
+#include "engine/log/Logging.h"
 #include "engine/log/SkeletonLog.h"
 
 namespace Tamsel {
@@ -200,10 +201,7 @@ bool LogManager::_WriteQueuedRecords(std::unique_lock<std::mutex>& lock)
 
 void LogManager::_LogException(const std::string& message)
 {
-    LogManager* manager = getSingletonPtr();
-    ILog* log = manager ? manager->GetDefaultLog() : nullptr;
-    if (log && log->IsLevelEnabled(LOG_LEVEL_ERROR))
-        log->Log(LOG_LEVEL_ERROR, __FILE__, __LINE__, "Tamsel::Exception::Exception", message);
+    LogToDefault(LOG_LEVEL_ERROR, __FILE__, __LINE__, "Tamsel::Exception::Exception", message);
 }
 
 } // namespace Tamsel

@@ -76,4 +76,12 @@ ILog* FindDefaultLog()
     return manager ? manager->GetDefaultLog() : nullptr;
 }
 
+void LogToDefault(std::int32_t level, std::string_view file, std::int32_t line, std::string_view function,
+                  std::string_view message)
+{
+    ILog* log = FindDefaultLog();
+    if (log && log->IsLevelEnabled(level))
+        log->Log(level, file, line, function, message);
+}
+
 } // namespace Tamsel

@@ -30,6 +30,10 @@ std::string_view QualifiedFunctionName(std::string_view prettyFunction);
 ILog* FindLog(std::string_view name);
 // The default log, or null when there is no log manager.
 ILog* FindDefaultLog();
+// Writes a ready message to the default log when it exists and passes the level, for code that
+// names its function itself rather than through TAMSEL_FUNCTION.
+void LogToDefault(std::int32_t level, std::string_view file, std::int32_t line, std::string_view function,
+                  std::string_view message);
 
 } // namespace Tamsel
 

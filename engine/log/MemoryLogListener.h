@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/log/ILog.h"
+#include "engine/log/LogLevel.h"
 
 #include <memory>
 #include <mutex>
