@@ -1,0 +1,167 @@
+#include "engine/app/BaseApp.h"
+#include "engine/config/IConfig.h"
+#include "engine/core/Clock.h"
+#include "engine/log/LogManager.h"
+#include "engine/log/Logging.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace Tamsel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A configuration held in a map; missing keys leave the caller's default.
+class MapConfig : public IConfig {
+public:
+    std::map<std::string, std::string> values;  // "Section.Key" -> text
+
+    bool GetBool(const char* section, const char* key, bool& out) override
+    {
+        const std::string* text = _Find(section, key);
+        if (text)
+            out = *text == "true";
+        return text != nullptr;
+    }
+    bool GetInt(const char* section, const char* key, std::int32_t& out) override
+    {
+        const std::string* text = _Find(section, key);
+        if (text)
+            out = std::stoi(*text);
+        return text != nullptr;
+    }
+    bool GetFloat(const char*, const char*, float&) override { return false; }
+    bool GetString(const char* section, const char* key, String& out) override
+    {
+        const std::string* text = _Find(section, key);
+        if (text)
+            out = *text;
+        return text != nullptr;
+    }
+    void SetBool(const char*, const char*, bool) override {}
+    void SetInt(const char*, const char*, std::int32_t) override {}
+    void SetFloat(const char*, const char*, float) override {}
+    void SetString(const char*, const char*, const String&) override {}
+    bool Load(const char*) override { return true; }
+    void Save() override {}
+
+private:
+    const std::string* _Find(const char* section, const char* key) const
+    {
+        const auto it = values.find(std::string(section) + "." + key);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class InitializeLogSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("quillfern-baseapp-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+    }
+    void TearDown() override
+    {
+        delete LogManager::getSingletonPtr();
+        std::filesystem::remove_all(m_folder);
+    }
+    // The first file of today for a base name, found rather than computed from the local time.
+    std::filesystem::path OnlyFile() const
+    {
+        std::filesystem::path found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            found = entry.path();
+        return found;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+} // namespace
+
+TEST_F(InitializeLogSystemTest, DefaultsWithoutALogSection)
+{
+    MapConfig config;
+    const std::string app = (m_folder / "Quillfern").string();
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, app));
+    LogManager* manager = LogManager::getSingletonPtr();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsAsync());
+    ILog* log = manager->GetDefaultLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetName(), "Default");
+    EXPECT_TRUE(log->IsLevelEnabled(LOG_LEVEL_DEBUG));
+    EXPECT_EQ(manager->GetLog("Default"), log);
+    TLOG_DEFAULT(LOG_LEVEL_INFO, "hello");
+    delete manager;
+
+    const std::filesystem::path file = OnlyFile();
+    const std::string name = file.filename().string();
+    // Quillfern_YYYY-MM-DD_00.log: the date and a two-digit index before the extension.
+    ASSERT_EQ(name.size(), std::string("Quillfern_2026-01-05_00.log").size()) << name;
+    EXPECT_EQ(name.substr(0, 10), "Quillfern_");
+    EXPECT_EQ(name.substr(20), "_00.log");
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(content.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(content.find(" Default [Debug] Tamsel::BaseApp::InitializeLogSystem, default log created: " + app +
+                           ".log\r\n"),
+              std::string::npos);
+    EXPECT_NE(content.find(" Default [Info ] "), std::string::npos);
+    EXPECT_NE(content.find("file-end"), std::string::npos);
+}
+
+TEST_F(InitializeLogSystemTest, KeysChooseFormatLevelAndRolling)
+{
+    MapConfig config;
+    config.values = {
+        {"Log.LogLevel", "Warning"},   {"Log.LogFileFormat", "html"}, {"Log.RollingType", "Size"},
+        {"Log.RollingSize", "2"},      {"Log.MaxRollingIndex", "3"},
+        {"Log.LogFile", (m_folder / "logs/run.txt").string()},
+    };
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, "ignored"));
+    ILog* log = LogManager::getSingletonPtr()->GetDefaultLog();
+    EXPECT_FALSE(log->IsLevelEnabled(LOG_LEVEL_INFO));
+    EXPECT_TRUE(log->IsLevelEnabled(LOG_LEVEL_WARNING));
+    for (int i = 0; i < 30; ++i)
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, std::string(100, 'x'));
+    delete LogManager::getSingletonPtr();
+
+    // "html" is not "HTML": a text log, rolled at 2048 bytes.
+    const std::string first = ReadFile(m_folder / "logs/run_0.txt");
+    EXPECT_EQ(first.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_LE(first.size(), 2048u + 3);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "logs/run_1.txt"));
+}
+
+TEST_F(InitializeLogSystemTest, HtmlLogWithInstanceExtension)
+{
+    MapConfig config;
+    config.values = {
+        {"Log.LogFileFormat", "HTML"},
+        {"Log.RollingType", "None"},
+        {"Log.InstanceExtension", "true"},
+        {"Log.LogFile", (m_folder / "app.html").string()},
+    };
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, "ignored"));
+    delete LogManager::getSingletonPtr();
+    const std::filesystem::path file = m_folder / ("app_I" + std::to_string(getpid()) + ".html");
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(content.substr(0, 6), "<html>");
+    EXPECT_NE(content.find("<div class=\"Debug\">"), std::string::npos);
+}

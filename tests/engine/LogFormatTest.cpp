@@ -1,0 +1,269 @@
+#include "engine/core/Clock.h"
+#include "engine/log/FileAppenderHTML.h"
+#include "engine/log/FileAppenderText.h"
+#include "engine/log/LogFormatHTML.h"
+#include "engine/log/LogFormatText.h"
+#include "engine/log/LogLevel.h"
+#include "engine/log/RollingFileAppender.h"
+#include "engine/log/SkeletonLog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+using namespace Tamsel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// 2026-01-05 09:03:07.042 UTC
+constexpr std::chrono::seconds kMorning{1767603787};
+const std::string kFileEnd =
+    "---------------------------------------------file-end---------------------------------------------\r\r\n";
+const std::string kStoredFooter = "</body>\r\r\n</html>";
+
+std::string Stored(std::string_view text)
+{
+    std::string stored;
+    for (const char c : text) {
+        if (c == '\n')
+            stored += '\r';
+        stored += c;
+    }
+    return stored;
+}
+
+std::string ReadFile(std::string_view path)
+{
+    std::ifstream in(std::string(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Local time in UTC, a clock at kMorning and a fresh folder for the files of one test.
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* tz = std::getenv("TZ"))
+            m_previousZone = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("quillfern-log-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(m_folder);
+        if (m_previousZone)
+            setenv("TZ", m_previousZone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    // Names compare as engine strings, as the appenders hand them out.
+    String File(const std::string& name) const { return String((m_folder / name).string()); }
+
+    ManualClock m_clock{IClock::WallTime(kMorning + 42ms)};
+    ScopedClock m_installed{m_clock};
+    std::filesystem::path m_folder;
+    std::optional<std::string> m_previousZone;
+};
+
+String TextLine(const char* log, const char* level, const char* function, const char* message)
+{
+    return String("[2026-01-05 09:03:07.042] ") + log + level + function + ", " + message + "\n";
+}
+
+} // namespace
+
+TEST_F(LogFileTest, TextLineFormatWithAndWithoutALevelTag)
+{
+    LogFormatText format;
+    const std::int64_t time = kMorning.count();
+    EXPECT_EQ(format.Format(time, 42, "Logic", LOG_LEVEL_INFO, "a.cpp", 3, "Robot::Start", "go"),
+              TextLine("Logic", " [Info ] ", "Robot::Start", "go"));
+    EXPECT_EQ(format.Format(time, 42, "Logic", LOG_LEVEL_WARNING, "", 0, "F", "m"), TextLine("Logic", " [Warn ] ", "F", "m"));
+    EXPECT_EQ(format.Format(time, 42, "Logic", 700, "", 0, "F", "m"), TextLine("Logic", "", "F", "m"));
+    EXPECT_EQ(format.Format(time, 5, "L", LOG_LEVEL_FATAL, "", 0, "F", "<b>").substr(20, 10), ".005] L [F");
+}
+
+TEST_F(LogFileTest, HtmlEntryEscapesOutsideTextAndLinksTheSource)
+{
+    LogFormatHTML format;
+    const String entry = format.Format(kMorning.count(), 42, "Net<1>", LOG_LEVEL_ERROR, "src\\net/Session.cpp", 77,
+                                       "Session::OnRecv", "reply \"<script>\" & more");
+    EXPECT_EQ(entry, "<div class=\"Error\">\n"
+                     "<span class=\"log_time\">[2026-01-05 09:03:07.042]</span>\n"
+                     "<span class=\"log_realm\">Net&lt;1&gt;</span>\n"
+                     "<span class=\"log_level\">[Error]</span>\n"
+                     "<span class=\"log_content\">Session::OnRecv,&nbsp;reply &quot;&lt;script&gt;&quot; &amp; more</span>\n"
+                     "<span class=\"log_file_line\">[file: <a class=\"log_file_line_filelink\" "
+                     "href=\"src\\net/Session.cpp\">Session.cpp</a>, line: 77]</span>\n"
+                     "</div>\n");
+    const String noFile = format.Format(kMorning.count(), 0, "L", LOG_LEVEL_INFO, "", 1, "F", "m");
+    EXPECT_NE(noFile.find("href=\"\"></a>, line: 1]"), String::npos);
+    EXPECT_NE(format.Format(0, 0, "L", LOG_LEVEL_INFO, "dir/", 1, "F", "m").find("\"dir/\"></a>"), String::npos);
+}
+
+TEST_F(LogFileTest, TextFileBytesWithByteOrderMarkOnlyOnce)
+{
+    const std::string path(File("Log/app.log"));
+    {
+        SkeletonLog log("Logic", LOG_LEVEL_DEBUG);
+        log.AddAppender(new FileAppenderText(path, true, LOG_ENCODING_UTF8, 32));
+        log.Log(LOG_LEVEL_INFO, "src/Robot.cpp", 12, "Robot::Start", "started");
+    }
+    const std::string first = "\xEF\xBB\xBF" + Stored(TextLine("Logic", " [Info ] ", "Robot::Start", "started")) + kFileEnd;
+    EXPECT_EQ(ReadFile(path), first);
+    {
+        FileAppenderText again(path, true, LOG_ENCODING_UTF8, 32);
+        again.Write(LOG_LEVEL_INFO, "second\n");
+    }
+    EXPECT_EQ(ReadFile(path), first + "second\r\n" + kFileEnd);
+
+    struct Case {
+        std::int32_t encoding;
+        std::string mark;
+    };
+    for (const Case& c : {Case{0, ""}, Case{2, "\xFF\xFE"}, Case{3, "\xFE\xFF"}, Case{7, ""}}) {
+        { FileAppenderText truncating(path, false, c.encoding, 32); }
+        EXPECT_EQ(ReadFile(path), c.mark + kFileEnd) << c.encoding;
+    }
+}
+
+TEST_F(LogFileTest, HtmlFileIsContinuedOverItsFooterOnly)
+{
+    const std::string path(File("app.html"));
+    const std::string header = Stored(
+        "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n<title>" +
+        path +
+        "</title>\r\n<link rel=\"stylesheet\" type=\"text/css\" href=\"_tamsel.css\" />\r\n"
+        "<script type=\"text/javascript\" src=\"_tamsel.js\"></script>\r\n</head>\r\n<body>\r\n"
+        "<script type=\"text/javascript\">generateControlHeader();</script>\r\n");
+    const std::string fileEnd = Stored(
+        "<p>---------------------------------------------file-end---------------------------------------------</p>\r\n");
+    { FileAppenderHTML html(path, false, LOG_ENCODING_UTF8, 32); }
+    EXPECT_EQ(ReadFile(path), header + fileEnd + kStoredFooter);
+
+    { FileAppenderHTML html(path, true, LOG_ENCODING_UTF8, 32); html.Write(LOG_LEVEL_INFO, "<div>x</div>\n"); }
+    EXPECT_EQ(ReadFile(path), header + fileEnd + "<div>x</div>\r\n" + fileEnd + kStoredFooter);
+
+    // A file cut short (no footer) keeps every byte and is continued at its end.
+    const std::string cut = header + "<div>crash</div>\r\n";
+    std::ofstream(std::string(path), std::ios::binary | std::ios::trunc) << cut;
+    { FileAppenderHTML html(path, true, LOG_ENCODING_UTF8, 32); }
+    EXPECT_EQ(ReadFile(path), cut + fileEnd + kStoredFooter);
+
+    // Sixteen bytes or less hold no entry: a fresh header at the start.
+    std::ofstream(std::string(path), std::ios::binary | std::ios::trunc) << "tiny";
+    { FileAppenderHTML html(path, true, LOG_ENCODING_NONE, 32); }
+    const std::string fresh = ReadFile(path);
+    EXPECT_EQ(fresh.substr(0, 6), "<html>");
+    EXPECT_NE(fresh.find("charset=gb2312"), std::string::npos);
+    EXPECT_EQ(fresh.find("tiny"), std::string::npos);
+}
+
+TEST_F(LogFileTest, NextFileNameTable)
+{
+    struct Case {
+        const char* base;
+        const char* type;
+        std::int32_t maxIndex;
+        std::int64_t clockSeconds;
+        const char* first;
+        const char* second;
+    };
+    const std::int64_t morning = kMorning.count();
+    const std::int64_t nineAm = morning - 3 * 60 - 7;
+    const std::vector<Case> cases{
+        {"Log/app.log", "Day", 20, morning, "Log/app_2026-01-05_00.log", "Log/app_2026-01-05_01.log"},
+        {"Log/app.log", "Hour", 20, nineAm, "Log/app_2026-01-05_ 9_00.log", "Log/app_2026-01-05_ 9_01.log"},
+        {"Log/app.log", "Minute", 20, morning, "Log/app_2026-01-05_ 9. 3_00.log", "Log/app_2026-01-05_ 9. 3_01.log"},
+        {"Log/app.log", "Size", 20, morning, "Log/app_00.log", "Log/app_01.log"},
+        {"app.log", "Size", 10, morning, "app_0.log", "app_1.log"},
+        {"app.log", "Size", 101, morning, "app_000.log", "app_001.log"},
+        {"app", "Size", 20, morning, "app_00.", "app_01."},
+        {"Log/app.log", "size", 20, morning, "Log/app.log", "Log/app.log"},
+        {"app.log", "Size", 1, morning, "app_0.log", "app_0.log"},
+        {"app.log", "Size", 0, morning, "app_0.log", "app_0.log"},
+        {"app.log", "Size", -5, morning, "app_0.log", "app_0.log"},
+    };
+    for (const Case& c : cases) {
+        m_clock.SetWall(IClock::WallTime(std::chrono::seconds(c.clockSeconds)));
+        RollingFileAppender policy(c.base, false, ParseRollingType(c.type), 1024, c.maxIndex);
+        EXPECT_EQ(policy.NextFileName(true), c.first) << c.base << " " << c.type << " " << c.maxIndex;
+        EXPECT_EQ(policy.NextFileName(false), c.second) << c.base << " " << c.type << " " << c.maxIndex;
+    }
+
+    RollingFileAppender wrapping("app.log", false, ROLLING_SIZE, 1024, 3);
+    std::string names;
+    for (int i = 0; i < 5; ++i)
+        names += std::string(wrapping.NextFileName(i == 0)) + " ";
+    EXPECT_EQ(names, "app_0.log app_1.log app_2.log app_0.log app_1.log ");
+}
+
+TEST_F(LogFileTest, SkipExistingStartsAtTheFirstFreeIndex)
+{
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(std::string(File("app_00.log"))) << "x";
+    std::ofstream(std::string(File("app_01.log"))) << "x";
+    RollingFileAppender policy(File("app.log"), true, ROLLING_SIZE, 1024, 20);
+    EXPECT_EQ(policy.NextFileName(true), File("app_02.log"));
+    EXPECT_EQ(policy.NextFileName(false), File("app_03.log"));
+
+    // Every index taken: index 0 is reused.
+    std::ofstream(std::string(File("app_0.log"))) << "x";
+    std::ofstream(std::string(File("app_1.log"))) << "x";
+    RollingFileAppender full(File("app.log"), true, ROLLING_SIZE, 1024, 2);
+    EXPECT_EQ(full.NextFileName(true), File("app_0.log"));
+    EXPECT_EQ(full.NextFileName(false), File("app_1.log"));
+}
+
+TEST_F(LogFileTest, SizeRollWalksTheIndexesAndTruncatesReusedFiles)
+{
+    const std::string line(39, 'a');
+    {
+        RollingFileAppenderText appender(File("app.log"), false, ROLLING_SIZE, 100, 2, LOG_ENCODING_NONE, 32);
+        for (int i = 0; i < 2; ++i)
+            appender.Write(LOG_LEVEL_INFO, String(line + "\n"));  // 40 each: 80 in file 0
+        appender.Write(LOG_LEVEL_INFO, String("B" + line + "\n"));  // would make 120: file 1
+        appender.Write(LOG_LEVEL_INFO, String(std::string(150, 'C') + "\n"));  // alone beyond the size: back to file 0
+    }
+    EXPECT_EQ(ReadFile(File("app_1.log")), Stored("B" + line + "\n"));
+    EXPECT_EQ(ReadFile(File("app_0.log")), Stored(std::string(150, 'C') + "\n") + kFileEnd);
+}
+
+TEST_F(LogFileTest, DayRollStartsTheNewDaysFileAtIndexZero)
+{
+    m_clock.SetWall(IClock::WallTime(kMorning + 14h + 56min + 50s));  // 23:59:57 on the 5th
+    {
+        RollingFileAppenderText appender(File("Log/app.log"), false, ROLLING_SIZE | ROLLING_DAY, 1 << 20, 20,
+                                         LOG_ENCODING_UTF8, 32);
+        appender.Write(LOG_LEVEL_INFO, "before midnight\n");
+        m_clock.SetWall(IClock::WallTime(kMorning + 14h + 57min));  // 00:00:07 on the 6th
+        appender.Write(LOG_LEVEL_INFO, "after midnight\n");
+    }
+    EXPECT_EQ(ReadFile(File("Log/app_2026-01-05_00.log")), "\xEF\xBB\xBF" + Stored("before midnight\n"));
+    EXPECT_EQ(ReadFile(File("Log/app_2026-01-06_00.log")), "\xEF\xBB\xBF" + Stored("after midnight\n") + kFileEnd);
+}
+
+TEST_F(LogFileTest, RollingAppenderContinuesItsFirstFileAcrossRuns)
+{
+    for (int run = 0; run < 2; ++run) {
+        RollingFileAppenderText appender(File("app.log"), false, ROLLING_SIZE | ROLLING_DAY, 1 << 20, 20,
+                                         LOG_ENCODING_UTF8, 32);
+        appender.Write(LOG_LEVEL_INFO, "run\n");
+    }
+    EXPECT_EQ(ReadFile(File("app_2026-01-05_00.log")), "\xEF\xBB\xBF" + Stored("run\n") + kFileEnd + Stored("run\n") + kFileEnd);
+}
