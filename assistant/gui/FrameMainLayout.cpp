@@ -3,6 +3,8 @@
 #include <wx/settings.h>
 #include <wx/valgen.h>
 
+#include <algorithm>
+
 namespace FrameMainLayout {
 
 wxColour ColourOf(Colour colour)
@@ -42,6 +44,25 @@ wxFont FontOf(Font font)
         return wxFont(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     }
     return wxNullFont;
+}
+
+void ApplyFont(wxWindow* window, Font font)
+{
+    const wxString label = window->GetLabel();
+    const wxSize oldText = window->GetTextExtent(label);
+    window->SetFont(FontOf(font));
+    if (label.empty())
+        return;
+    // GTK applies a font lazily and goes on reporting the size of the old one for a while; a
+    // larger font would clip the label, so the window's minimum grows by what the text grows.
+    const wxSize growth = window->GetTextExtent(label) - oldText;
+    if (growth.x <= 0 && growth.y <= 0)
+        return;
+    const wxSize best = window->GetBestSize();
+    wxSize minimum = window->GetMinSize();
+    minimum.x = std::max(minimum.x, best.x + std::max(growth.x, 0));
+    minimum.y = std::max(minimum.y, best.y + std::max(growth.y, 0));
+    window->SetMinSize(minimum);
 }
 
 wxStaticText* Label(wxWindow* parent, const wxString& text, const wxSize& size)

@@ -17,7 +17,6 @@
 #include <wx/textctrl.h>
 
 #include <initializer_list>
-#include <type_traits>
 
 namespace FrameMainLayout {
 
@@ -61,13 +60,13 @@ Window* WithColour(Window* window, Colour colour)
     return window;
 }
 
+// Sets the font and makes sure the window is never smaller than its label in that font.
+void ApplyFont(wxWindow* window, Font font);
+
 template <typename Window>
 Window* WithFont(Window* window, Font font)
 {
-    window->SetFont(FontOf(font));
-    // GTK may still report the size of the old font here; measure the text in the new one.
-    if constexpr (std::is_base_of_v<wxStaticText, Window>)
-        window->SetMinSize(window->GetTextExtent(window->GetLabel()));
+    ApplyFont(window, font);
     return window;
 }
 

@@ -2,6 +2,7 @@
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -129,7 +130,28 @@ TEST(FrameMain, InitialStatesShowUntilTheFirstTransfer)
     EXPECT_EQ(frame->Donate().m_choiceHandleType->GetStringSelection(), "Deny All");
     EXPECT_EQ(frame->Donate().m_dataViewDonate->GetColumnCount(), 0u);
     EXPECT_EQ(frame->Realtime().m_listLog->GetColumnCount(), 0);
+    // The log list is dark; its text must read on it.
+    EXPECT_EQ(frame->Realtime().m_listLog->GetForegroundColour(),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    EXPECT_EQ(frame->Realtime().m_listLog->GetBackgroundColour(),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     EXPECT_FALSE(frame->Account().m_textAccount->IsEditable());
+}
+
+// GTK goes on reporting a label's size in its old font after a larger one is set.
+TEST(FrameMain, LabelsInALargerFontAreNotClipped)
+{
+    WindowPtr<ProbeFrame> frame(new ProbeFrame);
+    auto& g = frame->Guider();
+    auto& o = frame->Overview();
+    for (wxStaticText* label : {g.m_labelNoVirusTrojans, g.m_labelStableAndEfficient,
+                                g.m_labelRapidUpdate, g.m_labelAllWindowsSupport,
+                                g.m_labelRealHiddenBackend, g.m_labelDoubleOpen,
+                                o.m_labelSpecialistSystem, o.m_labelStatistics}) {
+        const wxSize text = label->GetTextExtent(label->GetLabel());
+        EXPECT_GE(label->GetSize().x, text.x) << label->GetLabel();
+        EXPECT_GE(label->GetSize().y, text.y) << label->GetLabel();
+    }
 }
 
 // A close request that nobody overrides ends in the toolkit's default: the frame is destroyed.
