@@ -10,25 +10,6 @@ using GuiTest::WindowPtr;
 
 namespace {
 
-// Raises the event the way the control itself would and lets it travel.
-void Raise(wxWindow* control, wxEventType type)
-{
-    if (auto* view = dynamic_cast<wxDataViewCtrl*>(control)) {
-        wxDataViewEvent event(type, view, wxDataViewItem());
-        view->HandleWindowEvent(event);
-        return;
-    }
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    control->HandleWindowEvent(event);
-}
-
-struct Route {
-    wxWindow* control;
-    wxEventType type;
-    const char* handler;
-};
-
 std::vector<Route> RoutesOfThisWindow(ProbeFrame& f)
 {
     auto& h = f.Header();
@@ -77,24 +58,18 @@ std::vector<Route> RoutesOfThisWindow(ProbeFrame& f)
 TEST(FrameMainEvents, EachControlReachesExactlyItsHandler)
 {
     WindowPtr<ProbeFrame> frame(new ProbeFrame);
-    for (const auto& route : RoutesOfThisWindow(*frame)) {
-        frame->calls.clear();
-        Raise(route.control, route.type);
-        ASSERT_EQ(frame->calls.size(), 1u) << route.handler << " from " << route.control->GetName();
-        EXPECT_EQ(frame->calls[0].handler, route.handler);
-        EXPECT_EQ(frame->calls[0].id, route.control->GetId()) << route.handler;
-    }
+    ExpectEachRouteReachesItsHandler(*frame, RoutesOfThisWindow(*frame));
 }
 
 TEST(FrameMainEvents, ControlsLeftUnconnectedRaiseNothing)
 {
     WindowPtr<ProbeFrame> frame(new ProbeFrame);
     auto& o = frame->Overview();
-    Raise(o.m_choiceStage, wxEVT_CHOICE);
-    Raise(o.m_choicePrefer, wxEVT_CHOICE);
-    Raise(o.m_textStartTime, wxEVT_TEXT);
-    Raise(frame->Guider().m_linkNetDisk, wxEVT_HYPERLINK);
-    Raise(frame->Account().m_dateStart, wxEVT_DATE_CHANGED);
+    RaiseFrom(o.m_choiceStage, wxEVT_CHOICE);
+    RaiseFrom(o.m_choicePrefer, wxEVT_CHOICE);
+    RaiseFrom(o.m_textStartTime, wxEVT_TEXT);
+    RaiseFrom(frame->Guider().m_linkNetDisk, wxEVT_HYPERLINK);
+    RaiseFrom(frame->Account().m_dateStart, wxEVT_DATE_CHANGED);
     EXPECT_TRUE(frame->calls.empty());
 }
 

@@ -1,7 +1,36 @@
 #include "tests/assistant/gui/ProbeFrame.h"
 
+#include <gtest/gtest.h>
+
 ProbeFrame::ProbeFrame()
     : FrameMain(nullptr, wxID_ANY, _("COC Quillfern"), wxDefaultPosition, wxSize(586, 726),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
+}
+
+void RaiseFrom(wxWindow* control, wxEventType type)
+{
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(control)) {
+        wxDataViewEvent event(type, view, wxDataViewItem());
+        view->HandleWindowEvent(event);
+        return;
+    }
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->HandleWindowEvent(event);
+}
+
+void ExpectEachRouteReachesItsHandler(ProbeFrame& frame, const std::vector<Route>& routes)
+{
+    for (const auto& route : routes) {
+        frame.calls.clear();
+        RaiseFrom(route.control, route.type);
+        if (frame.calls.size() != 1) {
+            ADD_FAILURE() << route.handler << ": " << frame.calls.size() << " handler calls";
+            continue;
+        }
+        EXPECT_EQ(frame.calls[0].handler, route.handler);
+        EXPECT_EQ(frame.calls[0].id, route.control->GetId()) << route.handler;
+    }
+    frame.calls.clear();
 }

@@ -95,3 +95,17 @@ private:
         calls.push_back({handler, event.GetId()});
     }
 };
+
+// Raises the event the way the control itself would and lets it travel up to the frame.
+void RaiseFrom(wxWindow* control, wxEventType type);
+
+// A control, one of its events and the handler the frame must route it to.
+struct Route {
+    wxWindow* control;
+    wxEventType type;
+    const char* handler;
+};
+
+// Raises each route's event and expects exactly one handler call: the route's, with the
+// control's id. Page tests list their routes and call this.
+void ExpectEachRouteReachesItsHandler(ProbeFrame& frame, const std::vector<Route>& routes);
