@@ -26,10 +26,10 @@ const char* ColourOf(std::int32_t level)
     }
 }
 
+// Asked on every write: standard output can be redirected while the program runs.
 bool StandardOutputIsTerminal()
 {
-    static const bool terminal = isatty(STDOUT_FILENO) == 1;
-    return terminal;
+    return isatty(STDOUT_FILENO) == 1;
 }
 
 } // namespace

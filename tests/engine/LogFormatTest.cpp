@@ -4,6 +4,7 @@
 #include "engine/log/LogFormatHTML.h"
 #include "engine/log/LogFormatText.h"
 #include "engine/log/LogLevel.h"
+#include "engine/log/LogManager.h"
 #include "engine/log/RollingFileAppender.h"
 #include "engine/log/SkeletonLog.h"
 
@@ -266,4 +267,25 @@ TEST_F(LogFileTest, RollingAppenderContinuesItsFirstFileAcrossRuns)
         appender.Write(LOG_LEVEL_INFO, "run\n");
     }
     EXPECT_EQ(ReadFile(File("app_2026-01-05_00.log")), "\xEF\xBB\xBF" + Stored("run\n") + kFileEnd + Stored("run\n") + kFileEnd);
+}
+
+TEST_F(LogFileTest, StandaloneLogsWriteTheirOwnFileAndTheConsole)
+{
+    const std::string defaultFile(File("default.log"));
+    const std::string ownFile(File("own.html"));
+    ::testing::internal::CaptureStdout();
+    {
+        LogManager manager(LOG_LEVEL_INFO, defaultFile, 0, 32, LOG_ENCODING_UTF8, false);
+        ASSERT_TRUE(manager.CreateLog("Own", ownFile, LOG_LEVEL_DEBUG, 1, 32, LOG_ENCODING_UTF8));
+        EXPECT_FALSE(manager.CreateLog("Own", ownFile, LOG_LEVEL_DEBUG, 1, 32, LOG_ENCODING_UTF8));
+        manager.GetDefaultLog()->Log(LOG_LEVEL_WARNING, "a.cpp", 1, "A::B", "to default");
+        manager.GetLog("Own")->Log(LOG_LEVEL_DEBUG, "a.cpp", 2, "A::C", "to own");
+    }
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    // Standard output is not a terminal here: the lines come without colour sequences.
+    EXPECT_EQ(console, std::string(TextLine("Default", " [Warn ] ", "A::B", "to default")) +
+                           std::string(TextLine("Own", " [Debug] ", "A::C", "to own")));
+    EXPECT_EQ(ReadFile(defaultFile),
+              "\xEF\xBB\xBF" + Stored(TextLine("Default", " [Warn ] ", "A::B", "to default")) + kFileEnd);
+    EXPECT_NE(ReadFile(ownFile).find("<span class=\"log_content\">A::C,&nbsp;to own</span>"), std::string::npos);
 }
