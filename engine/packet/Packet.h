@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -87,9 +88,9 @@ public:
     {
         if constexpr (std::is_same_v<T, bool>) {
             const std::uint8_t byte = value ? 1 : 0;
-            writeInto(&byte, 1);
+            _WriteScalar(&byte, 1);
         } else {
-            writeInto(&value, sizeof(T));
+            _WriteScalar(&value, sizeof(T));
         }
         return *this;
     }
@@ -99,10 +100,10 @@ public:
     {
         if constexpr (std::is_same_v<T, bool>) {
             std::uint8_t byte = 0;
-            Read(&byte, 1);
+            _ReadScalar(&byte, 1);
             value = byte != 0;
         } else {
-            Read(&value, sizeof(T));
+            _ReadScalar(&value, sizeof(T));
         }
         return *this;
     }
@@ -134,6 +135,26 @@ public:
     String DumpHex(bool wholeCapacity) const;
 
 private:
+    // Scalars take the inline path when they fit; writeInto and Read handle growth and errors.
+    void _WriteScalar(const void* bytes, std::uint32_t count)
+    {
+        if (count <= GetFreeSpace()) {
+            std::memcpy(m_buffer + m_size, bytes, count);
+            m_size += count;
+        } else {
+            writeInto(bytes, count);
+        }
+    }
+    void _ReadScalar(void* destination, std::uint32_t count)
+    {
+        if (count <= GetUnreadSize()) {
+            std::memcpy(destination, m_buffer + m_readOffset, count);
+            m_readOffset += count;
+        } else {
+            Read(destination, count);
+        }
+    }
+
     void _Init(std::uint32_t capacity);
     void _Release();
     bool _Reserve(std::uint64_t needed);
