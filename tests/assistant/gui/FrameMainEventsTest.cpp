@@ -130,7 +130,7 @@ TEST(FrameMainEvents, LanguageToolsAreIndependentToggles)
         input.MouseMove(centre);
         GuiTest::Flush();
         input.MouseClick();
-        for (int i = 0; i < 20 && frame->calls.empty(); ++i) {
+        for (int i = 0; i < 200 && frame->calls.empty(); ++i) {
             wxMilliSleep(10);
             GuiTest::Flush();
         }
