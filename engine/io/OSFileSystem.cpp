@@ -158,23 +158,25 @@ bool OSFileSystem::MatchesPattern(const String& pattern, const String& fileName)
     return fileName.find('.') == String::npos && StringUtil::WildcardMatch(pattern, fileName + ".", true);
 }
 
-void OSFileSystem::_ListDirectory(const String& pattern, StringVector& list, const String& directory,
+bool OSFileSystem::_ListDirectory(const String& pattern, StringVector& list, const String& directory,
                                   bool recursive)
 {
     DirectoryEntries entries;
     if (!ReadDirectory(directory, entries))
-        return;
+        return false;
     for (const auto& file : entries.files)
         if (MatchesPattern(pattern, file))
             list.push_back(JoinName(directory, file));
     if (recursive)
         for (const auto& subdirectory : entries.directories)
             _ListDirectory(pattern, list, JoinName(directory, subdirectory), true);
+    return true;
 }
 
 bool OSFileSystem::ListFiles(const String& pattern, StringVector& list, const String& directory, bool recursive)
 {
-    _ListDirectory(pattern, list, directory, recursive);
+    if (!_ListDirectory(pattern, list, directory, recursive))
+        return false;
     for (auto& name : list)
         name = Path::NormalizeSeparators(name, '/');
     return !list.empty();

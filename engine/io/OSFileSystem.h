@@ -43,7 +43,8 @@ public:
 
 private:
     String _Rooted(const String& name) const;
-    void _ListDirectory(const String& pattern, StringVector& list, const String& directory, bool recursive);
+    // False when the directory cannot be read.
+    bool _ListDirectory(const String& pattern, StringVector& list, const String& directory, bool recursive);
 
     mutable std::mutex m_rootMutex;
     String m_rootPath;

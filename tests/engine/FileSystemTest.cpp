@@ -181,7 +181,7 @@ TEST(OSFileSystem, DirectoriesAndListing)
     EXPECT_TRUE(files.ListFiles("*.*", list, root, true));
     EXPECT_EQ(list, StringVector({root + "/README", root + "/passed/a.PNG", root + "/passed/b.png",
                                   root + "/passed/c.txt", root + "/passed/deep/d.png"}));
-    EXPECT_FALSE(files.ListFiles("*.*", list = {}, S(folder / "nothing"), true));
+    EXPECT_FALSE(files.ListFiles("*.*", list, S(folder / "nothing"), true)); // even with a filled list
 
     EXPECT_FALSE(files.RemoveDirectory(root, false));
     std::filesystem::permissions(folder / "screenshots/passed/c.txt", std::filesystem::perms::owner_write,
