@@ -1,26 +1,12 @@
 #include "network/IPV4Validator.h"
 
+#include "engine/text/StringUtil.h"
+
 #include <cctype>
 
 namespace Network {
 
 namespace {
-
-// Splits at any of the delimiter characters, keeping empty pieces; an empty text gives none.
-Tamsel::Vector<Tamsel::String> SplitKeepingEmpty(const Tamsel::String& text, const char* delimiters)
-{
-    Tamsel::Vector<Tamsel::String> pieces;
-    if (text.empty())
-        return pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find_first_of(delimiters, start);
-        pieces.push_back(text.substr(start, end == Tamsel::String::npos ? Tamsel::String::npos : end - start));
-        if (end == Tamsel::String::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
 
 // atoi's reading of a number (white space, an optional sign, digits up to the first other
 // character; none reads as 0), saturated instead of overflowing.
@@ -59,7 +45,7 @@ void AppendDotted(Tamsel::String& text, const IPV4Validator::Octets& octets)
 
 bool IPV4Validator::StringToIP(const Tamsel::String& text, Octets& octets)
 {
-    const auto parts = SplitKeepingEmpty(text, ".");
+    const auto parts = Tamsel::StringUtil::Split(text, ".", true);
     if (parts.size() != 4)
         return false;
     Octets read{};
@@ -81,7 +67,7 @@ bool IPV4Validator::IsDottedQuad(const Tamsel::String& text)
 
 bool IPV4Validator::StringToRange(const Tamsel::String& text, SAddressRange& range)
 {
-    const auto ends = SplitKeepingEmpty(text, "-");
+    const auto ends = Tamsel::StringUtil::Split(text, "-", true);
     SAddressRange read;
     if (ends.size() != 2 || !StringToIP(ends[0], read.from) || !StringToIP(ends[1], read.to))
         return false;
@@ -119,7 +105,7 @@ bool IPV4Validator::AddRange(const Tamsel::String& text)
 
 bool IPV4Validator::FromString(const Tamsel::String& list)
 {
-    const auto items = SplitKeepingEmpty(list, "; ");
+    const auto items = Tamsel::StringUtil::Split(list, "; ", true);
     bool accepted = !items.empty();
     for (const auto& item : items) {
         if (!accepted)
