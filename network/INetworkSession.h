@@ -11,6 +11,8 @@
 namespace Network {
 
 class ServiceInfo;
+struct SHttpRequest;
+struct SHttpResponse;
 
 using OutMsgQueue = Tamsel::LockedQueue<Tamsel::PacketPtr>;
 
@@ -40,6 +42,9 @@ public:
     virtual bool SendMsgPacketForBroadcast(Tamsel::PacketPtr packet) = 0;
     // A frame with message id 0 and the text as a length-prefixed string.
     virtual bool SendMsgString(const Tamsel::String& text) = 0;
+    // The message's text form, as it stands, on an HTTP link.
+    virtual bool SendHttpRequest(const SHttpRequest& request) = 0;
+    virtual bool SendHttpResponse(const SHttpResponse& response) = 0;
 
     // Takes effect once; OnClose reaches the link's handler when notify is set.
     virtual void ShutDown(std::uint8_t reason, bool notify) = 0;

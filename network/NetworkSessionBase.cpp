@@ -7,6 +7,8 @@
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
 #include "network/SessionCipher.h"
+#include "network/http/HttpMessage.h"
+#include "network/http/HttpMessageParser.h"
 #include "protocol/FrameHeader.h"
 
 #include <Poco/Exception.h>
@@ -256,6 +258,23 @@ bool NetworkSessionBase::SendMsgString(const Tamsel::String& text)
     return SendMsgPacket(packet);
 }
 
+bool NetworkSessionBase::SendHttpRequest(const SHttpRequest& request)
+{
+    return _WriteText(request.ToString());
+}
+
+bool NetworkSessionBase::SendHttpResponse(const SHttpResponse& response)
+{
+    return _WriteText(response.ToString());
+}
+
+bool NetworkSessionBase::_WriteText(const Tamsel::String& text)
+{
+    Tamsel::PacketPtr packet(new Tamsel::Packet(static_cast<std::uint32_t>(text.size()), true));
+    packet->writeInto(text.data(), text.size());
+    return _init_write(packet);
+}
+
 bool NetworkSessionBase::_SendApplicationFrame(Tamsel::PacketPtr frame, std::uint32_t limit)
 {
     switch (_HoldUntilKeyReady(frame, limit)) {
@@ -426,8 +445,7 @@ bool NetworkSessionBase::_ParseRecvDataAndNotify(const Tamsel::PacketPtr& data)
             m_service->RecvBytes.Add(data->GetUnreadSize());
             return handler->OnRecvMsgPacketNoHeader(data);
         default:
-            NETLOG(Tamsel::LOG_LEVEL_ERROR, "protocol not served by this session: " << ProtocolTypeToString(protocol));
-            return false;
+            return _OnRecvHttp(*data, handler);
         }
     } catch (const Poco::Exception& error) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "stream broken: " << error.displayText());
@@ -527,6 +545,58 @@ bool NetworkSessionBase::_ConsumeGatewayLine(Tamsel::Packet& data, bool& waitFor
     m_gatewayLineDone = true;
     m_service->RecvMsgCount.Add(1);
     m_service->RecvBytes.Add(lineLength);
+    return true;
+}
+
+namespace {
+
+enum class EHttpStep { eBroken, eIncomplete, eDelivered };
+
+bool ParseHttp(Tamsel::Packet& data, SHttpRequest& request)
+{
+    return HttpMessageParser::ParseRequest(data, request);
+}
+
+bool ParseHttp(Tamsel::Packet& data, SHttpResponse& response)
+{
+    return HttpMessageParser::ParseResponse(data, response);
+}
+
+bool DeliverHttp(ILinkEventHandler& handler, const SHttpRequest& request)
+{
+    return handler.OnRecvHttpRequest(request);
+}
+
+bool DeliverHttp(ILinkEventHandler& handler, const SHttpResponse& response)
+{
+    return handler.OnRecvHttpResponse(response);
+}
+
+template <class Message>
+EHttpStep TakeHttpMessage(Tamsel::Packet& data, ServiceInfo& service, ILinkEventHandler& handler)
+{
+    Message message;
+    if (!ParseHttp(data, message))
+        return EHttpStep::eBroken;
+    if (!message.Body)
+        return EHttpStep::eIncomplete;
+    service.RecvMsgCount.Add(1);
+    service.RecvBytes.Add(message.Body->GetUnreadSize());
+    return DeliverHttp(handler, message) ? EHttpStep::eDelivered : EHttpStep::eBroken;
+}
+
+} // namespace
+
+bool NetworkSessionBase::_OnRecvHttp(Tamsel::Packet& data, const LinkEventHandlerPtr& handler)
+{
+    // A peer may send its next request before the answer to the last one: every message already
+    // complete is handled now, since no further read may come to trigger it.
+    while (data.GetUnreadSize() > 0 && !IsShuttingDown()) {
+        const EHttpStep step = m_service->IsServer ? TakeHttpMessage<SHttpRequest>(data, *m_service, *handler)
+                                                   : TakeHttpMessage<SHttpResponse>(data, *m_service, *handler);
+        if (step != EHttpStep::eDelivered)
+            return step == EHttpStep::eIncomplete;
+    }
     return true;
 }
 

@@ -54,6 +54,8 @@ public:
     bool SendMsgPacket(Tamsel::PacketPtr packet) override;
     bool SendMsgPacketForBroadcast(Tamsel::PacketPtr packet) override;
     bool SendMsgString(const Tamsel::String& text) override;
+    bool SendHttpRequest(const SHttpRequest& request) override;
+    bool SendHttpResponse(const SHttpResponse& response) override;
     SRawAddr GetRemoteAddress() const override;
     SRawAddr GetLocalAddress() const override;
     OutMsgQueue& GetOutMsgQueue() override { return m_outQueue; }
@@ -142,6 +144,9 @@ private:
     void _ActivateSessionKey();
 
     bool _ConsumeGatewayLine(Tamsel::Packet& data, bool& waitForMore);
+    bool _WriteText(const Tamsel::String& text);
+    // Every complete HTTP message in the data, in order; the rest waits for more bytes.
+    bool _OnRecvHttp(Tamsel::Packet& data, const LinkEventHandlerPtr& handler);
     bool _OnRecvRawPacket(const Tamsel::PacketPtr& data);
     bool _OnRecvInternalMsg(std::uint16_t kind, const Tamsel::PacketPtr& data, std::uint32_t frameOffset,
                             std::uint32_t frameSize);

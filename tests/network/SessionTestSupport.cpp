@@ -1,6 +1,7 @@
 #include "SessionTestSupport.h"
 
 #include "network/PacketLimits.h"
+#include "network/http/HttpMessage.h"
 #include "protocol/FrameHeader.h"
 
 #include <poll.h>
@@ -70,6 +71,29 @@ bool RecordingHandler::OnRecvMsgTCPRaw(Tamsel::PacketPtr packet)
     m_received.push_back(UnreadBytes(*packet));
     packet->Skip(packet->GetUnreadSize());
     return acceptMessages;
+}
+
+bool RecordingHandler::OnRecvHttpRequest(const SHttpRequest& request)
+{
+    const Bytes body = UnreadBytes(*request.Body);
+    std::lock_guard lock(m_mutex);
+    m_httpMessages.push_back(std::string(request.Method) + " " + std::string(request.Url) + "|"
+                             + std::string(body.begin(), body.end()));
+    return acceptMessages;
+}
+
+bool RecordingHandler::OnRecvHttpResponse(const SHttpResponse& response)
+{
+    const Bytes body = UnreadBytes(*response.Body);
+    std::lock_guard lock(m_mutex);
+    m_httpMessages.push_back(std::to_string(response.StatusCode) + "|" + std::string(body.begin(), body.end()));
+    return acceptMessages;
+}
+
+std::vector<std::string> RecordingHandler::HttpMessages() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_httpMessages;
 }
 
 bool RecordingHandler::OnHeartBeatTimeOut(std::int32_t)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Network::Testing {
@@ -34,13 +35,15 @@ public:
     bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override;
     bool OnRecvMsgPacketNoHeader(Tamsel::PacketPtr packet) override;
     bool OnRecvMsgTCPRaw(Tamsel::PacketPtr packet) override;
-    bool OnRecvHttpRequest(const SHttpRequest&) override { return false; }
-    bool OnRecvHttpResponse(const SHttpResponse&) override { return false; }
+    // HTTP messages are recorded as their first-line fields and body: "GET /a|body", "404|body".
+    bool OnRecvHttpRequest(const SHttpRequest& request) override;
+    bool OnRecvHttpResponse(const SHttpResponse& response) override;
     bool OnHeartBeatTimeOut(std::int32_t missedPongs) override;
     bool OnWrongPacketFormat(std::uint32_t wrongPackets) override;
     std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
 
     std::vector<Bytes> Received() const;
+    std::vector<std::string> HttpMessages() const;
     std::vector<std::uint32_t> WrongCounts() const;
     std::vector<std::uint8_t> Closes() const;
     int ReadyCount() const { return m_ready; }
@@ -52,6 +55,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Bytes> m_received;
+    std::vector<std::string> m_httpMessages;
     std::vector<std::uint32_t> m_wrongCounts;
     std::vector<std::uint8_t> m_closes;
     std::atomic<int> m_ready{0};
