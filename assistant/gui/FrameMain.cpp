@@ -2,8 +2,6 @@
 
 #include "assistant/gui/FrameMainLayout.h"
 
-#include <wx/settings.h>
-
 #include <algorithm>
 
 using namespace FrameMainLayout;
@@ -13,8 +11,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     : wxFrame(parent, id, title, pos, size, style, wxASCII_STR(wxFrameNameStr))
 {
     SetSizeHints(wxSize(586, 680), wxDefaultSize);
-    // Windows created below the frame inherit the recursive validation, so one transfer on the
-    // frame reaches every page and sub-page.
+    // One validation or transfer on the frame reaches every page and sub-page.
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_PROCESS_UI_UPDATES);
     SetBackgroundColour(ColourOf(Colour::Window));
 
@@ -42,8 +39,17 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
 
     SetSizer(mainSizer);
-    // The sizes were made for a smaller dialog font than GTK's: rather than clip the ribbon, the
-    // header or a page, the window grows to what they need and may not shrink below it.
+    GrowToContents(topRow, header, notebookRow);
+    Layout();
+    Centre(wxBOTH);
+
+    ConnectEvents();
+}
+
+// The sizes were made for a smaller dialog font than GTK's: rather than clip the ribbon, the header
+// or a page, the window grows to what they need and may not shrink below it.
+void FrameMain::GrowToContents(wxSizer* topRow, wxSizer* header, wxSizer* notebookRow)
+{
     wxSize needed = notebookRow->GetMinSize();
     needed.x = std::max(needed.x, m_ribbonBar->GetBestSize().x + 4 + header->GetMinSize().x);
     needed.y += topRow->GetMinSize().y;
@@ -54,10 +60,6 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxSize opening = GetSize();
     opening.IncTo(needed);
     SetSize(opening);
-    Layout();
-    Centre(wxBOTH);
-
-    ConnectEvents();
 }
 
 FrameMain::~FrameMain()

@@ -99,6 +99,7 @@ private:
     wxSizer* BuildHeader();
     FrameMainConnections FrameConnections();
     FrameMainConnections HeaderConnections();
+    void GrowToContents(wxSizer* topRow, wxSizer* header, wxSizer* notebookRow);
 
     // One builder and one list of connections per page, in notebook order.
     void BuildOverviewPage();
