@@ -17,6 +17,7 @@
 #include "assistant/gui/FrameMainMatchPage.h"
 #include "assistant/gui/FrameMainOverviewPage.h"
 #include "assistant/gui/FrameMainRealtimePage.h"
+#include "assistant/gui/FrameMainSettingRows.h"
 #include "assistant/gui/FrameMainSystemPage.h"
 #include "assistant/gui/FrameMainTrainingPage.h"
 #include "assistant/gui/FrameMainUpgradePage.h"
@@ -102,6 +103,8 @@ private:
     void GrowToContents(wxSizer* topRow, wxSizer* header, wxSizer* notebookRow);
 
     // One builder and one list of connections per page, in notebook order.
+    // The shared check, choice and text handlers the settings pages connect their values to.
+    static FrameMainSettingRows::SettingHandlers SettingsPageHandlers();
     void BuildOverviewPage();
     FrameMainConnections OverviewPageConnections();
     void BuildTrainingPage();

@@ -1,17 +1,83 @@
 #include "assistant/gui/FrameMain.h"
 
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/FrameMainSettingRows.h"
 
 using namespace FrameMainLayout;
+using namespace FrameMainSettingRows;
 
 void FrameMain::BuildMatchCombatPage()
 {
-    m_panelMatchCombat = PagePanel(m_notebookMain);
+    wxPanel* page = m_panelMatchCombat = PagePanel(m_notebookMain);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    FinishPage(m_notebookMain, m_panelMatchCombat, pageSizer, _("Match/Combat"));
+
+    m_notebookMatchCombat = new wxNotebook(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    BuildForResourcesPage(m_notebookMatchCombat);
+    BuildForTrophiesPage(m_notebookMatchCombat);
+    BuildCombatPage(m_notebookMatchCombat);
+    pageSizer->Add(m_notebookMatchCombat, 0, wxEXPAND | wxALL, 3);
+
+    // The page's own rows, below whichever sub-page is shown.
+    auto* trophiesRow = new wxBoxSizer(wxHORIZONTAL);
+    m_checkKeepTrophiesBetween =
+        Emphasis(BoundCheck(page, _("Keep Trophies between"), &m_keepCupsBelow));
+    PlaceCentred(trophiesRow, m_checkKeepTrophiesBetween);
+    m_textKeepTrophiesLow = Number(page, wxT("2000"), &m_cupsBelow, 60);
+    Place(trophiesRow, m_textKeepTrophiesLow);
+    m_labelKeepTrophiesPlus = Label(page, wxT("+"));
+    PlaceCentred(trophiesRow, m_labelKeepTrophiesPlus);
+    m_textKeepTrophiesMargin = Number(page, wxT("0"), &m_cupsBelowUpperBound, 50);
+    Place(trophiesRow, m_textKeepTrophiesMargin);
+    m_checkPriorityUseKingQueen =
+        Emphasis(BoundCheck(page, _("Priority to use King/Queen"), &m_priorityUseKingQueen));
+    PlaceCentred(trophiesRow, m_checkPriorityUseKingQueen);
+    pageSizer->Add(trophiesRow, 0, wxEXPAND, 0);
+
+    auto* searchesRow = new wxBoxSizer(wxHORIZONTAL);
+    m_checkWhenMatchTimes = Emphasis(BoundCheck(page, _("When Match Times >="), &m_restartCOC));
+    PlaceCentred(searchesRow, m_checkWhenMatchTimes);
+    m_textMatchTimes = Number(page, wxT("100"), &m_tooManyMatches, 60);
+    Place(searchesRow, m_textMatchTimes);
+    m_choiceTooManyMatchesAction = Choice(page, {_("Return to Base"), _("Restart COC Task")},
+                                          &m_atTooManySearches);
+    Place(searchesRow, m_choiceTooManyMatchesAction);
+    pageSizer->Add(searchesRow, 0, wxEXPAND, 0);
+
+    auto* delayRow = new wxBoxSizer(wxHORIZONTAL);
+    m_checkDelayNextSearch = BoundCheck(page, _("Delay"), &m_randomWait, true);
+    PlaceCentred(delayRow, m_checkDelayNextSearch);
+    m_textDelayNextSearch = Number(page, wxT("3"), &m_randomWaitSeconds, 40);
+    Place(delayRow, m_textDelayNextSearch);
+    m_labelBeforeNextSearch = Label(page, _("seconds, before next search"));
+    PlaceCentred(delayRow, m_labelBeforeNextSearch);
+    pageSizer->Add(delayRow, 0, wxEXPAND, 0);
+
+    FinishPage(m_notebookMain, page, pageSizer, _("Match/Combat"));
 }
 
 FrameMainConnections FrameMain::MatchCombatPageConnections()
 {
-    return {};
+    const SettingHandlers on = SettingsPageHandlers();
+    const auto otherTroops = wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops);
+    FrameMainConnections connections = ForResourcesPageConnections(on);
+    const FrameMainConnections parts[] = {
+        ForTrophiesPageConnections(on, otherTroops),
+        CombatPageConnections(on, otherTroops,
+                              wxCommandEventHandler(FrameMain::OnButtonClickTuneParameters)),
+        {
+            on.Check(m_checkKeepTrophiesBetween),
+            on.Text(m_textKeepTrophiesLow),
+            on.Text(m_textKeepTrophiesMargin),
+            on.Check(m_checkPriorityUseKingQueen),
+            on.Check(m_checkWhenMatchTimes),
+            on.Text(m_textMatchTimes),
+            // Connected like every other choice: left alone, a change of the action would
+            // reach neither the settings nor the robot until some other control changed.
+            on.Choice(m_choiceTooManyMatchesAction),
+            on.Check(m_checkDelayNextSearch),
+            on.Text(m_textDelayNextSearch),
+        },
+    };
+    for (const auto& part : parts)
+        connections.insert(connections.end(), part.begin(), part.end());
+    return connections;
 }

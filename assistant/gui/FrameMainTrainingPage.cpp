@@ -1,17 +1,277 @@
 #include "assistant/gui/FrameMain.h"
 
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/FrameMainSettingRows.h"
 
 using namespace FrameMainLayout;
+using namespace FrameMainSettingRows;
+
+namespace {
+
+// One building row of the training grid: its label, then two quantities, each followed by the
+// unit it counts, and the unit that fills the rest. The choices start empty.
+struct TrainingRow {
+    wxString title;
+    bool emphasised;
+    wxStaticText*& label;
+    wxTextCtrl*& quanta1;
+    wxChoice*& training1;
+    wxTextCtrl*& quanta2;
+    wxChoice*& training2;
+    wxChoice*& rest;
+    int& specialCount;
+    int& specialUnit;
+    int& specCount2;
+    int& specUnit2;
+    int& restUnit;
+};
+
+void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row)
+{
+    constexpr int kQuantaWidth = 50;
+    constexpr int kUnitWidth = 80;
+    row.label = Label(page, row.title);
+    if (row.emphasised)
+        Emphasis(row.label);
+    PlaceCentred(grid, row.label);
+    row.quanta1 = Number(page, wxT("0"), &row.specialCount, kQuantaWidth);
+    PlaceCentred(grid, row.quanta1);
+    row.training1 = Choice(page, {}, &row.specialUnit, kUnitWidth);
+    Place(grid, row.training1);
+    row.quanta2 = Number(page, wxT("0"), &row.specCount2, kQuantaWidth);
+    Place(grid, row.quanta2);
+    row.training2 = Choice(page, {}, &row.specUnit2, kUnitWidth);
+    Place(grid, row.training2);
+    row.rest = Choice(page, {}, &row.restUnit, kUnitWidth);
+    Place(grid, row.rest);
+}
+
+// One boost period: its switch, the start hour, a dash and the end hour.
+struct PeriodRow {
+    wxString title;
+    wxCheckBox*& check;
+    wxTextCtrl*& start;
+    wxStaticText*& dash;
+    wxTextCtrl*& end;
+    bool& enable;
+    int& startTime;
+    int& endTime;
+};
+
+wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row)
+{
+    constexpr int kHourWidth = 30;
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    row.check = WithColour(WithFittedFont(BoundCheck(page, row.title, &row.enable), Font::Normal),
+                           Colour::ButtonText);
+    PlaceCentred(sizer, row.check);
+    row.start = WithColour(WithFittedFont(Number(page, wxT("0"), &row.startTime, kHourWidth),
+                                    Font::Normal),
+                           Colour::WindowText);
+    Place(sizer, row.start);
+    row.dash = WithColour(WithFittedFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+    PlaceCentred(sizer, row.dash);
+    row.end = WithColour(WithFittedFont(Number(page, wxT("0"), &row.endTime, kHourWidth),
+                                  Font::Normal),
+                         Colour::WindowText);
+    Place(sizer, row.end);
+    return sizer;
+}
+
+} // namespace
 
 void FrameMain::BuildTrainingPage()
 {
-    m_panelTraining = PagePanel(m_notebookMain);
+    wxPanel* page = m_panelTraining = PagePanel(m_notebookMain);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    FinishPage(m_notebookMain, m_panelTraining, pageSizer, _("Training"));
+
+    // Match force; the hero switches are bound and connected but never shown.
+    auto* forceRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelStartMatchForce = Emphasis(Label(page, _("Start Match Force")));
+    PlaceCentred(forceRow, m_labelStartMatchForce);
+    m_choiceStartMatchForce = Choice(page,
+                                     {_("100%"), _("95%"), _("90%"), _("80%"), _("70%"),
+                                      _("60%"), _("50%"), _("40%"), _("30%"), _("20%")},
+                                     &m_startMatchForce);
+    Place(forceRow, m_choiceStartMatchForce);
+    m_checkWaitBarbarianKing = BoundCheck(page, _("Wait Barbarian King"), &m_waitBK);
+    m_checkWaitBarbarianKing->Hide();
+    PlaceCentred(forceRow, m_checkWaitBarbarianKing);
+    m_checkWaitArcherQueen = BoundCheck(page, _("Wait Archer Queen"), &m_waitAQ);
+    m_checkWaitArcherQueen->Hide();
+    PlaceCentred(forceRow, m_checkWaitArcherQueen);
+    pageSizer->Add(forceRow, 0, wxEXPAND, 0);
+
+    // Military buildings
+    auto* grid = FlexGrid(6);
+    m_labelMillitryBuilding = Label(page, _("Millitry Building"));
+    PlaceCentred(grid, m_labelMillitryBuilding);
+    m_labelQuanta1 = Emphasis(Label(page, _("Quanta 1")));
+    PlaceCentred(grid, m_labelQuanta1);
+    m_labelTraining1 = Emphasis(Label(page, _("Training")));
+    PlaceCentred(grid, m_labelTraining1);
+    m_labelQuanta2 = Emphasis(Label(page, _("Quanta 2")));
+    PlaceCentred(grid, m_labelQuanta2);
+    m_labelTraining2 = Emphasis(Label(page, _("Training")));
+    PlaceCentred(grid, m_labelTraining2);
+    m_labelRest = WithColour(Label(page, _("Rest")), Colour::Green);
+    PlaceCentred(grid, m_labelRest);
+    const TrainingRow rows[] = {
+        {_("Barracks 1"), false, m_labelBarracks1, m_textBarracks1Quanta1,
+         m_choiceBarracks1Training1, m_textBarracks1Quanta2, m_choiceBarracks1Training2,
+         m_choiceBarracks1Rest, m_barracks1SpecialCount, m_barracks1SpecialUnit,
+         m_barracks1SpecCount2, m_barracks1SpecUnit2, m_barracks1RestUnit},
+        {_("Barracks 2"), false, m_labelBarracks2, m_textBarracks2Quanta1,
+         m_choiceBarracks2Training1, m_textBarracks2Quanta2, m_choiceBarracks2Training2,
+         m_choiceBarracks2Rest, m_barracks2SpecialCount, m_barracks2SpecialUnit,
+         m_barracks2SpecCount2, m_barracks2SpecUnit2, m_barracks2RestUnit},
+        {_("Barracks 3"), false, m_labelBarracks3, m_textBarracks3Quanta1,
+         m_choiceBarracks3Training1, m_textBarracks3Quanta2, m_choiceBarracks3Training2,
+         m_choiceBarracks3Rest, m_barracks3SpecialCount, m_barracks3SpecialUnit,
+         m_barracks3SpecCount2, m_barracks3SpecUnit2, m_barracks3RestUnit},
+        {_("Barracks 4"), false, m_labelBarracks4, m_textBarracks4Quanta1,
+         m_choiceBarracks4Training1, m_textBarracks4Quanta2, m_choiceBarracks4Training2,
+         m_choiceBarracks4Rest, m_barracks4SpecialCount, m_barracks4SpecialUnit,
+         m_barracks4SpecCount2, m_barracks4SpecUnit2, m_barracks4RestUnit},
+        {_("Dark Barracks 1"), true, m_labelDarkBarracks1, m_textDarkBarracks1Quanta1,
+         m_choiceDarkBarracks1Training1, m_textDarkBarracks1Quanta2,
+         m_choiceDarkBarracks1Training2, m_choiceDarkBarracks1Rest,
+         m_darkBarracks1SpecialCount, m_darkBarracks1SpecialUnit, m_darkBarracks1SpecCount2,
+         m_darkBarracks1SpecUnit2, m_darkBarracks1RestUnit},
+        {_("Dark Barracks 2"), true, m_labelDarkBarracks2, m_textDarkBarracks2Quanta1,
+         m_choiceDarkBarracks2Training1, m_textDarkBarracks2Quanta2,
+         m_choiceDarkBarracks2Training2, m_choiceDarkBarracks2Rest,
+         m_darkBarracks2SpecialCount, m_darkBarracks2SpecialUnit, m_darkBarracks2SpecCount2,
+         m_darkBarracks2SpecUnit2, m_darkBarracks2RestUnit},
+    };
+    for (const auto& row : rows)
+        AddTrainingRow(page, grid, row);
+    pageSizer->Add(grid, 0, wxEXPAND, 0);
+
+    // Spell factories
+    auto* spellRow = new wxBoxSizer(wxHORIZONTAL);
+    m_labelSpellFactory = Emphasis(Label(page, _("Spell Factory")));
+    PlaceCentred(spellRow, m_labelSpellFactory);
+    m_choiceSpellFactory = Choice(page, {}, &m_spellFactoryRestUnit, 100);
+    Place(spellRow, m_choiceSpellFactory);
+    m_labelDarkSpellFactory = Emphasis(Label(page, _("Dark Spell Factory")));
+    PlaceCentred(spellRow, m_labelDarkSpellFactory);
+    m_choiceDarkSpellFactory = Choice(page, {}, &m_darkSpellFactoryRestUnit);
+    Place(spellRow, m_choiceDarkSpellFactory);
+    pageSizer->Add(spellRow, 0, wxEXPAND, 0);
+
+    // Boost
+    m_checkBoost = Emphasis(BoundCheck(page, _("Boost"), &m_enableBoost));
+    Place(pageSizer, m_checkBoost);
+
+    auto* boostBlock = new wxBoxSizer(wxHORIZONTAL);
+    m_labelBoostIndent = Indent(page, 5);
+    Place(boostBlock, m_labelBoostIndent);
+    auto* boostBody = new wxBoxSizer(wxVERTICAL);
+    m_labelBoostPickNote = Label(page,
+                                 _("Pick/Layout the buildings to Boost. Only need pick/layout "
+                                   "one of the same types, if you enable Boost All Same. "
+                                   "Reclick to clear the coordinate."),
+                                 wxSize(-1, 38));
+    Place(boostBody, m_labelBoostPickNote, wxEXPAND);
+
+    auto* pickRow = MakePickRow(page,
+                                {&m_buttonBoostPick1, &m_buttonBoostPick2, &m_buttonBoostPick3,
+                                 &m_buttonBoostPick4, &m_buttonBoostPick5, &m_buttonBoostPick6,
+                                 &m_buttonBoostPick7},
+                                ID_BUTTON_BOOST_PICK_FIRST, 65);
+    boostBody->Add(pickRow, 0, wxEXPAND, 0);
+
+    auto* periodsRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* periods = new wxBoxSizer(wxVERTICAL);
+    m_checkBoostAllSame = BoundCheck(page, _("Boost All Same"), &m_enableBoostAllSame);
+    Place(periods, m_checkBoostAllSame);
+    m_checkEnableLayoutBoost =
+        BoundCheck(page, _("Enable Layout Boost at 9 o'clock"), &m_enableLayoutBoost);
+    Place(periods, m_checkEnableLayoutBoost);
+    periods->Add(MakePeriodRow(page, {_("Boost Time Peroid 1"), m_checkBoostTimePeriod1,
+                                      m_textBoostPeriod1Start, m_labelBoostPeriod1Dash,
+                                      m_textBoostPeriod1End, m_boostPeriod0Enable,
+                                      m_boostPeriod0StartTime, m_boostPeriod0EndTime}),
+                 0, wxEXPAND, 0);
+    periods->Add(MakePeriodRow(page, {_("Boost Time Peroid 2"), m_checkBoostTimePeriod2,
+                                      m_textBoostPeriod2Start, m_labelBoostPeriod2Dash,
+                                      m_textBoostPeriod2End, m_boostPeriod1Enable,
+                                      m_boostPeriod1StartTime, m_boostPeriod1EndTime}),
+                 0, wxEXPAND, 0);
+    m_labelBoostTimeNote = Label(page, _("Note: [0-24], Start Time < End Time"));
+    Place(periods, m_labelBoostTimeNote, wxEXPAND);
+    periodsRow->Add(periods, 1, wxEXPAND, 0);
+
+    auto* example = new wxBoxSizer(wxVERTICAL);
+    m_bitmapBoostExample =
+        new wxStaticBitmap(page, wxID_ANY, LoadImage("data/res/boost_example.png"));
+    Place(example, m_bitmapBoostExample);
+    periodsRow->Add(example, 1, wxEXPAND, 0);
+    boostBody->Add(periodsRow, 0, wxEXPAND, 0);
+
+    boostBlock->Add(boostBody, 0, wxEXPAND, 0);
+    pageSizer->Add(boostBlock, 0, wxEXPAND, 0);
+
+    FinishPage(m_notebookMain, page, pageSizer, _("Training"));
 }
 
 FrameMainConnections FrameMain::TrainingPageConnections()
 {
-    return {};
+    const SettingHandlers on = SettingsPageHandlers();
+    FrameMainConnections connections = {
+        on.Choice(m_choiceStartMatchForce),
+        on.Check(m_checkWaitBarbarianKing),
+        on.Check(m_checkWaitArcherQueen),
+    };
+    const struct {
+        wxTextCtrl* quanta1;
+        wxChoice* training1;
+        wxTextCtrl* quanta2;
+        wxChoice* training2;
+        wxChoice* rest;
+    } rows[] = {
+        {m_textBarracks1Quanta1, m_choiceBarracks1Training1, m_textBarracks1Quanta2,
+         m_choiceBarracks1Training2, m_choiceBarracks1Rest},
+        {m_textBarracks2Quanta1, m_choiceBarracks2Training1, m_textBarracks2Quanta2,
+         m_choiceBarracks2Training2, m_choiceBarracks2Rest},
+        {m_textBarracks3Quanta1, m_choiceBarracks3Training1, m_textBarracks3Quanta2,
+         m_choiceBarracks3Training2, m_choiceBarracks3Rest},
+        {m_textBarracks4Quanta1, m_choiceBarracks4Training1, m_textBarracks4Quanta2,
+         m_choiceBarracks4Training2, m_choiceBarracks4Rest},
+        {m_textDarkBarracks1Quanta1, m_choiceDarkBarracks1Training1,
+         m_textDarkBarracks1Quanta2, m_choiceDarkBarracks1Training2, m_choiceDarkBarracks1Rest},
+        {m_textDarkBarracks2Quanta1, m_choiceDarkBarracks2Training1,
+         m_textDarkBarracks2Quanta2, m_choiceDarkBarracks2Training2, m_choiceDarkBarracks2Rest},
+    };
+    for (const auto& row : rows) {
+        connections.push_back(on.Text(row.quanta1));
+        connections.push_back(on.Choice(row.training1));
+        connections.push_back(on.Text(row.quanta2));
+        connections.push_back(on.Choice(row.training2));
+        connections.push_back(on.Choice(row.rest));
+    }
+    const auto pick = wxCommandEventHandler(FrameMain::OnButtonClickPick);
+    connections.insert(
+        connections.end(),
+        {
+            on.Choice(m_choiceSpellFactory),
+            on.Choice(m_choiceDarkSpellFactory),
+            on.Check(m_checkBoost),
+            OnControl(m_buttonBoostPick1, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick2, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick3, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick4, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick5, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick6, wxEVT_BUTTON, pick),
+            OnControl(m_buttonBoostPick7, wxEVT_BUTTON, pick),
+            on.Check(m_checkBoostAllSame),
+            on.Check(m_checkEnableLayoutBoost),
+            on.Check(m_checkBoostTimePeriod1),
+            on.Text(m_textBoostPeriod1Start),
+            on.Text(m_textBoostPeriod1End),
+            on.Check(m_checkBoostTimePeriod2),
+            on.Text(m_textBoostPeriod2Start),
+            on.Text(m_textBoostPeriod2End),
+        });
+    return connections;
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+// Shorthands for the settings pages (Training, Match/Combat with its sub-pages, Upgrade, System),
+// whose rows are long runs of labels, number fields, choices and check boxes placed alike.
+
+#include "assistant/gui/FrameMainConnection.h"
+#include "assistant/gui/FrameMainLayout.h"
+
+#include <wx/button.h>
+
+#include <type_traits>
+
+namespace FrameMainSettingRows {
+
+// Adds a control with the usual 5-pixel border on all sides and the given extra flags.
+inline void Place(wxSizer* sizer, wxWindow* window, int flags = 0)
+{
+    sizer->Add(window, 0, wxALL | flags, FrameMainLayout::kBorder);
+}
+
+// Adds a control centred vertically in its row.
+inline void PlaceCentred(wxSizer* sizer, wxWindow* window)
+{
+    Place(sizer, window, wxALIGN_CENTER_VERTICAL);
+}
+
+// Sets the font and keeps the whole label visible. GTK measures a check box or button in the
+// font it was created with until it is shown, so the width the label gains is added by hand.
+template <typename Window>
+Window* WithFittedFont(Window* window, FrameMainLayout::Font font)
+{
+    if constexpr (std::is_base_of_v<wxCheckBox, Window> || std::is_base_of_v<wxButton, Window>) {
+        const wxSize best = window->GetBestSize();
+        const int before = window->GetTextExtent(window->GetLabel()).x;
+        FrameMainLayout::WithFont(window, font);
+        const int after = window->GetTextExtent(window->GetLabel()).x;
+        if (after > before)
+            window->SetMinSize(wxSize(best.x + after - before, -1));
+        return window;
+    } else {
+        return FrameMainLayout::WithFont(window, font);
+    }
+}
+
+// Bold and orange: the headings and the labels the player should see first.
+template <typename Window>
+Window* Emphasis(Window* window)
+{
+    using namespace FrameMainLayout;
+    return WithColour(WithFittedFont(window, Font::Bold), Colour::Orange);
+}
+
+// A number field of the given width (-1 keeps the toolkit's width), default height. The widths
+// were made for a smaller font than GTK's, whose entries also carry more padding: a field given a
+// width still shows its initial text, and at least two digits.
+inline wxTextCtrl* Number(wxWindow* parent, const wxString& text, int* value, int width = -1,
+                          long style = 0)
+{
+    wxTextCtrl* field =
+        FrameMainLayout::BoundNumber(parent, text, value, wxSize(width, -1), style);
+    if (width > 0) {
+        const wxString sample = text.length() > 2 ? text : wxString(wxT("00"));
+        const int fitting = field->GetSizeFromTextSize(field->GetTextExtent(sample).x).x;
+        if (fitting > width)
+            field->SetMinSize(wxSize(fitting, -1));
+    }
+    return field;
+}
+
+// A choice of the given width (-1 keeps the toolkit's width). One given a width still shows
+// its longest entry in full; the choices that start empty keep the width given.
+inline wxChoice* Choice(wxWindow* parent, std::initializer_list<wxString> entries, int* value,
+                        int width = -1, int selection = 0)
+{
+    wxChoice* choice =
+        FrameMainLayout::BoundChoice(parent, entries, value, wxSize(width, -1), selection);
+    if (width > 0 && !choice->IsEmpty()) {
+        const int best = choice->GetBestSize().x;
+        if (best > width)
+            choice->SetMinSize(wxSize(best, -1));
+    }
+    return choice;
+}
+
+// A row of "Pick" buttons with consecutive window ids from firstId: the subclass tells them
+// apart by id alone. None is made the frame's default button: on GTK, Enter in any field of the
+// window would press it and start a pick.
+inline wxSizer* MakePickRow(wxWindow* parent, std::initializer_list<wxButton**> buttons,
+                            int firstId, int width)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    int id = firstId;
+    for (wxButton** button : buttons) {
+        *button = new wxButton(parent, id++, _("Pick"), wxDefaultPosition, wxSize(width, -1));
+        Place(row, *button);
+    }
+    return row;
+}
+
+// The shared handlers a settings page connects its value controls to, handed to the page's
+// connection list by the frame (only the frame may name its own handlers).
+struct SettingHandlers {
+    wxObjectEventFunction check;
+    wxObjectEventFunction choice;
+    wxObjectEventFunction text;
+
+    FrameMainConnection Check(wxEvtHandler* control) const
+    {
+        return OnControl(control, wxEVT_CHECKBOX, check);
+    }
+    FrameMainConnection Choice(wxEvtHandler* control) const
+    {
+        return OnControl(control, wxEVT_CHOICE, choice);
+    }
+    FrameMainConnection Text(wxEvtHandler* control) const
+    {
+        return OnControl(control, wxEVT_TEXT, text);
+    }
+};
+
+} // namespace FrameMainSettingRows
