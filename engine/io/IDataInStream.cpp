@@ -15,7 +15,15 @@ IDataInStream& IDataInStream::_ReadScalar(T& value)
     return *this;
 }
 
-IDataInStream& IDataInStream::operator>>(bool& value) { return _ReadScalar(value); }
+IDataInStream& IDataInStream::operator>>(bool& value)
+{
+    // Any byte other than 0 is true: copying a byte such as 2 into a bool makes a value the
+    // language does not allow, and a data file may hold one.
+    std::uint8_t byte = 0;
+    if (Read(&byte, 1) == 1)
+        value = byte != 0;
+    return *this;
+}
 IDataInStream& IDataInStream::operator>>(double& value) { return _ReadScalar(value); }
 IDataInStream& IDataInStream::operator>>(float& value) { return _ReadScalar(value); }
 IDataInStream& IDataInStream::operator>>(std::int32_t& value) { return _ReadScalar(value); }

@@ -106,6 +106,20 @@ TEST(DataStreamOS, HostileStringLengthsThrowBeforeAllocating)
     }
 }
 
+TEST(DataStreamOS, AnyNonZeroByteReadsAsTrue)
+{
+    ScratchFolder folder;
+    folder.Write("flags.bin", std::string("\x02\x00\xFF", 3));
+    DataInStreamOS in;
+    ASSERT_TRUE(in.Open(S(folder / "flags.bin")));
+    bool flags[4] = {false, true, false, true};
+    in >> flags[0] >> flags[1] >> flags[2] >> flags[3];
+    EXPECT_TRUE(flags[0]);
+    EXPECT_FALSE(flags[1]);
+    EXPECT_TRUE(flags[2]);
+    EXPECT_TRUE(flags[3]); // nothing left: kept
+}
+
 TEST(DataStreamOS, OpeningAndSeeking)
 {
     ScratchFolder folder;
