@@ -1,6 +1,7 @@
 #include "engine/system/SysInfo.h"
 
 #include "engine/core/Clock.h"
+#include "engine/text/StringUtil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,17 +105,6 @@ bool UnderSystemFolder(const String& mountPoint)
             return true;
     }
     return false;
-}
-
-String Join(const Vector<String>& parts, const char* separator)
-{
-    String joined;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            joined += separator;
-        joined += parts[i];
-    }
-    return joined;
 }
 
 String Number(std::uint64_t value)
@@ -413,10 +403,10 @@ String GetSysInfo::GetSummary() const
     summary += "totalPageFile: " + Number(totalPageFile / kMB) + "MB\n";
     summary += "\n";
     summary += "Disk(" + Number(driveCount) + "): \n";
-    summary += Join(drives, "\n") + "\n";
+    summary += StringUtil::Join(drives, "\n") + "\n";
     summary += "\n";
     summary += "Display(" + Number(adapterCount) + "): \n";
-    summary += Join(adapters, "; ") + "\n";
+    summary += StringUtil::Join(adapters, "; ") + "\n";
     return summary;
 }
 
