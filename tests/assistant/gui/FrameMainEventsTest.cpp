@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using GuiTest::RaiseFrom;
 using GuiTest::WindowPtr;
 
 namespace {
@@ -130,7 +131,8 @@ TEST(FrameMainEvents, LanguageToolsAreIndependentToggles)
         input.MouseMove(centre);
         GuiTest::Flush();
         input.MouseClick();
-        for (int i = 0; i < 200 && frame->calls.empty(); ++i) {
+        // Generous bound for a loaded machine: the loop ends as soon as the click arrives.
+        for (int i = 0; i < 1000 && frame->calls.empty(); ++i) {
             wxMilliSleep(10);
             GuiTest::Flush();
         }

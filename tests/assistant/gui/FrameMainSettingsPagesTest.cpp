@@ -6,17 +6,10 @@
 
 #include <map>
 
+using GuiTest::RaiseFrom;
 using GuiTest::WindowPtr;
 
 namespace {
-
-// Raises the event the way the control itself would and lets it travel.
-void Raise(wxWindow* control, wxEventType type)
-{
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    control->HandleWindowEvent(event);
-}
 
 size_t CountValidators(wxWindow* window)
 {
@@ -261,7 +254,7 @@ TEST(SettingsPages, EveryValueControlReachesItsHandler)
     };
     const auto check = [&](wxWindow* control, wxEventType type, const std::string& shared) {
         frame->calls.clear();
-        Raise(control, type);
+        RaiseFrom(control, type);
         const auto own = ownHandler.find(control);
         ASSERT_EQ(frame->calls.size(), 1u) << shared << " from " << control->GetName();
         EXPECT_EQ(frame->calls[0].handler, own == ownHandler.end() ? shared : own->second);
@@ -275,7 +268,7 @@ TEST(SettingsPages, EveryValueControlReachesItsHandler)
 
     frame->calls.clear();
     for (const auto& str : b.strings)
-        Raise(str.control, wxEVT_TEXT);
+        RaiseFrom(str.control, wxEVT_TEXT);
     EXPECT_TRUE(frame->calls.empty());
 }
 
@@ -286,7 +279,7 @@ TEST(SettingsPages, TooManySearchesActionRaisesTheSharedHandler)
     WindowPtr<ProbeFrame> frame(new ProbeFrame);
     wxChoice* action = frame->MatchCombat().m_choiceTooManyMatchesAction;
     action->SetSelection(1);
-    Raise(action, wxEVT_CHOICE);
+    RaiseFrom(action, wxEVT_CHOICE);
     ASSERT_EQ(frame->calls.size(), 1u);
     EXPECT_EQ(frame->calls[0].handler, "OnChoiceSettingChanged");
     ASSERT_TRUE(frame->TransferDataFromWindow());
@@ -336,10 +329,11 @@ TEST(SettingsPages, ButtonsReachTheirHandlerWithTheirIds)
         {s.m_buttonOpenFolder, wxID_ANY, "OnButtonClickOpenFolder"},
     };
     for (const auto& b : buttons) {
-        if (b.id != wxID_ANY)
+        if (b.id != wxID_ANY) {
             EXPECT_EQ(b.button->GetId(), b.id) << b.button->GetLabel();
+        }
         frame->calls.clear();
-        Raise(b.button, wxEVT_BUTTON);
+        RaiseFrom(b.button, wxEVT_BUTTON);
         ASSERT_EQ(frame->calls.size(), 1u) << b.button->GetLabel();
         EXPECT_EQ(frame->calls[0].handler, b.handler);
         EXPECT_EQ(frame->calls[0].id, b.button->GetId());

@@ -1,5 +1,7 @@
 #include "tests/assistant/gui/ProbeFrame.h"
 
+#include "tests/assistant/gui/harness/GuiTest.h"
+
 #include <gtest/gtest.h>
 
 ProbeFrame::ProbeFrame()
@@ -8,23 +10,11 @@ ProbeFrame::ProbeFrame()
 {
 }
 
-void RaiseFrom(wxWindow* control, wxEventType type)
-{
-    if (auto* view = dynamic_cast<wxDataViewCtrl*>(control)) {
-        wxDataViewEvent event(type, view, wxDataViewItem());
-        view->HandleWindowEvent(event);
-        return;
-    }
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    control->HandleWindowEvent(event);
-}
-
 void ExpectEachRouteReachesItsHandler(ProbeFrame& frame, const std::vector<Route>& routes)
 {
     for (const auto& route : routes) {
         frame.calls.clear();
-        RaiseFrom(route.control, route.type);
+        GuiTest::RaiseFrom(route.control, route.type);
         if (frame.calls.size() != 1) {
             ADD_FAILURE() << route.handler << ": " << frame.calls.size() << " handler calls";
             continue;

@@ -96,9 +96,6 @@ private:
     }
 };
 
-// Raises the event the way the control itself would and lets it travel up to the frame.
-void RaiseFrom(wxWindow* control, wxEventType type);
-
 // A control, one of its events and the handler the frame must route it to.
 struct Route {
     wxWindow* control;

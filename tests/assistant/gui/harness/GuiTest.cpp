@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
+#include <wx/dataview.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
@@ -21,6 +22,18 @@ void Flush()
         wxTheApp->ProcessIdle();
         wxYield();
     }
+}
+
+void RaiseFrom(wxWindow* control, wxEventType type)
+{
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(control)) {
+        wxDataViewEvent event(type, view, wxDataViewItem());
+        view->HandleWindowEvent(event);
+        return;
+    }
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->HandleWindowEvent(event);
 }
 
 void ShowPageOf(wxWindow* window)

@@ -5,6 +5,7 @@
 // and fails any modal dialog a test did not announce with wxTEST_DIALOG (wx/testing.h). Tests run
 // with the project's source folder as working directory, so "data/..." paths resolve.
 
+#include <wx/event.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -15,6 +16,10 @@ namespace GuiTest {
 
 // Handles every pending event, idle processing and deferred deletion, a few rounds.
 void Flush();
+
+// Raises the event the way the control itself would and lets it travel up to its parents. A data
+// view gets a data view event; every other control a command event with its own id.
+void RaiseFrom(wxWindow* control, wxEventType type);
 
 // Shows the window's top-level parent, brings it up to date and saves what the window shows as
 // a PNG file in the screenshot folder. Returns the file written, or an empty path on failure.
