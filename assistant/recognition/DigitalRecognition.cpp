@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,19 +24,19 @@ struct SampleSet {
 std::string CheckSamples(const SampleSet& samples)
 {
     if (samples.width <= 0 || samples.height <= 0)
-        return SceneLog::Format("sample size %d x %d", samples.width, samples.height);
+        return "sample size " + std::to_string(samples.width) + " x " + std::to_string(samples.height);
     if (samples.data.empty() || samples.data.type() != CV_32FC1)
         return "\"data\" is not a matrix of floats";
     const std::int64_t features = static_cast<std::int64_t>(samples.width) * samples.height;
     if (samples.data.cols != features)
-        return SceneLog::Format("\"data\" has %d columns, width x height is %lld", samples.data.cols,
-                                static_cast<long long>(features));
+        return "\"data\" has " + std::to_string(samples.data.cols) + " columns, width x height is "
+               + std::to_string(features);
     if (samples.classes.empty() || samples.classes.type() != CV_32FC1
         || (samples.classes.rows != 1 && samples.classes.cols != 1))
         return "\"classes\" is not a vector of floats";
     if (static_cast<int>(samples.classes.total()) != samples.data.rows)
-        return SceneLog::Format("%d classes for %d samples", static_cast<int>(samples.classes.total()),
-                                samples.data.rows);
+        return std::to_string(samples.classes.total()) + " classes for " + std::to_string(samples.data.rows)
+               + " samples";
     return {};
 }
 

@@ -36,8 +36,7 @@ GameScene::GameScene(const char* path, bool color)
     if (!path)
         return;
     SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = cv::imread(path, color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED); });
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
-                 SceneLog::Format("Load image %s, width=%d, height=%d", path, m_image.cols, m_image.rows));
+    SCENE_LOGF(Tamsel::LOG_LEVEL_DEBUG, "Load image %s, width=%d, height=%d", path, m_image.cols, m_image.rows);
 }
 
 GameScene::GameScene(const Tamsel::String& path, bool color)

@@ -185,7 +185,7 @@ void GameScene::RemoveNoise(double minArea, SContourList& kept, int fillValue)
         canvas.copyTo(image);
         kept = std::move(found);
         if (removed > 0)
-            SCENE_LOG_AS(function, Tamsel::LOG_LEVEL_DEBUG,
-                         SceneLog::Format("Contours: %d, removed: %d", static_cast<int>(contours.size()), removed));
+            SCENE_LOGF_AS(function, Tamsel::LOG_LEVEL_DEBUG, "Contours: %d, removed: %d",
+                          static_cast<int>(contours.size()), removed);
     });
 }

@@ -21,13 +21,13 @@ constexpr int kColorKeyDraws = 1000;
 float ClampDegree(float degree, std::string_view function)
 {
     if (degree <= 0) {
-        SCENE_LOG_AS(function, Tamsel::LOG_LEVEL_ERROR,
-                     SceneLog::Format("matchingDegree: %f out of range[0-1], set to 0.001", degree));
+        SCENE_LOGF_AS(function, Tamsel::LOG_LEVEL_ERROR, "matchingDegree: %f out of range[0-1], set to 0.001",
+                      degree);
         return 0.001f;
     }
     if (degree >= 1) {
-        SCENE_LOG_AS(function, Tamsel::LOG_LEVEL_ERROR,
-                     SceneLog::Format("matchingDegree: %f out of range[0-1], set to 0.999", degree));
+        SCENE_LOGF_AS(function, Tamsel::LOG_LEVEL_ERROR, "matchingDegree: %f out of range[0-1], set to 0.999",
+                      degree);
         return 0.999f;
     }
     return degree;
@@ -266,11 +266,9 @@ bool GameScene::ContainsWithMaskColorKey(const GameScene& source, const GameScen
     const auto size = ScoreMapSize(src, tpl, TAMSEL_FUNCTION);
     if (!size)
         return false;
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, SceneLog::Format("Source w=%d, h=%d, type=%d", src.cols, src.rows, src.type()));
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
-                 SceneLog::Format("Template w=%d, h=%d, type=%d", tpl.cols, tpl.rows, CV_8UC3));
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
-                 SceneLog::Format("Result w=%d, h=%d, type=%d", size->width, size->height, CV_32FC1));
+    SCENE_LOGF(Tamsel::LOG_LEVEL_DEBUG, "Source w=%d, h=%d, type=%d", src.cols, src.rows, src.type());
+    SCENE_LOGF(Tamsel::LOG_LEVEL_DEBUG, "Template w=%d, h=%d, type=%d", tpl.cols, tpl.rows, CV_8UC3);
+    SCENE_LOGF(Tamsel::LOG_LEVEL_DEBUG, "Result w=%d, h=%d, type=%d", size->width, size->height, CV_32FC1);
 
     HitCollector collector(hits, bestIndex, maxCount, tpl.size());
     for (int y = 0; y < size->height; ++y) {

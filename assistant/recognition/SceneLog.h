@@ -19,12 +19,18 @@
         }                                                                                          \
     } while (false)
 
-namespace SceneLog {
+// The lines whose wording is fixed with printf conversions ("%f", "%d") go through the log's own
+// printf form.
+#define SCENE_LOGF_AS(function, level, ...)                                                        \
+    do {                                                                                           \
+        ::Tamsel::ILog* sceneLog_ = ::Tamsel::FindDefaultLog();                                    \
+        const ::std::int32_t sceneLevel_ = (level);                                                \
+        if (sceneLog_ && sceneLog_->IsLevelEnabled(sceneLevel_))                                   \
+            sceneLog_->LogFormat(sceneLevel_, __FILE__, __LINE__, ::std::string(function).c_str(), \
+                                 __VA_ARGS__);                                                     \
+    } while (false)
 
-// printf-style text for the lines whose wording is fixed with printf conversions ("%f", "%d").
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-} // namespace SceneLog
+#define SCENE_LOGF(level, ...) SCENE_LOGF_AS(TAMSEL_FUNCTION, level, __VA_ARGS__)
 
 namespace SceneLog {
 
