@@ -11,41 +11,41 @@ void FrameMain::BuildAccountPage()
 
     auto* accountRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelAccount = Label(page, _("Account:"));
-    accountRow->Add(m_labelAccount, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(accountRow, m_labelAccount);
     m_textAccount = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_READONLY | wxBORDER_NONE);
-    accountRow->Add(m_textAccount, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(accountRow, m_textAccount);
     m_buttonLogin = new wxButton(page, ID_BUTTON_LOGIN, _("Login"));
-    accountRow->Add(m_buttonLogin, 0, wxALL, kBorder);
+    Place(accountRow, m_buttonLogin);
     m_buttonRegister = WithColour(new wxButton(page, wxID_ANY, _("Register")), Colour::Green);
-    accountRow->Add(m_buttonRegister, 0, wxALL, kBorder);
+    Place(accountRow, m_buttonRegister);
     m_buttonBulletin = new wxButton(page, wxID_ANY, _("Bulletin"));
-    accountRow->Add(m_buttonBulletin, 0, wxALL, kBorder);
+    Place(accountRow, m_buttonBulletin);
     pageSizer->Add(accountRow, 0, wxEXPAND, 0);
 
     auto* actions = FlexGrid(3);
     m_buttonModifyPassword = new wxButton(page, wxID_ANY, _("Modify Password"));
-    actions->Add(m_buttonModifyPassword, 0, wxALL, kBorder);
+    Place(actions, m_buttonModifyPassword);
     m_buttonUpdateAccountInfo = new wxButton(page, wxID_ANY, _("Update Account Info"));
-    actions->Add(m_buttonUpdateAccountInfo, 0, wxALL, kBorder);
+    Place(actions, m_buttonUpdateAccountInfo);
     m_buttonAccountStats = new wxButton(page, wxID_ANY, _("Account Stats"));
-    actions->Add(m_buttonAccountStats, 0, wxALL, kBorder);
+    Place(actions, m_buttonAccountStats);
     pageSizer->Add(actions, 0, wxEXPAND, 0);
 
     auto* history = new wxBoxSizer(wxVERTICAL);
     auto* queryRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelActivitiesHistory = Label(page, _("Activities History:(15 days most)"));
-    queryRow->Add(m_labelActivitiesHistory, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(queryRow, m_labelActivitiesHistory);
     AddStretchSpacer(queryRow);
     m_labelStartDate = Label(page, _("Start Date:"));
-    queryRow->Add(m_labelStartDate, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(queryRow, m_labelStartDate);
     m_dateStart = new wxDatePickerCtrl(page, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
                                        wxDefaultSize, wxDP_DEFAULT);
-    queryRow->Add(m_dateStart, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(queryRow, m_dateStart);
     m_buttonQuery = new wxButton(page, wxID_ANY, _("Query"), wxDefaultPosition, wxSize(60, -1));
-    queryRow->Add(m_buttonQuery, 0, wxALL, kBorder);
+    Place(queryRow, m_buttonQuery);
     m_labelTwoMinutes = Label(page, _("(2 minutes)"));
-    queryRow->Add(m_labelTwoMinutes, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(queryRow, m_labelTwoMinutes);
     history->Add(queryRow, 0, wxEXPAND, 0);
     m_listActivities = new wxListCtrl(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxLC_REPORT | wxLC_SINGLE_SEL);

@@ -11,41 +11,41 @@ void FrameMain::BuildDonatePage()
 
     m_checkAlwaysOpenChatPanel = WithColour(
         BoundCheck(page, _("Always open Chat Panel"), &m_donateAlwaysCheck), Colour::Green);
-    pageSizer->Add(m_checkAlwaysOpenChatPanel, 0, wxALL, kBorder);
+    Place(pageSizer, m_checkAlwaysOpenChatPanel);
 
     auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkSkipRequestWithClan = WithColour(
         BoundCheck(page, _("Skip request with 'clan'"), &m_donateNoForClan), Colour::Green);
-    filterRow->Add(m_checkSkipRequestWithClan, 0, wxALL, kBorder);
+    Place(filterRow, m_checkSkipRequestWithClan);
     m_checkSkipRequestWithNo = WithColour(
         BoundCheck(page, _("Skip request with 'no'"), &m_donateNoForAllBut), Colour::Green);
-    filterRow->Add(m_checkSkipRequestWithNo, 0, wxALL, kBorder);
+    Place(filterRow, m_checkSkipRequestWithNo);
     pageSizer->Add(filterRow, 0, wxEXPAND, 0);
 
     auto* orderRow = new wxBoxSizer(wxHORIZONTAL);
     m_buttonMoveUp = new wxButton(page, wxID_ANY, _("Move Up"));
-    orderRow->Add(m_buttonMoveUp, 0, wxALL, kBorder);
+    Place(orderRow, m_buttonMoveUp);
     m_buttonMoveDown = new wxButton(page, wxID_ANY, _("Move Down"));
-    orderRow->Add(m_buttonMoveDown, 0, wxALL, kBorder);
+    Place(orderRow, m_buttonMoveDown);
     m_labelHigherPriority = Label(page, _("The previous has a higher priority."));
     // Expanding already fills the row's height; a vertical alignment beside it has no effect.
-    orderRow->Add(m_labelHigherPriority, 0, wxALL | wxEXPAND, kBorder);
+    Place(orderRow, m_labelHigherPriority, wxEXPAND);
     pageSizer->Add(orderRow, 0, wxEXPAND, 0);
 
     // Empty: the subclass attaches the donation-rule model and its columns.
     m_dataViewDonate =
         new wxDataViewCtrl(page, wxID_ANY, wxDefaultPosition, wxSize(-1, 400), 0);
-    pageSizer->Add(m_dataViewDonate, 0, wxALL | wxEXPAND, kBorder);
+    Place(pageSizer, m_dataViewDonate, wxEXPAND);
 
     auto* joinRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkHandleJoinClanRequest = WithColour(
         BoundCheck(page, _("Handle Join Clan Request"), &m_handleJoinClanRequest),
         Colour::Green);
-    joinRow->Add(m_checkHandleJoinClanRequest, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(joinRow, m_checkHandleJoinClanRequest);
     m_choiceHandleType = BoundChoice(
         page, {_("Deny All"), _("Accept All"), _("Accept message contains 'quillfern'")},
         &m_handleType);
-    joinRow->Add(m_choiceHandleType, 0, wxALL, kBorder);
+    Place(joinRow, m_choiceHandleType);
     pageSizer->Add(joinRow, 0, wxEXPAND, 0);
 
     FinishPage(m_notebookMain, page, pageSizer, _("Donate"));

@@ -35,12 +35,12 @@ void FrameMain::BuildGuiderPage()
     for (const auto& caption : captions) {
         caption.label =
             WithColour(WithFont(Label(page, caption.text), Font::LargeBold), Colour::Orange);
-        features->Add(caption.label, 0, wxALL, kBorder);
+        Place(features, caption.label);
     }
     pageSizer->Add(features, 0, wxEXPAND, 0);
 
     m_labelGuiderSpacer = Label(page, wxEmptyString);
-    pageSizer->Add(m_labelGuiderSpacer, 0, wxALL, kBorder);
+    Place(pageSizer, m_labelGuiderSpacer);
 
     const struct {
         wxHyperlinkCtrl*& link;
@@ -69,7 +69,7 @@ void FrameMain::BuildGuiderPage()
     };
     for (const auto& entry : links) {
         entry.link = GuideLink(page, entry.id, entry.label, entry.url);
-        pageSizer->Add(entry.link, 0, wxALL, kBorder);
+        Place(pageSizer, entry.link);
     }
     m_linkNetDisk->SetHoverColour(ColourOf(Colour::InfoText));
 

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -70,6 +71,18 @@ Window* WithFont(Window* window, Font font)
     return window;
 }
 
+// Adds a control with the usual border on all sides and the given extra flags.
+inline void Place(wxSizer* sizer, wxWindow* window, int flags = 0)
+{
+    sizer->Add(window, 0, wxALL | flags, kBorder);
+}
+
+// Adds a control centred vertically in its row.
+inline void PlaceCentred(wxSizer* sizer, wxWindow* window)
+{
+    Place(sizer, window, wxALIGN_CENTER_VERTICAL);
+}
+
 // A static text with wrapping switched off.
 wxStaticText* Label(wxWindow* parent, const wxString& text, const wxSize& size = wxDefaultSize);
 
@@ -114,6 +127,12 @@ void AddStretchSpacer(wxSizer* sizer);
 // An image read from a file relative to the working directory, its type taken from the file.
 // A missing or unreadable file is reported by the toolkit's log and yields an invalid bitmap.
 wxBitmap LoadImage(const char* path);
+
+// A picture of an image file (see LoadImage).
+inline wxStaticBitmap* Picture(wxWindow* parent, const char* path)
+{
+    return new wxStaticBitmap(parent, wxID_ANY, LoadImage(path));
+}
 
 // The page panel: a child of the notebook with the page conventions' style.
 wxPanel* PagePanel(wxNotebook* notebook);

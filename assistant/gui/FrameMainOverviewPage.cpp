@@ -11,12 +11,6 @@ namespace {
 constexpr const char* kImproveFarmingUrl = "https://www.quillfern.example/farming-efficiency";
 constexpr int kSectionIndent = 5;
 
-// Adds a control with the page's usual 5-pixel border on all sides.
-void Place(wxSizer* sizer, wxWindow* window, int flags = 0)
-{
-    sizer->Add(window, 0, wxALL | flags, kBorder);
-}
-
 wxTextCtrl* Display(wxWindow* parent, int width, Colour colour)
 {
     return WithColour(DisplayField(parent, wxT("0"), width), colour);
@@ -38,7 +32,7 @@ struct LootRow {
 
 void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
 {
-    row.image = new wxStaticBitmap(parent, wxID_ANY, LoadImage(row.imageFile));
+    row.image = Picture(parent, row.imageFile);
     Place(grid, row.image);
     const struct {
         wxTextCtrl*& field;
@@ -71,19 +65,19 @@ void FrameMain::BuildOverviewPage()
 
     auto* levelRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelYourLevel = Label(page, _("Your Level:"));
-    Place(levelRow, m_labelYourLevel, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(levelRow, m_labelYourLevel);
     m_choiceLevel = BoundChoice(page,
                                 {_("Level 5 or less"), _("Level 6"), _("Level 7"), _("Level 8"),
                                  _("Level 9"), _("Level 10")},
                                 &m_specialistLevel);
     Place(levelRow, m_choiceLevel);
     m_labelStage = Label(page, _("Stage:"));
-    Place(levelRow, m_labelStage, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(levelRow, m_labelStage);
     m_choiceStage = BoundChoice(page, {_("Beginner"), _("Intermediate"), _("Full Attack Tech")},
                                 &m_specialistStage, wxSize(110, -1));
     Place(levelRow, m_choiceStage);
     m_labelPrefer = Label(page, _("Prefer:"));
-    Place(levelRow, m_labelPrefer, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(levelRow, m_labelPrefer);
     m_choicePrefer = BoundChoice(
         page, {_("Gold and Elixir"), _("Gold, Elixir, Dark Elixir"), _("Trophies")},
         &m_specialistPrefer);
@@ -95,7 +89,7 @@ void FrameMain::BuildOverviewPage()
     Place(generateRow, m_buttonGenerate);
     m_labelGenerateNote =
         Label(page, _("(Click to generate an experiential setting for farming.)"));
-    Place(generateRow, m_labelGenerateNote, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(generateRow, m_labelGenerateNote);
     AddStretchSpacer(generateRow);
     // Not the frame's default button: Enter in any field would press it.
     m_buttonMarket = new wxButton(page, wxID_ANY, _("Market"));
@@ -140,7 +134,7 @@ void FrameMain::BuildOverviewPage()
 
     auto* soundRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkSoundAlert = BoundCheck(page, _("Sound Alert (Under Match Only)"), &m_soundAlert);
-    Place(soundRow, m_checkSoundAlert, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(soundRow, m_checkSoundAlert);
     m_checkPlaySoundBeforeCombat =
         BoundCheck(page, _("Play Sound Before Combat"), &m_playSoundBeforeCombat);
     Place(soundRow, m_checkPlaySoundBeforeCombat);
@@ -173,15 +167,15 @@ void FrameMain::BuildOverviewPage()
     m_labelStatisticsCorner = Label(page, wxEmptyString);
     Place(loot, m_labelStatisticsCorner);
     m_labelTotalLoot = Label(page, _("Total Loot"));
-    Place(loot, m_labelTotalLoot, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(loot, m_labelTotalLoot);
     m_labelPerCombat = Label(page, _("per Combat"));
-    Place(loot, m_labelPerCombat, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(loot, m_labelPerCombat);
     m_labelPerHour = Label(page, _("per Hour"));
-    Place(loot, m_labelPerHour, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(loot, m_labelPerHour);
     m_labelNetEarning = Label(page, _("Net Earning"));
-    Place(loot, m_labelNetEarning, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(loot, m_labelNetEarning);
     m_labelUpgradeSpent = Label(page, _("Upgrade Spent"));
-    Place(loot, m_labelUpgradeSpent, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(loot, m_labelUpgradeSpent);
     m_labelCurrent = Label(page, _("Current"));
     Place(loot, m_labelCurrent);
     AddLootRow(page, loot,
@@ -201,18 +195,18 @@ void FrameMain::BuildOverviewPage()
 
     auto* perDayRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelGoldElixirPerDay = Label(page, _("Gold + Elixir per Day:"));
-    Place(perDayRow, m_labelGoldElixirPerDay, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(perDayRow, m_labelGoldElixirPerDay);
     m_textGoldElixirPerDay = Display(page, 145, Colour::Magenta);
     Place(perDayRow, m_textGoldElixirPerDay);
     m_labelDarkElixirPerDay = Label(page, _("Dark Elixir per Day:"));
-    Place(perDayRow, m_labelDarkElixirPerDay, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(perDayRow, m_labelDarkElixirPerDay);
     m_textDarkElixirPerDay = Display(page, 110, Colour::ButtonText);
     Place(perDayRow, m_textDarkElixirPerDay);
     statisticsParts->Add(perDayRow, 0, wxEXPAND, 0);
 
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelSearchCombatAbnormal = Label(page, _("Search/Combat/Abnormal/Avg. Search Times:"));
-    Place(searchRow, m_labelSearchCombatAbnormal, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(searchRow, m_labelSearchCombatAbnormal);
     m_textSearchTimes = Display(page, 60, Colour::ButtonText);
     Place(searchRow, m_textSearchTimes);
     m_textCombatTimes = Display(page, 60, Colour::Blue);
@@ -230,28 +224,28 @@ void FrameMain::BuildOverviewPage()
     m_textStartTime->SetValidator(wxGenericValidator(&m_startTime));
     Place(timeGrid, m_textStartTime);
     m_labelTotalRunningTime = Label(page, _("Total Running Time:"));
-    Place(timeGrid, m_labelTotalRunningTime, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(timeGrid, m_labelTotalRunningTime);
     m_textTotalRunningTime = DisplayField(page, wxEmptyString, 110);
     Place(timeGrid, m_textTotalRunningTime);
     statisticsParts->Add(timeGrid, 0, wxEXPAND, 0);
 
     auto* villageRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelStatsTrophies = Label(page, _("Trophies:"));
-    Place(villageRow, m_labelStatsTrophies, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_labelStatsTrophies);
     m_textStatsTrophies = DisplayField(page, wxT("0"), 45);
-    Place(villageRow, m_textStatsTrophies, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_textStatsTrophies);
     m_labelIdleBuilders = Label(page, _("Idle Builders:"));
-    Place(villageRow, m_labelIdleBuilders, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_labelIdleBuilders);
     m_textIdleBuilders = DisplayField(page, wxT("0"), 25);
-    Place(villageRow, m_textIdleBuilders, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_textIdleBuilders);
     m_labelStatsTownHall = Label(page, _("Town Hall:"));
-    Place(villageRow, m_labelStatsTownHall, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_labelStatsTownHall);
     m_textStatsTownHall = DisplayField(page, wxT("0"), 40);
     Place(villageRow, m_textStatsTownHall);
     m_buttonDetails = new wxButton(page, wxID_ANY, _("Details"));
     Place(villageRow, m_buttonDetails);
     m_buttonResetStats = WithColour(new wxButton(page, wxID_ANY, _("Reset Stats")), Colour::Red);
-    Place(villageRow, m_buttonResetStats, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(villageRow, m_buttonResetStats);
     statisticsParts->Add(villageRow, 0, wxEXPAND, 0);
 
     statisticsBody->Add(statisticsParts, 1, wxEXPAND, 0);
@@ -265,15 +259,15 @@ void FrameMain::BuildOverviewPage()
     versionFill->Add(m_labelVersionFiller, 1, wxALL | wxEXPAND, kBorder);
     auto* versionBlock = new wxBoxSizer(wxHORIZONTAL);
     m_labelVersion = Label(page, _("Version:"));
-    Place(versionBlock, m_labelVersion, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(versionBlock, m_labelVersion);
     m_textVersion = WithColour(DisplayField(page, wxT("3.02"), 50, wxTE_LEFT), Colour::InfoText);
     // Tooltip text is light on GTK themes: on the field's own white it would not show.
     m_textVersion->SetBackgroundColour(ColourOf(Colour::InfoBackground));
-    Place(versionBlock, m_textVersion, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(versionBlock, m_textVersion);
     m_labelBuildDate = Label(page, _("Build Date:"));
-    Place(versionBlock, m_labelBuildDate, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(versionBlock, m_labelBuildDate);
     m_textBuildDate = DisplayField(page, wxT("2015.11.28"), 80, wxTE_LEFT);
-    Place(versionBlock, m_textBuildDate, wxALIGN_CENTER_VERTICAL);
+    PlaceCentred(versionBlock, m_textBuildDate);
     versionFill->Add(versionBlock, 0, wxALIGN_BOTTOM, 0);
     versionRow->Add(versionFill, 1, wxEXPAND, 0);
     pageSizer->Add(versionRow, 1, wxEXPAND, 0);

@@ -93,12 +93,12 @@ wxSizer* FrameMain::BuildHeader()
     m_linkHomePage = new wxHyperlinkCtrl(this, wxID_ANY, _("Home Page"), kHomePageUrl,
                                          wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE);
     WithFont(m_linkHomePage, Font::NinePoint);
-    linkGrid->Add(m_linkHomePage, 0, wxALL, kBorder);
+    Place(linkGrid, m_linkHomePage);
     column->Add(linkGrid, 0, wxEXPAND, 0);
 
     auto* clientRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelCOCClient = WithFont(Label(this, _("COC Client:")), Font::NinePoint);
-    clientRow->Add(m_labelCOCClient, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    PlaceCentred(clientRow, m_labelCOCClient);
     m_choiceCOCClient = WithFont(
         BoundChoice(this,
                     {_("Super Cell"), _("Guo Pan CN"), _("Kun Lun CN"), _("9you CN"),
@@ -106,7 +106,7 @@ wxSizer* FrameMain::BuildHeader()
                      _("HuaWei CN")},
                     &m_cocClient),
         Font::NinePoint);
-    clientRow->Add(m_choiceCOCClient, 0, wxALL, kBorder);
+    Place(clientRow, m_choiceCOCClient);
     column->Add(clientRow, 0, wxEXPAND, 0);
     return column;
 }

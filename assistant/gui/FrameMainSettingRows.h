@@ -12,18 +12,6 @@
 
 namespace FrameMainSettingRows {
 
-// Adds a control with the usual 5-pixel border on all sides and the given extra flags.
-inline void Place(wxSizer* sizer, wxWindow* window, int flags = 0)
-{
-    sizer->Add(window, 0, wxALL | flags, FrameMainLayout::kBorder);
-}
-
-// Adds a control centred vertically in its row.
-inline void PlaceCentred(wxSizer* sizer, wxWindow* window)
-{
-    Place(sizer, window, wxALIGN_CENTER_VERTICAL);
-}
-
 // Sets the font and keeps the whole label visible. GTK measures a check box or button in the
 // font it was created with until it is shown, so the width the label gains is added by hand.
 template <typename Window>
@@ -92,7 +80,7 @@ inline wxSizer* MakePickRow(wxWindow* parent, std::initializer_list<wxButton**> 
     int id = firstId;
     for (wxButton** button : buttons) {
         *button = new wxButton(parent, id++, _("Pick"), wxDefaultPosition, wxSize(width, -1));
-        Place(row, *button);
+        FrameMainLayout::Place(row, *button);
     }
     return row;
 }

@@ -203,8 +203,7 @@ void FrameMain::BuildTrainingPage()
     periodsRow->Add(periods, 1, wxEXPAND, 0);
 
     auto* example = new wxBoxSizer(wxVERTICAL);
-    m_bitmapBoostExample =
-        new wxStaticBitmap(page, wxID_ANY, LoadImage("data/res/boost_example.png"));
+    m_bitmapBoostExample = Picture(page, "data/res/boost_example.png");
     Place(example, m_bitmapBoostExample);
     periodsRow->Add(example, 1, wxEXPAND, 0);
     boostBody->Add(periodsRow, 0, wxEXPAND, 0);

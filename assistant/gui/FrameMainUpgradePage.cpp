@@ -9,11 +9,6 @@ namespace {
 
 constexpr int kGroupIndent = 5;
 
-wxStaticBitmap* Picture(wxWindow* page, const char* file)
-{
-    return new wxStaticBitmap(page, wxID_ANY, LoadImage(file));
-}
-
 wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 {
     return Number(page, wxT("0"), value, width, wxTE_RIGHT);
