@@ -1,3 +1,5 @@
+#include "tests/engine/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,8 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,12 +56,6 @@ RunResult RunDatagen(const std::vector<std::string>& arguments)
     return result;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> ListedGroups()
 {
     const RunResult listed = RunDatagen({"--list"});
@@ -77,45 +71,25 @@ std::vector<std::string> ListedGroups()
     return groups;
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "datagen-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 TEST(DatagenTest, EveryGroupRegeneratesTheCommittedDataByteForByte)
 {
     const std::vector<std::string> groups = ListedGroups();
     ASSERT_FALSE(groups.empty());
     for (const std::string& group : groups) {
         SCOPED_TRACE(group);
-        TemporaryFolder folder;
-        ASSERT_FALSE(folder.Path().empty());
-        ASSERT_EQ(RunDatagen({folder.Path().string(), group}).exitCode, 0);
+        const ScratchFolder scratch;
+        const fs::path folder = scratch.Dir();
+        ASSERT_EQ(RunDatagen({folder.string(), group}).exitCode, 0);
 
         int files = 0;
-        for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
             ++files;
-            const fs::path relative = fs::relative(entry.path(), folder.Path());
+            const fs::path relative = fs::relative(entry.path(), folder);
             const fs::path committed = fs::path(QUILLFERN_DATA_DIR) / relative;
             ASSERT_TRUE(fs::exists(committed)) << "data/" << relative.string() << " is not committed";
-            EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(committed))
+            EXPECT_TRUE(ScratchFolder::Read(entry.path()) == ScratchFolder::Read(committed))
                 << "data/" << relative.string() << " differs from what datagen writes; run datagen data " << group;
         }
         EXPECT_GT(files, 0) << "group writes nothing";
