@@ -1,6 +1,7 @@
 #include "assistant/recognition/DigitalRecognition.h"
 #include "assistant/recognition/GameScene.h"
 #include "engine/log/MemoryLogListener.h"
+#include "tests/engine/ScratchFolder.h"
 #include "tools/datagen/DigitGlyphs.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -163,16 +160,9 @@ TEST_F(DigitalRecognitionTest, NothingToReadGivesEmptyText)
 
 class SampleFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("digit-samples-" + std::to_string(getpid()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     Tamsel::String Write(const std::string& name, int width, int height, const cv::Mat& data, const cv::Mat& classes)
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = m_folder / name;
         cv::FileStorage storage(path, cv::FileStorage::WRITE);
         if (width >= 0)
             storage << "width" << width;
@@ -180,7 +170,7 @@ protected:
         return Tamsel::String(path.c_str());
     }
 
-    fs::path m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(SampleFileTest, MismatchedFilesFailInitAndLeaveTheReaderAsItWas)
@@ -214,14 +204,12 @@ TEST_F(SampleFileTest, MismatchedFilesFailInitAndLeaveTheReaderAsItWas)
         EXPECT_EQ(reader.GetSampleHeight(), 4);
     }
 
-    const std::string garbage = (m_folder / "garbage.yml").string();
-    FILE* file = std::fopen(garbage.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("%YAML:1.0\n---\nwidth: [ 1, 2\n  data: {{{\n", file);
-    std::fclose(file);
+    const std::string garbage = m_folder / "garbage.yml";
+    m_folder.Write("garbage.yml", "%YAML:1.0\n---\nwidth: [ 1, 2\n  data: {{{\n");
+    ASSERT_FALSE(ScratchFolder::Read(garbage).empty());
     DigitalRecognition fresh;
     EXPECT_FALSE(fresh.Init(Tamsel::String(garbage.c_str())));
-    EXPECT_FALSE(fresh.Init(Tamsel::String((m_folder / "missing.yml").string().c_str())));
+    EXPECT_FALSE(fresh.Init(Tamsel::String((m_folder / "missing.yml").c_str())));
     EXPECT_FALSE(fresh.IsInitialized());
 }
 
