@@ -276,7 +276,8 @@ RecordingHandler* TestSession::Handler() const
 
 bool PumpUntil(TestSession& a, TestSession& b, const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Only a bound against a hang: a loaded machine, or a sanitizer build, may take seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -122,7 +122,7 @@ private:
     int m_writeCount = 0;
 };
 
-// Pumps both sessions until the condition holds or two seconds of real time pass.
+// Pumps both sessions until the condition holds or thirty seconds of real time pass.
 bool PumpUntil(TestSession& a, TestSession& b, const std::function<bool()>& condition);
 
 } // namespace Network::Testing

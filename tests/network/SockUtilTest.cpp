@@ -58,10 +58,11 @@ TEST(SockUtilTest, SendToClosedPeerFailsWithoutSigpipe)
     SockUtil::CloseSocket(pair.ends[1]);
     pair.ends[1] = INVALID_SOCKET_HANDLE;
     // The first send may still be accepted; a later one meets the reset. Either way the process
-    // lives on and sees EPIPE or ECONNRESET.
+    // lives on and sees EPIPE or ECONNRESET. The reset may come late on a loaded machine, so the
+    // bound is generous; it is only reached when the send never fails.
     const char block[4096] = {};
     ssize_t result = 0;
-    for (int i = 0; i < 100 && result >= 0; ++i) {
+    for (int i = 0; i < 10000 && result >= 0; ++i) {
         result = SockUtil::Send(pair.ends[0], block, sizeof(block));
         if (result >= 0)
             ::usleep(1000);
