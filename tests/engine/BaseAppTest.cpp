@@ -3,13 +3,12 @@
 #include "engine/core/Clock.h"
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -63,23 +62,14 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ScratchFolder::Read(path.string());
 }
 
 class InitializeLogSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("quillfern-baseapp-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-    }
     void TearDown() override
     {
         delete LogManager::getSingletonPtr();
-        std::filesystem::remove_all(m_folder);
     }
     // The first file of today for a base name, found rather than computed from the local time.
     std::filesystem::path OnlyFile() const
@@ -90,7 +80,8 @@ protected:
         return found;
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch;
+    const std::filesystem::path m_folder{m_scratch.Dir()};
 };
 
 } // namespace

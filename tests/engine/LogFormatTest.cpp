@@ -7,6 +7,7 @@
 #include "engine/log/LogManager.h"
 #include "engine/log/RollingFileAppender.h"
 #include "engine/log/SkeletonLog.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 using namespace Tamsel;
 using namespace std::chrono_literals;
@@ -45,8 +44,7 @@ std::string Stored(std::string_view text)
 
 std::string ReadFile(std::string_view path)
 {
-    std::ifstream in(std::string(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ScratchFolder::Read(std::string(path));
 }
 
 // Local time in UTC, a clock at kMorning and a fresh folder for the files of one test.
@@ -58,14 +56,9 @@ protected:
             m_previousZone = tz;
         setenv("TZ", "UTC", 1);
         tzset();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("quillfern-log-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(m_folder);
         if (m_previousZone)
             setenv("TZ", m_previousZone->c_str(), 1);
         else
@@ -77,7 +70,8 @@ protected:
 
     ManualClock m_clock{IClock::WallTime(kMorning + 42ms)};
     ScopedClock m_installed{m_clock};
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch;
+    const std::filesystem::path m_folder{m_scratch.Dir()};
     std::optional<std::string> m_previousZone;
 };
 
@@ -216,7 +210,6 @@ TEST_F(LogFileTest, NextFileNameTable)
 
 TEST_F(LogFileTest, SkipExistingStartsAtTheFirstFreeIndex)
 {
-    std::filesystem::create_directories(m_folder);
     std::ofstream(std::string(File("app_00.log"))) << "x";
     std::ofstream(std::string(File("app_01.log"))) << "x";
     RollingFileAppender policy(File("app.log"), true, ROLLING_SIZE, 1024, 20);
