@@ -20,12 +20,24 @@ function(quillfern_apply_sanitizers list)
   add_link_options(-fsanitize=${joined})
 endfunction()
 
+# Sources below `folder`, without those of sub-folders that hold a CMakeLists.txt of their own
+# (those are libraries or test binaries of their own, such as engine/app or protocol/server).
+function(quillfern_collect_sources out folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARGN})
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS ${folder}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${sub}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # quillfern_library(<target> [DEPS <libs>...])
 # One static library per folder: every .cpp/.c below the folder's CMakeLists.txt belongs to it.
 # Headers are included from the project root ("engine/core/SharedPtr.h").
 function(quillfern_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -38,7 +50,7 @@ endfunction()
 # GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
 function(quillfern_test library)
   cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${library})
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})
@@ -65,7 +77,7 @@ function(quillfern_bench library)
   if(NOT benchmark_FOUND)
     return()
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target bench_${library})
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})

@@ -3,7 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
-#include "ScratchFolder.h"
+#include "tests/engine/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
