@@ -34,6 +34,13 @@ std::int32_t CurrentThreadId()
     return static_cast<std::int32_t>(Tamsel::Thread::GetCurrentThreadId());
 }
 
+// An entry whose removal waits for the end of its queue turn is no longer registered. Arming it
+// would leave the heap, the backend or a signal list holding it when the scheduler frees it.
+bool IsPendingRemoval(const SEventItem* item)
+{
+    return (item->flags & ITEM_DELETED) != 0;
+}
+
 std::size_t QueueIndex(const IEventHandler* handler)
 {
     const std::int16_t priority = handler->GetPriority();
@@ -403,6 +410,8 @@ std::int32_t Reactor::RegisterHandler(IEventHandler* handler)
     if (!handler || handler->GetHandle() == kInvalidHandle || !_ioTable)
         return -1;
     const std::int32_t handle = handler->GetHandle();
+    if (_reviveEntry(handler))
+        return 0;
     if (handler->IsSignalHandler()) {
         if (handle < 0 || handle >= SignalEventManager::kSignalCount) {
             NETLOG(Tamsel::LOG_LEVEL_ERROR, "Insert signal handler is invalid, sig num: " + Text(handle));
@@ -430,6 +439,21 @@ std::int32_t Reactor::RegisterHandler(IEventHandler* handler)
     return 0;
 }
 
+// A handler that removed itself in its callback and registers again before the removal is done
+// takes its entry back, so the scheduler does not free an entry that is in use again. The entry
+// starts out with no events, like a new one.
+bool Reactor::_reviveEntry(IEventHandler* handler)
+{
+    SEventItem* item = _findItem(handler);
+    if (!item || item->handler != handler || !IsPendingRemoval(item))
+        return false;
+    item->flags &= static_cast<std::uint16_t>(~ITEM_DELETED);
+    handler->SetReactor(this);
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler registered again before its removal was done, handler " +
+                                        AddressText(handler) + ", handle " + Text(handler->GetHandle()));
+    return true;
+}
+
 std::int32_t Reactor::RegisterEvents(IEventHandler* handler, std::uint16_t events)
 {
     if (!handler || !_ioTable)
@@ -445,7 +469,7 @@ std::int32_t Reactor::_registerEventIO(std::uint16_t events, std::uint32_t handl
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
     SEventItem* item = _ioTable->Find(handle);
-    if (!item) {
+    if (!item || IsPendingRemoval(item)) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Register Event failed, invalid handle: " + Text(handle));
         return -1;
     }
@@ -472,7 +496,7 @@ std::int32_t Reactor::_registerSignal(IEventHandler* handler)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
     SEventItem* item = _signalTable->Find(handler);
-    if (!item) {
+    if (!item || IsPendingRemoval(item)) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Register signal event, invalid signum: " + Text(handler->GetHandle()));
         return -1;
     }
@@ -503,7 +527,7 @@ std::int32_t Reactor::RegisterEventTimer(const timeval* interval, IEventHandler*
     if (!interval || !handler || !_ioTable)
         return -1;
     SEventItem* item = _findItem(handler);
-    if (!item) {
+    if (!item || IsPendingRemoval(item)) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Register timer, invalid handle: " + Text(handler->GetHandle()));
         return -1;
     }

@@ -102,6 +102,7 @@ private:
     void _correctTimer(const timeval& now);
     std::int32_t _createInternalHandlers();
     SEventItem* _findItem(IEventHandler* handler);
+    bool _reviveEntry(IEventHandler* handler);
     void _eraseItem(SEventItem* item);
     void _finishDelayedRemoval(SEventItem* item);
     void _markForDelayedRemoval(SEventItem* item, bool close);

@@ -169,6 +169,99 @@ TEST_F(ReactorFixture, RemovalInsideACallbackIsDelayedToTheEndOfTheTurn)
     }
 }
 
+// A handler that removes itself inside its callback and registers again before returning keeps
+// its one entry: it goes on firing, gets no close, and nothing is left holding a freed entry.
+TEST_F(ReactorFixture, HandlerRemovedAndRegisteredAgainInItsCallbackStaysRegistered)
+{
+    Reactor::SetSignalReactor(&reactor);
+    SocketPair pair;
+    ASSERT_EQ(::write(pair.fds[1], "x", 1), 1); // never read: readable on every pass
+    auto& io = Make(eIOHandler, "io", pair.fds[0]);
+    auto& timer = Make(eTimerHandler, "t");
+    auto& signal = Make(eSignalHandler, "s", SIGUSR1);
+    auto reRegister = [this](RecordingHandler& handler, std::function<std::int32_t()> arm) {
+        return [this, &handler, arm] {
+            EXPECT_EQ(reactor.RemoveHandler(&handler, true), 0);
+            EXPECT_EQ(reactor.RegisterHandler(&handler), 0);
+            EXPECT_EQ(arm(), 0);
+        };
+    };
+    io.onRead = reRegister(io, [&] { return reactor.RegisterEvents(&io, EV_READ); });
+    timer.onTimer = reRegister(timer, [&] { return reactor.RegisterEventTimer(&kHundredMs, &timer); });
+    signal.onSignal = reRegister(signal, [&] { return reactor.RegisterEvents(&signal, EV_SIGNAL); });
+    for (IEventHandler* handler : std::initializer_list<IEventHandler*>{&io, &timer, &signal})
+        ASSERT_EQ(reactor.RegisterHandler(handler), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&io, EV_READ), 0);
+    ASSERT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&signal, EV_SIGNAL), 0);
+
+    // A timer is due by the time the previous pass ended: two passes per round.
+    for (int round = 0; round < 3; ++round) {
+        Advance(150);
+        std::raise(SIGUSR1);
+        Passes(2);
+    }
+    EXPECT_EQ(journal.size(), 12u);
+    EXPECT_EQ(CountOf("io:read"), 6u);
+    EXPECT_EQ(CountOf("t:timer"), 3u);
+    EXPECT_EQ(CountOf("s:signal"), 3u);
+    const std::pair<RecordingHandler*, std::uint16_t> armed[] = {{&io, EV_READ}, {&timer, EV_TIMEOUT}, {&signal, EV_SIGNAL}};
+    for (const auto& [handler, bits] : armed) {
+        std::uint16_t events = 0;
+        EXPECT_EQ(reactor.GetEvents(handler, &events, nullptr), 0);
+        EXPECT_EQ(events, bits);
+    }
+    for (auto& handler : handlers) {
+        handler->onRead = handler->onTimer = handler->onSignal = nullptr;
+        EXPECT_EQ(reactor.RemoveHandler(handler.get(), false), 0);
+    }
+}
+
+// Without registering the handler again, its entry is gone: events cannot be armed on it, and a
+// different handler cannot take its socket before the removal is done.
+TEST_F(ReactorFixture, EntryWaitingForItsRemovalTakesNoNewEvents)
+{
+    Reactor::SetSignalReactor(&reactor);
+    SocketPair pair;
+    ASSERT_EQ(::write(pair.fds[1], "x", 1), 1);
+    auto& io = Make(eIOHandler, "io", pair.fds[0]);
+    auto& other = Make(eIOHandler, "other", pair.fds[0]);
+    auto& timer = Make(eTimerHandler, "t");
+    auto& signal = Make(eSignalHandler, "s", SIGUSR1);
+    io.onRead = [&] {
+        reactor.RemoveHandler(&io, false);
+        EXPECT_EQ(reactor.RegisterEvents(&io, EV_READ), -1);
+        EXPECT_EQ(reactor.RegisterEventTimer(&kHundredMs, &io), -1);
+        EXPECT_EQ(reactor.RegisterHandler(&other), -1);
+        EXPECT_EQ(reactor.RegisterEvents(&other, EV_READ), -1);
+    };
+    timer.onTimer = [&] {
+        reactor.RemoveHandler(&timer, false);
+        EXPECT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), -1);
+    };
+    signal.onSignal = [&] {
+        reactor.RemoveHandler(&signal, false);
+        EXPECT_EQ(reactor.RegisterEvents(&signal, EV_SIGNAL), -1);
+        EXPECT_EQ(reactor.RegisterEventTimer(&kHundredMs, &signal), -1);
+    };
+    for (IEventHandler* handler : std::initializer_list<IEventHandler*>{&io, &timer, &signal})
+        ASSERT_EQ(reactor.RegisterHandler(handler), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&io, EV_READ), 0);
+    ASSERT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&signal, EV_SIGNAL), 0);
+
+    // One catch only: once the handler is gone the signal's previous disposition is back.
+    std::raise(SIGUSR1);
+    for (int round = 0; round < 3; ++round) {
+        Advance(150);
+        Passes(1);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"s:signal", "t:timer", "io:read"}));
+    EXPECT_EQ(reactor.GetEventHandlerFromHandle(pair.fds[0]), nullptr);
+    EXPECT_EQ(reactor.GetEvents(&timer, nullptr, nullptr), -1);
+    EXPECT_EQ(reactor.GetEvents(&signal, nullptr, nullptr), -1);
+}
+
 TEST_F(ReactorFixture, ImmediateRemovalClosesAndASecondRemovalIsRefused)
 {
     auto& timer = Make(eTimerHandler, "t");
