@@ -25,6 +25,20 @@ namespace {
 constexpr std::uint32_t kHeaderSize = static_cast<std::uint32_t>(FrameHeader::Size);
 constexpr std::uint32_t kSplitHeaderSize = 8;
 
+// The bytes a frame of the given size puts on the wire: an encrypted payload is padded to whole
+// cipher blocks, and the peer holds the padded length against its limit.
+std::uint64_t WireSize(std::uint32_t frameSize, bool encrypted)
+{
+    return encrypted ? kHeaderSize + PaddedCipherLength(frameSize - kHeaderSize) : frameSize;
+}
+
+// A series joins to the sender's whole frame, header included, or it is not a message at all.
+bool IsOneWholeFrame(const Tamsel::Packet& joined)
+{
+    const std::uint32_t size = joined.GetUnreadSize();
+    return size >= kHeaderSize && FrameHeader::Read(joined.GetReadPtr()).length == size - kHeaderSize;
+}
+
 } // namespace
 
 bool NetworkSessionBase::_RefuseTooLong(std::uint64_t size)
@@ -292,7 +306,8 @@ bool NetworkSessionBase::_SendFrame(Tamsel::PacketPtr frame, std::uint32_t limit
 {
     const ProtocolType protocol = GetProtocolType();
     const std::uint32_t size = frame->GetUnreadSize();
-    if (size > limit) {
+    const bool encrypted = mayEncrypt && protocol == eProtocolTCPS;
+    if (WireSize(size, encrypted) > limit) {
         if (protocol == eProtocolTCP || protocol == eProtocolTCPS) {
             NETLOG(Tamsel::LOG_LEVEL_DEBUG, "_SendInternalAutoSplitLarge");
             return _SendInternalAutoSplitLarge(frame);
@@ -303,7 +318,7 @@ bool NetworkSessionBase::_SendFrame(Tamsel::PacketPtr frame, std::uint32_t limit
     case eProtocolTCP:
         return _WriteCounted(frame);
     case eProtocolTCPS:
-        if (mayEncrypt && !_EncryptFrame(frame))
+        if (encrypted && !_EncryptFrame(frame))
             return false;
         return _WriteCounted(frame);
     case eProtocolUDP:
@@ -330,21 +345,20 @@ bool NetworkSessionBase::_EncryptFrame(Tamsel::PacketPtr& frame)
     const std::uint32_t payload = frame->GetUnreadSize() - kHeaderSize;
     if (payload == 0)
         return true;
-    const std::uint32_t pad = static_cast<std::uint32_t>(PaddedCipherLength(payload)) - payload;
-    // The pad bytes travel: they are zeros, never whatever the buffer held behind the message.
+    // The session encrypts its own copy: the caller's packet may go to other sessions or be sent
+    // again. The pad bytes travel too: they are zeros, never whatever followed the message.
+    const auto padded = static_cast<std::uint32_t>(PaddedCipherLength(payload));
     static constexpr std::uint8_t kZeros[kCipherBlockBytes] = {};
-    if (pad && !frame->writeInto(kZeros, pad)) {
-        Tamsel::PacketPtr copy(new Tamsel::Packet(frame->GetUnreadSize() + pad, true));
-        copy->writeInto(frame->GetReadPtr(), frame->GetUnreadSize());
-        copy->writeInto(kZeros, pad);
-        frame = copy;
-    }
+    Tamsel::PacketPtr copy(new Tamsel::Packet(kHeaderSize + padded, true));
+    copy->writeInto(frame->GetReadPtr(), frame->GetUnreadSize());
+    copy->writeInto(kZeros, padded - payload);
     std::uint32_t encrypted = 0;
-    if (!_SymmetricEncrypt_AES(frame->GetReadPtr() + kHeaderSize, payload, encrypted)) {
+    if (!_SymmetricEncrypt_AES(copy->GetReadPtr() + kHeaderSize, payload, encrypted)) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "frame not sent: encryption failed");
         return false;
     }
-    FrameHeader{encrypted, ePacketEncrypted}.Write(frame->GetReadPtr());
+    FrameHeader{encrypted, ePacketEncrypted}.Write(copy->GetReadPtr());
+    frame = copy;
     return true;
 }
 
@@ -356,6 +370,9 @@ NetworkSessionBase::EHold NetworkSessionBase::_HoldUntilKeyReady(const Tamsel::P
     Tamsel::ScopedLock lock(m_heldLock);
     if (m_applicationFramesOpen.load(std::memory_order_acquire))
         return EHold::eSendNow;
+    // A link closed while its held frames failed to go out takes no more.
+    if (_RefuseWhenShuttingDown())
+        return EHold::eRefused;
     if (m_heldFrames.size() >= m_outMsgHighWaterMark.load(std::memory_order_relaxed)) {
         NETLOG(Tamsel::LOG_LEVEL_WARNING, "too many frames waiting for the session key: " << m_heldFrames.size());
         return EHold::eRefused;
@@ -702,6 +719,11 @@ bool NetworkSessionBase::_OnRecvInternalAutoSplitLarge(const Tamsel::Packet& pie
     case SplitReassembler::EResult::ePending:
         return true;
     case SplitReassembler::EResult::eComplete:
+        if (!IsOneWholeFrame(*completed)) {
+            NETLOG(Tamsel::LOG_LEVEL_ERROR, "split packet " << index << " is not one whole frame: "
+                                                             << completed->GetUnreadSize() << " bytes");
+            return false;
+        }
         if (handler->OnRecvMsgPacket(completed))
             return true;
         return _ReportWrongPacket(handler);

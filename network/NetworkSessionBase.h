@@ -142,6 +142,8 @@ private:
     // TCPS before the key is set: keeps the frame for later (or refuses it when too many wait).
     EHold _HoldUntilKeyReady(const Tamsel::PacketPtr& frame, std::uint32_t limit);
     void _ActivateSessionKey();
+    // Sends the held frames in order; on a failure closes the link and gives false.
+    bool _SendHeldFrames();
 
     bool _ConsumeGatewayLine(Tamsel::Packet& data, bool& waitForMore);
     bool _WriteText(const Tamsel::String& text);

@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/log/MemoryLogListener.h"
 #include "network/NetworkCryption.h"
+#include "network/PacketLimits.h"
 #include "network/SessionCipher.h"
 #include "protocol/FrameHeader.h"
 #include "protocol/ProtocolNetworkInternal.h"
@@ -130,6 +131,112 @@ TEST(KeyExchangeTest, FramesWaitUntilTheKeyIsSetAndSplitPiecesStayPlain)
     const auto received = link.server->Handler()->Received();
     EXPECT_EQ(Bytes(received[0].begin() + 6, received[0].begin() + 11), (Bytes{'e', 'a', 'r', 'l', 'y'}));
     EXPECT_EQ(received[1], largeBytes);
+}
+
+// A packet handed to several encrypted sessions, held for a key or kept by its caller is never
+// changed by a send: every link gets the message, encrypted once.
+TEST(KeyExchangeTest, EncryptedSendLeavesTheCallersPacketAsItWas)
+{
+    EncryptedLink first;
+    EncryptedLink second;
+    ASSERT_TRUE(first.Exchange());
+    const Bytes payload = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes message = Frame(ePacketNormal, payload);
+    Tamsel::PacketPtr packet = PacketOf(message);
+
+    ASSERT_TRUE(second.client->SendMsgPacket(packet)); // held until the second key is set
+    ASSERT_TRUE(first.client->SendMsgPacket(packet));
+    EXPECT_EQ(UnreadBytes(*packet), message);
+    ASSERT_TRUE(second.Exchange());
+    ASSERT_TRUE(first.client->SendMsgPacket(packet));
+    EXPECT_EQ(UnreadBytes(*packet), message);
+
+    ASSERT_TRUE(PumpUntil(*first.client, *first.server, [&] { return first.server->Handler()->Received().size() == 2; }));
+    ASSERT_TRUE(PumpUntil(*second.client, *second.server, [&] { return !second.server->Handler()->Received().empty(); }));
+    for (TestSession* server : {first.server.get(), first.server.get(), second.server.get()}) {
+        for (const Bytes& received : server->Handler()->Received()) {
+            ASSERT_EQ(received.size(), 22u);
+            EXPECT_EQ(Bytes(received.begin() + 6, received.begin() + 16), payload);
+        }
+    }
+}
+
+// Sets the frame limit (and the read buffer with it) for one test.
+class ScopedMaxPacketSize {
+public:
+    explicit ScopedMaxPacketSize(std::uint32_t size) { SetMaxPacketSize(size); }
+    ~ScopedMaxPacketSize()
+    {
+        MaxPacketSize = m_maxPacketSize;
+        ReadBufferSize = m_readBufferSize;
+    }
+
+private:
+    std::uint32_t m_maxPacketSize = MaxPacketSize;
+    std::uint32_t m_readBufferSize = ReadBufferSize;
+};
+
+// The peer measures the padded payload against its limit: a frame that padding would take past it
+// is split instead, and a frame whose padding fits still goes out whole and encrypted.
+TEST(KeyExchangeTest, PaddingNeverTakesAFramePastTheLimit)
+{
+    ScopedMaxPacketSize limit(1000);
+    EncryptedLink link;
+    ASSERT_TRUE(link.Exchange());
+    const struct {
+        const char* name;
+        bool withHeader;
+        std::uint32_t payload;
+        bool split;
+    } cases[] = {
+        {"packet of 1000 bytes", true, 994, true},
+        {"packet of 998 bytes", true, 992, false},
+        {"payload of 1000 bytes", false, 1000, true},
+        {"payload of 992 bytes", false, 992, false},
+    };
+    std::size_t delivered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes payload(c.payload);
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<std::uint8_t>(i * 13 + c.payload);
+        link.client->ClearWrites();
+        ASSERT_TRUE(c.withHeader ? link.client->SendMsgPacket(PacketOf(Frame(ePacketNormal, payload)))
+                                 : link.client->SendMsgBinaryNoHeader(PacketOf(payload)));
+        for (const Bytes& write : link.client->Writes()) {
+            const FrameHeader header = FrameHeader::Read(write.data());
+            EXPECT_LE(header.length, 1000u);
+            EXPECT_EQ(header.kind, c.split ? ePacketAutoSplitLarge : ePacketEncrypted);
+        }
+        ++delivered;
+        ASSERT_TRUE(PumpUntil(*link.client, *link.server, [&] {
+            return link.server->Handler()->Received().size() == delivered || link.server->IsShuttingDown();
+        }));
+        ASSERT_FALSE(link.server->IsShuttingDown());
+        const Bytes received = link.server->Handler()->Received().back();
+        EXPECT_EQ(Bytes(received.begin() + 6, received.begin() + 6 + c.payload), payload);
+    }
+}
+
+// Frames held for the key were reported sent: when one cannot go out after all, the link closes
+// with an Error line rather than serve with a gap in its stream.
+TEST(KeyExchangeTest, HeldFrameThatCannotBeSentClosesTheLink)
+{
+    Tamsel::ScopedLogCapture log;
+    EncryptedLink link;
+    ASSERT_TRUE(link.client->SendMsgPacket(NormalFrame(10, 1)));
+    ASSERT_TRUE(link.client->SendMsgPacket(NormalFrame(10, 2)));
+    link.client->refuseWritesAfter = 1; // the answer with the key goes out, the held frames do not
+    link.client->Open();
+    link.server->Open();
+    ASSERT_TRUE(PumpUntil(*link.client, *link.server,
+                          [&] { return link.client->IsShuttingDown() || link.client->Handler(); }));
+    EXPECT_EQ(link.client->shutDowns, (std::vector<std::pair<std::uint8_t, bool>>{{3, true}}));
+    EXPECT_EQ(link.client->Writes().size(), 1u);
+    EXPECT_EQ(link.clientManager.Last(), nullptr);
+    EXPECT_TRUE(log.Contains("frame held for the session key could not be sent, closing the link; 1 more dropped",
+                             "Network"));
+    EXPECT_FALSE(link.client->SendMsgPacket(NormalFrame(10, 3)));
 }
 
 TEST(KeyExchangeTest, ServerRefusesAnotherMethod)

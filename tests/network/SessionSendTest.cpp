@@ -168,17 +168,65 @@ TEST(SessionSendTest, PiecesOutOfOrderOrNotFromZeroAreWrong)
     EXPECT_EQ(handler.Closes(), std::vector<std::uint8_t>{6});
 }
 
+// The pieces of one series that carry the joined bytes, chunk bytes a piece.
+std::vector<Bytes> SeriesOf(std::uint32_t index, const Bytes& joined, std::size_t chunk)
+{
+    const auto total = static_cast<std::int16_t>((joined.size() + chunk - 1) / chunk);
+    std::vector<Bytes> pieces;
+    for (std::int16_t number = 0; number < total; ++number) {
+        Tamsel::PacketPtr payload(new Tamsel::Packet(1024, true));
+        *payload << index << total << number;
+        const std::size_t start = static_cast<std::size_t>(number) * chunk;
+        payload->writeInto(joined.data() + start, std::min(chunk, joined.size() - start));
+        pieces.push_back(Frame(ePacketAutoSplitLarge, UnreadBytes(*payload)));
+    }
+    return pieces;
+}
+
+// A series joins to the sender's whole frame; anything else is refused before a handler sees it.
+TEST(SessionSendTest, SeriesThatDoesNotJoinToOneWholeFrameBreaksTheStream)
+{
+    auto withLength = [](std::uint32_t length) {
+        Bytes frame = Frame(ePacketNormal, Bytes(20000, 7));
+        FrameHeader::WriteLength(frame.data(), length);
+        return frame;
+    };
+    const struct {
+        const char* name;
+        Bytes joined;
+        std::size_t chunk;
+    } cases[] = {
+        {"two 1-byte pieces", {1, 2}, 1},
+        {"header counts fewer bytes", withLength(5), 16306},
+        {"header counts more bytes", withLength(30000), 16306},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tamsel::ScopedLogCapture log;
+        Link receiver(eProtocolTCP, true);
+        const std::vector<Bytes> pieces = SeriesOf(4, c.joined, c.chunk);
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            ASSERT_TRUE(receiver.session->Feed(pieces[i]));
+        EXPECT_FALSE(receiver.session->Feed(pieces.back()));
+        EXPECT_TRUE(receiver.manager.Last()->Received().empty());
+        EXPECT_EQ(receiver.manager.Last()->Closes(), std::vector<std::uint8_t>{6});
+        EXPECT_TRUE(log.Contains("split packet 4 is not one whole frame: " + std::to_string(c.joined.size()) + " bytes",
+                                 "Network"));
+    }
+}
+
 TEST(SessionSendTest, OpenSeriesPerSessionAreCapped)
 {
     Link receiver(eProtocolTCP, true);
+    const Bytes frame = Frame(ePacketNormal, Bytes(194, 0x42));
     for (std::uint32_t index = 0; index < SplitReassembler::kMaxOpenRecords; ++index)
-        ASSERT_TRUE(receiver.session->Feed(Piece(index, 2, 0, 100)));
+        ASSERT_TRUE(receiver.session->Feed(SeriesOf(index, frame, 100)[0]));
     EXPECT_TRUE(receiver.manager.Last()->WrongCounts().empty());
-    ASSERT_TRUE(receiver.session->Feed(Piece(1000, 2, 0, 100)));
+    ASSERT_TRUE(receiver.session->Feed(SeriesOf(1000, frame, 100)[0]));
     EXPECT_EQ(receiver.manager.Last()->WrongCounts(), std::vector<std::uint32_t>{1});
     // Finishing an open series still works.
-    ASSERT_TRUE(receiver.session->Feed(Piece(0, 2, 1, 100)));
-    EXPECT_EQ(receiver.manager.Last()->Received().size(), 1u);
+    ASSERT_TRUE(receiver.session->Feed(SeriesOf(0, frame, 100)[1]));
+    EXPECT_EQ(receiver.manager.Last()->Received(), std::vector<Bytes>{frame});
 }
 
 TEST(SessionSendTest, StaleSeriesAreDropped)
