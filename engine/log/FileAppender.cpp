@@ -45,17 +45,30 @@ void FileAppender::_Finish()
 
 void FileAppender::Write(std::int32_t, const String& text)
 {
+    std::lock_guard lock(m_mutex);
+    _Append(text);
+}
+
+void FileAppender::_Append(const String& text)
+{
     if (!text.empty())
-        WriteBytes(text.data(), text.size());
+        _WriteBytes(text.data(), text.size());
 }
 
 void FileAppender::Flush()
 {
+    std::lock_guard lock(m_mutex);
     if (m_file)
         std::fflush(m_file);
 }
 
 void FileAppender::WriteBytes(const void* bytes, std::size_t length)
+{
+    std::lock_guard lock(m_mutex);
+    _WriteBytes(bytes, length);
+}
+
+void FileAppender::_WriteBytes(const void* bytes, std::size_t length)
 {
     if (!m_file || !bytes)
         return;

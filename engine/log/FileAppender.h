@@ -4,6 +4,7 @@
 #include "engine/log/IAppender.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 
 namespace Tamsel {
@@ -17,8 +18,11 @@ enum ELogEncoding : std::int32_t {
 };
 
 // Base of the file appenders. Log files have fixed bytes: every LF written is stored as CR LF
-// (also after a CR already in the text), as a Windows text-mode stream stores it. Only the log
-// thread writes, so there is no lock.
+// (also after a CR already in the text), as a Windows text-mode stream stores it.
+//
+// The log thread writes, but a log's Flush may come from any thread and an appender may be shared
+// by several logs, so writes, rolls and flushes take the appender's lock: a flush never meets a
+// half-done write nor a file that a roll has just closed.
 class FileAppender : public IAppender, public Object {
 public:
     ~FileAppender() override;
@@ -37,6 +41,10 @@ protected:
                  std::int32_t flushCount, ILogFormat* format);
 
     std::int32_t GetEncoding() const { return m_encoding; }
+    // What Write does under the appender's lock; rolling appenders choose their file here first.
+    virtual void _Append(const String& text);
+    // WriteBytes without taking the lock.
+    void _WriteBytes(const void* bytes, std::size_t length);
     // Opens the current file name with a C stdio mode; false when it cannot be opened.
     bool _Open(const char* mode);
     // Closes without writing the file's ending.
@@ -65,6 +73,7 @@ private:
     std::int32_t m_flushCount;
     std::int32_t m_writeCount = 0;
     std::FILE* m_file = nullptr;
+    std::mutex m_mutex;
 };
 
 } // namespace Tamsel

@@ -72,13 +72,14 @@ public:
             _SetCurrentSize(static_cast<std::uint64_t>(this->_Position()));
     }
 
-    void Write(std::int32_t, const String& text) override
+protected:
+    void _Append(const String& text) override
     {
         if (text.empty())
             return;
         if (const auto next = _RollFor(text.size()); next && *next != this->GetFileName())
             this->_SwitchTo(*next);
-        this->WriteBytes(text.data(), text.size());
+        this->_WriteBytes(text.data(), text.size());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/log/LogFormatText.h"
 #include "engine/log/LogLevel.h"
 #include "engine/log/LogManager.h"
+#include "engine/log/Logging.h"
 #include "engine/log/RollingFileAppender.h"
 #include "engine/log/SkeletonLog.h"
 #include "ScratchFolder.h"
@@ -18,7 +19,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Tamsel;
 using namespace std::chrono_literals;
@@ -281,4 +286,41 @@ TEST_F(LogFileTest, StandaloneLogsWriteTheirOwnFileAndTheConsole)
     EXPECT_EQ(ReadFile(defaultFile),
               "\xEF\xBB\xBF" + Stored(TextLine("Default", " [Warn ] ", "A::B", "to default")) + kFileEnd);
     EXPECT_NE(ReadFile(ownFile).find("<span class=\"log_content\">A::C,&nbsp;to own</span>"), std::string::npos);
+}
+
+// Flushes come from any thread while the log thread writes and rolls: every line must reach a
+// file, and a file closed by a roll must not be flushed afterwards.
+TEST_F(LogFileTest, FlushesFromOtherThreadsLoseNoLineWhileTheLogThreadRolls)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 5000;
+    constexpr int kFlushEvery = 50;
+    {
+        auto* log = new SkeletonLog("Default", LOG_LEVEL_DEBUG);
+        log->AddAppender(new RollingFileAppenderText(File("app.log"), false, ROLLING_SIZE, 32 * 1024, 100,
+                                                     LOG_ENCODING_NONE, 8));
+        LogManager manager(log, true);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&manager, log, t] {
+                for (int i = 1; i <= kLines; ++i) {
+                    TLOG_DEFAULT(LOG_LEVEL_INFO, "line " << t << " " << i);
+                    if (i % kFlushEvery == 0)
+                        (i / kFlushEvery) % 2 ? log->Flush() : manager.FlushAll();
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+    }
+    std::set<std::string> seen;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+        ++files;
+        std::istringstream lines(ReadFile(entry.path().string()));
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t at = line.find(", line "); at != std::string::npos)
+                seen.insert(line.substr(at));
+    }
+    EXPECT_GT(files, 2) << "the size limit makes the appender roll";
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
 }
