@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace Tamsel {
 
@@ -109,10 +110,20 @@ void SkeletonLog::ShareAppenders(ILog* other)
 {
     if (!other || other == this)
         return;
-    ScopedLock lock(m_mutex);
-    other->SetAppenderShared(true);
-    for (IAppender* appender : m_appenders)
-        other->AddAppender(appender);
+    const auto share = [this, other] {
+        other->SetAppenderShared(true);
+        for (IAppender* appender : m_appenders)
+            other->AddAppender(appender);
+    };
+    // Both logs at once: sharing the other way round at the same time must not take the two locks
+    // in the opposite order.
+    if (auto* otherLog = dynamic_cast<SkeletonLog*>(other)) {
+        std::scoped_lock both(m_mutex, otherLog->m_mutex);
+        share();
+    } else {
+        ScopedLock lock(m_mutex);
+        share();
+    }
 }
 
 void SkeletonLog::Flush()

@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Tamsel;
 
@@ -38,6 +43,27 @@ SkeletonLog* MakeCapturingLog(const char* name, std::int32_t level, std::vector<
     auto* log = new SkeletonLog(name, level);
     log->AddAppender(new CapturingAppender(lines));
     return log;
+}
+
+// Runs the body in a forked child; false when it does not end within the bound (a deadlock) or
+// ends any other way than returning.
+template <class Body>
+bool EndsInChild(Body body, std::chrono::seconds bound)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    for (auto waited = std::chrono::milliseconds(0); waited < bound; waited += std::chrono::milliseconds(20)) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
 }
 
 } // namespace
@@ -122,6 +148,31 @@ TEST(LogManager, CreatedLogsShareDefaultsAppendersWhichAreDeletedOnce)
         EXPECT_FALSE(manager.GetDefaultLog()->IsAppenderShared());
     }
     EXPECT_EQ(CapturingAppender::deleted, 1);
+}
+
+// Two logs sharing with each other from two threads at once take their locks in opposite orders
+// unless both are taken together.
+TEST(SkeletonLog, SharingBothWaysAtOnceDoesNotDeadlock)
+{
+    const bool ended = EndsInChild(
+        [] {
+            SkeletonLog first("First", LOG_LEVEL_DEBUG);
+            SkeletonLog second("Second", LOG_LEVEL_DEBUG);
+            std::atomic<int> ready{0};
+            const auto share = [&ready](SkeletonLog* from, SkeletonLog* to) {
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                for (int i = 0; i < 1000000; ++i)
+                    from->ShareAppenders(to);
+            };
+            std::thread forth(share, &first, &second);
+            std::thread back(share, &second, &first);
+            forth.join();
+            back.join();
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(ended);
 }
 
 TEST(LogManager, ListenerSeesEveryRecordWithItsSource)
