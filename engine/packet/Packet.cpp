@@ -42,7 +42,7 @@ Packet::Packet(const Packet& other) : Object(other)
 }
 
 Packet::Packet(const PacketPtr& owner, std::uint8_t* bytes, std::uint32_t size)
-    : m_capacity(bytes ? size : 0), m_buffer(bytes), m_size(bytes ? size : 0), m_owner(owner),
+    : m_capacity(bytes ? size : 0), m_buffer(bytes), m_size(bytes ? size : 0), m_owner(owner), m_borrowed(true),
       m_allocChangeable(false)
 {
 }
@@ -84,10 +84,10 @@ void Packet::_Init(std::uint32_t capacity)
 
 void Packet::_Release()
 {
-    if (m_owner)
-        m_owner.Release();
-    else if (m_buffer)
+    if (!m_borrowed && m_buffer)
         GeneralAllocPolicy::Free(m_buffer);
+    m_owner.Release();
+    m_borrowed = false;
     m_buffer = nullptr;
     m_next.Release();
 }
@@ -158,23 +158,42 @@ void Packet::Compact()
     m_size = unread;
 }
 
+bool Packet::_MayHold(std::uint64_t count) const
+{
+    if (count <= GetFreeSpace() || m_allocChangeable)
+        return true;
+    LogWriteFailure("Failed! The Packet is NOT AllocChangeable!");
+    return false;
+}
+
 bool Packet::writeInto(const void* bytes, std::size_t count)
 {
-    if (GetFreeSpace() < count && !m_allocChangeable) {
-        LogWriteFailure("Failed! The Packet is NOT AllocChangeable!");
+    if (!_MayHold(count) || !bytes)
         return false;
+    return _WriteParts({{bytes, count}});
+}
+
+// The parts may be this packet's own bytes: a buffer replaced by growing is freed only after
+// they are copied.
+bool Packet::_WriteParts(std::initializer_list<SBytes> parts)
+{
+    std::uint64_t total = 0;
+    for (const SBytes& part : parts)
+        total += part.count;
+    std::uint8_t* replaced = nullptr;
+    if (!_MayHold(total) || !_Reserve(static_cast<std::uint64_t>(m_size) + total, replaced))
+        return false;
+    for (const SBytes& part : parts) {
+        if (part.count > 0)
+            std::memcpy(m_buffer + m_size, part.bytes, part.count);
+        m_size += static_cast<std::uint32_t>(part.count);
     }
-    if (!bytes)
-        return false;
-    if (!_Reserve(static_cast<std::uint64_t>(m_size) + count))
-        return false;
-    if (count > 0)
-        std::memcpy(m_buffer + m_size, bytes, count);
-    m_size += static_cast<std::uint32_t>(count);
+    if (replaced)
+        GeneralAllocPolicy::Free(replaced);
     return true;
 }
 
-bool Packet::_Reserve(std::uint64_t needed)
+bool Packet::_Reserve(std::uint64_t needed, std::uint8_t*& replaced)
 {
     if (needed <= m_capacity)
         return true;
@@ -202,8 +221,7 @@ bool Packet::_Reserve(std::uint64_t needed)
     }
     if (m_size > 0)
         std::memcpy(buffer, m_buffer, m_size);
-    if (m_buffer)
-        GeneralAllocPolicy::Free(m_buffer);
+    replaced = m_buffer;
     m_buffer = buffer;
     m_allocated = allocate;
     m_capacity = capacity;
@@ -264,10 +282,20 @@ std::uint32_t Packet::_PeekCount(std::uint32_t offset) const
     return count;
 }
 
+// A count that the 32-bit prefix cannot hold is refused before anything is written.
+bool Packet::_WriteCounted(std::uint64_t count, const void* bytes)
+{
+    if (count > kLargestCapacity) {
+        LogWriteFailure("Failed! The Packet can not hold more than 4294967295 bytes!");
+        return false;
+    }
+    const auto prefix = static_cast<std::uint32_t>(count);
+    return _WriteParts({{&prefix, sizeof(prefix)}, {bytes, count}});
+}
+
 Packet& Packet::operator<<(std::string_view text)
 {
-    *this << static_cast<std::uint32_t>(text.size());
-    writeInto(text.data() ? text.data() : "", text.size());
+    _WriteCounted(text.size(), text.data());
     return *this;
 }
 
@@ -283,13 +311,7 @@ Packet& Packet::operator>>(String& text)
 
 Packet& Packet::operator<<(std::u16string_view text)
 {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(text.size()) * 2;
-    if (bytes > kLargestCapacity) {
-        LogWriteFailure("Failed! The text is too long for a Packet!");
-        return *this;
-    }
-    *this << static_cast<std::uint32_t>(bytes);
-    writeInto(text.data() ? static_cast<const void*>(text.data()) : "", bytes);
+    _WriteCounted(static_cast<std::uint64_t>(text.size()) * 2, text.data());
     return *this;
 }
 
@@ -308,11 +330,11 @@ Packet& Packet::operator>>(WString& text)
 Packet& Packet::operator<<(const Packet& nested)
 {
     const std::uint32_t size = nested.GetSize();
-    *this << size;
+    const std::uint32_t readOffset = nested.GetReadOffset();
     if (size == 0)
-        return *this;
-    writeInto(nested.GetBuffer(), size);
-    *this << nested.GetReadOffset();
+        _WriteParts({{&size, sizeof(size)}});
+    else
+        _WriteParts({{&size, sizeof(size)}, {nested.GetBuffer(), size}, {&readOffset, sizeof(readOffset)}});
     return *this;
 }
 

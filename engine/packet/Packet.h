@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 
@@ -34,7 +35,8 @@ public:
     explicit Packet(std::uint32_t capacity = 1024, bool allocChangeable = true);
     // A growable packet (capacity 1024 or more) with a copy of the other's unread bytes.
     Packet(const Packet& other);
-    // A packet over bytes that the owner keeps alive: it never grows and never frees them.
+    // A packet over bytes that the owner keeps alive (or that the caller keeps alive, without an
+    // owner): it never grows and never frees them.
     Packet(const PacketPtr& owner, std::uint8_t* bytes, std::uint32_t size);
     ~Packet() override;
     // Clears this packet and copies the other's unread bytes into a fresh 1024-byte buffer.
@@ -69,7 +71,7 @@ public:
     void Compact();
 
     // Appends bytes, growing when allowed; false (with an Error log line for a packet that may not
-    // grow) when they do not fit.
+    // grow) when they do not fit. The bytes may be this packet's own.
     bool writeInto(const void* bytes, std::size_t count);
     // Copies bytes from the read position; false for a missing destination, RangeException when
     // fewer are unread.
@@ -107,6 +109,8 @@ public:
         }
         return *this;
     }
+    // Strings and nested packets are written whole or not at all: one that does not fit leaves
+    // the packet as it was, with writeInto's log line.
     Packet& operator<<(std::string_view text);
     Packet& operator>>(String& text);
     Packet& operator<<(std::u16string_view text);
@@ -156,8 +160,19 @@ private:
     }
 
     void _Init(std::uint32_t capacity);
+    struct SBytes {
+        const void* bytes;
+        std::uint64_t count;
+    };
+    // False, with writeInto's log line, when a packet that may not grow has no room for the count.
+    bool _MayHold(std::uint64_t count) const;
+    // Writes the parts as one record: all of them, or nothing when they do not fit.
+    bool _WriteParts(std::initializer_list<SBytes> parts);
+    // A string's count prefix and bytes.
+    bool _WriteCounted(std::uint64_t count, const void* bytes);
     void _Release();
-    bool _Reserve(std::uint64_t needed);
+    // Grows to hold the needed bytes; a buffer that growing replaces is handed back to be freed.
+    bool _Reserve(std::uint64_t needed, std::uint8_t*& replaced);
     std::uint32_t _PeekCount(std::uint32_t offset) const;
     void _RequireUnread(std::uint64_t count) const;
     void _LoadNested(const String& bytes);
@@ -171,6 +186,8 @@ private:
     std::uint32_t m_readOffset = 0;
     PacketPtr m_next;
     PacketPtr m_owner;
+    // The buffer belongs to someone else (the owner, or the caller when there is no owner).
+    bool m_borrowed = false;
     bool m_allocChangeable = true;
     std::uint32_t m_messageId = 0;
 };

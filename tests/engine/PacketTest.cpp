@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <malloc.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,6 +127,54 @@ TEST(Packet, FixedPacketRefusesToGrowWithALogLine)
     EXPECT_EQ(lines[0].function, "Tamsel::Packet::writeInto");
     EXPECT_EQ(lines[0].message, "Failed! The Packet is NOT AllocChangeable!");
     EXPECT_TRUE(packet.writeInto(bytes.data(), 128));
+}
+
+// A record that does not fit a fixed packet must not leave its count behind without its body.
+TEST(Packet, RecordsThatDoNotFitAFixedPacketLeaveItAsItWas)
+{
+    Packet inner;
+    inner.writeInto("abcdef", 6);
+    const struct {
+        const char* name;
+        std::function<void(Packet&)> write;
+    } cases[] = {
+        {"nested packet", [&inner](Packet& p) { p << inner; }},
+        {"string", [](Packet& p) { p << "abcdefgh"; }},
+        {"wide string", [](Packet& p) { p << u"abcd"; }},
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture capture;
+        Packet fixed(32, false);
+        const std::vector<std::uint8_t> filler(24, 7);
+        ASSERT_TRUE(fixed.writeInto(filler.data(), filler.size()));
+        c.write(fixed);
+        EXPECT_EQ(Written(fixed), filler) << c.name;
+        EXPECT_TRUE(capture.Contains("Failed! The Packet is NOT AllocChangeable!")) << c.name;
+    }
+}
+
+// The packet's own bytes are copied before growing frees them. With the C runtime's mapping
+// threshold below the buffer's size, the freed buffer is unmapped at once and a read from it
+// faults even without ASan.
+TEST(Packet, WritingItsOwnBytesWhileGrowing)
+{
+    constexpr std::uint32_t kSize = 1u << 20;
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    Packet packet(kSize, true);
+    for (std::uint32_t i = 0; i < kSize; ++i)
+        packet.GetBuffer()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    packet.CommitWrite(kSize);
+
+    ASSERT_TRUE(packet.Append(packet));
+    ASSERT_EQ(packet.GetSize(), 2 * kSize);
+    EXPECT_EQ(packet.GetBuffer()[kSize - 1], static_cast<std::uint8_t>((kSize - 1) * 7 + 1));
+    EXPECT_EQ(std::memcmp(packet.GetBuffer(), packet.GetBuffer() + kSize, kSize), 0);
+
+    Packet small;
+    small.writeInto("xyz", 3);
+    small.Skip(1);
+    small << small;
+    EXPECT_EQ(Written(small), (std::vector<std::uint8_t>{'x', 'y', 'z', 3, 0, 0, 0, 'x', 'y', 'z', 1, 0, 0, 0}));
 }
 
 TEST(Packet, SizesBeyondThe32BitRangeFailInsteadOfLooping)
@@ -252,6 +302,22 @@ TEST(Packet, BorrowedBytesStayAliveWithTheOwner)
     EXPECT_FALSE(view.IsAllocChangeable());
     ScopedLogCapture capture;
     EXPECT_FALSE(view.writeInto("x", 1));
+}
+
+TEST(Packet, BytesWithoutAnOwnerAreTheCallersAndNeverFreed)
+{
+    std::uint8_t bytes[16] = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+    {
+        Packet view(PacketPtr(), bytes, sizeof(bytes));
+        String text;
+        view >> text;
+        EXPECT_EQ(text, "hello");
+        EXPECT_FALSE(view.IsAllocChangeable());
+    }
+    EXPECT_EQ(bytes[4], 'h');
+    Packet cleared(PacketPtr(), bytes, sizeof(bytes));
+    cleared.Clear();
+    EXPECT_EQ(cleared.GetBuffer(), nullptr);
 }
 
 TEST(Packet, PositionsAndMoves)
