@@ -68,7 +68,9 @@ public:
         bool single = true;
         std::int32_t from = 0;
         std::int32_t to = 0;      // last coordinate of a run; ignored when single
-        std::int32_t compare = 5; // single: 0 <, 1 <=, 2 ==, 3 >, 4 >=; run: 0 open, 1 closed; else any
+        // single: 0 <, 1 <=, 2 ==, 3 >, 4 >=, others anything; run: 0 open, 1 closed, 2 to 4 nothing,
+        // others anything
+        std::int32_t compare = 5;
         bool reverse = false;     // expand the run from `to` down to `from`
 
         SCoordRange() = default;
@@ -119,6 +121,55 @@ public:
         bool PickPoint(Ravelin::DropPointList& out, float fraction, float spread, Tamsel::RandomSource& random) const;
     };
 
+    // When and how many troops of one kind go down. `startBatch` is the first batch in which the
+    // troop may go; for the timed kind it is the start time in milliseconds.
+    struct STroopDropPolicy : public Tamsel::Object {
+        std::int32_t priority = 0;
+        std::int32_t startBatch = 0;
+        std::int32_t maxPerDirection = 20;
+        std::int32_t dropped = 0;
+        std::int32_t subGroupCount = 1;
+        std::int32_t delayTimeAfter = 300; // milliseconds
+        bool scatter = true;
+        bool averagePerDir = false;
+        std::int32_t minDropPerPoint = 1;
+
+        STroopDropPolicy() = default;
+        STroopDropPolicy(std::int32_t priority, std::int32_t startBatch, std::int32_t subGroupCount,
+                         std::int32_t maxPerDirection, bool scatter, std::int32_t delayTimeAfter, bool averagePerDir,
+                         std::int32_t minDropPerPoint);
+
+        // May the troop be dropped now, in drop batch `batch`, `timeMs` into the attack.
+        virtual bool Enabled(ICombatSenses& senses, std::int32_t batch, std::int32_t timeMs);
+        // May more troops of this kind go down: below `limit`, or below `maxPerDirection` for -1.
+        virtual bool CanDropTroop(std::int32_t limit);
+        // How many go down in the next drop; counts them as dropped. Drops of five or more are
+        // sometimes a fifth larger, so the pattern is harder to tell from a player's.
+        std::int32_t NextDropCount(Tamsel::RandomSource& random);
+    };
+
+    // Enabled once the attack has run for `startBatch` milliseconds.
+    struct STroopDropPolicyTime : public STroopDropPolicy {
+        STroopDropPolicyTime(std::int32_t priority, std::int32_t startMs);
+
+        bool Enabled(ICombatSenses& senses, std::int32_t batch, std::int32_t timeMs) override;
+    };
+
+    // A hero's ability, enabled once the hero's health bar under its large icon has fallen to
+    // `healthPercent`.
+    struct STroopDropPolicyHealth : public STroopDropPolicy {
+        std::int32_t healthPercent = 0;
+        Tamsel::String iconName; // sub-scene of the hero's large combat icon
+        SRect iconRect;          // where the icon was found; empty until then
+
+        STroopDropPolicyHealth(const Tamsel::String& iconName, std::int32_t healthPercent);
+
+        bool Enabled(ICombatSenses& senses, std::int32_t batch, std::int32_t timeMs) override;
+        bool CanDropTroop(std::int32_t limit) override;
+    };
+
+    using PolicyPtr = std::unique_ptr<STroopDropPolicy>;
+    using PolicyMap = Tamsel::Map<Tamsel::String, PolicyPtr>;
     using DeployGroupMap = Tamsel::Map<std::int32_t, SDeployPointGroup>;
     using CountByName = Tamsel::Map<Tamsel::String, std::int32_t>;
     using PositionList = Tamsel::Vector<SSize>;
@@ -142,6 +193,33 @@ public:
     static std::int32_t DistanceToBorder(const cv::Point& cell);
     // Clockwise order of drop points along the border, group by group.
     static bool DropPointPerimeterLess(const Ravelin::SDropPoint& a, const Ravelin::SDropPoint& b);
+    // The border point a collector's troops should start from: the nearest border line, keeping
+    // away from the bottom corner.
+    static cv::Point NearestBorderPoint(const cv::Point& cell);
+
+    // The ordinary troops' policies from the tuning table (by row), named with the application's
+    // troop keys. An empty table keeps every policy; otherwise all policies are replaced. Rows
+    // naming no known troop are skipped (logged).
+    void InitTroopDropPolicy(const Ravelin::MapTroopParams& tune);
+    // The same, then with two directions or more each troop that is spread evenly gets at most its
+    // share of the troops at hand (`troopCounts` by troop name) per direction.
+    void InitTroopDropPolicyWithTroopCount(const Ravelin::MapTroopParams& tune, const CountByName& troopCounts,
+                                           std::int32_t directions);
+    // The heroes' and clan castle's policies for an ordinary attack. Out-of-range drop times and
+    // skill choices are clamped and written back into `settings`.
+    void InitHeroDropPolicy(Ravelin::SCOCSettings& settings, bool dropBK, bool dropAQ, bool dropCastle);
+    // The same for the attack on a town hall outside the walls: everything as early as possible.
+    void InitHeroDropPolicyETH(const Ravelin::SCOCSettings& settings);
+
+    // The attack plan for the accepted target: each group's weight (how much worth lies near it),
+    // the town-hall group and, for an inactive base, the drop points in front of the collectors.
+    // Draws its findings on `scene` when one is given. Returns "key:weight " for every group that
+    // weighs something, in key order. Without a town hall on the grid the town-hall group stays
+    // what it was for the previous target.
+    Tamsel::String CalculateDeployPointGroupsWeight(ICombatSenses& senses, GameScene* scene, bool inactive);
+    // Rebuilds `townHallGroup` for a town hall at grid cell (x, y) in group `key`'s region. A key
+    // that names no group is refused (logged, false, the group unchanged).
+    bool SetTownHallGroup(std::int32_t key, std::int32_t x, std::int32_t y);
 
     Ravelin::BuildingInfoList buildings;
     DeployGroupMap deployGroups;
@@ -150,7 +228,14 @@ public:
     float avgCollectorBorderDistance = 0;
     cv::Point villageCenter{0, 0}; // grid centre of the village's bounds
     SRect villageBounds;           // grid bounds of the village's buildings
+    PolicyMap policies;
 
 private:
     void InitDeployPointGroups();
+    void _SetPolicy(const Tamsel::String& name, PolicyPtr policy);
+    void _RemoveHeroPolicies();
+    void _WeighGroups(const Tamsel::Map<std::int32_t, std::int32_t>& typeWeights, GameScene* scene,
+                      Tamsel::String& summary);
+    void _FindCollectorDropPoints();
+    void _MeasureCollectors(GameScene* scene);
 };

@@ -1,4 +1,5 @@
 #include "assistant/settings/CombatMapInfo.h"
+#include "tests/assistant/settings/CombatMapTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -25,14 +26,6 @@ SDropPoint Point(int x, int y, int dx = 0, int dy = 0, int key = 0)
     point.dy = static_cast<std::int8_t>(dy);
     point.key = static_cast<std::int8_t>(key);
     return point;
-}
-
-std::vector<std::pair<int, int>> Coordinates(const DropPointList& points)
-{
-    std::vector<std::pair<int, int>> coordinates;
-    for (const SDropPoint& point : points)
-        coordinates.emplace_back(point.x, point.y);
-    return coordinates;
 }
 
 SBuildingInfo Building(EBuildingType type, std::int32_t level, std::int32_t x = 0, std::int32_t y = 0)
