@@ -1,0 +1,89 @@
+#include "platform/hook/CTaksiShared.h"
+
+#include "engine/core/Exception.h"
+#include "engine/log/Logging.h"
+#include "platform/hook/HookChannel.h"
+#include "platform/hook/HookServer.h"
+
+#include <unistd.h>
+
+CTaksiShared sg_Shared;
+
+namespace {
+
+// The emulator side answers at once; this only guards against one that hangs.
+constexpr std::int32_t kInstallAnswerMs = 5000;
+
+} // namespace
+
+bool SocketHookInjector::Install(const SHookInstallRequest& request)
+{
+    int fd = HookChannel::Connect(HookChannel::InjectSocketPath(request.processId));
+    if (fd < 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "No hook client listens in process " << request.processId);
+        return false;
+    }
+    Tamsel::Packet message = HookChannel::Begin(eHookInstall);
+    message << request.rightVersion << request.threadId
+            << static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request.window))
+            << std::string_view(request.serverName);
+    bool installed = false;
+    std::uint32_t type = 0;
+    Tamsel::Packet answer(64, true);
+    try {
+        if (HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type) &&
+            type == eHookInstallDone)
+            answer >> installed;
+    } catch (const Tamsel::RangeException&) {
+        installed = false;
+    }
+    ::close(fd);
+    if (!installed)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The hook client in process " << request.processId << " refused the hook");
+    return installed;
+}
+
+void SocketHookInjector::Uninstall(std::uint32_t processId)
+{
+    int fd = HookChannel::Connect(HookChannel::InjectSocketPath(processId));
+    if (fd < 0)
+        return;
+    Tamsel::Packet message = HookChannel::Begin(eHookUninstall);
+    HookChannel::Send(fd, message);
+    ::close(fd);
+}
+
+bool CTaksiShared::HookCBT_Install(HWND window, std::uint32_t threadId, std::uint32_t processId, bool rightVersion)
+{
+    HookServer* server = HookServer::getSingletonPtr();
+    if (!server) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "No hook server to install the hook for");
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!_Injector().Install({window, threadId, processId, rightVersion, server->GetName()}))
+        return false;
+    m_processId = processId;
+    m_installed.store(true, std::memory_order_release);
+    return true;
+}
+
+void CTaksiShared::DestroyShared()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_installed.exchange(false, std::memory_order_acq_rel))
+        return;
+    _Injector().Uninstall(m_processId);
+}
+
+void CTaksiShared::SetInjector(IHookInjector* injector)
+{
+    std::lock_guard lock(m_mutex);
+    m_injector = injector;
+    m_installed.store(false, std::memory_order_release);
+}
+
+IHookInjector& CTaksiShared::_Injector()
+{
+    return m_injector ? *m_injector : m_socketInjector;
+}

@@ -1,0 +1,164 @@
+#include "platform/hook/HookServer.h"
+
+#include "engine/log/Logging.h"
+#include "engine/system/SharedMemory.h"
+#include "platform/hook/SocketHookTransport.h"
+
+struct HookServer::SBlock {
+    Tamsel::SharedMemory memory;
+};
+
+HookServer::HookServer(const Tamsel::String& name, IHookServerNotify* notify, std::int32_t size,
+                       std::unique_ptr<IHookTransport> transport)
+    : m_name(name), m_notify(notify), m_size(size), m_transport(std::move(transport))
+{
+    if (!m_transport)
+        m_transport = std::make_unique<SocketHookTransport>();
+}
+
+HookServer::~HookServer()
+{
+    Stop();
+}
+
+bool HookServer::Start()
+{
+    if (m_started)
+        return true;
+    auto block = std::make_unique<SBlock>();
+    if (block->memory.Create(m_name, m_size) != 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not attach the shared block " << m_name);
+        return false;
+    }
+    if (!m_transport->Start(m_name.c_str(), *this))
+        return false;
+    m_block = std::move(block);
+    m_started = true;
+    return true;
+}
+
+void HookServer::Stop()
+{
+    if (!m_started)
+        return;
+    m_transport->Stop();
+    m_block.reset();
+    std::lock_guard lock(m_mutex);
+    m_notices.clear();
+    m_linkUp = false;
+    m_screenshotsOutstanding = 0;
+    m_started = false;
+}
+
+void HookServer::Update()
+{
+    // Only what is queued now: a link that keeps reporting can not hold the caller here.
+    std::size_t budget = GetPendingNotices();
+    while (budget-- > 0) {
+        SNotice notice;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_notices.empty())
+                return;
+            notice = m_notices.front();
+            m_notices.pop_front();
+        }
+        _Deliver(notice);
+    }
+}
+
+void HookServer::TakeScreenshot(std::int32_t param, bool flag)
+{
+    std::lock_guard lock(m_mutex);
+    // Counted before it is sent, and sent under the lock: the answer, from whichever thread it
+    // comes, finds its request.
+    if (m_linkUp) {
+        ++m_screenshotsOutstanding;
+        if (m_transport->RequestScreenshot(param, flag))
+            return;
+        --m_screenshotsOutstanding;
+    }
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "No hook client to take a screenshot");
+    m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
+}
+
+void HookServer::RequestHeartBeat()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_linkUp)
+        m_transport->RequestHeartBeat();
+}
+
+std::size_t HookServer::GetPendingNotices()
+{
+    std::lock_guard lock(m_mutex);
+    return m_notices.size();
+}
+
+void HookServer::OnLinkConnected()
+{
+    std::lock_guard lock(m_mutex);
+    m_linkUp = true;
+    m_notices.push_back({ENotice::eConnected});
+}
+
+void HookServer::OnLinkClosed()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_linkUp)
+        return;
+    m_linkUp = false;
+    for (; m_screenshotsOutstanding > 0; --m_screenshotsOutstanding)
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
+    m_notices.push_back({ENotice::eDisconnected});
+}
+
+void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_screenshotsOutstanding == 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Screenshot answer without a request dropped");
+        return;
+    }
+    --m_screenshotsOutstanding;
+    m_notices.push_back({ENotice::eScreenshot, success, value, 0});
+}
+
+void HookServer::OnHeartBeatAnswered()
+{
+    _Queue({ENotice::eHeartBeat});
+}
+
+void HookServer::OnRecordDone(std::int32_t first, std::int32_t second)
+{
+    _Queue({ENotice::eRecordDone, false, first, second});
+}
+
+void HookServer::_Queue(const SNotice& notice)
+{
+    std::lock_guard lock(m_mutex);
+    m_notices.push_back(notice);
+}
+
+void HookServer::_Deliver(const SNotice& notice)
+{
+    if (!m_notify)
+        return;
+    switch (notice.kind) {
+    case ENotice::eConnected:
+        m_notify->OnClientConnected();
+        break;
+    case ENotice::eDisconnected:
+        m_notify->OnClientDisconnected();
+        break;
+    case ENotice::eHeartBeat:
+        m_notify->OnResponseHeartBeat();
+        break;
+    case ENotice::eScreenshot:
+        m_notify->OnScreenshotOK(notice.success, nullptr, notice.first);
+        break;
+    case ENotice::eRecordDone:
+        m_notify->OnRecordDone(notice.first, notice.second);
+        break;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Handles.h"
+
+#include <cstdint>
+
+// What the hook server reports to its owner. Every call comes from within HookServer::Update, on
+// the thread that calls it, never from another thread.
+class IHookServerNotify {
+public:
+    virtual ~IHookServerNotify() = default;
+
+    virtual void OnClientConnected() = 0;
+    virtual void OnClientDisconnected() = 0;
+    virtual void OnResponseHeartBeat() = 0;
+    // One per screenshot request. A successful frame is in the shared block (bitmap none) or, from
+    // a library that hands bitmaps over, in the bitmap, which stays the library's.
+    virtual void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) = 0;
+    virtual void OnRecordDone(std::int32_t first, std::int32_t second) = 0;
+};

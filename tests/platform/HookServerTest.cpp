@@ -1,0 +1,368 @@
+#include "platform/hook/CTaksiShared.h"
+#include "platform/hook/FakeHookEmulator.h"
+#include "platform/hook/HookClient.h"
+#include "platform/hook/HookServer.h"
+#include "tests/platform/HookTestSupport.h"
+
+#include "engine/log/MemoryLogListener.h"
+#include "engine/system/SharedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct RecordingNotify : IHookServerNotify {
+    std::mutex mutex;
+    std::vector<std::string> notices;
+    std::vector<std::thread::id> threads;
+    // Runs inside each notice, after it is recorded.
+    std::function<void(const std::string&)> during;
+
+    std::vector<std::string> Take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(notices, {});
+    }
+    void Add(const std::string& notice)
+    {
+        {
+            std::lock_guard lock(mutex);
+            notices.push_back(notice);
+            threads.push_back(std::this_thread::get_id());
+        }
+        if (during)
+            during(notice);
+    }
+    void OnClientConnected() override { Add("connected"); }
+    void OnClientDisconnected() override { Add("disconnected"); }
+    void OnResponseHeartBeat() override { Add("heartbeat"); }
+    void OnScreenshotOK(bool success, HBITMAP, std::int32_t) override { Add(success ? "frame" : "no frame"); }
+    void OnRecordDone(std::int32_t first, std::int32_t second) override
+    {
+        Add("record " + std::to_string(first) + " " + std::to_string(second));
+    }
+};
+
+// The emulator side played in-process, through the fake transport.
+class FakePeer {
+public:
+    std::unique_ptr<HookServer> MakeServer(IHookServerNotify& notify)
+    {
+        auto fake = std::make_unique<FakeHookEmulator>();
+        m_fake = fake.get();
+        return std::make_unique<HookServer>(UniqueHookName("HookFake").c_str(), &notify, kHookBlockSize, std::move(fake));
+    }
+    void Connect() { m_fake->Connect(); }
+    void Disconnect() { m_fake->Disconnect(); }
+    void AnswerRequests(bool answer) { m_fake->answerScreenshots = answer; }
+    void AnswerHeartBeats(bool answer) { m_fake->answerHeartBeats = answer; }
+    void AnswerUnasked() { m_fake->AnswerScreenshot(true); }
+    void RecordDone(std::int32_t first, std::int32_t second) { m_fake->RecordDone(first, second); }
+
+private:
+    FakeHookEmulator* m_fake = nullptr;
+};
+
+// The emulator side on the socket channel, as the stand-in emulator runs it.
+class SocketPeer {
+public:
+    SocketPeer()
+    {
+        m_client.onScreenshotRequested = [this](std::int32_t, bool) {
+            if (m_answer)
+                DeliverFrame();
+        };
+        EXPECT_TRUE(m_client.Start());
+    }
+    std::unique_ptr<HookServer> MakeServer(IHookServerNotify& notify)
+    {
+        return std::make_unique<HookServer>(m_name.c_str(), &notify, kHookBlockSize);
+    }
+    void Connect() { ASSERT_TRUE(m_client.ConnectNow(m_name.c_str())); }
+    void Disconnect() { m_client.Disconnect(); }
+    void AnswerRequests(bool answer) { m_answer = answer; }
+    void AnswerHeartBeats(bool answer) { m_client.SetAnswerHeartBeats(answer); }
+    void AnswerUnasked() { DeliverFrame(); }
+    void RecordDone(std::int32_t first, std::int32_t second) { m_client.SendRecordDone(first, second); }
+
+private:
+    void DeliverFrame()
+    {
+        const std::vector<std::uint8_t> pixels(kHookFramePixelCapacity, 0x7F);
+        m_client.DeliverFrame({kHookFrameWidth, kHookFrameHeight, 32, kHookFramePixelCapacity}, pixels.data(),
+                              pixels.size());
+    }
+
+    ScopedHookRuntime m_runtime;
+    std::string m_name = UniqueHookName("HookSocket");
+    HookClient m_client{HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), 0}};
+    std::atomic<bool> m_answer{false};
+};
+
+template <class Peer>
+class HookConformanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = peer.MakeServer(notify);
+        ASSERT_TRUE(server->Start());
+    }
+    // Notices reach the server from the peer's thread; this waits until n are queued.
+    void WaitQueued(std::size_t n)
+    {
+        ASSERT_TRUE(Eventually([&] { return server->GetPendingNotices() >= n; }));
+    }
+    void ConnectAndDeliver()
+    {
+        peer.Connect();
+        WaitQueued(1);
+        server->Update();
+        ASSERT_EQ(notify.Take(), std::vector<std::string>{"connected"});
+    }
+
+    Peer peer;
+    RecordingNotify notify;
+    std::unique_ptr<HookServer> server;
+};
+
+using Peers = ::testing::Types<FakePeer, SocketPeer>;
+TYPED_TEST_SUITE(HookConformanceTest, Peers);
+
+TYPED_TEST(HookConformanceTest, NoticesComeOnlyFromUpdateOnTheCallersThread)
+{
+    this->peer.Connect();
+    this->peer.RecordDone(3, 4);
+    this->WaitQueued(2);
+    EXPECT_TRUE(this->notify.Take().empty());
+
+    std::thread updater([&] { this->server->Update(); });
+    const std::thread::id updaterId = updater.get_id();
+    updater.join();
+    EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"connected", "record 3 4"}));
+    EXPECT_EQ(this->notify.threads, (std::vector<std::thread::id>{updaterId, updaterId}));
+}
+
+TYPED_TEST(HookConformanceTest, EveryScreenshotRequestGetsExactlyOneAnswer)
+{
+    // Nobody connected: the request fails at once.
+    this->server->TakeScreenshot(256, false);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"no frame"});
+
+    this->ConnectAndDeliver();
+    this->peer.AnswerRequests(true);
+    for (int i = 0; i < 3; ++i)
+        this->server->TakeScreenshot(256, false);
+    this->WaitQueued(3);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"frame", "frame", "frame"}));
+
+    // An answer nobody asked for is dropped; the record after it shows it has been read.
+    this->peer.AnswerRequests(false);
+    this->peer.AnswerUnasked();
+    this->peer.RecordDone(1, 2);
+    this->WaitQueued(1);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"record 1 2"});
+
+    // A request still open when the emulator side goes is answered with a failure.
+    this->server->TakeScreenshot(256, false);
+    this->peer.Disconnect();
+    this->WaitQueued(2);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"no frame", "disconnected"}));
+}
+
+TYPED_TEST(HookConformanceTest, HeartBeatsAreAnsweredWhileThePeerLives)
+{
+    this->ConnectAndDeliver();
+    this->server->RequestHeartBeat();
+    this->WaitQueued(1);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"heartbeat"});
+
+    this->peer.AnswerHeartBeats(false);
+    this->server->RequestHeartBeat();
+    this->peer.RecordDone(0, 0);
+    this->WaitQueued(1);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"record 0 0"});
+
+    this->peer.AnswerHeartBeats(true);
+    this->peer.Disconnect();
+    this->WaitQueued(1);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"disconnected"});
+    this->server->RequestHeartBeat();
+    EXPECT_EQ(this->server->GetPendingNotices(), 0u);
+}
+
+// A notice that waits serves the hook again (its click pauses through the robot's wait): the inner
+// Update delivers what came after, each notice exactly once and in order.
+TYPED_TEST(HookConformanceTest, UpdateMayBeCalledFromWithinANotice)
+{
+    this->peer.AnswerRequests(true);
+    this->peer.Connect();
+    this->WaitQueued(1);
+    this->notify.during = [&](const std::string& notice) {
+        if (notice == "connected") {
+            this->server->TakeScreenshot(256, false);
+            this->WaitQueued(1);
+            this->peer.RecordDone(5, 6);
+            this->WaitQueued(2);
+            this->server->Update();
+            this->notify.Add("connected ends");
+        }
+    };
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"connected", "frame", "record 5 6", "connected ends"}));
+    this->server->Update();
+    EXPECT_TRUE(this->notify.Take().empty());
+}
+
+class SocketHookTest : public ::testing::Test {
+protected:
+    ScopedHookRuntime runtime;
+    std::string name = UniqueHookName("HookSock");
+    RecordingNotify notify;
+};
+
+TEST_F(SocketHookTest, TheHookIsInstalledIntoTheEmulatorSideAndRemovedAgain)
+{
+    HookServer server(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(server.Start());
+    const std::uint32_t id = static_cast<std::uint32_t>(::getpid());
+    std::atomic<int> installs{0};
+    HookClient client(HookClient::SOptions{id, 0});
+    client.onInstalled = [&](bool rightVersion) { installs += rightVersion ? 1 : 100; };
+    ASSERT_TRUE(client.Start());
+
+    EXPECT_FALSE(sg_Shared.HookCBT_Install(nullptr, 1, id + 1, true)); // nobody listens there
+    EXPECT_FALSE(sg_Shared.IsHookCBTInstalled());
+    ASSERT_TRUE(sg_Shared.HookCBT_Install(nullptr, 1, id, true));
+    EXPECT_TRUE(sg_Shared.IsHookCBTInstalled());
+    ASSERT_TRUE(Eventually([&] { return server.GetPendingNotices() == 1; }));
+    server.Update();
+    EXPECT_EQ(notify.Take(), std::vector<std::string>{"connected"});
+    EXPECT_EQ(installs, 1);
+
+    sg_Shared.DestroyShared();
+    EXPECT_FALSE(sg_Shared.IsHookCBTInstalled());
+    ASSERT_TRUE(Eventually([&] { return server.GetPendingNotices() == 1; }));
+    server.Update();
+    EXPECT_EQ(notify.Take(), std::vector<std::string>{"disconnected"});
+    EXPECT_FALSE(client.IsInstalled());
+}
+
+TEST_F(SocketHookTest, InstallingWithoutAServerFails)
+{
+    HookClient client(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), 0});
+    ASSERT_TRUE(client.Start());
+    Tamsel::ScopedLogCapture log;
+    EXPECT_FALSE(sg_Shared.HookCBT_Install(nullptr, 1, static_cast<std::uint32_t>(::getpid()), true));
+    EXPECT_TRUE(log.Contains("No hook server to install the hook for"));
+}
+
+TEST_F(SocketHookTest, AFrameLandsInTheSharedBlockBeforeItsAnswer)
+{
+    HookServer server(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(server.Start());
+    HookClient client(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), 0});
+    std::vector<std::uint8_t> pixels(kHookFramePixelCapacity);
+    pixels[0] = 0x11;
+    pixels.back() = 0x22;
+    client.onScreenshotRequested = [&](std::int32_t, bool) {
+        client.DeliverFrame({kHookFrameWidth, kHookFrameHeight, 32, kHookFramePixelCapacity}, pixels.data(),
+                            pixels.size());
+    };
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectNow(name.c_str()));
+    ASSERT_TRUE(Eventually([&] { return server.GetPendingNotices() == 1; }));
+    server.Update();
+    server.TakeScreenshot(256, false);
+    ASSERT_TRUE(Eventually([&] { return server.GetPendingNotices() == 1; }));
+    server.Update();
+    EXPECT_EQ(notify.Take(), (std::vector<std::string>{"connected", "frame"}));
+
+    Tamsel::SharedMemory block;
+    ASSERT_EQ(block.Create(name.c_str(), kHookBlockSize), 0);
+    ASSERT_EQ(block.Map(), 0);
+    const SHookFrameHeader header = ReadHookFrameHeader(block.GetData());
+    EXPECT_EQ(header.width, 800);
+    EXPECT_EQ(header.height, 666);
+    EXPECT_EQ(header.bitsPerPixel, 32);
+    EXPECT_EQ(header.size, kHookFramePixelCapacity);
+    const auto* bytes = static_cast<const std::uint8_t*>(block.GetData());
+    EXPECT_EQ(bytes[kHookFrameHeaderSize], 0x11);
+    EXPECT_EQ(bytes[kHookBlockSize - 1], 0x22);
+    block.Unmap();
+}
+
+TEST_F(SocketHookTest, APeerThatBreaksTheProtocolIsDroppedAndASecondClientRefused)
+{
+    HookServer server(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(server.Start());
+    auto endsSoon = [](int fd) {
+        Tamsel::Packet ignored(64, true);
+        std::uint32_t type = 0;
+        // The server closes the link: nothing more comes.
+        bool ended = !HookChannel::ReceiveOne(fd, 30000, ignored, type);
+        ::close(fd);
+        return ended;
+    };
+
+    const Tamsel::String path = HookChannel::ServerSocketPath(name.c_str());
+    int silentFirst = HookChannel::Connect(path);
+    ASSERT_GE(silentFirst, 0);
+    Tamsel::Packet noHello = HookChannel::Begin(eHookHeartBeatAnswer);
+    ASSERT_TRUE(HookChannel::Send(silentFirst, noHello));
+    EXPECT_TRUE(endsSoon(silentFirst));
+
+    int oversized = HookChannel::Connect(path);
+    ASSERT_GE(oversized, 0);
+    const std::uint32_t hugeCount = 1u << 30;
+    ASSERT_EQ(::send(oversized, &hugeCount, sizeof(hugeCount), MSG_NOSIGNAL), 4);
+    EXPECT_TRUE(endsSoon(oversized));
+
+    HookClient client(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), 0});
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectNow(name.c_str()));
+    ASSERT_TRUE(Eventually([&] { return server.GetPendingNotices() == 1; }));
+    server.Update();
+    EXPECT_EQ(notify.Take(), std::vector<std::string>{"connected"});
+    int second = HookChannel::Connect(path);
+    ASSERT_GE(second, 0);
+    EXPECT_TRUE(endsSoon(second));
+    EXPECT_TRUE(client.IsConnected());
+}
+
+TEST_F(SocketHookTest, OneServerPerName)
+{
+    HookServer first(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(first.Start());
+    Tamsel::ScopedLogCapture log;
+    HookServer second(name.c_str(), &notify, kHookBlockSize);
+    EXPECT_FALSE(second.Start());
+    EXPECT_FALSE(HookServer(Tamsel::String("../escape"), &notify, kHookBlockSize).Start());
+}
+
+TEST(HookFrameTest, AHeaderThatLiesNeverWritesPastTheBlock)
+{
+    std::vector<std::uint8_t> block(kHookFrameHeaderSize + 8, 0);
+    const std::vector<std::uint8_t> pixels(64, 0xAB);
+    const SHookFrameHeader lying{800, 666, 32, 0x7FFFFFFF};
+    EXPECT_EQ(WriteHookFrame(block.data(), block.size(), lying, pixels.data(), pixels.size()), 8u);
+    EXPECT_EQ(ReadHookFrameHeader(block.data()).size, 0x7FFFFFFF);
+    EXPECT_EQ(block.back(), 0xAB);
+    EXPECT_EQ(WriteHookFrame(block.data(), 4, lying, pixels.data(), pixels.size()), 0u);
+}
+
+} // namespace
