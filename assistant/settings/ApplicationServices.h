@@ -9,6 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace Tamsel {
+class IConfig;
+}
+
 // The program's own registry key under HKEY_CURRENT_USER.
 inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";
 
@@ -35,6 +39,10 @@ public:
     bool settingsPathChosen = true; // saving writes `settingsPath` without asking for a name
     bool settingsModified = true;   // the record differs from the file
 
+    // The program's configuration file, once the application has loaded it (not owned). None: every
+    // setting read from it keeps its default.
+    Tamsel::IConfig* config = nullptr;
+
     std::atomic<std::int32_t> gameLanguage{0}; // 0 Chinese, 1 English: template folder "chs/" or "eng/"
     std::atomic<std::int32_t> gameClient{0};   // 0 to 9: which build of the game the player runs
 
@@ -42,6 +50,11 @@ public:
     // translated ones in place at start-up.
     Tamsel::Vector<Tamsel::String> troopKeys;
     Tamsel::Vector<Tamsel::String> troopNames;
+
+    // Lets the network deliver what it received: the network layer polls its engine and updates the
+    // session manager, whose game session handles the queued server messages on the calling thread.
+    // The robot calls it in every pass and every wait slice; without a network it does nothing.
+    virtual void UpdateNetwork() {}
 
     // A copy of the record taken under the mutex.
     Ravelin::SCOCSettings CopySettings();

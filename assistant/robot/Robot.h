@@ -1,0 +1,259 @@
+#pragma once
+
+#include "assistant/recognition/DigitalRecognition.h"
+#include "assistant/robot/EGameState.h"
+#include "assistant/robot/GuardedValue.h"
+#include "assistant/robot/IRobotScreen.h"
+#include "assistant/robot/IState.h"
+#include "assistant/settings/SettingsRecords.h"
+#include "engine/core/LockedContainers.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/STLAllocator.h"
+#include "engine/core/Singleton.h"
+#include "engine/system/ElapsedTimer.h"
+#include "engine/system/SharedMemory.h"
+#include "engine/system/Thread.h"
+#include "engine/system/TickTimer.h"
+#include "platform/hook/HookFrame.h"
+#include "platform/hook/HookServer.h"
+#include "protocol/IAIPresent.h"
+#include "protocol/ProtocolUILogic_Server.h"
+#include "protocol/UIMessage.h"
+#include "protocol/UIStatsRecord.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The client key the server knows this build by, unless the configuration ([Main] "ClientKey")
+// names another. Never logged.
+inline constexpr const char* kDefaultClientKey = "7c4e1f0a9b3d58e2a61f4c07d9e3b285";
+
+// What a robot is built with. The defaults are the program's; tests replace the parts they fake.
+struct SRobotSetup {
+    // The name of the hook server and of its shared screenshot block.
+    Tamsel::String hookName = kHookServerName;
+    // Creates the state of an id, or none; the game layer installs its states here. Create asks
+    // for every id and registers what it gets.
+    std::function<IState*(EGameState)> createState;
+    // The hook's link to the emulator; empty: the socket channel.
+    std::function<std::unique_ptr<IHookTransport>()> makeHookTransport;
+    // The screen services of the pass; none: nothing is ever recognised.
+    IRobotScreen* screen = nullptr;
+    // The seed of the robot's random choices; none: the current time.
+    std::optional<std::uint32_t> randomSeed;
+    // False: Create starts no thread and the owner runs the passes (RunPass) itself.
+    bool startThread = true;
+};
+
+// The main window's own figures, kept in the robot, written and read only by the main window.
+struct SMainWindowStats {
+    std::int32_t goldPerHour = 0;
+    std::int32_t elixirPerHour = 0;
+    std::int32_t darkElixirPerHour = 0;
+    std::int32_t runMinutes = 0;
+    UIStatsRecord lastShown;
+};
+
+// The game driver, one per process. Its logic thread runs one pass after another: the network and
+// the hook are served, the timers run, the current state does its work, state changes take effect
+// and the main window's messages are handled. States wait through Wait, which keeps serving the
+// network, the hook and the screenshot timer and returns early once the robot stops working.
+//
+// Unless a member says otherwise it belongs to the logic thread. Members read on other threads
+// are atomics or guarded; the main thread starts, stops and pauses the robot and posts UI packets.
+// Pausing is cooperative: the thread halts at the top of a pass or between the slices of a wait,
+// where it holds no lock, so a paused robot never blocks the main window or the log.
+class Robot : public Tamsel::IThreadStarter,
+              public Tamsel::Object,
+              public IHookServerNotify,
+              public ProtocolUILogic_Server::ICallbackReceiver,
+              public Tamsel::Singleton<Robot> {
+public:
+    explicit Robot(SRobotSetup setup = {});
+    // Ends the thread (resuming it when paused), takes the hook away and stops the hook server.
+    ~Robot() override;
+    Robot(const Robot&) = delete;
+    Robot& operator=(const Robot&) = delete;
+
+    // Main thread, once: sets up the shared block, the hook server, the digit readers and the
+    // states, arms the timers and starts the thread. False when the block or the hook server can
+    // not be had; the application must not go on then.
+    bool Create();
+
+    void ThreadFunction() override;
+    // One pass of the loop; the thread runs them while `running`.
+    void RunPass();
+
+    // Any thread. Start queues eUnknown, stop queues eIdle; both end a pause.
+    void StartThinking();
+    void StopThinking();
+    // Main thread.
+    void ToggleStartStop();
+    void TogglePauseUnPause();
+    void OnAppShutdown();
+    // Any thread: the packet is handled at the end of the next pass.
+    void PostUIPacket(const Tamsel::PacketPtr& packet);
+
+    // A change takes effect at the end of the pass. Refused (false, logged) for the current state,
+    // for a state not registered, and while a change to a lower id is pending.
+    bool RequestChangeState(EGameState state);
+    // Waits in 30 ms slices, serving the network, the hook and the screenshot timer after each;
+    // returns as soon as the robot stops working.
+    void Wait(std::int32_t milliseconds);
+    // Sleeps in 100 ms slices while the thread runs and the robot is started; serves nothing.
+    void SleepWhileThinking(std::int32_t milliseconds);
+    // Running, started and no change pending.
+    bool IsWorking() const;
+
+    // Requests to the hook, made only while started and hooked.
+    bool TakeScreenshot();
+    void _RequestHeartBeat();
+
+    // Sends the statistics to the main window, when there is one.
+    void UpdateStats();
+
+    // UI messages (the receiver base).
+    void On_ResetStats() override;
+    void On_FeatureSwitchedOn(std::int32_t feature) override;
+    void On_SettingsChanged() override;
+
+    // Hook notices, from within HookServer::Update on this thread.
+    void OnClientConnected() override;
+    void OnClientDisconnected() override;
+    void OnResponseHeartBeat() override;
+    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) override;
+    void OnRecordDone(std::int32_t first, std::int32_t second) override;
+
+    // The microseconds of the engine's monotonic clock, the time base of the run-time statistics.
+    static std::int64_t StatsNow();
+
+    // Session state: 0 connecting, 1 connected, 2 registration or login sent, 3 logged in, 4 not
+    // connected. Written by the application's connect and by the session on network threads.
+    std::atomic<std::int32_t> serverState{4};
+    // What the game session sends when its link is ready; empty: nothing.
+    GuardedValue<Tamsel::String> pendingRegister;
+    GuardedValue<Tamsel::String> pendingLogin;
+    // Which built-in game server to connect to; set by the main window's login commands.
+    std::atomic<std::int32_t> serverIndex{0};
+    Tamsel::String clientVersion = "PC:3.00";
+    Tamsel::String clientKey;
+    // Eleven words each login resets, copied into drop-scheme requests.
+    std::array<std::uint32_t, 11> loginRecord{};
+
+    std::map<EGameState, std::unique_ptr<IState>> states;
+    // Read by the main thread to decide between start and stop.
+    std::atomic<EGameState> currentState{eIdle};
+    EGameState pendingState = eStateMax;
+    bool matchingInterrupted = false;
+    bool gameEnteredSinceBSStart = false;
+    bool repairNeeded = false;
+    bool zoomCheckNeeded = true;
+    std::int32_t restartGameCount = 0;
+    // State requests from other threads; one is taken per pass.
+    Tamsel::LockedQueue<EGameState> stateQueue;
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> thinking{false};
+    std::atomic<bool> paused{false};
+    Tamsel::Thread thread;
+    UIPacketQueue uiQueue;
+
+    // The player's settings as copied at the last screenshot tick; states read only this copy.
+    Ravelin::SCOCSettings settings;
+    Tamsel::STickTimer heartBeatTimer;
+    Tamsel::STickTimer heartBeatTimeout;
+    std::int32_t heartBeatMisses = 0;
+    Tamsel::ElapsedTimer frameClock;
+    bool hooked = false;
+    bool screenshotPending = false;
+    Tamsel::STickTimer screenshotTimer;
+    Tamsel::STickTimer crashCheckTimer;
+    Tamsel::SharedMemory sharedMemory;
+    // [Main] "ScreenshotPassed": keep screenshots of the bases the search skips.
+    bool screenshotPassed = false;
+    // Bit n: the main window reported feature n switched on; the village state consumes them.
+    std::uint32_t featureBits = 0;
+
+    // What the target search found on the chosen base.
+    std::int32_t targetGold = 0;
+    std::int32_t targetElixir = 0;
+    std::int32_t targetDarkElixir = 0;
+    std::int32_t targetTrophies = 0;
+    std::uint32_t matchKind = 0;
+    std::int32_t targetActivity = 0;
+    Tamsel::String targetNote;
+    // Shared by the village, search and combat states.
+    std::array<bool, 6> stateFlags{true, true, false, true, true, false};
+    SMainWindowStats mainWindowStats;
+
+    // Statistics counters.
+    std::int32_t searchCount = 0;
+    std::int32_t searchCountAtLastCombat = 0;
+    std::int32_t combatCount = 0;
+    std::int32_t abnormalCount = 0;
+    std::int64_t lootGold = 0;
+    std::int64_t lootElixir = 0;
+    std::int64_t lootDarkElixir = 0;
+    std::int64_t availableGold = 0;
+    std::int64_t availableElixir = 0;
+    std::int64_t availableDarkElixir = 0;
+    std::int64_t wallGold = 0;
+    std::int64_t wallElixir = 0;
+    std::int64_t buildingGold = 0;
+    std::int64_t buildingElixir = 0;
+    std::int64_t buildingDarkElixir = 0;
+    std::int32_t townHallLevel = -1;
+    std::int32_t searchGoldSpent = 0;
+    std::int32_t trainingElixirSpent = 0;
+    std::int32_t trainingDarkElixirSpent = 0;
+    std::int32_t trophies = 0;
+    std::int32_t gold = 0;
+    std::int32_t elixir = 0;
+    std::int32_t darkElixir = 0;
+    std::int32_t gems = 0;
+    std::int32_t freeBuilders = 0;
+    std::int32_t combatGold = 0;
+    std::int32_t combatElixir = 0;
+    std::int32_t combatDarkElixir = 0;
+    // Run time counted while attacking is switched on, in microseconds; StatsNow time base.
+    std::int64_t runTime = 0;
+    std::int64_t lastStatsTime = 0;
+    Tamsel::STickTimer statsTimer;
+
+    // The main window's outlet; set and cleared by the main window.
+    PresentOutlet present;
+    DigitalRecognition digitsForce;
+    DigitalRecognition digitsCommon;
+    // Every random choice of the game logic draws from here.
+    Tamsel::RandomSource random;
+
+private:
+    void _WaitWhilePaused();
+    // Sets the pause flag; the previous value.
+    bool _SetPaused(bool paused);
+    void _UpdateNetwork();
+    void _CopySettings();
+    void _UpdateHook();
+    void _OnHeartBeatTimeout();
+    void _StatsStep();
+    void _RunCurrentState(std::int32_t elapsedMs);
+    void _CheckGameClosed();
+    void _SwitchState();
+    void _DispatchUIPackets();
+    // Tells the main window and ends a pause.
+    void _OnRunningChanged(bool running);
+    IState* _State(EGameState state);
+
+    SRobotSetup m_setup;
+    std::unique_ptr<HookServer> m_hookServer;
+    bool m_created = false;
+    std::mutex m_pauseMutex;
+    std::condition_variable m_resumed;
+};

@@ -1,0 +1,80 @@
+#include "assistant/robot/Robot.h"
+
+#include "engine/log/Logging.h"
+#include "platform/hook/CTaksiShared.h"
+
+namespace {
+
+constexpr std::int32_t kScreenshotParam = 256;
+constexpr std::int32_t kHeartBeatAnswerMs = 5000;
+
+} // namespace
+
+bool Robot::TakeScreenshot()
+{
+    if (!thinking)
+        return false;
+    if (!sg_Shared.IsHookCBTInstalled()) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Can NOT take screenshot: hook NOT installed");
+        return false;
+    }
+    if (screenshotPending || !m_hookServer)
+        return false;
+    m_hookServer->TakeScreenshot(kScreenshotParam, false);
+    screenshotPending = true;
+    return true;
+}
+
+void Robot::_RequestHeartBeat()
+{
+    if (!hooked || !thinking || !m_hookServer)
+        return;
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "");
+    m_hookServer->RequestHeartBeat();
+    heartBeatTimeout.Start(kHeartBeatAnswerMs, false, false);
+}
+
+void Robot::OnResponseHeartBeat()
+{
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "");
+    heartBeatMisses = 0;
+    heartBeatTimeout.Stop();
+    heartBeatTimeout.repeat = false;
+}
+
+void Robot::OnRecordDone(std::int32_t, std::int32_t)
+{
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "");
+    heartBeatMisses = 0;
+}
+
+void Robot::OnClientConnected()
+{
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "GameClient connected");
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Hook BlueStacks OK");
+    hooked = true;
+    screenshotPending = false;
+    heartBeatMisses = 0;
+}
+
+void Robot::OnClientDisconnected()
+{
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "GameClient disconnected");
+    hooked = false;
+    if (sg_Shared.IsHookCBTInstalled()) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
+        sg_Shared.DestroyShared();
+    }
+    if (thinking && currentState != eBSRestarting) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks has gone, try to start it.");
+        RequestChangeState(eBSRestarting);
+    }
+}
+
+void Robot::OnScreenshotOK(bool success, HBITMAP, std::int32_t)
+{
+    screenshotPending = false;
+    heartBeatMisses = 0;
+    if (!success)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Screeshot failed!");
+}
