@@ -462,7 +462,7 @@ bool NetworkSessionBase::_ParseRecvDataAndNotify(const Tamsel::PacketPtr& data)
             m_service->RecvBytes.Add(data->GetUnreadSize());
             return handler->OnRecvMsgPacketNoHeader(data);
         default:
-            return _OnRecvHttp(*data, handler);
+            return _OnRecvHttp(data, handler);
         }
     } catch (const Poco::Exception& error) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "stream broken: " << error.displayText());
@@ -569,14 +569,14 @@ namespace {
 
 enum class EHttpStep { eBroken, eIncomplete, eDelivered };
 
-bool ParseHttp(Tamsel::Packet& data, SHttpRequest& request)
+bool ParseHttp(HttpMessageParser& parser, const Tamsel::PacketPtr& data, SHttpRequest& request)
 {
-    return HttpMessageParser::ParseRequest(data, request);
+    return parser.ParseRequest(data, request);
 }
 
-bool ParseHttp(Tamsel::Packet& data, SHttpResponse& response)
+bool ParseHttp(HttpMessageParser& parser, const Tamsel::PacketPtr& data, SHttpResponse& response)
 {
-    return HttpMessageParser::ParseResponse(data, response);
+    return parser.ParseResponse(data, response);
 }
 
 bool DeliverHttp(ILinkEventHandler& handler, const SHttpRequest& request)
@@ -590,10 +590,11 @@ bool DeliverHttp(ILinkEventHandler& handler, const SHttpResponse& response)
 }
 
 template <class Message>
-EHttpStep TakeHttpMessage(Tamsel::Packet& data, ServiceInfo& service, ILinkEventHandler& handler)
+EHttpStep TakeHttpMessage(HttpMessageParser& parser, const Tamsel::PacketPtr& data, ServiceInfo& service,
+                          ILinkEventHandler& handler)
 {
     Message message;
-    if (!ParseHttp(data, message))
+    if (!ParseHttp(parser, data, message))
         return EHttpStep::eBroken;
     if (!message.Body)
         return EHttpStep::eIncomplete;
@@ -604,13 +605,14 @@ EHttpStep TakeHttpMessage(Tamsel::Packet& data, ServiceInfo& service, ILinkEvent
 
 } // namespace
 
-bool NetworkSessionBase::_OnRecvHttp(Tamsel::Packet& data, const LinkEventHandlerPtr& handler)
+bool NetworkSessionBase::_OnRecvHttp(const Tamsel::PacketPtr& data, const LinkEventHandlerPtr& handler)
 {
     // A peer may send its next request before the answer to the last one: every message already
     // complete is handled now, since no further read may come to trigger it.
-    while (data.GetUnreadSize() > 0 && !IsShuttingDown()) {
-        const EHttpStep step = m_service->IsServer ? TakeHttpMessage<SHttpRequest>(data, *m_service, *handler)
-                                                   : TakeHttpMessage<SHttpResponse>(data, *m_service, *handler);
+    while (data->GetUnreadSize() > 0 && !IsShuttingDown()) {
+        const EHttpStep step = m_service->IsServer
+                                   ? TakeHttpMessage<SHttpRequest>(m_httpParser, data, *m_service, *handler)
+                                   : TakeHttpMessage<SHttpResponse>(m_httpParser, data, *m_service, *handler);
         if (step != EHttpStep::eDelivered)
             return step == EHttpStep::eIncomplete;
     }

@@ -6,6 +6,7 @@
 #include "network/INetworkSession.h"
 #include "network/InetAddr.h"
 #include "network/SplitReassembler.h"
+#include "network/http/HttpMessageParser.h"
 #include "protocol/ProtocolNetworkInternal.h"
 
 #include <array>
@@ -148,7 +149,7 @@ private:
     bool _ConsumeGatewayLine(Tamsel::Packet& data, bool& waitForMore);
     bool _WriteText(const Tamsel::String& text);
     // Every complete HTTP message in the data, in order; the rest waits for more bytes.
-    bool _OnRecvHttp(Tamsel::Packet& data, const LinkEventHandlerPtr& handler);
+    bool _OnRecvHttp(const Tamsel::PacketPtr& data, const LinkEventHandlerPtr& handler);
     bool _OnRecvRawPacket(const Tamsel::PacketPtr& data);
     bool _OnRecvInternalMsg(std::uint16_t kind, const Tamsel::PacketPtr& data, std::uint32_t frameOffset,
                             std::uint32_t frameSize);
@@ -175,6 +176,7 @@ private:
     mutable Tamsel::ThreadMutex m_handlerLock;
     bool m_linkHandlerCreated = false;
     bool m_gatewayLineDone = false;
+    HttpMessageParser m_httpParser;
     std::uint64_t m_createdAtMs;
 
     // Heartbeat record: written on the receive thread, the missed count also on the timer thread.

@@ -1,20 +1,25 @@
 #include "network/StreamReceiveBuffer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Network {
 
 StreamReceiveBuffer::StreamReceiveBuffer(std::uint32_t capacity, std::uint32_t minFree)
-    : m_capacity(std::max(capacity, minFree)), m_minFree(minFree), m_data(new Tamsel::Packet(m_capacity, false))
+    : m_capacity(std::max(capacity, minFree)), m_minFree(minFree),
+      m_data(new Tamsel::Packet(m_capacity, Tamsel::Packet::Unfilled{}))
 {
 }
 
 std::uint8_t* StreamReceiveBuffer::PrepareWrite(std::uint32_t& freeBytes)
 {
     if (m_data->GetFreeSpace() < m_minFree) {
-        // The unread rest may be a frame larger than the default buffer; make room for it too.
         const std::uint32_t unread = m_data->GetUnreadSize();
-        Tamsel::PacketPtr fresh(new Tamsel::Packet(std::max(m_capacity, unread + m_minFree), false));
+        const std::uint64_t wanted = std::max<std::uint64_t>({m_capacity, std::uint64_t{unread} + m_minFree,
+                                                              2 * std::uint64_t{unread}});
+        const auto capacity =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, std::numeric_limits<std::uint32_t>::max()));
+        Tamsel::PacketPtr fresh(new Tamsel::Packet(capacity, Tamsel::Packet::Unfilled{}));
         fresh->writeInto(m_data->GetReadPtr(), unread);
         m_data = fresh;
     }

@@ -9,7 +9,8 @@ namespace Network {
 // The receive buffer of a stream link. New bytes always go after the unread rest, never over
 // bytes already handed out: the frames a session delivers are views into this buffer and may
 // outlive the read. When too little room is left, a fresh buffer takes over the unread rest and
-// the old one lives on as long as a view holds it.
+// the old one lives on as long as a view holds it. A rest that outgrows the usual capacity (one
+// large message) gets a buffer twice its size, so its bytes move only a few times in all.
 class StreamReceiveBuffer {
 public:
     // capacity: ReadBufferSize by default; a fresh buffer is taken when less than minFree is left.

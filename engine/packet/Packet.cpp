@@ -35,6 +35,12 @@ Packet::Packet(std::uint32_t capacity, bool allocChangeable)
     m_allocChangeable = allocChangeable;
 }
 
+Packet::Packet(std::uint32_t capacity, Unfilled)
+{
+    _Init(capacity, false);
+    m_allocChangeable = false;
+}
+
 Packet::Packet(const Packet& other) : Object(other)
 {
     _Init(kDefaultCapacity);
@@ -62,7 +68,7 @@ Packet& Packet::operator=(const Packet& other)
     return *this;
 }
 
-void Packet::_Init(std::uint32_t capacity)
+void Packet::_Init(std::uint32_t capacity, bool zeroFill)
 {
     if (capacity == 0) {
         m_buffer = nullptr;
@@ -73,7 +79,8 @@ void Packet::_Init(std::uint32_t capacity)
             (static_cast<std::uint64_t>(capacity) + kInitialGranularity - 1) / kInitialGranularity * kInitialGranularity;
         m_capacity = static_cast<std::uint32_t>(std::min(rounded, kLargestCapacity));
         m_buffer = static_cast<std::uint8_t*>(GeneralAllocPolicy::Allocate(m_capacity));
-        std::memset(m_buffer, 0, m_capacity);
+        if (zeroFill)
+            std::memset(m_buffer, 0, m_capacity);
         m_allocated = m_capacity;
     }
     m_readOffset = 0;

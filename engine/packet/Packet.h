@@ -33,6 +33,10 @@ public:
 
     // The capacity is rounded up to a multiple of 32 and zero-filled; 0 gives no buffer.
     explicit Packet(std::uint32_t capacity = 1024, bool allocChangeable = true);
+    // A packet of fixed capacity whose bytes are always written before they are read (a receive
+    // buffer): they are not zero-filled first.
+    struct Unfilled {};
+    Packet(std::uint32_t capacity, Unfilled);
     // A growable packet (capacity 1024 or more) with a copy of the other's unread bytes.
     Packet(const Packet& other);
     // A packet over bytes that the owner keeps alive (or that the caller keeps alive, without an
@@ -159,7 +163,7 @@ private:
         }
     }
 
-    void _Init(std::uint32_t capacity);
+    void _Init(std::uint32_t capacity, bool zeroFill = true);
     struct SBytes {
         const void* bytes;
         std::uint64_t count;

@@ -103,12 +103,15 @@ Tamsel::PacketPtr EmptyBody()
 } // namespace
 
 // Finds the blank line that ends the head (CR LF CR LF, or LF LF in a head written with bare line
-// feeds, whichever comes first) and splits the head into lines.
+// feeds, whichever comes first) and splits the head into lines. The search goes on where the last
+// one stopped, less the three bytes an end could straddle, and never looks into the body.
 HttpMessageParser::EHeadState HttpMessageParser::_FindHead(const Tamsel::Packet& data, SParsedHead& head)
 {
+    constexpr std::size_t kStraddle = 3;
     const std::string_view bytes(reinterpret_cast<const char*>(data.GetReadPtr()), data.GetUnreadSize());
-    const std::size_t crlfEnd = bytes.find("\r\n\r\n");
-    const std::size_t lfEnd = bytes.find("\n\n");
+    const std::size_t from = m_searched > kStraddle ? m_searched - kStraddle : 0;
+    const std::size_t crlfEnd = bytes.find("\r\n\r\n", from);
+    const std::size_t lfEnd = bytes.substr(0, crlfEnd == std::string_view::npos ? crlfEnd : crlfEnd + 1).find("\n\n", from);
     const bool bareLineFeeds = lfEnd < crlfEnd;
     const std::size_t end = bareLineFeeds ? lfEnd : crlfEnd;
     const std::string_view separator = bareLineFeeds ? "\n" : "\r\n";
@@ -118,8 +121,10 @@ HttpMessageParser::EHeadState HttpMessageParser::_FindHead(const Tamsel::Packet&
             return EHeadState::eMalformed;
         }
         NETLOG(Tamsel::LOG_LEVEL_DEBUG, "http is not end.");
+        m_searched = bytes.size();
         return EHeadState::eIncomplete;
     }
+    m_searched = 0;
     head.length = end + 2 * separator.size();
     if (head.length > kMaxHttpHeadBytes) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Http head is too long! length: " << head.length);
@@ -168,22 +173,22 @@ bool HttpMessageParser::_ReadHeaderLines(SParsedHead& head)
     return true;
 }
 
-// Takes the head and the declared body off the data once both have arrived.
-void HttpMessageParser::_TakeBody(Tamsel::Packet& data, const SParsedHead& head, Tamsel::PacketPtr& body)
+bool HttpMessageParser::_BodyHasArrived(const Tamsel::Packet& data, const SParsedHead& head)
 {
-    if (head.contentLength < 0) {
-        data.Skip(static_cast<std::uint32_t>(head.length));
+    return head.contentLength < 0 || data.GetUnreadSize() >= head.length + static_cast<std::uint64_t>(head.contentLength);
+}
+
+// Takes the head and the declared body off the data; both have arrived.
+void HttpMessageParser::_TakeBody(const Tamsel::PacketPtr& data, const SParsedHead& head, Tamsel::PacketPtr& body)
+{
+    data->Skip(static_cast<std::uint32_t>(head.length));
+    if (head.contentLength <= 0) {
         body = EmptyBody();
         return;
     }
     const auto bodyLength = static_cast<std::uint32_t>(head.contentLength);
-    if (data.GetUnreadSize() < head.length + bodyLength)
-        return;
-    data.Skip(static_cast<std::uint32_t>(head.length));
-    Tamsel::PacketPtr bytes(new Tamsel::Packet(bodyLength, true));
-    bytes->writeInto(data.GetReadPtr(), bodyLength);
-    data.Skip(bodyLength);
-    body = bytes;
+    body = Tamsel::PacketPtr(new Tamsel::Packet(data, data->GetReadPtr(), bodyLength));
+    data->Skip(bodyLength);
 }
 
 // The steps both parsers share: the head found and split, and the first line's words, of which a
@@ -206,32 +211,49 @@ HttpMessageParser::EHeadState HttpMessageParser::_ReadHead(Tamsel::Packet& data,
 // The frame both parsers share: the head, the message's own first line, the header lines and
 // the body.
 template <class Message, class FirstLineReader>
-bool HttpMessageParser::_ParseMessage(Tamsel::Packet& data, Message& message, FirstLineReader readFirstLine)
+bool HttpMessageParser::_ParseMessage(const Tamsel::PacketPtr& data, Message& message, FirstLineReader readFirstLine)
 {
     message = Message();
+    // The head was read on an earlier call: nothing to do until the rest of the body is here.
+    if (m_messageSize > 0 && data->GetUnreadSize() < m_messageSize) {
+        NETLOG(Tamsel::LOG_LEVEL_DEBUG, "length: " << data->GetUnreadSize());
+        return true;
+    }
     SParsedHead head;
     std::vector<std::string_view> words;
-    const EHeadState state = _ReadHead(data, head, words);
-    if (state != EHeadState::eComplete)
+    const EHeadState state = _ReadHead(*data, head, words);
+    if (state != EHeadState::eComplete) {
+        if (state == EHeadState::eMalformed)
+            _Restart();
         return state == EHeadState::eIncomplete;
-    switch (readFirstLine(words)) {
-    case EFirstLine::eMalformed:
+    }
+    const EFirstLine firstLine = readFirstLine(words);
+    if (firstLine == EFirstLine::eMalformed || (firstLine == EFirstLine::eWithHeaders && !_ReadHeaderLines(head))) {
+        _Restart();
         return false;
-    case EFirstLine::eWithoutHeaders:
-        data.Skip(static_cast<std::uint32_t>(head.length));
+    }
+    if (firstLine == EFirstLine::eWithHeaders && !_BodyHasArrived(*data, head)) {
+        m_messageSize = head.length + static_cast<std::uint64_t>(head.contentLength);
+        return true;
+    }
+    _Restart();
+    if (firstLine == EFirstLine::eWithoutHeaders) {
+        data->Skip(static_cast<std::uint32_t>(head.length));
         message.Body = EmptyBody();
         return true;
-    case EFirstLine::eWithHeaders:
-        break;
     }
-    if (!_ReadHeaderLines(head))
-        return false;
     message.Headers = head.headers;
     _TakeBody(data, head, message.Body);
     return true;
 }
 
-bool HttpMessageParser::ParseRequest(Tamsel::Packet& data, SHttpRequest& request)
+void HttpMessageParser::_Restart()
+{
+    m_searched = 0;
+    m_messageSize = 0;
+}
+
+bool HttpMessageParser::ParseRequest(const Tamsel::PacketPtr& data, SHttpRequest& request)
 {
     return _ParseMessage(data, request, [&request](const std::vector<std::string_view>& words) {
         request.Method = ToString(words[0]);
@@ -253,7 +275,7 @@ HttpMessageParser::EFirstLine HttpMessageParser::_ReadStatusCode(std::string_vie
     return EFirstLine::eWithHeaders;
 }
 
-bool HttpMessageParser::ParseResponse(Tamsel::Packet& data, SHttpResponse& response)
+bool HttpMessageParser::ParseResponse(const Tamsel::PacketPtr& data, SHttpResponse& response)
 {
     return _ParseMessage(data, response, [&response](const std::vector<std::string_view>& words) {
         if (_ReadStatusCode(words[1], response.StatusCode) == EFirstLine::eMalformed)

@@ -66,14 +66,14 @@ TEST(HttpMessageTest, HeaderLinesKeepTheirValuesWholeAndBodiesTravelUnchanged)
     // What one side sends, the other side parses back byte for byte.
     request.AddStandardHeaders = true;
     const std::string sent = Text(request.ToString());
-    Tamsel::Packet data(1024, true);
-    data.writeInto(sent.data(), sent.size());
+    Tamsel::PacketPtr data(new Tamsel::Packet(1024, true));
+    data->writeInto(sent.data(), sent.size());
     SHttpRequest received;
-    ASSERT_TRUE(HttpMessageParser::ParseRequest(data, received));
+    ASSERT_TRUE(HttpMessageParser().ParseRequest(data, received));
     ASSERT_TRUE(received.Body);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(received.Body->GetReadPtr()), received.Body->GetUnreadSize()),
               body);
-    EXPECT_EQ(data.GetUnreadSize(), 0u);
+    EXPECT_EQ(data->GetUnreadSize(), 0u);
 }
 
 TEST(HttpMessageTest, ResponseHeadCarriesTheGeneratedDate)
@@ -94,8 +94,9 @@ TEST(HttpMessageTest, ResponseHeadCarriesTheGeneratedDate)
               "Server: Tamsel HttpServer/2.0 (Win32)\r\n\r\n");
 }
 
-// Every case is fed one byte at a time: each prefix must be "not complete yet" with nothing
-// consumed, until the whole message has arrived.
+// Every case is fed one byte at a time to one parser, as a link's reads reach it: each prefix
+// must be "not complete yet" with nothing consumed, until the whole message has arrived, wherever
+// the reads cut the end of the head.
 TEST(HttpMessageTest, IncrementalRequestParseTable)
 {
     struct Case {
@@ -116,22 +117,23 @@ TEST(HttpMessageTest, IncrementalRequestParseTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tamsel::ScopedLogCapture logs;
-        Tamsel::Packet data(1024, true);
+        Tamsel::PacketPtr data(new Tamsel::Packet(1024, true));
+        HttpMessageParser parser;
         SHttpRequest request;
         const std::size_t complete = c.bytes.size() - c.leftOver;
         for (std::size_t fed = 0; fed < c.bytes.size(); ++fed) {
-            data.writeInto(&c.bytes[fed], 1);
-            ASSERT_TRUE(HttpMessageParser::ParseRequest(data, request));
+            data->writeInto(&c.bytes[fed], 1);
+            ASSERT_TRUE(parser.ParseRequest(data, request));
             if (fed + 1 < complete) {
                 ASSERT_FALSE(request.Body) << "complete after " << fed + 1 << " bytes";
-                ASSERT_EQ(data.GetUnreadSize(), fed + 1);
+                ASSERT_EQ(data->GetUnreadSize(), fed + 1);
             }
             if (request.Body)
                 break;
         }
         ASSERT_TRUE(request.Body);
-        data.writeInto(c.bytes.data() + complete, c.leftOver);
-        EXPECT_EQ(data.GetUnreadSize(), c.leftOver);
+        data->writeInto(c.bytes.data() + complete, c.leftOver);
+        EXPECT_EQ(data->GetUnreadSize(), c.leftOver);
         EXPECT_EQ(Text(request.Method), c.method);
         EXPECT_EQ(Text(request.Url), c.url);
         EXPECT_EQ(Text(request.Version).substr(0, 5), "HTTP/");
@@ -144,11 +146,12 @@ TEST(HttpMessageTest, IncrementalRequestParseTable)
 TEST(HttpMessageTest, ResponseCompletesWithExactlyItsHeadAndBody)
 {
     const std::string bytes = "HTTP/1.1 200 OK Fine\r\nContent-Length: 2\r\nServer: a:b\r\n\r\nokHTTP";
-    Tamsel::Packet data(1024, true);
+    Tamsel::PacketPtr data(new Tamsel::Packet(1024, true));
+    HttpMessageParser parser;
     SHttpResponse response;
     for (std::size_t fed = 0; fed < bytes.size(); ++fed) {
-        data.writeInto(&bytes[fed], 1);
-        ASSERT_TRUE(HttpMessageParser::ParseResponse(data, response));
+        data->writeInto(&bytes[fed], 1);
+        ASSERT_TRUE(parser.ParseResponse(data, response));
         if (response.Body)
             break;
     }
@@ -157,7 +160,7 @@ TEST(HttpMessageTest, ResponseCompletesWithExactlyItsHeadAndBody)
     EXPECT_EQ(Text(response.Reason), "OK Fine");
     EXPECT_EQ(Text(response.Headers), "Content-Length: 2\r\nServer: a:b");
     EXPECT_EQ(response.Body->GetUnreadSize(), 2u);
-    EXPECT_EQ(data.GetUnreadSize(), 0u);
+    EXPECT_EQ(data->GetUnreadSize(), 0u);
 }
 
 TEST(HttpMessageTest, MalformedOrRefusedMessagesFailWithTheirLogLine)
@@ -180,20 +183,20 @@ TEST(HttpMessageTest, MalformedOrRefusedMessagesFailWithTheirLogLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logLine);
         Tamsel::ScopedLogCapture logs;
-        Tamsel::Packet data(1024, true);
-        data.writeInto(c.bytes.data(), c.bytes.size());
+        Tamsel::PacketPtr data(new Tamsel::Packet(1024, true));
+        data->writeInto(c.bytes.data(), c.bytes.size());
         SHttpRequest request;
         SHttpResponse response;
-        EXPECT_FALSE(c.response ? HttpMessageParser::ParseResponse(data, response) : HttpMessageParser::ParseRequest(data, request));
+        EXPECT_FALSE(c.response ? HttpMessageParser().ParseResponse(data, response) : HttpMessageParser().ParseRequest(data, request));
         EXPECT_TRUE(logs.Contains(c.logLine, "Network"));
     }
 
     // A fraction in a length is cut off.
-    Tamsel::Packet data(1024, true);
+    Tamsel::PacketPtr data(new Tamsel::Packet(1024, true));
     const std::string fractional = "GET / HTTP/1.1\r\nContent-Length: 1.9\r\n\r\nz";
-    data.writeInto(fractional.data(), fractional.size());
+    data->writeInto(fractional.data(), fractional.size());
     SHttpRequest request;
-    ASSERT_TRUE(HttpMessageParser::ParseRequest(data, request));
+    ASSERT_TRUE(HttpMessageParser().ParseRequest(data, request));
     ASSERT_TRUE(request.Body);
     EXPECT_EQ(request.Body->GetUnreadSize(), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace Network {
@@ -76,6 +77,38 @@ TEST(StreamReceiveBufferTest, DeliveredViewsOutliveTheMoveToAFreshBuffer)
     buffer.CommitWrite(1);
     data.Release();
     EXPECT_EQ(view->GetReadPtr()[29], 29);
+}
+
+// One message larger than the buffer arrives in many reads. Its unread rest moves to a buffer
+// twice its size whenever it outgrows the room, so each read still gets a large room and the
+// rest moves a handful of times in all, not on every read.
+TEST(StreamReceiveBufferTest, GrowingRestMovesToABufferTwiceItsSize)
+{
+    constexpr std::uint32_t kRead = 64 * 1024;
+    constexpr std::uint32_t kTotal = 4 * 1024 * 1024;
+    StreamReceiveBuffer buffer(128 * 1024, 8 * 1024);
+    const Tamsel::Packet* current = buffer.GetData().get();
+    int moves = 0;
+    for (std::uint32_t written = 0; written < kTotal;) {
+        std::uint32_t room = 0;
+        std::uint8_t* place = buffer.PrepareWrite(room);
+        if (buffer.GetData().get() != current) {
+            current = buffer.GetData().get();
+            ++moves;
+        }
+        const std::uint32_t n = std::min({room, kRead, kTotal - written});
+        for (std::uint32_t i = 0; i < n; ++i)
+            place[i] = static_cast<std::uint8_t>((written + i) % 251);
+        buffer.CommitWrite(n);
+        written += n;
+    }
+    EXPECT_LE(moves, 6);
+    const Tamsel::Packet& data = *buffer.GetData();
+    ASSERT_EQ(data.GetUnreadSize(), kTotal);
+    std::uint32_t wrong = 0;
+    for (std::uint32_t i = 0; i < kTotal; ++i)
+        wrong += data.GetReadPtr()[i] != i % 251;
+    EXPECT_EQ(wrong, 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Network::Testing {
@@ -38,6 +39,25 @@ TEST(SessionHttpTest, ServerTakesEveryCompleteRequestAndWaitsForTheRest)
     EXPECT_EQ(server.manager.Last()->HttpMessages().back(), "POST /b|zz");
     EXPECT_EQ(server.service->RecvMsgCount.Get(), 3u);
     EXPECT_EQ(server.service->RecvBytes.Get(), 5u);
+}
+
+// A body many times the read buffer, in 64 KiB reads: delivered once, whole, by the read that
+// completes it, and the message behind it in the same read follows.
+TEST(SessionHttpTest, LargeBodyArrivesWholeAfterManyReads)
+{
+    HttpLink client(false);
+    std::string body(4 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i % 251);
+    const Bytes wire = Text("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body +
+                            "HTTP/1.1 204 Empty\r\n\r\n");
+    constexpr std::size_t kRead = 64 * 1024;
+    for (std::size_t at = 0; at < wire.size(); at += kRead) {
+        EXPECT_TRUE(client.manager.Last()->HttpMessages().empty());
+        const auto end = wire.begin() + static_cast<std::ptrdiff_t>(std::min(at + kRead, wire.size()));
+        ASSERT_TRUE(client.session->Feed(Bytes(wire.begin() + static_cast<std::ptrdiff_t>(at), end)));
+    }
+    EXPECT_EQ(client.manager.Last()->HttpMessages(), (std::vector<std::string>{"200|" + body, "204|"}));
 }
 
 TEST(SessionHttpTest, ClientTakesResponsesAndMalformedBytesBreakTheStream)
