@@ -6,8 +6,10 @@
 #include <random>
 #include <vector>
 
-// Arming n timers with scattered deadlines and taking them all out in order: the reactor's
-// heap of entries against std::priority_queue of deadlines.
+// Arming n timers with scattered deadlines on an empty heap and taking them all out in order:
+// the reactor's heap of entries (with the 1024 entries the reactor reserves, growing by one entry
+// a push beyond them) against std::priority_queue of deadlines. Each iteration starts from a new
+// heap, so both pay their growth every time.
 namespace {
 
 std::vector<timeval> Deadlines(std::int64_t count)
@@ -23,9 +25,9 @@ void HeapOurs(benchmark::State& state)
 {
     const auto deadlines = Deadlines(state.range(0));
     std::vector<Network::SEventItem> items(deadlines.size(), Network::SEventItem(nullptr, 0));
-    Network::MinHeap heap;
-    heap.Reserve(1024);
     for (auto _ : state) {
+        Network::MinHeap heap;
+        heap.Reserve(1024);
         for (std::size_t i = 0; i < items.size(); ++i) {
             items[i].deadline = deadlines[i];
             heap.Push(&items[i]);
