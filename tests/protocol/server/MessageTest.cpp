@@ -2,6 +2,7 @@
 #include "WireBytes.h"
 
 #include "engine/core/Exception.h"
+#include "engine/core/RandomSource.h"
 #include "protocol/server/ProtocolGameServer.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,32 @@ TEST(MessageTest, AMessageCutAtAnyByteIsARangeErrorAndCallsNothing)
             RecordingReceiver receiver;
             EXPECT_THROW(Dispatch(*packet, receiver), Tamsel::RangeException) << "cut at " << length;
             EXPECT_TRUE(receiver.calls.empty()) << "cut at " << length;
+        }
+    }
+}
+
+// Messages with bytes changed at random (counts and lengths included) either dispatch or end in
+// the range error; nothing else escapes and, under the sanitizers, nothing reads astray.
+TEST(MessageTest, CorruptedMessagesEndInARangeErrorAtWorst)
+{
+    Tamsel::RandomSource random(21);
+    for (const SServerMessageCase& c : ServerMessages()) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::uint8_t> bytes = c.frame.data();
+            for (int changes = random.Between(1, 4); changes > 0; --changes)
+                bytes[random.Between(6, static_cast<std::int32_t>(bytes.size()) - 1)] =
+                    static_cast<std::uint8_t>(random.Between(0, 255));
+            Bytes corrupted;
+            for (std::uint8_t byte : bytes)
+                corrupted.u8(byte);
+            ExactPacket packet(corrupted, 6);
+            RecordingReceiver receiver;
+            try {
+                Dispatch(*packet, receiver);
+            } catch (const Tamsel::RangeException&) {
+                EXPECT_TRUE(receiver.calls.empty());
+            }
         }
     }
 }
