@@ -1,0 +1,177 @@
+#include "platform/window/HostedWindow.h"
+
+#include "platform/window/SocketWindowSystem.h"
+#include "platform/window/WindowWire.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+constexpr std::uint64_t kSerialBits = 20;
+constexpr int kBacklog = 64;
+
+std::uint64_t NextWindowNumber()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    const std::uint64_t own = (serial.fetch_add(1) % ((1u << kSerialBits) - 1)) + 1;
+    return (static_cast<std::uint64_t>(::getpid()) << kSerialBits) | own;
+}
+
+bool Fail(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<HostedWindow> HostedWindow::Open(WindowInfo info, std::string* error, const std::string& folder)
+{
+    if (!EnsureWindowFolder(folder)) {
+        Fail(error, "can not use the window folder " + folder);
+        return nullptr;
+    }
+    const std::uint64_t number = NextWindowNumber();
+    const std::string path = WindowWire::SocketPath(folder, number);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        Fail(error, "window socket path too long: " + path);
+        return nullptr;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd < 0) {
+        Fail(error, "socket");
+        return nullptr;
+    }
+    ::unlink(path.c_str());
+    if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd, kBacklog) != 0) {
+        Fail(error, "can not listen on " + path);
+        ::close(listenFd);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        Fail(error, "eventfd");
+        ::close(listenFd);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    if (info.processId == 0)
+        info.processId = static_cast<std::uint32_t>(::getpid());
+    if (info.threadId == 0)
+        info.threadId = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+    if (info.IsVisible())
+        info.style |= WS_VISIBLE;
+    return std::unique_ptr<HostedWindow>(
+        new HostedWindow(WindowHandle(number), std::move(info), listenFd, wakeFd, path));
+}
+
+HostedWindow::HostedWindow(HWND handle, WindowInfo info, int listenFd, int wakeFd, std::string socketPath)
+    : m_handle(handle), m_listenFd(listenFd), m_wakeFd(wakeFd), m_socketPath(std::move(socketPath)),
+      m_info(std::move(info))
+{
+    m_thread = std::thread([this] { _Serve(); });
+}
+
+HostedWindow::~HostedWindow()
+{
+    // The name goes first, so nobody new finds the window while it closes.
+    ::unlink(m_socketPath.c_str());
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    m_thread.join();
+    ::close(m_listenFd);
+    ::close(m_wakeFd);
+}
+
+WindowInfo HostedWindow::GetInfo() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_info;
+}
+
+void HostedWindow::Update(const std::function<void(WindowInfo&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    change(m_info);
+}
+
+bool HostedWindow::GetMessage(WindowMessage& message, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_queued.wait_for(lock, timeout, [this] { return !m_messages.empty(); }))
+        return false;
+    message = m_messages.front();
+    m_messages.pop_front();
+    return true;
+}
+
+bool HostedWindow::PeekMessage(WindowMessage& message)
+{
+    return GetMessage(message, std::chrono::milliseconds(0));
+}
+
+void HostedWindow::_Serve()
+{
+    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (WindowWire::SetPeerTimeouts(fd))
+            _ServeConnection(fd);
+        ::close(fd);
+    }
+}
+
+void HostedWindow::_ServeConnection(int fd)
+{
+    unsigned char bytes[WindowWire::kRequestSize];
+    WindowRequest request;
+    // A probe connects and leaves without a request.
+    if (!WindowWire::ReadAll(fd, bytes, sizeof bytes) || !WindowWire::DecodeRequest(bytes, request))
+        return;
+    WindowInfo before;
+    std::optional<WindowMessage> notice;
+    bool done = false;
+    {
+        std::lock_guard lock(m_mutex);
+        done = ServeWindowRequest(m_info, request, before, notice);
+        if (notice) {
+            m_messages.push_back(*notice);
+            m_queued.notify_all();
+        }
+    }
+    if (request.op != WindowOp::ePost) {
+        const std::string reply = WindowWire::EncodeReply(done, before);
+        WindowWire::WriteAll(fd, reply.data(), reply.size());
+    }
+}
+
+} // namespace Platform

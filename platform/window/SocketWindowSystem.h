@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/window/WindowSystem.h"
+
+#include <string>
+
+namespace Platform {
+
+// "$XDG_RUNTIME_DIR/quillfern-windows/", or "/tmp/quillfern-windows-<uid>/" when the variable is
+// not set: the folder where windows register (see WindowWire.h).
+std::string DefaultWindowFolder();
+// Creates the folder (and its parents) private to the user; false when it cannot be had.
+bool EnsureWindowFolder(const std::string& folder);
+
+// The windows of other processes, reached through the sockets they registered in a folder.
+// Nothing is cached: every call connects to the window once, so a window that went away is seen
+// at once. A socket file whose owner is gone (nobody listens) is removed when windows are listed.
+class SocketWindowSystem : public WindowSystem {
+public:
+    explicit SocketWindowSystem(std::string folder);
+
+    const std::string& GetFolder() const { return m_folder; }
+
+    std::vector<HWND> ListWindows() override;
+    bool Call(const WindowRequest& request, WindowInfo* before) override;
+
+private:
+    // A connected socket with time-outs, or -1.
+    int _Connect(std::uint64_t number, bool* ownerGone) const;
+
+    std::string m_folder;
+};
+
+} // namespace Platform

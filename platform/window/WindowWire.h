@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/window/WindowSystem.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// How the two sides of the socket backend talk. Every window listens on a Unix-domain stream
+// socket "<folder>/<16 hex digits of its number>.sock"; the folder is private to the user (0700).
+// One connection carries one request:
+//
+//   request, 56 bytes, little-endian:
+//     u32 magic "QFWN" (0x4E574651), u32 op (WindowOp), u64 window number, u32 message,
+//     u32 zero, u64 wParam, i64 lParam, 4 x i32 args
+//   reply (not sent for posts), 72 bytes and the texts:
+//     u32 magic "QFWR" (0x52574651), u32 status (1 done, 0 refused), the window's info as it was
+//     before the request: i32 show state, i32 rect left, top, right, bottom, i32 client offset x,
+//     y, i32 client width, height, u32 style, u32 thread id, u32 process id, u64 foreground mark,
+//     u32 title length, u32 class length (UTF-16 units, at most 1024 each), then the title and the
+//     class name as UTF-16LE.
+//
+// The window serves connections one at a time in the order they arrive, so posted messages reach
+// its owner in the order they were posted. Either side gives up on a peer that stays silent for
+// kPeerTimeout; nothing from the peer is trusted beyond its fixed sizes and the text limits.
+namespace Platform::WindowWire {
+
+inline constexpr std::uint32_t kRequestMagic = 0x4E574651;
+inline constexpr std::uint32_t kReplyMagic = 0x52574651;
+inline constexpr std::size_t kRequestSize = 56;
+inline constexpr std::size_t kReplyFixedSize = 72;
+inline constexpr std::uint32_t kMaxTextUnits = 1024;
+inline constexpr std::chrono::milliseconds kPeerTimeout{2000};
+
+std::string EncodeRequest(const WindowRequest& request);
+// False for a wrong magic or an unknown op.
+bool DecodeRequest(const unsigned char* bytes, WindowRequest& request);
+
+std::string EncodeReply(bool done, const WindowInfo& info);
+// Reads the fixed part; the text lengths are checked against the limit. False for a bad reply.
+bool DecodeReplyFixed(const unsigned char* bytes, bool& done, WindowInfo& info, std::uint32_t& titleUnits,
+                      std::uint32_t& classUnits);
+// The texts that follow the fixed part.
+void DecodeReplyTexts(const unsigned char* bytes, std::uint32_t titleUnits, std::uint32_t classUnits,
+                      WindowInfo& info);
+
+// The socket's file name for a window number, inside the folder.
+std::string SocketPath(const std::string& folder, std::uint64_t number);
+// The window number of a file name in the folder; 0 for a name that is not a window's.
+std::uint64_t NumberOfSocketName(const std::string& fileName);
+
+// Blocking reads and writes of the whole buffer on a socket whose time-outs are set; false on an
+// error, a time-out or the peer closing first.
+bool ReadAll(int fd, void* buffer, std::size_t size);
+bool WriteAll(int fd, const void* buffer, std::size_t size);
+// Sets both time-outs of a socket to kPeerTimeout.
+bool SetPeerTimeouts(int fd);
+
+} // namespace Platform::WindowWire

@@ -1,0 +1,230 @@
+#include "platform/window/HostedWindow.h"
+#include "platform/window/RecordingWindowSystem.h"
+#include "platform/window/SocketWindowSystem.h"
+#include "platform/window/WindowApi.h"
+#include "platform/window/WindowWire.h"
+#include "tests/platform/TempFolder.h"
+
+#include "engine/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+using namespace Platform;
+
+namespace {
+
+constexpr std::chrono::milliseconds kWaitBound{10000};
+
+WindowInfo EmulatorWindow(const std::u16string& title)
+{
+    WindowInfo info;
+    info.title = title;
+    info.className = u"BlueStacksApp";
+    info.rect = {100, 50, 908, 750};
+    info.clientOffset = {4, 30};
+    info.clientWidth = 800;
+    info.clientHeight = 666;
+    info.threadId = 4242;
+    return info;
+}
+
+// A window of another "process", served over its socket in a private folder.
+class SocketWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        window = HostedWindow::Open(EmulatorWindow(u"BlueStacks App Player"), &error, folder.Path().string());
+        ASSERT_TRUE(window) << error;
+    }
+
+    std::vector<WindowMessage> Received(std::size_t count)
+    {
+        std::vector<WindowMessage> messages;
+        WindowMessage message;
+        while (messages.size() < count && window->GetMessage(message, kWaitBound))
+            messages.push_back(message);
+        return messages;
+    }
+
+    TempFolder folder;
+    SocketWindowSystem system{folder.Path().string()};
+    ScopedWindowSystem installed{system};
+    std::unique_ptr<HostedWindow> window;
+};
+
+TEST_F(SocketWindowTest, AWindowIsFoundByItsTitleAndDescribesItself)
+{
+    const auto other = HostedWindow::Open(EmulatorWindow(u"Another window"), nullptr, folder.Path().string());
+    ASSERT_TRUE(other);
+
+    const HWND found = FindWindowW(nullptr, u"BlueStacks App Player");
+    EXPECT_EQ(found, window->GetHandle());
+    EXPECT_EQ(FindWindowW(u"BlueStacksApp", u"Another window"), other->GetHandle());
+    EXPECT_EQ(FindWindowW(u"OtherClass", u"Another window"), nullptr);
+    EXPECT_EQ(FindWindowW(nullptr, u"BlueStacks App Player for Windows (beta-1)"), nullptr);
+
+    RECT client;
+    ASSERT_TRUE(GetClientRect(found, &client));
+    EXPECT_EQ(client, (RECT{0, 0, 800, 666}));
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(found, &frame));
+    EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
+    POINT point{500, 300};
+    ASSERT_TRUE(ScreenToClient(found, &point));
+    EXPECT_EQ(point, (POINT{396, 220}));
+    std::uint32_t processId = 0;
+    EXPECT_EQ(GetWindowThreadProcessId(found, &processId), 4242u);
+    EXPECT_EQ(processId, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_TRUE(IsWindowVisible(found));
+}
+
+TEST_F(SocketWindowTest, PostedMessagesReachTheOwnerInOrderWithTheirParameters)
+{
+    const HWND handle = window->GetHandle();
+    ASSERT_TRUE(PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(700, 470)));
+    ASSERT_TRUE(PostMessageW(handle, WM_LBUTTONUP, 0, MakePointLParam(700, 470)));
+    ASSERT_TRUE(PostMessageW(handle, WM_KEYDOWN, VK_DOWN, 0));
+    ASSERT_TRUE(PostMessageW(handle, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0));
+
+    const std::vector<WindowMessage> expected = {
+        {WM_LBUTTONDOWN, 1, (470 << 16) | 700},
+        {WM_LBUTTONUP, 0, (470 << 16) | 700},
+        {WM_KEYDOWN, 0x28, 0},
+        {WM_MOUSEWHEEL, 0xFF880008, 0},
+    };
+    EXPECT_EQ(Received(expected.size()), expected);
+}
+
+TEST_F(SocketWindowTest, ChangesAskedForAreAppliedAndTheOwnerIsTold)
+{
+    const HWND handle = window->GetHandle();
+    EXPECT_TRUE(ShowWindow(handle, SW_HIDE)) << "was visible";
+    EXPECT_FALSE(IsWindowVisible(handle));
+    EXPECT_FALSE(ShowWindow(handle, SW_SHOWNORMAL)) << "was hidden";
+
+    const std::int32_t style = GetWindowLongW(handle, GWL_STYLE);
+    const std::int32_t reduced = style & ~static_cast<std::int32_t>(WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    EXPECT_EQ(SetWindowLongW(handle, GWL_STYLE, reduced), style);
+    EXPECT_EQ(GetWindowLongW(handle, GWL_STYLE), reduced);
+
+    ASSERT_TRUE(MoveWindow(handle, -795, -670, 808, 700, false));
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(handle, &frame));
+    EXPECT_EQ(frame, (RECT{-795, -670, 13, 30}));
+    EXPECT_EQ(window->GetInfo().clientWidth, 800) << "the size did not change";
+
+    ASSERT_TRUE(SetForegroundWindow(handle));
+    EXPECT_EQ(GetForegroundWindow(), handle);
+
+    const std::vector<std::uint32_t> notices = {WM_SHOWWINDOW, WM_SHOWWINDOW, WM_STYLECHANGED,
+                                                WM_WINDOWPOSCHANGED, WM_ACTIVATE};
+    std::vector<std::uint32_t> received;
+    for (const WindowMessage& message : Received(notices.size()))
+        received.push_back(message.message);
+    EXPECT_EQ(received, notices);
+}
+
+TEST_F(SocketWindowTest, AClosedWindowIsGoneAndItsLeftoverSocketIsCleared)
+{
+    const HWND handle = window->GetHandle();
+    window.reset();
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_FALSE(PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+    EXPECT_EQ(FindWindowW(nullptr, u"BlueStacks App Player"), nullptr);
+
+    // A socket file that nobody listens on any more, as a crashed owner leaves it.
+    const std::string stale = WindowWire::SocketPath(folder.Path().string(), 0x123456);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, stale.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    EXPECT_TRUE(system.ListWindows().empty());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(SocketWindowTest, GarbageFromAPeerIsDroppedAndTheWindowKeepsServing)
+{
+    const std::string path = WindowWire::SocketPath(folder.Path().string(), WindowNumber(window->GetHandle()));
+    for (const std::string& bytes : {std::string(56, '\xff'), std::string("QFWN"), std::string(3000, 'x')}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+    EXPECT_TRUE(IsWindow(window->GetHandle()));
+    WindowMessage message;
+    EXPECT_FALSE(window->PeekMessage(message));
+}
+
+TEST(WindowWireTest, AReplyWithTextsBeyondTheLimitIsRefused)
+{
+    WindowInfo info = EmulatorWindow(u"title");
+    std::string reply = WindowWire::EncodeReply(true, info);
+    const std::uint32_t tooLong = WindowWire::kMaxTextUnits + 1;
+    std::memcpy(reply.data() + WindowWire::kReplyFixedSize - 8, &tooLong, sizeof tooLong);
+    bool done = false;
+    std::uint32_t titleUnits = 0;
+    std::uint32_t classUnits = 0;
+    EXPECT_FALSE(WindowWire::DecodeReplyFixed(reinterpret_cast<const unsigned char*>(reply.data()), done, info,
+                                              titleUnits, classUnits));
+}
+
+TEST(WindowEncodingTest, PointsAndWheelTurnsUseTheWindowsLayouts)
+{
+    struct Case {
+        std::int32_t x, y;
+        LPARAM lParam;
+    };
+    for (const Case& c : {Case{700, 470, 0x01D602BC}, Case{0, 0, 0}, Case{-1, 2, 0x0002FFFF},
+                          Case{0x12345, 0x10001, 0x00012345}}) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(MakePointLParam(c.x, c.y), c.lParam);
+    }
+    EXPECT_EQ(PointXOfLParam(MakePointLParam(-5, 7)), -5);
+    EXPECT_EQ(PointYOfLParam(MakePointLParam(-5, 7)), 7);
+    EXPECT_EQ(MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0xFF880008u);
+    EXPECT_EQ(WheelDeltaOfWParam(MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL)), -120);
+}
+
+TEST(RecordingWindowSystemTest, RecordsEveryCallWithTheClockAndAnswersLikeAHostedWindow)
+{
+    Tamsel::ManualClock clock;
+    Tamsel::ScopedClock useClock(clock);
+    RecordingWindowSystem system;
+    ScopedWindowSystem installed(system);
+    const HWND window = system.AddWindow(EmulatorWindow(u"BlueStacks App Player"));
+
+    ASSERT_TRUE(PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(1, 2)));
+    clock.Advance(std::chrono::milliseconds(3));
+    ASSERT_TRUE(PostMessageW(window, WM_LBUTTONUP, 0, MakePointLParam(1, 2)));
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(ShowWindow(window, 77)) << "an unknown command is refused";
+
+    const auto posts = system.Calls(WindowOp::ePost);
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].atMilliseconds - posts[0].atMilliseconds, 3u);
+    EXPECT_EQ(posts[0].request.wParam, MK_LBUTTON);
+    EXPECT_FALSE(system.GetInfo(window)->IsVisible());
+    EXPECT_EQ(system.Messages(window).size(), 3u) << "two posts and one show";
+
+    system.RemoveWindow(window);
+    EXPECT_FALSE(PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+    EXPECT_FALSE(system.Calls().back().answered);
+}
+
+} // namespace
