@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/LockedContainers.h"
+#include "engine/core/Object.h"
+#include "engine/core/Singleton.h"
+#include "engine/system/Thread.h"
+#include "network/ILinkEventHandler.h"
+#include "network/posix/CompletionPort.h"
+#include "network/proactor/AsynchHandler.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Network {
+
+class Asynch_Result;
+class Proactor_Worker;
+
+// The heart of the completion-port engine: the completion port, the worker threads that take
+// completions from it and run their handlers, the worker unit "Proactor_Worker" for timers,
+// signals and connect time-outs, and the table of live session handlers. There is one per
+// process; operations, templates and sessions reach it through the singleton.
+//
+// Calling order: construct, Initialize, Start (or RunBlocked); handles are registered and results
+// posted while it runs; SendStop from the stopping thread; Wait; destroy.
+class Proactor : public Tamsel::Object, public Tamsel::Singleton<Proactor> {
+public:
+    using HandlerTable = Tamsel::LockedMap<std::uint32_t, AsynchHandlerPtr>;
+
+    class WorkerThread : public Tamsel::IThreadStarter, public Tamsel::Object {
+    public:
+        explicit WorkerThread(Proactor& proactor) : _proactor(proactor) {}
+        void ThreadFunction() override;
+
+    private:
+        Proactor& _proactor;
+    };
+
+    struct SWorkerUnit {
+        std::unique_ptr<Tamsel::Thread> pThread;
+        std::unique_ptr<WorkerThread> pWorker;
+    };
+
+    static constexpr std::int32_t kWorkerTurnMilliseconds = 100;
+    static constexpr std::int32_t kStopWaitLimitMilliseconds = 10000;
+    static constexpr std::int32_t kStopWaitStepMilliseconds = 200;
+
+    // Becomes the process's proactor (an earlier one is simply replaced).
+    Proactor(std::int32_t numberOfThreads, ILinkEventHandlerManager* manager, std::uint32_t concurrency);
+    // Queued completions are deleted without their handlers being told.
+    ~Proactor() override;
+    Proactor(const Proactor&) = delete;
+    Proactor& operator=(const Proactor&) = delete;
+
+    // The port, the worker unit and the worker threads, which wait for Start. -1 when one of them
+    // fails, also when threads were asked for and none could be made.
+    std::int32_t Initialize();
+    // Associates a socket with the port; one already associated counts. 0 or -1.
+    std::int32_t register_handle(SocketHandle handle);
+    // Releases the worker unit and the worker threads. 0.
+    std::int32_t Start();
+    // Start, then Wait: returns once another thread's SendStop has ended the threads. 0.
+    std::int32_t RunBlocked();
+    // Cancels the session handlers in ascending socket order, waits (up to the stop limit) for the
+    // outstanding operations, then tells the worker threads and the worker unit to end, without
+    // waiting for them.
+    void SendStop();
+    // Joins the worker threads, then the worker unit.
+    void Wait();
+    // Deletes what is still queued on the port, without running handlers, and closes it.
+    std::int32_t clean();
+
+    // Takes one completion (waiting at most the milliseconds) and runs it: 1 when one was taken,
+    // 0 on a time-out (errno ETIMEDOUT), -1 when the wait failed.
+    std::int32_t run_events_loop(std::int32_t milliseconds);
+    // Runs one completion's handler and deletes the result.
+    void application_specific_code(Asynch_Result* result, std::uint32_t bytesTransferred, std::uintptr_t completionKey,
+                                   EIoError error);
+    // Queues a result (or an empty packet) with its bytes_transferred and completion_key. A
+    // result that cannot be queued is deleted. 0 or -1.
+    std::int32_t post_completion(Asynch_Result* result);
+
+    // Sockets associated with the port are shut down and closed through it, so that their
+    // pending operations complete ("aborted") and the port forgets a descriptor before it is
+    // released.
+    std::int32_t shutdown_socket(SocketHandle handle);
+    std::int32_t close_socket(SocketHandle handle);
+
+    CompletionPort& GetCompletionPort() { return completion_port_; }
+    std::size_t GetWorkerThreadCount() const { return worker_units_.size(); }
+    // How long SendStop waits for outstanding operations, and in which steps (engine clock).
+    void SetStopWaitLimits(std::int32_t limitMilliseconds, std::int32_t stepMilliseconds);
+
+    // Read directly by the engine's other parts.
+    std::unique_ptr<Proactor_Worker> pseudo_task_;
+    ILinkEventHandlerManager* link_manager_;
+    // Live sessions by socket: each enters itself when it opens and leaves when it shuts down.
+    HandlerTable handlers_;
+
+protected:
+    // Creates a worker thread that waits for Start; false when the system refuses.
+    virtual bool _CreateWorkerThread(Tamsel::Thread& thread, WorkerThread& worker);
+
+private:
+    void _RunWorkerLoop();
+    void _WaitForOutstandingOperations();
+    // Ends running threads for a proactor destroyed without SendStop and Wait.
+    void _StopThreads();
+
+    CompletionPort completion_port_;
+    std::uint32_t concurrency_;
+    std::int32_t number_of_threads_;
+    std::atomic<bool> stop_{false};
+    bool stopped_ = true;
+    std::vector<SWorkerUnit> worker_units_;
+    std::int32_t _stopWaitLimit = kStopWaitLimitMilliseconds;
+    std::int32_t _stopWaitStep = kStopWaitStepMilliseconds;
+};
+
+} // namespace Network
