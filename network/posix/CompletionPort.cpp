@@ -559,7 +559,10 @@ int CompletionPort::Post(Overlapped* overlapped, std::uint32_t bytes, std::uintp
     record->m_key = key;
     record->m_error = EIoError::eSuccess;
     m_queue.PushBack(record);
-    _Announce();
+    const bool notify = _Announce();
+    lock.unlock();
+    if (notify)
+        m_changed.notify_one();
     return 0;
 }
 
@@ -573,10 +576,12 @@ void CompletionPort::_WakePoller()
 
 void CompletionPort::_Parked()
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     ++m_parked;
     // Someone must watch the socket: an idle thread takes over when no one is polling.
-    if (!m_polling && m_idle > 0)
+    const bool notify = !m_polling && m_idle > 0;
+    lock.unlock();
+    if (notify)
         m_changed.notify_one();
 }
 
@@ -584,23 +589,26 @@ void CompletionPort::_Deliver(OverlappedList& done, std::size_t finished)
 {
     if (done.Empty() && finished == 0)
         return;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_parked -= std::min(finished, m_parked);
     m_queue.Append(done);
-    if (!m_queue.Empty())
-        _Announce();
+    const bool notify = !m_queue.Empty() && _Announce();
+    lock.unlock();
+    if (notify)
+        m_changed.notify_one();
 }
 
-void CompletionPort::_Announce()
+bool CompletionPort::_Announce()
 {
     // An idle thread is cheaper to wake than the one inside epoll_wait.
     if (m_idle > 0)
-        m_changed.notify_one();
-    else if (m_polling && !m_wakeSent)
+        return true;
+    if (m_polling && !m_wakeSent)
         _WakePoller();
+    return false;
 }
 
-bool CompletionPort::_Pop(SCompletion& completion)
+bool CompletionPort::_Pop(SCompletion& completion, bool& passOn)
 {
     Overlapped* record = m_queue.PopFront();
     if (!record)
@@ -614,8 +622,7 @@ bool CompletionPort::_Pop(SCompletion& completion)
         completion.overlapped = nullptr;
     }
     // More work, or sockets nobody watches: pass the turn on to an idle thread.
-    if (m_idle > 0 && (!m_queue.Empty() || (m_parked > 0 && !m_polling)))
-        m_changed.notify_one();
+    passOn = m_idle > 0 && (!m_queue.Empty() || (m_parked > 0 && !m_polling));
     return true;
 }
 
@@ -630,8 +637,13 @@ CompletionPort::EWait CompletionPort::Wait(std::int32_t milliseconds, SCompletio
             errno = EBADF;
             return EWait::eFailed;
         }
-        if (_Pop(completion))
+        bool passOn = false;
+        if (_Pop(completion, passOn)) {
+            lock.unlock();
+            if (passOn)
+                m_changed.notify_one();
             return EWait::eCompletion;
+        }
         const std::int32_t left = limited ? RemainingMilliseconds(deadline) : -1;
         // With no time left, parked operations still get one look without waiting.
         if (m_parked > 0 && !m_polling && !(left == 0 && sweptAtDeadline)) {

@@ -147,9 +147,11 @@ private:
     // Queues finished records; `finished` of them had been parked.
     void _Deliver(OverlappedList& done, std::size_t finished);
     void _Parked();
-    // Tells a waiting thread that the queue holds work. Called with m_mutex held.
-    void _Announce();
-    bool _Pop(SCompletion& completion);
+    // The queue holds work: true when an idle thread is to be notified once m_mutex is released;
+    // the thread inside epoll_wait is woken here. Called with m_mutex held.
+    bool _Announce();
+    // The front of the queue; passOn tells the caller to wake an idle thread once unlocked.
+    bool _Pop(SCompletion& completion, bool& passOn);
     void _WakePoller();
 
     std::uint32_t m_concurrency = 0;
