@@ -32,7 +32,7 @@ wxChoice* SkillChoice(wxWindow* page, int* value)
 
 wxCheckBox* NormalCheck(wxWindow* page, const wxString& label, bool* value)
 {
-    return WithFittedFont(BoundCheck(page, label, value), Font::Normal);
+    return WithFont(BoundCheck(page, label, value), Font::Normal);
 }
 
 wxButton* OthersButton(wxWindow* page, int id)
@@ -153,11 +153,11 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
                    Colour::Orange);
     PlaceCentred(noIncreaseRow, m_checkLeaveNoResourceIncrease);
     m_textLeaveCombatSeconds = WithColour(
-        WithFittedFont(Number(page, wxT("30"), &m_leaveCombatSeconds, 40), Font::Normal),
+        WithFont(Number(page, wxT("30"), &m_leaveCombatSeconds, 40), Font::Normal),
         Colour::WindowText);
     Place(noIncreaseRow, m_textLeaveCombatSeconds);
     m_labelLeaveCombatSeconds =
-        WithColour(WithFittedFont(Label(page, _("seconds")), Font::Normal), Colour::Orange);
+        WithColour(WithFont(Label(page, _("seconds")), Font::Normal), Colour::Orange);
     PlaceCentred(noIncreaseRow, m_labelLeaveCombatSeconds);
     pageSizer->Add(noIncreaseRow, 0, wxEXPAND, 0);
 
@@ -205,7 +205,7 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
                    Colour::ButtonText);
     Place(redLineRow, m_checkDropTroopsAlongRedAreaBorder, wxEXPAND);
     m_buttonTuneParameters = WithColour(
-        WithFittedFont(new wxButton(page, wxID_ANY, _("Tune Parameters")), Font::Normal),
+        WithFont(new wxButton(page, wxID_ANY, _("Tune Parameters")), Font::Normal),
         Colour::Orange);
     Place(redLineRow, m_buttonTuneParameters);
     pageSizer->Add(redLineRow, 0, wxEXPAND, 0);

@@ -55,7 +55,7 @@ void FrameMainForResourcesPage::BuildForResourcesPage(wxNotebook* notebook)
     m_textResTrophiesLow = Number(page, wxT("0"), &m_resTrophiesLow, 60);
     Place(trophiesRow, m_textResTrophiesLow);
     m_labelTrophiesRangeDash =
-        WithColour(WithFittedFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+        WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(trophiesRow, m_labelTrophiesRangeDash);
     m_textResTrophiesHigh = Number(page, wxT("5000"), &m_resTrophiesHigh, 60);
     Place(trophiesRow, m_textResTrophiesHigh);

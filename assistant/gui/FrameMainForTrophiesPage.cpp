@@ -29,7 +29,7 @@ wxSizer* MakeTrophyRow(wxWindow* page, const TrophyRow& row)
     PlaceCentred(sizer, row.rangeLabel);
     row.low = Number(page, wxT("0"), &row.lowValue, 60);
     Place(sizer, row.low);
-    row.dash = WithColour(WithFittedFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+    row.dash = WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(sizer, row.dash);
     row.high = Number(page, wxT("5000"), &row.highValue, 60);
     Place(sizer, row.high);

@@ -49,19 +49,20 @@ wxFont FontOf(Font font)
 void ApplyFont(wxWindow* window, Font font)
 {
     const wxString label = window->GetLabel();
+    const wxSize before = window->GetBestSize();
     const wxSize oldText = window->GetTextExtent(label);
     window->SetFont(FontOf(font));
     if (label.empty())
         return;
-    // GTK applies a font lazily and goes on reporting the size of the old one for a while; a
-    // larger font would clip the label, so the window's minimum grows by what the text grows.
+    // GTK applies a font lazily: until the window is shown it goes on measuring it in its old
+    // font (a check box or button in the one it was created with). A larger font would clip the
+    // label, so the window's minimum is what it needed before plus what its text grows.
     const wxSize growth = window->GetTextExtent(label) - oldText;
-    if (growth.x <= 0 && growth.y <= 0)
-        return;
-    const wxSize best = window->GetBestSize();
     wxSize minimum = window->GetMinSize();
-    minimum.x = std::max(minimum.x, best.x + std::max(growth.x, 0));
-    minimum.y = std::max(minimum.y, best.y + std::max(growth.y, 0));
+    if (growth.x > 0)
+        minimum.x = std::max(minimum.x, before.x + growth.x);
+    if (growth.y > 0)
+        minimum.y = std::max(minimum.y, before.y + growth.y);
     window->SetMinSize(minimum);
 }
 

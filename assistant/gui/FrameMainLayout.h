@@ -61,7 +61,7 @@ Window* WithColour(Window* window, Colour colour)
     return window;
 }
 
-// Sets the font and makes sure the window is never smaller than its label in that font.
+// Sets the font and keeps the window's whole label visible in it.
 void ApplyFont(wxWindow* window, Font font);
 
 template <typename Window>

@@ -8,34 +8,14 @@
 
 #include <wx/button.h>
 
-#include <type_traits>
-
 namespace FrameMainSettingRows {
-
-// Sets the font and keeps the whole label visible. GTK measures a check box or button in the
-// font it was created with until it is shown, so the width the label gains is added by hand.
-template <typename Window>
-Window* WithFittedFont(Window* window, FrameMainLayout::Font font)
-{
-    if constexpr (std::is_base_of_v<wxCheckBox, Window> || std::is_base_of_v<wxButton, Window>) {
-        const wxSize best = window->GetBestSize();
-        const int before = window->GetTextExtent(window->GetLabel()).x;
-        FrameMainLayout::WithFont(window, font);
-        const int after = window->GetTextExtent(window->GetLabel()).x;
-        if (after > before)
-            window->SetMinSize(wxSize(best.x + after - before, -1));
-        return window;
-    } else {
-        return FrameMainLayout::WithFont(window, font);
-    }
-}
 
 // Bold and orange: the headings and the labels the player should see first.
 template <typename Window>
 Window* Emphasis(Window* window)
 {
     using namespace FrameMainLayout;
-    return WithColour(WithFittedFont(window, Font::Bold), Colour::Orange);
+    return WithColour(WithFont(window, Font::Bold), Colour::Orange);
 }
 
 // A number field of the given width (-1 keeps the toolkit's width), default height. The widths

@@ -52,7 +52,7 @@ void FrameMain::BuildSystemPage()
     pageSizer->Add(topRow, 0, wxEXPAND, 0);
 
     // BlueStacks
-    m_labelBlueStacks = WithFittedFont(Label(page, _("BlueStacks")), Font::Bold);
+    m_labelBlueStacks = WithFont(Label(page, _("BlueStacks")), Font::Bold);
     m_labelBlueStacksSpacer = Indent(page, kGroupIndent);
     const auto blueStacks = MakeTitledGroup(m_labelBlueStacks, m_labelBlueStacksSpacer);
     auto* blueStacksLines = new wxBoxSizer(wxVERTICAL);
@@ -106,13 +106,13 @@ void FrameMain::BuildSystemPage()
     pageSizer->Add(blueStacks.group, 0, wxEXPAND, 0);
 
     // System
-    m_labelSystem = WithFittedFont(Label(page, _("System")), Font::Bold);
+    m_labelSystem = WithFont(Label(page, _("System")), Font::Bold);
     m_labelSystemSpacer = Indent(page, kGroupIndent);
     const auto system = MakeTitledGroup(m_labelSystem, m_labelSystemSpacer);
     auto* systemLines = new wxBoxSizer(wxVERTICAL);
 
     m_labelModifyWarning = WithColour(
-        WithFittedFont(Label(page, _("Modify these only when you really understand what you are "
+        WithFont(Label(page, _("Modify these only when you really understand what you are "
                                "doing!")),
                  Font::Normal),
         Colour::Red);

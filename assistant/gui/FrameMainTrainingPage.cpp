@@ -61,16 +61,16 @@ wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row)
 {
     constexpr int kHourWidth = 30;
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    row.check = WithColour(WithFittedFont(BoundCheck(page, row.title, &row.enable), Font::Normal),
+    row.check = WithColour(WithFont(BoundCheck(page, row.title, &row.enable), Font::Normal),
                            Colour::ButtonText);
     PlaceCentred(sizer, row.check);
-    row.start = WithColour(WithFittedFont(Number(page, wxT("0"), &row.startTime, kHourWidth),
+    row.start = WithColour(WithFont(Number(page, wxT("0"), &row.startTime, kHourWidth),
                                     Font::Normal),
                            Colour::WindowText);
     Place(sizer, row.start);
-    row.dash = WithColour(WithFittedFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+    row.dash = WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(sizer, row.dash);
-    row.end = WithColour(WithFittedFont(Number(page, wxT("0"), &row.endTime, kHourWidth),
+    row.end = WithColour(WithFont(Number(page, wxT("0"), &row.endTime, kHourWidth),
                                   Font::Normal),
                          Colour::WindowText);
     Place(sizer, row.end);
