@@ -153,7 +153,7 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
                    Colour::Orange);
     PlaceCentred(noIncreaseRow, m_checkLeaveNoResourceIncrease);
     m_textLeaveCombatSeconds = WithColour(
-        WithFont(Number(page, wxT("30"), &m_leaveCombatSeconds, 40), Font::Normal),
+        WithFont(Number(page, _("30"), &m_leaveCombatSeconds, 40), Font::Normal),
         Colour::WindowText);
     Place(noIncreaseRow, m_textLeaveCombatSeconds);
     m_labelLeaveCombatSeconds =
@@ -177,23 +177,23 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     PlaceCentred(formula, m_labelLootFormulaSpacer);
     m_labelGoldRatio = Label(page, _("Gold *"));
     PlaceCentred(formula, m_labelGoldRatio);
-    m_textGoldRatio = Number(page, wxT("1"), &m_leftGoldRatio, 35);
+    m_textGoldRatio = Number(page, _("1"), &m_leftGoldRatio, 35);
     Place(formula, m_textGoldRatio);
-    m_labelGoldPlus = Label(page, wxT("+"));
+    m_labelGoldPlus = Label(page, _("+"));
     PlaceCentred(formula, m_labelGoldPlus);
     m_labelElixirRatio = Label(page, _("Elixir *"));
     PlaceCentred(formula, m_labelElixirRatio);
-    m_textElixirRatio = Number(page, wxT("1"), &m_leftElixirRatio, 35);
+    m_textElixirRatio = Number(page, _("1"), &m_leftElixirRatio, 35);
     Place(formula, m_textElixirRatio);
-    m_labelElixirPlus = Label(page, wxT("+"));
+    m_labelElixirPlus = Label(page, _("+"));
     PlaceCentred(formula, m_labelElixirPlus);
     m_labelDarkElixirRatio = Label(page, _("Dark Elixir *"));
     PlaceCentred(formula, m_labelDarkElixirRatio);
-    m_textDarkElixirRatio = Number(page, wxT("100"), &m_leftDarkElixirRatio, 35);
+    m_textDarkElixirRatio = Number(page, _("100"), &m_leftDarkElixirRatio, 35);
     Place(formula, m_textDarkElixirRatio);
-    m_labelLootAtMost = Label(page, wxT("<="));
+    m_labelLootAtMost = Label(page, _("<="));
     PlaceCentred(formula, m_labelLootAtMost);
-    m_textLeaveCombatLoot = Number(page, wxT("10000"), &m_leaveCombatLoot, 65);
+    m_textLeaveCombatLoot = Number(page, _("10000"), &m_leaveCombatLoot, 65);
     Place(formula, m_textLeaveCombatLoot);
     pageSizer->Add(formula, 0, wxEXPAND, 0);
 

@@ -13,7 +13,7 @@ wxTextCtrl* DefenceValue(wxWindow* page, int* value)
 
 wxTextCtrl* Threshold(wxWindow* page, int* value, int width, long style = wxTE_RIGHT)
 {
-    return Number(page, wxT("0"), value, width, style);
+    return Number(page, _("0"), value, width, style);
 }
 
 // Creates one defence field per member, each placed in the grid.
@@ -52,12 +52,12 @@ void FrameMainForResourcesPage::BuildForResourcesPage(wxNotebook* notebook)
     Place(trophiesRow, m_labelResourcesSpacer1);
     m_labelTrophiesRange = Emphasis(Label(page, _("Trophies Range:")));
     PlaceCentred(trophiesRow, m_labelTrophiesRange);
-    m_textResTrophiesLow = Number(page, wxT("0"), &m_resTrophiesLow, 60);
+    m_textResTrophiesLow = Number(page, _("0"), &m_resTrophiesLow, 60);
     Place(trophiesRow, m_textResTrophiesLow);
     m_labelTrophiesRangeDash =
-        WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+        WithColour(WithFont(Label(page, _(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(trophiesRow, m_labelTrophiesRangeDash);
-    m_textResTrophiesHigh = Number(page, wxT("5000"), &m_resTrophiesHigh, 60);
+    m_textResTrophiesHigh = Number(page, _("5000"), &m_resTrophiesHigh, 60);
     Place(trophiesRow, m_textResTrophiesHigh);
     pageSizer->Add(trophiesRow, 0, wxEXPAND, 0);
 
@@ -157,7 +157,7 @@ void FrameMainForResourcesPage::BuildForResourcesPage(wxNotebook* notebook)
     PlaceCentred(discount, m_checkIncreaseDiscount);
     m_textResDiscount = Number(page, wxEmptyString, &m_resDiscount, 30);
     Place(discount, m_textResDiscount);
-    m_labelDiscountPercent = Label(page, wxT("%"));
+    m_labelDiscountPercent = Label(page, _("%"));
     PlaceCentred(discount, m_labelDiscountPercent);
     discountRow->Add(discount, 1, wxEXPAND, 0);
     pageSizer->Add(discountRow, 0, wxEXPAND, 0);

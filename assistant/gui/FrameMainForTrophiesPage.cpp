@@ -27,15 +27,15 @@ wxSizer* MakeTrophyRow(wxWindow* page, const TrophyRow& row)
     Place(sizer, row.spacer);
     row.rangeLabel = Emphasis(Label(page, _("Trophies Range:")));
     PlaceCentred(sizer, row.rangeLabel);
-    row.low = Number(page, wxT("0"), &row.lowValue, 60);
+    row.low = Number(page, _("0"), &row.lowValue, 60);
     Place(sizer, row.low);
-    row.dash = WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+    row.dash = WithColour(WithFont(Label(page, _(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(sizer, row.dash);
-    row.high = Number(page, wxT("5000"), &row.highValue, 60);
+    row.high = Number(page, _("5000"), &row.highValue, 60);
     Place(sizer, row.high);
     row.offeredLabel = Emphasis(Label(page, _("Trophies >=")));
     PlaceCentred(sizer, row.offeredLabel);
-    row.offered = Number(page, wxT("0"), &row.offeredValue, 40);
+    row.offered = Number(page, _("0"), &row.offeredValue, 40);
     Place(sizer, row.offered);
     return sizer;
 }
@@ -63,7 +63,7 @@ wxSizer* MakeBatchCounts(wxWindow* page, const BatchCounts& batch)
         auto& [label, field] = batch.troops[i];
         label = Label(page, wxGetTranslation(kTroops[i]));
         PlaceCentred(sizer, label);
-        field = Number(page, wxT("99"), batch.values[i], 25);
+        field = Number(page, _("99"), batch.values[i], 25);
         Place(sizer, field);
     }
     return sizer;
@@ -130,9 +130,9 @@ void FrameMainForTrophiesPage::BuildForTrophiesPage(wxNotebook* notebook)
     Place(borderRow, m_labelEthBorderSpacer);
     m_labelBorderDistance = Emphasis(Label(page, _("Border Distance <=")));
     PlaceCentred(borderRow, m_labelBorderDistance);
-    m_textBorderDistance = Number(page, wxT("8"), &m_borderDistance, 40);
+    m_textBorderDistance = Number(page, _("8"), &m_borderDistance, 40);
     Place(borderRow, m_textBorderDistance);
-    m_labelBorderDistanceRange = Label(page, wxT("[3-15]"));
+    m_labelBorderDistanceRange = Label(page, _("[3-15]"));
     PlaceCentred(borderRow, m_labelBorderDistanceRange);
     m_labelEthBottomSpacer = Indent(page, 20);
     Place(borderRow, m_labelEthBottomSpacer);
@@ -237,7 +237,7 @@ void FrameMainForTrophiesPage::BuildForTrophiesPage(wxNotebook* notebook)
     Place(levelRow, m_choiceTownHallLevel);
     m_labelThlSkipDefense = Emphasis(Label(page, _("Skip Defense >")));
     PlaceCentred(levelRow, m_labelThlSkipDefense);
-    m_textThlSkipDefense = Number(page, wxT("0"), &m_skipDefenseValueTHLevel, 30);
+    m_textThlSkipDefense = Number(page, _("0"), &m_skipDefenseValueTHLevel, 30);
     Place(levelRow, m_textThlSkipDefense);
     level->Add(levelRow, 0, wxEXPAND, 0);
     level->Add(MakeTrophyRow(page, {m_labelThlTrophiesSpacer, m_labelThlTrophiesRange,

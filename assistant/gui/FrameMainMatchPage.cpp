@@ -21,11 +21,11 @@ void FrameMain::BuildMatchCombatPage()
     m_checkKeepTrophiesBetween =
         Emphasis(BoundCheck(page, _("Keep Trophies between"), &m_keepCupsBelow));
     PlaceCentred(trophiesRow, m_checkKeepTrophiesBetween);
-    m_textKeepTrophiesLow = Number(page, wxT("2000"), &m_cupsBelow, 60);
+    m_textKeepTrophiesLow = Number(page, _("2000"), &m_cupsBelow, 60);
     Place(trophiesRow, m_textKeepTrophiesLow);
-    m_labelKeepTrophiesPlus = Label(page, wxT("+"));
+    m_labelKeepTrophiesPlus = Label(page, _("+"));
     PlaceCentred(trophiesRow, m_labelKeepTrophiesPlus);
-    m_textKeepTrophiesMargin = Number(page, wxT("0"), &m_cupsBelowUpperBound, 50);
+    m_textKeepTrophiesMargin = Number(page, _("0"), &m_cupsBelowUpperBound, 50);
     Place(trophiesRow, m_textKeepTrophiesMargin);
     m_checkPriorityUseKingQueen =
         Emphasis(BoundCheck(page, _("Priority to use King/Queen"), &m_priorityUseKingQueen));
@@ -35,7 +35,7 @@ void FrameMain::BuildMatchCombatPage()
     auto* searchesRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkWhenMatchTimes = Emphasis(BoundCheck(page, _("When Match Times >="), &m_restartCOC));
     PlaceCentred(searchesRow, m_checkWhenMatchTimes);
-    m_textMatchTimes = Number(page, wxT("100"), &m_tooManyMatches, 60);
+    m_textMatchTimes = Number(page, _("100"), &m_tooManyMatches, 60);
     Place(searchesRow, m_textMatchTimes);
     m_choiceTooManyMatchesAction = Choice(page, {_("Return to Base"), _("Restart COC Task")},
                                           &m_atTooManySearches);
@@ -45,7 +45,7 @@ void FrameMain::BuildMatchCombatPage()
     auto* delayRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkDelayNextSearch = BoundCheck(page, _("Delay"), &m_randomWait, true);
     PlaceCentred(delayRow, m_checkDelayNextSearch);
-    m_textDelayNextSearch = Number(page, wxT("3"), &m_randomWaitSeconds, 40);
+    m_textDelayNextSearch = Number(page, _("3"), &m_randomWaitSeconds, 40);
     Place(delayRow, m_textDelayNextSearch);
     m_labelBeforeNextSearch = Label(page, _("seconds, before next search"));
     PlaceCentred(delayRow, m_labelBeforeNextSearch);

@@ -13,7 +13,7 @@ constexpr int kSectionIndent = 5;
 
 wxTextCtrl* Display(wxWindow* parent, int width, Colour colour)
 {
-    return WithColour(DisplayField(parent, wxT("0"), width), colour);
+    return WithColour(DisplayField(parent, _("0"), width), colour);
 }
 
 // One resource row of the loot grid: the image and its six fields, all in the row's colour.
@@ -232,15 +232,15 @@ void FrameMain::BuildOverviewPage()
     auto* villageRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelStatsTrophies = Label(page, _("Trophies:"));
     PlaceCentred(villageRow, m_labelStatsTrophies);
-    m_textStatsTrophies = DisplayField(page, wxT("0"), 45);
+    m_textStatsTrophies = DisplayField(page, _("0"), 45);
     PlaceCentred(villageRow, m_textStatsTrophies);
     m_labelIdleBuilders = Label(page, _("Idle Builders:"));
     PlaceCentred(villageRow, m_labelIdleBuilders);
-    m_textIdleBuilders = DisplayField(page, wxT("0"), 25);
+    m_textIdleBuilders = DisplayField(page, _("0"), 25);
     PlaceCentred(villageRow, m_textIdleBuilders);
     m_labelStatsTownHall = Label(page, _("Town Hall:"));
     PlaceCentred(villageRow, m_labelStatsTownHall);
-    m_textStatsTownHall = DisplayField(page, wxT("0"), 40);
+    m_textStatsTownHall = DisplayField(page, _("0"), 40);
     Place(villageRow, m_textStatsTownHall);
     m_buttonDetails = new wxButton(page, wxID_ANY, _("Details"));
     Place(villageRow, m_buttonDetails);
@@ -260,13 +260,13 @@ void FrameMain::BuildOverviewPage()
     auto* versionBlock = new wxBoxSizer(wxHORIZONTAL);
     m_labelVersion = Label(page, _("Version:"));
     PlaceCentred(versionBlock, m_labelVersion);
-    m_textVersion = WithColour(DisplayField(page, wxT("3.02"), 50, wxTE_LEFT), Colour::InfoText);
+    m_textVersion = WithColour(DisplayField(page, _("3.02"), 50, wxTE_LEFT), Colour::InfoText);
     // Tooltip text is light on GTK themes: on the field's own white it would not show.
     m_textVersion->SetBackgroundColour(ColourOf(Colour::InfoBackground));
     PlaceCentred(versionBlock, m_textVersion);
     m_labelBuildDate = Label(page, _("Build Date:"));
     PlaceCentred(versionBlock, m_labelBuildDate);
-    m_textBuildDate = DisplayField(page, wxT("2015.11.28"), 80, wxTE_LEFT);
+    m_textBuildDate = DisplayField(page, _("2015.11.28"), 80, wxTE_LEFT);
     PlaceCentred(versionBlock, m_textBuildDate);
     versionFill->Add(versionBlock, 0, wxALIGN_BOTTOM, 0);
     versionRow->Add(versionFill, 1, wxEXPAND, 0);

@@ -132,11 +132,11 @@ void FrameMain::BuildSystemPage()
     auto* delayRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelDelayTime = Label(page, _("Hook/Wait Enter Game/Shrink Game Scene, Delay Time:"));
     PlaceCentred(delayRow, m_labelDelayTime);
-    m_textDelayTimeHook = Number(page, wxT("200"), &m_delayTimeHook, 40);
+    m_textDelayTimeHook = Number(page, _("200"), &m_delayTimeHook, 40);
     Place(delayRow, m_textDelayTimeHook);
-    m_textDelayTimeEnterGame = Number(page, wxT("200"), &m_delayTimeEnterGame, 40);
+    m_textDelayTimeEnterGame = Number(page, _("200"), &m_delayTimeEnterGame, 40);
     Place(delayRow, m_textDelayTimeEnterGame);
-    m_textTimeShrinkGameScene = Number(page, wxT("200"), &m_timeShrinkGameScene, 40);
+    m_textTimeShrinkGameScene = Number(page, _("200"), &m_timeShrinkGameScene, 40);
     Place(delayRow, m_textTimeShrinkGameScene);
     m_labelDelayTimeSeconds = Label(page, _("seconds"));
     PlaceCentred(delayRow, m_labelDelayTimeSeconds);

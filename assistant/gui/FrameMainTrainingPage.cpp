@@ -33,11 +33,11 @@ void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row)
     if (row.emphasised)
         Emphasis(row.label);
     PlaceCentred(grid, row.label);
-    row.quanta1 = Number(page, wxT("0"), &row.specialCount, kQuantaWidth);
+    row.quanta1 = Number(page, _("0"), &row.specialCount, kQuantaWidth);
     PlaceCentred(grid, row.quanta1);
     row.training1 = Choice(page, {}, &row.specialUnit, kUnitWidth);
     Place(grid, row.training1);
-    row.quanta2 = Number(page, wxT("0"), &row.specCount2, kQuantaWidth);
+    row.quanta2 = Number(page, _("0"), &row.specCount2, kQuantaWidth);
     Place(grid, row.quanta2);
     row.training2 = Choice(page, {}, &row.specUnit2, kUnitWidth);
     Place(grid, row.training2);
@@ -64,13 +64,13 @@ wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row)
     row.check = WithColour(WithFont(BoundCheck(page, row.title, &row.enable), Font::Normal),
                            Colour::ButtonText);
     PlaceCentred(sizer, row.check);
-    row.start = WithColour(WithFont(Number(page, wxT("0"), &row.startTime, kHourWidth),
+    row.start = WithColour(WithFont(Number(page, _("0"), &row.startTime, kHourWidth),
                                     Font::Normal),
                            Colour::WindowText);
     Place(sizer, row.start);
-    row.dash = WithColour(WithFont(Label(page, wxT(" - ")), Font::Normal), Colour::WindowText);
+    row.dash = WithColour(WithFont(Label(page, _(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(sizer, row.dash);
-    row.end = WithColour(WithFont(Number(page, wxT("0"), &row.endTime, kHourWidth),
+    row.end = WithColour(WithFont(Number(page, _("0"), &row.endTime, kHourWidth),
                                   Font::Normal),
                          Colour::WindowText);
     Place(sizer, row.end);

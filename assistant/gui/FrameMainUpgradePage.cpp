@@ -11,7 +11,7 @@ constexpr int kGroupIndent = 5;
 
 wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 {
-    return Number(page, wxT("0"), value, width, wxTE_RIGHT);
+    return Number(page, _("0"), value, width, wxTE_RIGHT);
 }
 
 } // namespace
