@@ -15,25 +15,30 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_PROCESS_UI_UPDATES);
     SetBackgroundColour(ColourOf(Colour::Window));
 
+    const FrameMainWiring on(m_connections, SharedHandlers());
+    on.OnFrame(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(FrameMain::OnClose));
+    on.OnFrame(wxEVT_ICONIZE, wxIconizeEventHandler(FrameMain::OnIconize));
+    on.OnFrame(wxEVT_LEFT_DOWN, wxMouseEventHandler(FrameMain::OnLeftButtonDown));
+
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* topRow = new wxBoxSizer(wxHORIZONTAL);
-    BuildRibbonBar();
+    BuildRibbonBar(on);
     topRow->Add(m_ribbonBar, 1, wxEXPAND | wxALL, 2);
-    wxSizer* header = BuildHeader();
+    wxSizer* header = BuildHeader(on);
     topRow->Add(header, 1, wxEXPAND, 0);
     mainSizer->Add(topRow, 0, wxEXPAND, 0);
 
     auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
     // Tabs that do not fit scroll: GTK notebooks cannot wrap them onto further rows.
     m_notebookMain = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    BuildOverviewPage();
-    BuildTrainingPage();
-    BuildMatchCombatPage();
-    BuildDonatePage();
-    BuildUpgradePage();
+    BuildOverviewPage(on);
+    BuildTrainingPage(on);
+    BuildMatchCombatPage(on);
+    BuildDonatePage(on);
+    BuildUpgradePage(on);
     BuildRealtimePage();
-    BuildSystemPage();
-    BuildAccountPage();
+    BuildSystemPage(on);
+    BuildAccountPage(on);
     BuildGuiderPage();
     notebookRow->Add(m_notebookMain, 1, wxEXPAND | wxALL, 0);
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
@@ -44,6 +49,15 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     Centre(wxBOTH);
 
     ConnectEvents();
+}
+
+FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
+{
+    return {wxCommandEventHandler(FrameMain::OnCheckSettingChanged),
+            wxCommandEventHandler(FrameMain::OnChoiceSettingChanged),
+            wxCommandEventHandler(FrameMain::OnTextSettingChanged),
+            wxCommandEventHandler(FrameMain::OnButtonClickPick),
+            wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops)};
 }
 
 // The sizes were made for a smaller dialog font than GTK's: rather than clip the ribbon, the header
@@ -67,55 +81,14 @@ FrameMain::~FrameMain()
     DisconnectEvents();
 }
 
-FrameMainConnections FrameMain::FrameConnections()
+bool FrameMain::Destroy()
 {
-    return {
-        OnFrame(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(FrameMain::OnClose)),
-        OnFrame(wxEVT_ICONIZE, wxIconizeEventHandler(FrameMain::OnIconize)),
-        OnFrame(wxEVT_LEFT_DOWN, wxMouseEventHandler(FrameMain::OnLeftButtonDown)),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolStartStop),
-                ID_RIBBON_START_STOP),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolPause), ID_RIBBON_PAUSE),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolShowHideBS),
-                ID_RIBBON_SHOW_HIDE_BS),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolLoad), ID_RIBBON_LOAD),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolSave), ID_RIBBON_SAVE),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolSaveAs), ID_RIBBON_SAVE_AS),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolCOCLanguage),
-                ID_RIBBON_COC_CHINESE),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolCOCLanguage),
-                ID_RIBBON_COC_ENGLISH),
-        OnFrame(wxEVT_RIBBONTOOLBAR_CLICKED,
-                wxRibbonToolBarEventHandler(FrameMain::OnRibbonToolHelp), ID_RIBBON_HELP),
-    };
-}
-
-FrameMainConnections FrameMain::HeaderConnections()
-{
-    return {OnControl(m_choiceCOCClient, wxEVT_CHOICE,
-                      wxCommandEventHandler(FrameMain::OnChoiceCOCClient))};
+    DisconnectEvents();
+    return wxFrame::Destroy();
 }
 
 void FrameMain::ConnectEvents()
 {
-    // The order is the creation order of the controls: the frame and its ribbon, the header,
-    // then the pages as the notebook shows them.
-    const FrameMainConnections parts[] = {
-        FrameConnections(),          HeaderConnections(),        OverviewPageConnections(),
-        TrainingPageConnections(),   MatchCombatPageConnections(), DonatePageConnections(),
-        UpgradePageConnections(),    SystemPageConnections(),    AccountPageConnections(),
-    };
-    for (const auto& part : parts)
-        m_connections.insert(m_connections.end(), part.begin(), part.end());
-
     for (const auto& c : m_connections) {
         if (c.control)
             c.control->Connect(c.type, c.handler, nullptr, this);

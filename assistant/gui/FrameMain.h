@@ -6,8 +6,9 @@
 // hand-written subclass overrides the handlers and moves the value members to and from the
 // settings.
 //
-// Each page keeps its controls and value members in a struct of its own and is built, and its
-// events listed, by its own source file (FrameMain<Page>Page.cpp).
+// Each page keeps its controls and value members in a struct of its own and is built by its own
+// source file (FrameMain<Page>Page.cpp), which writes down each control's connection as it
+// creates the control.
 
 #include "assistant/gui/FrameMainAccountPage.h"
 #include "assistant/gui/FrameMainConnection.h"
@@ -42,10 +43,17 @@ public:
               const wxSize& size, long style);
     ~FrameMain() override;
 
+    // Destruction begins here for a top-level window (the toolkit deletes it later): from now on
+    // no event reaches a handler.
+    bool Destroy() override;
+
     FrameMain(const FrameMain&) = delete;
     FrameMain& operator=(const FrameMain&) = delete;
 
 protected:
+    // What the constructor connected, in connection order; empty once destruction has begun.
+    const FrameMainConnections& Connections() const { return m_connections; }
+
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }
     virtual void OnLeftButtonDown(wxMouseEvent& event) { event.Skip(); }
@@ -95,36 +103,29 @@ protected:
     virtual void OnButtonClickQuery(wxCommandEvent& event) { event.Skip(); }
 
 private:
+    // The handlers of the settings pages and the buttons told apart by id.
+    static FrameMainWiring::SharedHandlers SharedHandlers();
+
     // The frame, ribbon and header (FrameMain.cpp, FrameMainRibbon.cpp).
-    void BuildRibbonBar();
-    wxSizer* BuildHeader();
-    FrameMainConnections FrameConnections();
-    FrameMainConnections HeaderConnections();
+    void BuildRibbonBar(const FrameMainWiring& on);
+    wxSizer* BuildHeader(const FrameMainWiring& on);
     void GrowToContents(wxSizer* topRow, wxSizer* header, wxSizer* notebookRow);
 
-    // One builder and one list of connections per page, in notebook order.
-    // The shared check, choice and text handlers the settings pages connect their values to.
-    static FrameMainSettingRows::SettingHandlers SettingsPageHandlers();
-    void BuildOverviewPage();
-    FrameMainConnections OverviewPageConnections();
-    void BuildTrainingPage();
-    FrameMainConnections TrainingPageConnections();
-    void BuildMatchCombatPage();
-    FrameMainConnections MatchCombatPageConnections();
-    void BuildDonatePage();
-    FrameMainConnections DonatePageConnections();
-    void BuildUpgradePage();
-    FrameMainConnections UpgradePageConnections();
+    // One builder per page, in notebook order; each writes down its controls' connections as it
+    // creates them.
+    void BuildOverviewPage(const FrameMainWiring& on);
+    void BuildTrainingPage(const FrameMainWiring& on);
+    void BuildMatchCombatPage(const FrameMainWiring& on);
+    void BuildDonatePage(const FrameMainWiring& on);
+    void BuildUpgradePage(const FrameMainWiring& on);
     void BuildRealtimePage();
-    void BuildSystemPage();
-    FrameMainConnections SystemPageConnections();
-    void BuildAccountPage();
-    FrameMainConnections AccountPageConnections();
+    void BuildSystemPage(const FrameMainWiring& on);
+    void BuildAccountPage(const FrameMainWiring& on);
     void BuildGuiderPage();
 
     void ConnectEvents();
     void DisconnectEvents();
 
-    // What the constructor connected, kept so the destructor disconnects exactly that.
+    // What the constructor connected, kept so that exactly that is disconnected.
     FrameMainConnections m_connections;
 };

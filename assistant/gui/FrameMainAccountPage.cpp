@@ -4,9 +4,12 @@
 
 using namespace FrameMainLayout;
 
-void FrameMain::BuildAccountPage()
+void FrameMain::BuildAccountPage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelAccount = PagePanel(m_notebookMain);
+    const auto button = [&on](wxButton* control, wxObjectEventFunction handler) {
+        return on.On(control, wxEVT_BUTTON, handler);
+    };
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* accountRow = new wxBoxSizer(wxHORIZONTAL);
@@ -15,20 +18,30 @@ void FrameMain::BuildAccountPage()
     m_textAccount = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_READONLY | wxBORDER_NONE);
     PlaceCentred(accountRow, m_textAccount);
-    m_buttonLogin = new wxButton(page, ID_BUTTON_LOGIN, _("Login"));
+    m_buttonLogin = button(new wxButton(page, ID_BUTTON_LOGIN, _("Login")),
+                           wxCommandEventHandler(FrameMain::OnButtonClickLogin));
     Place(accountRow, m_buttonLogin);
-    m_buttonRegister = WithColour(new wxButton(page, wxID_ANY, _("Register")), Colour::Green);
+    m_buttonRegister =
+        button(WithColour(new wxButton(page, wxID_ANY, _("Register")), Colour::Green),
+               wxCommandEventHandler(FrameMain::OnButtonClickRegister));
     Place(accountRow, m_buttonRegister);
-    m_buttonBulletin = new wxButton(page, wxID_ANY, _("Bulletin"));
+    m_buttonBulletin = button(new wxButton(page, wxID_ANY, _("Bulletin")),
+                              wxCommandEventHandler(FrameMain::OnButtonClickBulletin));
     Place(accountRow, m_buttonBulletin);
     pageSizer->Add(accountRow, 0, wxEXPAND, 0);
 
     auto* actions = FlexGrid(3);
-    m_buttonModifyPassword = new wxButton(page, wxID_ANY, _("Modify Password"));
+    m_buttonModifyPassword =
+        button(new wxButton(page, wxID_ANY, _("Modify Password")),
+               wxCommandEventHandler(FrameMain::OnButtonClickModifyPassword));
     Place(actions, m_buttonModifyPassword);
-    m_buttonUpdateAccountInfo = new wxButton(page, wxID_ANY, _("Update Account Info"));
+    m_buttonUpdateAccountInfo =
+        button(new wxButton(page, wxID_ANY, _("Update Account Info")),
+               wxCommandEventHandler(FrameMain::OnButtonClickUpdateAccountInfo));
     Place(actions, m_buttonUpdateAccountInfo);
-    m_buttonAccountStats = new wxButton(page, wxID_ANY, _("Account Stats"));
+    m_buttonAccountStats =
+        button(new wxButton(page, wxID_ANY, _("Account Stats")),
+               wxCommandEventHandler(FrameMain::OnButtonClickAccountStats));
     Place(actions, m_buttonAccountStats);
     pageSizer->Add(actions, 0, wxEXPAND, 0);
 
@@ -42,7 +55,9 @@ void FrameMain::BuildAccountPage()
     m_dateStart = new wxDatePickerCtrl(page, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
                                        wxDefaultSize, wxDP_DEFAULT);
     PlaceCentred(queryRow, m_dateStart);
-    m_buttonQuery = new wxButton(page, wxID_ANY, _("Query"), wxDefaultPosition, wxSize(60, -1));
+    m_buttonQuery =
+        button(new wxButton(page, wxID_ANY, _("Query"), wxDefaultPosition, wxSize(60, -1)),
+               wxCommandEventHandler(FrameMain::OnButtonClickQuery));
     Place(queryRow, m_buttonQuery);
     m_labelTwoMinutes = Label(page, _("(2 minutes)"));
     PlaceCentred(queryRow, m_labelTwoMinutes);
@@ -54,22 +69,4 @@ void FrameMain::BuildAccountPage()
 
     // The window opens on this page.
     FinishPage(m_notebookMain, page, pageSizer, _("Account"), true);
-}
-
-FrameMainConnections FrameMain::AccountPageConnections()
-{
-    return {
-        OnControl(m_buttonLogin, wxEVT_BUTTON, wxCommandEventHandler(FrameMain::OnButtonClickLogin)),
-        OnControl(m_buttonRegister, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickRegister)),
-        OnControl(m_buttonBulletin, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickBulletin)),
-        OnControl(m_buttonModifyPassword, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickModifyPassword)),
-        OnControl(m_buttonUpdateAccountInfo, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickUpdateAccountInfo)),
-        OnControl(m_buttonAccountStats, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickAccountStats)),
-        OnControl(m_buttonQuery, wxEVT_BUTTON, wxCommandEventHandler(FrameMain::OnButtonClickQuery)),
-    };
 }

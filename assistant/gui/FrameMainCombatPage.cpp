@@ -35,10 +35,11 @@ wxCheckBox* NormalCheck(wxWindow* page, const wxString& label, bool* value)
     return WithFont(BoundCheck(page, label, value), Font::Normal);
 }
 
-wxButton* OthersButton(wxWindow* page, int id)
+// Not the frame's default button: on GTK, Enter in any field would open the dialog.
+wxButton* OthersButton(wxWindow* page, int id, const FrameMainWiring& on)
 {
-    return WithColour(new wxButton(page, id, _("Others"), wxDefaultPosition, wxSize(70, -1)),
-                      Colour::Orange);
+    return on.OtherTroops(WithColour(
+        new wxButton(page, id, _("Others"), wxDefaultPosition, wxSize(70, -1)), Colour::Orange));
 }
 
 // A label then its choice, the label centred: the cells of the drop and skill times.
@@ -50,7 +51,8 @@ void AddTimeCell(wxSizer* grid, wxStaticText* label, wxChoice* choice)
 
 } // namespace
 
-void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
+void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook, const FrameMainWiring& on,
+                                          wxObjectEventFunction tuneParameters)
 {
     wxPanel* page = m_panelCombat = PagePanel(notebook);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
@@ -67,28 +69,27 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     Place(activeBody, m_labelActiveDropSpacer);
     auto* activeLines = new wxBoxSizer(wxVERTICAL);
     auto* activeChecks = new wxBoxSizer(wxHORIZONTAL);
-    m_checkActiveBarbarianKing = WithColour(
-        NormalCheck(page, _("Barbarian King"), &m_activeDropSettingDropBK), Colour::Orange);
+    m_checkActiveBarbarianKing = on.Check(WithColour(
+        NormalCheck(page, _("Barbarian King"), &m_activeDropSettingDropBK), Colour::Orange));
     Place(activeChecks, m_checkActiveBarbarianKing);
-    m_checkActiveArcherQueen = WithColour(
-        NormalCheck(page, _("Archer Queen"), &m_activeDropSettingDropAQ), Colour::Orange);
+    m_checkActiveArcherQueen = on.Check(WithColour(
+        NormalCheck(page, _("Archer Queen"), &m_activeDropSettingDropAQ), Colour::Orange));
     Place(activeChecks, m_checkActiveArcherQueen);
-    m_checkActiveCastleReinforce =
+    m_checkActiveCastleReinforce = on.Check(
         WithColour(NormalCheck(page, _("Castle Reinforce"), &m_activeDropSettingDropCastle),
-                   Colour::Orange);
+                   Colour::Orange));
     Place(activeChecks, m_checkActiveCastleReinforce);
     activeLines->Add(activeChecks, 0, wxEXPAND, 0);
     auto* spells = FlexGrid(6);
     m_labelActiveRage = Label(page, _("Rage"));
     PlaceCentred(spells, m_labelActiveRage);
-    m_choiceActiveRage = SpellChoice(page, &m_activeDropRage);
+    m_choiceActiveRage = on.Choice(SpellChoice(page, &m_activeDropRage));
     PlaceCentred(spells, m_choiceActiveRage);
     m_labelActiveHealing = Label(page, _("Healing"));
     PlaceCentred(spells, m_labelActiveHealing);
-    m_choiceActiveHealing = SpellChoice(page, &m_activeDropHealing);
+    m_choiceActiveHealing = on.Choice(SpellChoice(page, &m_activeDropHealing));
     PlaceCentred(spells, m_choiceActiveHealing);
-    // Not the frame's default button: on GTK, Enter in any field would open the dialog.
-    m_buttonActiveOthers = OthersButton(page, ID_BUTTON_ACTIVE_OTHERS);
+    m_buttonActiveOthers = OthersButton(page, ID_BUTTON_ACTIVE_OTHERS, on);
     Place(spells, m_buttonActiveOthers);
     activeLines->Add(spells, 0, wxEXPAND, 0);
     activeBody->Add(activeLines, 1, wxEXPAND, 0);
@@ -104,15 +105,15 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     Place(inactiveBody, m_labelInactiveDropSpacer);
     auto* inactiveLine = new wxBoxSizer(wxHORIZONTAL);
     m_checkInactiveBarbarianKing =
-        NormalCheck(page, _("Barbarian King"), &m_inactiveDropSettingDropBK);
+        on.Check(NormalCheck(page, _("Barbarian King"), &m_inactiveDropSettingDropBK));
     PlaceCentred(inactiveLine, m_checkInactiveBarbarianKing);
     m_checkInactiveArcherQueen =
-        NormalCheck(page, _("Archer Queen"), &m_inactiveDropSettingDropAQ);
+        on.Check(NormalCheck(page, _("Archer Queen"), &m_inactiveDropSettingDropAQ));
     PlaceCentred(inactiveLine, m_checkInactiveArcherQueen);
     m_checkInactiveCastleReinforce =
-        NormalCheck(page, _("Castle Reinforce"), &m_inactiveDropSettingDropCastle);
+        on.Check(NormalCheck(page, _("Castle Reinforce"), &m_inactiveDropSettingDropCastle));
     PlaceCentred(inactiveLine, m_checkInactiveCastleReinforce);
-    m_buttonInactiveOthers = OthersButton(page, ID_BUTTON_INACTIVE_OTHERS);
+    m_buttonInactiveOthers = OthersButton(page, ID_BUTTON_INACTIVE_OTHERS, on);
     Place(inactiveLine, m_buttonInactiveOthers);
     inactiveBody->Add(inactiveLine, 1, wxEXPAND, 0);
     inactiveGroup->Add(inactiveBody, 1, wxEXPAND, 0);
@@ -122,39 +123,39 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     // Drop and skill times, two to a row.
     auto* times = FlexGrid(4);
     m_labelDropKingTime = Label(page, _("Drop King Time:"));
-    m_choiceDropKingTime = DropTimeChoice(page, &m_bkDropTime);
+    m_choiceDropKingTime = on.Choice(DropTimeChoice(page, &m_bkDropTime));
     AddTimeCell(times, m_labelDropKingTime, m_choiceDropKingTime);
     m_labelKingSkillCondition = Label(page, _("King Skill Condition:"));
-    m_choiceKingSkillCondition = SkillChoice(page, &m_bkSkillCondition);
+    m_choiceKingSkillCondition = on.Choice(SkillChoice(page, &m_bkSkillCondition));
     AddTimeCell(times, m_labelKingSkillCondition, m_choiceKingSkillCondition);
     m_labelDropQueenTime = Label(page, _("Drop Queen Time:"));
-    m_choiceDropQueenTime = DropTimeChoice(page, &m_aqDropTime);
+    m_choiceDropQueenTime = on.Choice(DropTimeChoice(page, &m_aqDropTime));
     AddTimeCell(times, m_labelDropQueenTime, m_choiceDropQueenTime);
     m_labelQueenSkillCondition = Label(page, _("Queen Skill Condition:"));
-    m_choiceQueenSkillCondition = SkillChoice(page, &m_aqSkillCondition);
+    m_choiceQueenSkillCondition = on.Choice(SkillChoice(page, &m_aqSkillCondition));
     AddTimeCell(times, m_labelQueenSkillCondition, m_choiceQueenSkillCondition);
     m_labelDropCastleTime = Label(page, _("Drop Castle Time:"));
-    m_choiceDropCastleTime = DropTimeChoice(page, &m_castleDropTime);
+    m_choiceDropCastleTime = on.Choice(DropTimeChoice(page, &m_castleDropTime));
     AddTimeCell(times, m_labelDropCastleTime, m_choiceDropCastleTime);
     pageSizer->Add(times, 0, wxEXPAND, 0);
 
     // Leaving a battle early
-    m_checkAtLeastOneStar =
+    m_checkAtLeastOneStar = on.Check(
         Emphasis(BoundCheck(page, _("Make sure got one start at least, before leave combat"),
-                            &m_leaveCombatOnlyUnderWin, true));
+                            &m_leaveCombatOnlyUnderWin, true)));
     Place(pageSizer, m_checkAtLeastOneStar);
 
     auto* noIncreaseRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelNoIncreaseSpacer = Indent(page, 5);
     Place(noIncreaseRow, m_labelNoIncreaseSpacer);
     m_checkLeaveNoResourceIncrease =
-        WithColour(NormalCheck(page, _("Leave Combat, if No Resource Increase in"),
-                               &m_leaveCombatInAdvance),
-                   Colour::Orange);
+        on.Check(WithColour(NormalCheck(page, _("Leave Combat, if No Resource Increase in"),
+                                        &m_leaveCombatInAdvance),
+                            Colour::Orange));
     PlaceCentred(noIncreaseRow, m_checkLeaveNoResourceIncrease);
-    m_textLeaveCombatSeconds = WithColour(
+    m_textLeaveCombatSeconds = on.Text(WithColour(
         WithFont(Number(page, _("30"), &m_leaveCombatSeconds, 40), Font::Normal),
-        Colour::WindowText);
+        Colour::WindowText));
     Place(noIncreaseRow, m_textLeaveCombatSeconds);
     m_labelLeaveCombatSeconds =
         WithColour(WithFont(Label(page, _("seconds")), Font::Normal), Colour::Orange);
@@ -165,9 +166,9 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     m_labelLowLootSpacer = Indent(page, 5);
     Place(lowLootRow, m_labelLowLootSpacer);
     m_checkLeaveLowLoot =
-        WithColour(NormalCheck(page, _("Leave Combat, if Available Loot is low,"),
-                               &m_leaveCombatInAdvanceLowLoot),
-                   Colour::Orange);
+        on.Check(WithColour(NormalCheck(page, _("Leave Combat, if Available Loot is low,"),
+                                        &m_leaveCombatInAdvanceLowLoot),
+                            Colour::Orange));
     PlaceCentred(lowLootRow, m_checkLeaveLowLoot);
     pageSizer->Add(lowLootRow, 0, wxEXPAND, 0);
 
@@ -177,71 +178,39 @@ void FrameMainCombatPage::BuildCombatPage(wxNotebook* notebook)
     PlaceCentred(formula, m_labelLootFormulaSpacer);
     m_labelGoldRatio = Label(page, _("Gold *"));
     PlaceCentred(formula, m_labelGoldRatio);
-    m_textGoldRatio = Number(page, _("1"), &m_leftGoldRatio, 35);
+    m_textGoldRatio = on.Text(Number(page, _("1"), &m_leftGoldRatio, 35));
     Place(formula, m_textGoldRatio);
     m_labelGoldPlus = Label(page, _("+"));
     PlaceCentred(formula, m_labelGoldPlus);
     m_labelElixirRatio = Label(page, _("Elixir *"));
     PlaceCentred(formula, m_labelElixirRatio);
-    m_textElixirRatio = Number(page, _("1"), &m_leftElixirRatio, 35);
+    m_textElixirRatio = on.Text(Number(page, _("1"), &m_leftElixirRatio, 35));
     Place(formula, m_textElixirRatio);
     m_labelElixirPlus = Label(page, _("+"));
     PlaceCentred(formula, m_labelElixirPlus);
     m_labelDarkElixirRatio = Label(page, _("Dark Elixir *"));
     PlaceCentred(formula, m_labelDarkElixirRatio);
-    m_textDarkElixirRatio = Number(page, _("100"), &m_leftDarkElixirRatio, 35);
+    m_textDarkElixirRatio = on.Text(Number(page, _("100"), &m_leftDarkElixirRatio, 35));
     Place(formula, m_textDarkElixirRatio);
     m_labelLootAtMost = Label(page, _("<="));
     PlaceCentred(formula, m_labelLootAtMost);
-    m_textLeaveCombatLoot = Number(page, _("10000"), &m_leaveCombatLoot, 65);
+    m_textLeaveCombatLoot = on.Text(Number(page, _("10000"), &m_leaveCombatLoot, 65));
     Place(formula, m_textLeaveCombatLoot);
     pageSizer->Add(formula, 0, wxEXPAND, 0);
 
     // Red line
     auto* redLineRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkDropTroopsAlongRedAreaBorder =
-        WithColour(BoundCheck(page, _("Drop Troops along Red Area Border"), &m_dropAlongRedLine,
-                              true),
-                   Colour::ButtonText);
+        on.Check(WithColour(BoundCheck(page, _("Drop Troops along Red Area Border"),
+                                       &m_dropAlongRedLine, true),
+                            Colour::ButtonText));
     Place(redLineRow, m_checkDropTroopsAlongRedAreaBorder, wxEXPAND);
-    m_buttonTuneParameters = WithColour(
-        WithFont(new wxButton(page, wxID_ANY, _("Tune Parameters")), Font::Normal),
-        Colour::Orange);
+    m_buttonTuneParameters = on.On(
+        WithColour(WithFont(new wxButton(page, wxID_ANY, _("Tune Parameters")), Font::Normal),
+                   Colour::Orange),
+        wxEVT_BUTTON, tuneParameters);
     Place(redLineRow, m_buttonTuneParameters);
     pageSizer->Add(redLineRow, 0, wxEXPAND, 0);
 
     FinishPage(notebook, page, pageSizer, _("Combat"));
-}
-
-FrameMainConnections FrameMainCombatPage::CombatPageConnections(
-    const FrameMainSettingRows::SettingHandlers& on, wxObjectEventFunction otherTroops,
-    wxObjectEventFunction tuneParameters) const
-{
-    return {
-        on.Check(m_checkActiveBarbarianKing),
-        on.Check(m_checkActiveArcherQueen),
-        on.Check(m_checkActiveCastleReinforce),
-        on.Choice(m_choiceActiveRage),
-        on.Choice(m_choiceActiveHealing),
-        OnControl(m_buttonActiveOthers, wxEVT_BUTTON, otherTroops),
-        on.Check(m_checkInactiveBarbarianKing),
-        on.Check(m_checkInactiveArcherQueen),
-        on.Check(m_checkInactiveCastleReinforce),
-        OnControl(m_buttonInactiveOthers, wxEVT_BUTTON, otherTroops),
-        on.Choice(m_choiceDropKingTime),
-        on.Choice(m_choiceKingSkillCondition),
-        on.Choice(m_choiceDropQueenTime),
-        on.Choice(m_choiceQueenSkillCondition),
-        on.Choice(m_choiceDropCastleTime),
-        on.Check(m_checkAtLeastOneStar),
-        on.Check(m_checkLeaveNoResourceIncrease),
-        on.Text(m_textLeaveCombatSeconds),
-        on.Check(m_checkLeaveLowLoot),
-        on.Text(m_textGoldRatio),
-        on.Text(m_textElixirRatio),
-        on.Text(m_textDarkElixirRatio),
-        on.Text(m_textLeaveCombatLoot),
-        on.Check(m_checkDropTroopsAlongRedAreaBorder),
-        OnControl(m_buttonTuneParameters, wxEVT_BUTTON, tuneParameters),
-    };
 }

@@ -104,9 +104,8 @@ struct FrameMainCombatPage {
     int m_leaveCombatLoot = 0;
     bool m_dropAlongRedLine = false;
 
-    // Builds the sub-page into the nested notebook and adds it there, not selected.
-    void BuildCombatPage(wxNotebook* notebook);
-    FrameMainConnections CombatPageConnections(const FrameMainSettingRows::SettingHandlers& on,
-                                               wxObjectEventFunction otherTroops,
-                                               wxObjectEventFunction tuneParameters) const;
+    // Builds the sub-page into the nested notebook and adds it there, not selected; "Tune
+    // Parameters" is the only control here with a handler of its own.
+    void BuildCombatPage(wxNotebook* notebook, const FrameMainWiring& on,
+                         wxObjectEventFunction tuneParameters);
 };

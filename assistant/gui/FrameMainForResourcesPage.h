@@ -148,7 +148,5 @@ struct FrameMainForResourcesPage {
     int m_AQ = 0;
 
     // Builds the sub-page into the nested notebook and adds it there, selected.
-    void BuildForResourcesPage(wxNotebook* notebook);
-    FrameMainConnections ForResourcesPageConnections(
-        const FrameMainSettingRows::SettingHandlers& on) const;
+    void BuildForResourcesPage(wxNotebook* notebook, const FrameMainWiring& on);
 };

@@ -143,8 +143,5 @@ struct FrameMainForTrophiesPage {
     int m_trophiesTHLevel = 0;
 
     // Builds the sub-page into the nested notebook and adds it there, not selected.
-    void BuildForTrophiesPage(wxNotebook* notebook);
-    FrameMainConnections ForTrophiesPageConnections(
-        const FrameMainSettingRows::SettingHandlers& on,
-        wxObjectEventFunction otherTroops) const;
+    void BuildForTrophiesPage(wxNotebook* notebook, const FrameMainWiring& on);
 };

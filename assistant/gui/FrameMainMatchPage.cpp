@@ -5,79 +5,55 @@
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;
 
-void FrameMain::BuildMatchCombatPage()
+void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelMatchCombat = PagePanel(m_notebookMain);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_notebookMatchCombat = new wxNotebook(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    BuildForResourcesPage(m_notebookMatchCombat);
-    BuildForTrophiesPage(m_notebookMatchCombat);
-    BuildCombatPage(m_notebookMatchCombat);
+    BuildForResourcesPage(m_notebookMatchCombat, on);
+    BuildForTrophiesPage(m_notebookMatchCombat, on);
+    BuildCombatPage(m_notebookMatchCombat, on,
+                    wxCommandEventHandler(FrameMain::OnButtonClickTuneParameters));
     pageSizer->Add(m_notebookMatchCombat, 0, wxEXPAND | wxALL, 3);
 
     // The page's own rows, below whichever sub-page is shown.
     auto* trophiesRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkKeepTrophiesBetween =
-        Emphasis(BoundCheck(page, _("Keep Trophies between"), &m_keepCupsBelow));
+        on.Check(Emphasis(BoundCheck(page, _("Keep Trophies between"), &m_keepCupsBelow)));
     PlaceCentred(trophiesRow, m_checkKeepTrophiesBetween);
-    m_textKeepTrophiesLow = Number(page, _("2000"), &m_cupsBelow, 60);
+    m_textKeepTrophiesLow = on.Text(Number(page, _("2000"), &m_cupsBelow, 60));
     Place(trophiesRow, m_textKeepTrophiesLow);
     m_labelKeepTrophiesPlus = Label(page, _("+"));
     PlaceCentred(trophiesRow, m_labelKeepTrophiesPlus);
-    m_textKeepTrophiesMargin = Number(page, _("0"), &m_cupsBelowUpperBound, 50);
+    m_textKeepTrophiesMargin = on.Text(Number(page, _("0"), &m_cupsBelowUpperBound, 50));
     Place(trophiesRow, m_textKeepTrophiesMargin);
-    m_checkPriorityUseKingQueen =
-        Emphasis(BoundCheck(page, _("Priority to use King/Queen"), &m_priorityUseKingQueen));
+    m_checkPriorityUseKingQueen = on.Check(
+        Emphasis(BoundCheck(page, _("Priority to use King/Queen"), &m_priorityUseKingQueen)));
     PlaceCentred(trophiesRow, m_checkPriorityUseKingQueen);
     pageSizer->Add(trophiesRow, 0, wxEXPAND, 0);
 
     auto* searchesRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkWhenMatchTimes = Emphasis(BoundCheck(page, _("When Match Times >="), &m_restartCOC));
+    m_checkWhenMatchTimes =
+        on.Check(Emphasis(BoundCheck(page, _("When Match Times >="), &m_restartCOC)));
     PlaceCentred(searchesRow, m_checkWhenMatchTimes);
-    m_textMatchTimes = Number(page, _("100"), &m_tooManyMatches, 60);
+    m_textMatchTimes = on.Text(Number(page, _("100"), &m_tooManyMatches, 60));
     Place(searchesRow, m_textMatchTimes);
-    m_choiceTooManyMatchesAction = Choice(page, {_("Return to Base"), _("Restart COC Task")},
-                                          &m_atTooManySearches);
+    // Connected like every other choice: left alone, a change of the action would reach neither
+    // the settings nor the robot until some other control changed.
+    m_choiceTooManyMatchesAction = on.Choice(
+        Choice(page, {_("Return to Base"), _("Restart COC Task")}, &m_atTooManySearches));
     Place(searchesRow, m_choiceTooManyMatchesAction);
     pageSizer->Add(searchesRow, 0, wxEXPAND, 0);
 
     auto* delayRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkDelayNextSearch = BoundCheck(page, _("Delay"), &m_randomWait, true);
+    m_checkDelayNextSearch = on.Check(BoundCheck(page, _("Delay"), &m_randomWait, true));
     PlaceCentred(delayRow, m_checkDelayNextSearch);
-    m_textDelayNextSearch = Number(page, _("3"), &m_randomWaitSeconds, 40);
+    m_textDelayNextSearch = on.Text(Number(page, _("3"), &m_randomWaitSeconds, 40));
     Place(delayRow, m_textDelayNextSearch);
     m_labelBeforeNextSearch = Label(page, _("seconds, before next search"));
     PlaceCentred(delayRow, m_labelBeforeNextSearch);
     pageSizer->Add(delayRow, 0, wxEXPAND, 0);
 
     FinishPage(m_notebookMain, page, pageSizer, _("Match/Combat"));
-}
-
-FrameMainConnections FrameMain::MatchCombatPageConnections()
-{
-    const SettingHandlers on = SettingsPageHandlers();
-    const auto otherTroops = wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops);
-    FrameMainConnections connections = ForResourcesPageConnections(on);
-    const FrameMainConnections parts[] = {
-        ForTrophiesPageConnections(on, otherTroops),
-        CombatPageConnections(on, otherTroops,
-                              wxCommandEventHandler(FrameMain::OnButtonClickTuneParameters)),
-        {
-            on.Check(m_checkKeepTrophiesBetween),
-            on.Text(m_textKeepTrophiesLow),
-            on.Text(m_textKeepTrophiesMargin),
-            on.Check(m_checkPriorityUseKingQueen),
-            on.Check(m_checkWhenMatchTimes),
-            on.Text(m_textMatchTimes),
-            // Connected like every other choice: left alone, a change of the action would
-            // reach neither the settings nor the robot until some other control changed.
-            on.Choice(m_choiceTooManyMatchesAction),
-            on.Check(m_checkDelayNextSearch),
-            on.Text(m_textDelayNextSearch),
-        },
-    };
-    for (const auto& part : parts)
-        connections.insert(connections.end(), part.begin(), part.end());
-    return connections;
 }

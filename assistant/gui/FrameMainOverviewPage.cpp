@@ -52,9 +52,10 @@ void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
 
 } // namespace
 
-void FrameMain::BuildOverviewPage()
+void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelOverview = PagePanel(m_notebookMain);
+    const auto radio = wxCommandEventHandler(FrameMain::OnRadioSettingChanged);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     // Specialist System
@@ -66,10 +67,11 @@ void FrameMain::BuildOverviewPage()
     auto* levelRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelYourLevel = Label(page, _("Your Level:"));
     PlaceCentred(levelRow, m_labelYourLevel);
-    m_choiceLevel = BoundChoice(page,
-                                {_("Level 5 or less"), _("Level 6"), _("Level 7"), _("Level 8"),
-                                 _("Level 9"), _("Level 10")},
-                                &m_specialistLevel);
+    m_choiceLevel = on.On(BoundChoice(page,
+                                      {_("Level 5 or less"), _("Level 6"), _("Level 7"),
+                                       _("Level 8"), _("Level 9"), _("Level 10")},
+                                      &m_specialistLevel),
+                          wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceLevel));
     Place(levelRow, m_choiceLevel);
     m_labelStage = Label(page, _("Stage:"));
     PlaceCentred(levelRow, m_labelStage);
@@ -85,14 +87,16 @@ void FrameMain::BuildOverviewPage()
     specialistRows->Add(levelRow, 0, wxEXPAND, 0);
 
     auto* generateRow = new wxBoxSizer(wxHORIZONTAL);
-    m_buttonGenerate = new wxButton(page, ID_BUTTON_GENERATE, _("Generate"));
+    m_buttonGenerate = on.On(new wxButton(page, ID_BUTTON_GENERATE, _("Generate")), wxEVT_BUTTON,
+                             wxCommandEventHandler(FrameMain::OnButtonClickGenerate));
     Place(generateRow, m_buttonGenerate);
     m_labelGenerateNote =
         Label(page, _("(Click to generate an experiential setting for farming.)"));
     PlaceCentred(generateRow, m_labelGenerateNote);
     AddStretchSpacer(generateRow);
     // Not the frame's default button: Enter in any field would press it.
-    m_buttonMarket = new wxButton(page, wxID_ANY, _("Market"));
+    m_buttonMarket = on.On(new wxButton(page, wxID_ANY, _("Market")), wxEVT_BUTTON,
+                           wxCommandEventHandler(FrameMain::OnButtonClickMarket));
     Place(generateRow, m_buttonMarket);
     specialistRows->Add(generateRow, 0, wxEXPAND, 0);
 
@@ -106,37 +110,41 @@ void FrameMain::BuildOverviewPage()
     auto* controlParts = new wxBoxSizer(wxVERTICAL);
 
     auto* routines = FlexGrid(4);
-    m_checkAutoGather = WithColour(BoundCheck(page, _("Auto Gather"), &m_autoGather, true),
-                                   Colour::Green);
+    m_checkAutoGather = on.Check(
+        WithColour(BoundCheck(page, _("Auto Gather"), &m_autoGather, true), Colour::Green));
     Place(routines, m_checkAutoGather);
-    m_checkAutoDonate = WithColour(BoundCheck(page, _("Auto Donate"), &m_autoDonate, true),
-                                   Colour::Green);
+    m_checkAutoDonate = on.Check(
+        WithColour(BoundCheck(page, _("Auto Donate"), &m_autoDonate, true), Colour::Green));
     Place(routines, m_checkAutoDonate);
-    m_checkAutoRequireReinforcement = WithColour(
+    m_checkAutoRequireReinforcement = on.Check(WithColour(
         BoundCheck(page, _("Auto Require Reinforcement"), &m_autoRequireReinforce, true),
-        Colour::Green);
+        Colour::Green));
     Place(routines, m_checkAutoRequireReinforcement);
-    m_checkTrainingTroops = WithColour(
-        BoundCheck(page, _("Training Troops"), &m_trainningTroops, true), Colour::Green);
+    m_checkTrainingTroops = on.Check(WithColour(
+        BoundCheck(page, _("Training Troops"), &m_trainningTroops, true), Colour::Green));
     Place(routines, m_checkTrainingTroops);
     controlParts->Add(routines, 1, wxEXPAND, 0);
 
     auto* matchingRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelMatchAndCombat = Label(page, _("Match and Combat:"));
     Place(matchingRow, m_labelMatchAndCombat);
-    m_radioDontMatch = BoundRadio(page, _("Don't Match"), &m_noMatch);
+    m_radioDontMatch =
+        on.On(BoundRadio(page, _("Don't Match"), &m_noMatch), wxEVT_RADIOBUTTON, radio);
     Place(matchingRow, m_radioDontMatch);
-    m_radioMatchOnly = BoundRadio(page, _("Match Only"), &m_matchOnly);
+    m_radioMatchOnly =
+        on.On(BoundRadio(page, _("Match Only"), &m_matchOnly), wxEVT_RADIOBUTTON, radio);
     Place(matchingRow, m_radioMatchOnly);
-    m_radioMatchAndCombat = BoundRadio(page, _("Match and Combat"), &m_matchCombat, true);
+    m_radioMatchAndCombat = on.On(BoundRadio(page, _("Match and Combat"), &m_matchCombat, true),
+                                  wxEVT_RADIOBUTTON, radio);
     Place(matchingRow, m_radioMatchAndCombat);
     controlParts->Add(matchingRow, 1, wxEXPAND, 0);
 
     auto* soundRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkSoundAlert = BoundCheck(page, _("Sound Alert (Under Match Only)"), &m_soundAlert);
+    m_checkSoundAlert =
+        on.Check(BoundCheck(page, _("Sound Alert (Under Match Only)"), &m_soundAlert));
     PlaceCentred(soundRow, m_checkSoundAlert);
-    m_checkPlaySoundBeforeCombat =
-        BoundCheck(page, _("Play Sound Before Combat"), &m_playSoundBeforeCombat);
+    m_checkPlaySoundBeforeCombat = on.Check(
+        BoundCheck(page, _("Play Sound Before Combat"), &m_playSoundBeforeCombat));
     Place(soundRow, m_checkPlaySoundBeforeCombat);
     controlParts->Add(soundRow, 1, wxEXPAND, 0);
 
@@ -242,9 +250,12 @@ void FrameMain::BuildOverviewPage()
     PlaceCentred(villageRow, m_labelStatsTownHall);
     m_textStatsTownHall = DisplayField(page, _("0"), 40);
     Place(villageRow, m_textStatsTownHall);
-    m_buttonDetails = new wxButton(page, wxID_ANY, _("Details"));
+    m_buttonDetails = on.On(new wxButton(page, wxID_ANY, _("Details")), wxEVT_BUTTON,
+                            wxCommandEventHandler(FrameMain::OnButtonClickDetails));
     Place(villageRow, m_buttonDetails);
-    m_buttonResetStats = WithColour(new wxButton(page, wxID_ANY, _("Reset Stats")), Colour::Red);
+    m_buttonResetStats =
+        on.On(WithColour(new wxButton(page, wxID_ANY, _("Reset Stats")), Colour::Red),
+              wxEVT_BUTTON, wxCommandEventHandler(FrameMain::OnButtonClickResetStats));
     PlaceCentred(villageRow, m_buttonResetStats);
     statisticsParts->Add(villageRow, 0, wxEXPAND, 0);
 
@@ -273,30 +284,4 @@ void FrameMain::BuildOverviewPage()
     pageSizer->Add(versionRow, 1, wxEXPAND, 0);
 
     FinishPage(m_notebookMain, page, pageSizer, _("Overview"));
-}
-
-FrameMainConnections FrameMain::OverviewPageConnections()
-{
-    const auto check = wxCommandEventHandler(FrameMain::OnCheckSettingChanged);
-    const auto radio = wxCommandEventHandler(FrameMain::OnRadioSettingChanged);
-    return {
-        OnControl(m_choiceLevel, wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceLevel)),
-        OnControl(m_buttonGenerate, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickGenerate)),
-        OnControl(m_buttonMarket, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickMarket)),
-        OnControl(m_checkAutoGather, wxEVT_CHECKBOX, check),
-        OnControl(m_checkAutoDonate, wxEVT_CHECKBOX, check),
-        OnControl(m_checkAutoRequireReinforcement, wxEVT_CHECKBOX, check),
-        OnControl(m_checkTrainingTroops, wxEVT_CHECKBOX, check),
-        OnControl(m_radioDontMatch, wxEVT_RADIOBUTTON, radio),
-        OnControl(m_radioMatchOnly, wxEVT_RADIOBUTTON, radio),
-        OnControl(m_radioMatchAndCombat, wxEVT_RADIOBUTTON, radio),
-        OnControl(m_checkSoundAlert, wxEVT_CHECKBOX, check),
-        OnControl(m_checkPlaySoundBeforeCombat, wxEVT_CHECKBOX, check),
-        OnControl(m_buttonDetails, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickDetails)),
-        OnControl(m_buttonResetStats, wxEVT_BUTTON,
-                  wxCommandEventHandler(FrameMain::OnButtonClickResetStats)),
-    };
 }

@@ -54,36 +54,16 @@ inline wxChoice* Choice(wxWindow* parent, std::initializer_list<wxString> entrie
 // apart by id alone. None is made the frame's default button: on GTK, Enter in any field of the
 // window would press it and start a pick.
 inline wxSizer* MakePickRow(wxWindow* parent, std::initializer_list<wxButton**> buttons,
-                            int firstId, int width)
+                            int firstId, int width, const FrameMainWiring& on)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     int id = firstId;
     for (wxButton** button : buttons) {
-        *button = new wxButton(parent, id++, _("Pick"), wxDefaultPosition, wxSize(width, -1));
+        *button = on.Pick(
+            new wxButton(parent, id++, _("Pick"), wxDefaultPosition, wxSize(width, -1)));
         FrameMainLayout::Place(row, *button);
     }
     return row;
 }
-
-// The shared handlers a settings page connects its value controls to, handed to the page's
-// connection list by the frame (only the frame may name its own handlers).
-struct SettingHandlers {
-    wxObjectEventFunction check;
-    wxObjectEventFunction choice;
-    wxObjectEventFunction text;
-
-    FrameMainConnection Check(wxEvtHandler* control) const
-    {
-        return OnControl(control, wxEVT_CHECKBOX, check);
-    }
-    FrameMainConnection Choice(wxEvtHandler* control) const
-    {
-        return OnControl(control, wxEVT_CHOICE, choice);
-    }
-    FrameMainConnection Text(wxEvtHandler* control) const
-    {
-        return OnControl(control, wxEVT_TEXT, text);
-    }
-};
 
 } // namespace FrameMainSettingRows

@@ -19,35 +19,41 @@ wxTextCtrl* ShownString(wxWindow* page, wxString* value, int width)
     return field;
 }
 
-wxButton* Button(wxWindow* page, const wxString& label, int id = wxID_ANY)
-{
-    return new wxButton(page, id, label);
-}
-
 } // namespace
 
-void FrameMain::BuildSystemPage()
+void FrameMain::BuildSystemPage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelSystem = PagePanel(m_notebookMain);
+    const auto button = [&](const wxString& label, wxObjectEventFunction handler,
+                            int id = wxID_ANY) {
+        return on.On(new wxButton(page, id, label), wxEVT_BUTTON, handler);
+    };
+    const auto patch = wxCommandEventHandler(FrameMain::OnButtonClickBackendPatch);
+    const auto resolution = wxCommandEventHandler(FrameMain::OnButtonClickResolution);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     // Top row: interface language, skin and the reset of every setting.
     auto* topRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelUILanguage = Label(page, _("UI Language:"));
     PlaceCentred(topRow, m_labelUILanguage);
-    m_choiceUILanguage = Choice(
-        page, {_("Simple Chinese"), _("English"), _("Traditional Chinese"), _("Malaysia")},
-        &m_uiLanguage);
+    m_choiceUILanguage = on.On(
+        Choice(page,
+               {_("Simple Chinese"), _("English"), _("Traditional Chinese"), _("Malaysia")},
+               &m_uiLanguage),
+        wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceUILanguage));
     PlaceCentred(topRow, m_choiceUILanguage);
     m_labelSkin = Label(page, _("Skin:"));
     PlaceCentred(topRow, m_labelSkin);
-    m_choiceSkin = Choice(page,
-                          {_("Default"), _("China Style"), _("QQ 2009"), _("QQ Game"),
-                           _("White Fire"), _("Black Frame")},
-                          &m_uiSkin);
+    m_choiceSkin = on.On(Choice(page,
+                                {_("Default"), _("China Style"), _("QQ 2009"), _("QQ Game"),
+                                 _("White Fire"), _("Black Frame")},
+                                &m_uiSkin),
+                         wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceSkin));
     PlaceCentred(topRow, m_choiceSkin);
-    m_buttonResetAllSettings =
-        WithColour(Button(page, _("Reset All Settings")), Colour::Red);
+    m_buttonResetAllSettings = WithColour(
+        button(_("Reset All Settings"),
+               wxCommandEventHandler(FrameMain::OnButtonClickResetAllSettings)),
+        Colour::Red);
     Place(topRow, m_buttonResetAllSettings);
     pageSizer->Add(topRow, 0, wxEXPAND, 0);
 
@@ -63,9 +69,9 @@ void FrameMain::BuildSystemPage()
     m_textBlueStacksVersion = ShownString(page, &m_blueStacksVersion, 220);
     PlaceCentred(versionRow, m_textBlueStacksVersion);
     // Not the frame's default button: on GTK, Enter in any field would patch the emulator.
-    m_buttonBackendPatch = Button(page, _("Backend Patch"), ID_BUTTON_BACKEND_PATCH);
+    m_buttonBackendPatch = button(_("Backend Patch"), patch, ID_BUTTON_BACKEND_PATCH);
     Place(versionRow, m_buttonBackendPatch);
-    m_buttonBackendUnPatch = Button(page, _("Backend UnPatch"), ID_BUTTON_BACKEND_UNPATCH);
+    m_buttonBackendUnPatch = button(_("Backend UnPatch"), patch, ID_BUTTON_BACKEND_UNPATCH);
     Place(versionRow, m_buttonBackendUnPatch);
     blueStacksLines->Add(versionRow, 0, wxEXPAND, 0);
 
@@ -74,7 +80,8 @@ void FrameMain::BuildSystemPage()
     PlaceCentred(installRow, m_labelInstalledPath);
     m_textInstalledPath = ShownString(page, &m_blueStacksInstalledPath, 320);
     PlaceCentred(installRow, m_textInstalledPath);
-    m_buttonStartRestart = Button(page, _("Start/Restart"));
+    m_buttonStartRestart =
+        button(_("Start/Restart"), wxCommandEventHandler(FrameMain::OnButtonClickRestartBS));
     Place(installRow, m_buttonStartRestart);
     blueStacksLines->Add(installRow, 0, wxEXPAND, 0);
 
@@ -82,9 +89,11 @@ void FrameMain::BuildSystemPage()
     m_labelScreenResolutions = Label(page, _("Set BlueStacks screen resolutions:"));
     PlaceCentred(resolutionRow, m_labelScreenResolutions);
     m_button800x666 = WithColour(
-        Button(page, _("800 x 666 (Needed by Quillfern)"), ID_BUTTON_800X666), Colour::Green);
+        button(_("800 x 666 (Needed by Quillfern)"), resolution, ID_BUTTON_800X666),
+        Colour::Green);
     Place(resolutionRow, m_button800x666);
-    m_buttonInstallAPK = Button(page, _("Install .APK"));
+    m_buttonInstallAPK =
+        button(_("Install .APK"), wxCommandEventHandler(FrameMain::OnButtonClickInstallApk));
     Place(resolutionRow, m_buttonInstallAPK);
     blueStacksLines->Add(resolutionRow, 1, 0, 0);
 
@@ -92,13 +101,13 @@ void FrameMain::BuildSystemPage()
     Place(blueStacksLines, m_labelResolutionNote, wxEXPAND);
 
     auto* moreResolutions = new wxBoxSizer(wxHORIZONTAL);
-    m_button1024x640 = Button(page, _("1024 x 640"), ID_BUTTON_1024X640);
+    m_button1024x640 = button(_("1024 x 640"), resolution, ID_BUTTON_1024X640);
     Place(moreResolutions, m_button1024x640);
-    m_button1024x768 = Button(page, _("1024 x 768"), ID_BUTTON_1024X768);
+    m_button1024x768 = button(_("1024 x 768"), resolution, ID_BUTTON_1024X768);
     Place(moreResolutions, m_button1024x768);
-    m_button1280x800 = Button(page, _("1280 x 800"), ID_BUTTON_1280X800);
+    m_button1280x800 = button(_("1280 x 800"), resolution, ID_BUTTON_1280X800);
     Place(moreResolutions, m_button1280x800);
-    m_button1280x1024 = Button(page, _("1280 x 1024"), ID_BUTTON_1280X1024);
+    m_button1280x1024 = button(_("1280 x 1024"), resolution, ID_BUTTON_1280X1024);
     Place(moreResolutions, m_button1280x1024);
     blueStacksLines->Add(moreResolutions, 0, wxEXPAND, 0);
 
@@ -120,23 +129,24 @@ void FrameMain::BuildSystemPage()
 
     auto* dataRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkChristmasVersion =
-        WithColour(BoundCheck(page, _("Christmas Version (Snow Scene)"), &m_christmasVersion,
-                              true),
-                   Colour::ButtonText);
+        on.On(WithColour(BoundCheck(page, _("Christmas Version (Snow Scene)"),
+                                    &m_christmasVersion, true),
+                         Colour::ButtonText),
+              wxEVT_CHECKBOX, wxCommandEventHandler(FrameMain::OnCheckChristmasVersion));
     PlaceCentred(dataRow, m_checkChristmasVersion);
-    m_checkRestartBlueStacks = BoundCheck(
-        page, _("Restart BlueStacks when need restart COC task"), &m_restartBSAtWhiteScreen);
+    m_checkRestartBlueStacks = on.Check(BoundCheck(
+        page, _("Restart BlueStacks when need restart COC task"), &m_restartBSAtWhiteScreen));
     Place(dataRow, m_checkRestartBlueStacks);
     systemLines->Add(dataRow, 0, wxEXPAND, 0);
 
     auto* delayRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelDelayTime = Label(page, _("Hook/Wait Enter Game/Shrink Game Scene, Delay Time:"));
     PlaceCentred(delayRow, m_labelDelayTime);
-    m_textDelayTimeHook = Number(page, _("200"), &m_delayTimeHook, 40);
+    m_textDelayTimeHook = on.Text(Number(page, _("200"), &m_delayTimeHook, 40));
     Place(delayRow, m_textDelayTimeHook);
-    m_textDelayTimeEnterGame = Number(page, _("200"), &m_delayTimeEnterGame, 40);
+    m_textDelayTimeEnterGame = on.Text(Number(page, _("200"), &m_delayTimeEnterGame, 40));
     Place(delayRow, m_textDelayTimeEnterGame);
-    m_textTimeShrinkGameScene = Number(page, _("200"), &m_timeShrinkGameScene, 40);
+    m_textTimeShrinkGameScene = on.Text(Number(page, _("200"), &m_timeShrinkGameScene, 40));
     Place(delayRow, m_textTimeShrinkGameScene);
     m_labelDelayTimeSeconds = Label(page, _("seconds"));
     PlaceCentred(delayRow, m_labelDelayTimeSeconds);
@@ -145,13 +155,15 @@ void FrameMain::BuildSystemPage()
     auto* waits = FlexGrid(3);
     m_labelWhiteScreenDelayTime = Label(page, _("White Screen Delay Time:"));
     PlaceCentred(waits, m_labelWhiteScreenDelayTime);
-    m_textWhiteScreenDelayTime = Number(page, wxEmptyString, &m_whiteScreenDelayTime, 50);
+    m_textWhiteScreenDelayTime =
+        on.Text(Number(page, wxEmptyString, &m_whiteScreenDelayTime, 50));
     Place(waits, m_textWhiteScreenDelayTime);
     m_labelWhiteScreenSeconds = Label(page, _("seconds"));
     PlaceCentred(waits, m_labelWhiteScreenSeconds);
     m_labelAnotherDeviceDelayTime = Label(page, _("\"Another Device\" Delay Time:"));
     PlaceCentred(waits, m_labelAnotherDeviceDelayTime);
-    m_textAnotherDeviceDelayTime = Number(page, wxEmptyString, &m_anotherDeviceDelayTime, 50);
+    m_textAnotherDeviceDelayTime =
+        on.Text(Number(page, wxEmptyString, &m_anotherDeviceDelayTime, 50));
     Place(waits, m_textAnotherDeviceDelayTime);
     m_labelAnotherDeviceMinutes = Label(page, _("minutes [2-1440]"));
     PlaceCentred(waits, m_labelAnotherDeviceMinutes);
@@ -160,29 +172,34 @@ void FrameMain::BuildSystemPage()
     auto* screenshotRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelScreenshotAt = Label(page, _("Screenshot At:"));
     Place(screenshotRow, m_labelScreenshotAt);
-    m_checkScreenshotAbnormal = BoundCheck(page, _("Abnormal"), &m_screenshotAbnormal);
+    m_checkScreenshotAbnormal =
+        on.Check(BoundCheck(page, _("Abnormal"), &m_screenshotAbnormal));
     Place(screenshotRow, m_checkScreenshotAbnormal);
-    m_checkScreenshotBeforeCombat = BoundCheck(page, _("Before Combat"), &m_screenshotMatch);
+    m_checkScreenshotBeforeCombat =
+        on.Check(BoundCheck(page, _("Before Combat"), &m_screenshotMatch));
     PlaceCentred(screenshotRow, m_checkScreenshotBeforeCombat);
     m_checkScreenshotAfterCombat =
-        BoundCheck(page, _("After Combat"), &m_screenshotAfterCombat);
+        on.Check(BoundCheck(page, _("After Combat"), &m_screenshotAfterCombat));
     PlaceCentred(screenshotRow, m_checkScreenshotAfterCombat);
     m_checkScreenshotDefenseSkipped =
-        BoundCheck(page, _("Defense Skipped"), &m_screenshotDefenseSkipped);
+        on.Check(BoundCheck(page, _("Defense Skipped"), &m_screenshotDefenseSkipped));
     Place(screenshotRow, m_checkScreenshotDefenseSkipped);
     systemLines->Add(screenshotRow, 0, wxEXPAND, 0);
 
     auto* cleanRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkAutoCleanScreenshots =
-        BoundCheck(page, _("Auto Clean Screenshots more than"), &m_autoCleanScreenshot);
+    m_checkAutoCleanScreenshots = on.Check(
+        BoundCheck(page, _("Auto Clean Screenshots more than"), &m_autoCleanScreenshot));
     PlaceCentred(cleanRow, m_checkAutoCleanScreenshots);
-    m_textDaysScreenshotKept = Number(page, wxEmptyString, &m_daysScreenshotKept, 30);
+    m_textDaysScreenshotKept = on.Text(Number(page, wxEmptyString, &m_daysScreenshotKept, 30));
     PlaceCentred(cleanRow, m_textDaysScreenshotKept);
     m_labelDays = Label(page, _("days"));
     PlaceCentred(cleanRow, m_labelDays);
-    m_buttonCleanNow = WithColour(Button(page, _("Clean Now")), Colour::Red);
+    m_buttonCleanNow = WithColour(
+        button(_("Clean Now"), wxCommandEventHandler(FrameMain::OnButtonClickCleanNow)),
+        Colour::Red);
     Place(cleanRow, m_buttonCleanNow);
-    m_buttonOpenFolder = Button(page, _("Open Folder"));
+    m_buttonOpenFolder =
+        button(_("Open Folder"), wxCommandEventHandler(FrameMain::OnButtonClickOpenFolder));
     Place(cleanRow, m_buttonOpenFolder);
     systemLines->Add(cleanRow, 0, wxEXPAND, 0);
 
@@ -190,46 +207,4 @@ void FrameMain::BuildSystemPage()
     pageSizer->Add(system.group, 0, wxEXPAND, 0);
 
     FinishPage(m_notebookMain, page, pageSizer, _("System"));
-}
-
-FrameMainConnections FrameMain::SystemPageConnections()
-{
-    const SettingHandlers on = SettingsPageHandlers();
-    const auto button = [](wxButton* control, wxObjectEventFunction handler) {
-        return OnControl(control, wxEVT_BUTTON, handler);
-    };
-    const auto patch = wxCommandEventHandler(FrameMain::OnButtonClickBackendPatch);
-    const auto resolution = wxCommandEventHandler(FrameMain::OnButtonClickResolution);
-    return {
-        OnControl(m_choiceUILanguage, wxEVT_CHOICE,
-                  wxCommandEventHandler(FrameMain::OnChoiceUILanguage)),
-        OnControl(m_choiceSkin, wxEVT_CHOICE, wxCommandEventHandler(FrameMain::OnChoiceSkin)),
-        button(m_buttonResetAllSettings,
-               wxCommandEventHandler(FrameMain::OnButtonClickResetAllSettings)),
-        button(m_buttonBackendPatch, patch),
-        button(m_buttonBackendUnPatch, patch),
-        button(m_buttonStartRestart, wxCommandEventHandler(FrameMain::OnButtonClickRestartBS)),
-        button(m_button800x666, resolution),
-        button(m_buttonInstallAPK, wxCommandEventHandler(FrameMain::OnButtonClickInstallApk)),
-        button(m_button1024x640, resolution),
-        button(m_button1024x768, resolution),
-        button(m_button1280x800, resolution),
-        button(m_button1280x1024, resolution),
-        OnControl(m_checkChristmasVersion, wxEVT_CHECKBOX,
-                  wxCommandEventHandler(FrameMain::OnCheckChristmasVersion)),
-        on.Check(m_checkRestartBlueStacks),
-        on.Text(m_textDelayTimeHook),
-        on.Text(m_textDelayTimeEnterGame),
-        on.Text(m_textTimeShrinkGameScene),
-        on.Text(m_textWhiteScreenDelayTime),
-        on.Text(m_textAnotherDeviceDelayTime),
-        on.Check(m_checkScreenshotAbnormal),
-        on.Check(m_checkScreenshotBeforeCombat),
-        on.Check(m_checkScreenshotAfterCombat),
-        on.Check(m_checkScreenshotDefenseSkipped),
-        on.Check(m_checkAutoCleanScreenshots),
-        on.Text(m_textDaysScreenshotKept),
-        button(m_buttonCleanNow, wxCommandEventHandler(FrameMain::OnButtonClickCleanNow)),
-        button(m_buttonOpenFolder, wxCommandEventHandler(FrameMain::OnButtonClickOpenFolder)),
-    };
 }

@@ -25,7 +25,8 @@ struct TrainingRow {
     int& restUnit;
 };
 
-void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row)
+void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row,
+                    const FrameMainWiring& on)
 {
     constexpr int kQuantaWidth = 50;
     constexpr int kUnitWidth = 80;
@@ -33,15 +34,15 @@ void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row)
     if (row.emphasised)
         Emphasis(row.label);
     PlaceCentred(grid, row.label);
-    row.quanta1 = Number(page, _("0"), &row.specialCount, kQuantaWidth);
+    row.quanta1 = on.Text(Number(page, _("0"), &row.specialCount, kQuantaWidth));
     PlaceCentred(grid, row.quanta1);
-    row.training1 = Choice(page, {}, &row.specialUnit, kUnitWidth);
+    row.training1 = on.Choice(Choice(page, {}, &row.specialUnit, kUnitWidth));
     Place(grid, row.training1);
-    row.quanta2 = Number(page, _("0"), &row.specCount2, kQuantaWidth);
+    row.quanta2 = on.Text(Number(page, _("0"), &row.specCount2, kQuantaWidth));
     Place(grid, row.quanta2);
-    row.training2 = Choice(page, {}, &row.specUnit2, kUnitWidth);
+    row.training2 = on.Choice(Choice(page, {}, &row.specUnit2, kUnitWidth));
     Place(grid, row.training2);
-    row.rest = Choice(page, {}, &row.restUnit, kUnitWidth);
+    row.rest = on.Choice(Choice(page, {}, &row.restUnit, kUnitWidth));
     Place(grid, row.rest);
 }
 
@@ -57,29 +58,29 @@ struct PeriodRow {
     int& endTime;
 };
 
-wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row)
+wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row, const FrameMainWiring& on)
 {
     constexpr int kHourWidth = 30;
+    const auto hour = [&](int* value) {
+        return on.Text(WithColour(WithFont(Number(page, _("0"), value, kHourWidth), Font::Normal),
+                                  Colour::WindowText));
+    };
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    row.check = WithColour(WithFont(BoundCheck(page, row.title, &row.enable), Font::Normal),
-                           Colour::ButtonText);
+    row.check = on.Check(WithColour(
+        WithFont(BoundCheck(page, row.title, &row.enable), Font::Normal), Colour::ButtonText));
     PlaceCentred(sizer, row.check);
-    row.start = WithColour(WithFont(Number(page, _("0"), &row.startTime, kHourWidth),
-                                    Font::Normal),
-                           Colour::WindowText);
+    row.start = hour(&row.startTime);
     Place(sizer, row.start);
     row.dash = WithColour(WithFont(Label(page, _(" - ")), Font::Normal), Colour::WindowText);
     PlaceCentred(sizer, row.dash);
-    row.end = WithColour(WithFont(Number(page, _("0"), &row.endTime, kHourWidth),
-                                  Font::Normal),
-                         Colour::WindowText);
+    row.end = hour(&row.endTime);
     Place(sizer, row.end);
     return sizer;
 }
 
 } // namespace
 
-void FrameMain::BuildTrainingPage()
+void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelTraining = PagePanel(m_notebookMain);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
@@ -88,15 +89,16 @@ void FrameMain::BuildTrainingPage()
     auto* forceRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelStartMatchForce = Emphasis(Label(page, _("Start Match Force")));
     PlaceCentred(forceRow, m_labelStartMatchForce);
-    m_choiceStartMatchForce = Choice(page,
-                                     {_("100%"), _("95%"), _("90%"), _("80%"), _("70%"),
-                                      _("60%"), _("50%"), _("40%"), _("30%"), _("20%")},
-                                     &m_startMatchForce);
+    m_choiceStartMatchForce = on.Choice(Choice(page,
+                                               {_("100%"), _("95%"), _("90%"), _("80%"),
+                                                _("70%"), _("60%"), _("50%"), _("40%"),
+                                                _("30%"), _("20%")},
+                                               &m_startMatchForce));
     Place(forceRow, m_choiceStartMatchForce);
-    m_checkWaitBarbarianKing = BoundCheck(page, _("Wait Barbarian King"), &m_waitBK);
+    m_checkWaitBarbarianKing = on.Check(BoundCheck(page, _("Wait Barbarian King"), &m_waitBK));
     m_checkWaitBarbarianKing->Hide();
     PlaceCentred(forceRow, m_checkWaitBarbarianKing);
-    m_checkWaitArcherQueen = BoundCheck(page, _("Wait Archer Queen"), &m_waitAQ);
+    m_checkWaitArcherQueen = on.Check(BoundCheck(page, _("Wait Archer Queen"), &m_waitAQ));
     m_checkWaitArcherQueen->Hide();
     PlaceCentred(forceRow, m_checkWaitArcherQueen);
     pageSizer->Add(forceRow, 0, wxEXPAND, 0);
@@ -144,23 +146,23 @@ void FrameMain::BuildTrainingPage()
          m_darkBarracks2SpecUnit2, m_darkBarracks2RestUnit},
     };
     for (const auto& row : rows)
-        AddTrainingRow(page, grid, row);
+        AddTrainingRow(page, grid, row, on);
     pageSizer->Add(grid, 0, wxEXPAND, 0);
 
     // Spell factories
     auto* spellRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelSpellFactory = Emphasis(Label(page, _("Spell Factory")));
     PlaceCentred(spellRow, m_labelSpellFactory);
-    m_choiceSpellFactory = Choice(page, {}, &m_spellFactoryRestUnit, 100);
+    m_choiceSpellFactory = on.Choice(Choice(page, {}, &m_spellFactoryRestUnit, 100));
     Place(spellRow, m_choiceSpellFactory);
     m_labelDarkSpellFactory = Emphasis(Label(page, _("Dark Spell Factory")));
     PlaceCentred(spellRow, m_labelDarkSpellFactory);
-    m_choiceDarkSpellFactory = Choice(page, {}, &m_darkSpellFactoryRestUnit);
+    m_choiceDarkSpellFactory = on.Choice(Choice(page, {}, &m_darkSpellFactoryRestUnit));
     Place(spellRow, m_choiceDarkSpellFactory);
     pageSizer->Add(spellRow, 0, wxEXPAND, 0);
 
     // Boost
-    m_checkBoost = Emphasis(BoundCheck(page, _("Boost"), &m_enableBoost));
+    m_checkBoost = on.Check(Emphasis(BoundCheck(page, _("Boost"), &m_enableBoost)));
     Place(pageSizer, m_checkBoost);
 
     auto* boostBlock = new wxBoxSizer(wxHORIZONTAL);
@@ -178,25 +180,28 @@ void FrameMain::BuildTrainingPage()
                                 {&m_buttonBoostPick1, &m_buttonBoostPick2, &m_buttonBoostPick3,
                                  &m_buttonBoostPick4, &m_buttonBoostPick5, &m_buttonBoostPick6,
                                  &m_buttonBoostPick7},
-                                ID_BUTTON_BOOST_PICK_FIRST, 65);
+                                ID_BUTTON_BOOST_PICK_FIRST, 65, on);
     boostBody->Add(pickRow, 0, wxEXPAND, 0);
 
     auto* periodsRow = new wxBoxSizer(wxHORIZONTAL);
     auto* periods = new wxBoxSizer(wxVERTICAL);
-    m_checkBoostAllSame = BoundCheck(page, _("Boost All Same"), &m_enableBoostAllSame);
+    m_checkBoostAllSame =
+        on.Check(BoundCheck(page, _("Boost All Same"), &m_enableBoostAllSame));
     Place(periods, m_checkBoostAllSame);
-    m_checkEnableLayoutBoost =
-        BoundCheck(page, _("Enable Layout Boost at 9 o'clock"), &m_enableLayoutBoost);
+    m_checkEnableLayoutBoost = on.Check(
+        BoundCheck(page, _("Enable Layout Boost at 9 o'clock"), &m_enableLayoutBoost));
     Place(periods, m_checkEnableLayoutBoost);
     periods->Add(MakePeriodRow(page, {_("Boost Time Peroid 1"), m_checkBoostTimePeriod1,
                                       m_textBoostPeriod1Start, m_labelBoostPeriod1Dash,
                                       m_textBoostPeriod1End, m_boostPeriod0Enable,
-                                      m_boostPeriod0StartTime, m_boostPeriod0EndTime}),
+                                      m_boostPeriod0StartTime, m_boostPeriod0EndTime},
+                               on),
                  0, wxEXPAND, 0);
     periods->Add(MakePeriodRow(page, {_("Boost Time Peroid 2"), m_checkBoostTimePeriod2,
                                       m_textBoostPeriod2Start, m_labelBoostPeriod2Dash,
                                       m_textBoostPeriod2End, m_boostPeriod1Enable,
-                                      m_boostPeriod1StartTime, m_boostPeriod1EndTime}),
+                                      m_boostPeriod1StartTime, m_boostPeriod1EndTime},
+                               on),
                  0, wxEXPAND, 0);
     m_labelBoostTimeNote = Label(page, _("Note: [0-24], Start Time < End Time"));
     Place(periods, m_labelBoostTimeNote, wxEXPAND);
@@ -212,65 +217,4 @@ void FrameMain::BuildTrainingPage()
     pageSizer->Add(boostBlock, 0, wxEXPAND, 0);
 
     FinishPage(m_notebookMain, page, pageSizer, _("Training"));
-}
-
-FrameMainConnections FrameMain::TrainingPageConnections()
-{
-    const SettingHandlers on = SettingsPageHandlers();
-    FrameMainConnections connections = {
-        on.Choice(m_choiceStartMatchForce),
-        on.Check(m_checkWaitBarbarianKing),
-        on.Check(m_checkWaitArcherQueen),
-    };
-    const struct {
-        wxTextCtrl* quanta1;
-        wxChoice* training1;
-        wxTextCtrl* quanta2;
-        wxChoice* training2;
-        wxChoice* rest;
-    } rows[] = {
-        {m_textBarracks1Quanta1, m_choiceBarracks1Training1, m_textBarracks1Quanta2,
-         m_choiceBarracks1Training2, m_choiceBarracks1Rest},
-        {m_textBarracks2Quanta1, m_choiceBarracks2Training1, m_textBarracks2Quanta2,
-         m_choiceBarracks2Training2, m_choiceBarracks2Rest},
-        {m_textBarracks3Quanta1, m_choiceBarracks3Training1, m_textBarracks3Quanta2,
-         m_choiceBarracks3Training2, m_choiceBarracks3Rest},
-        {m_textBarracks4Quanta1, m_choiceBarracks4Training1, m_textBarracks4Quanta2,
-         m_choiceBarracks4Training2, m_choiceBarracks4Rest},
-        {m_textDarkBarracks1Quanta1, m_choiceDarkBarracks1Training1,
-         m_textDarkBarracks1Quanta2, m_choiceDarkBarracks1Training2, m_choiceDarkBarracks1Rest},
-        {m_textDarkBarracks2Quanta1, m_choiceDarkBarracks2Training1,
-         m_textDarkBarracks2Quanta2, m_choiceDarkBarracks2Training2, m_choiceDarkBarracks2Rest},
-    };
-    for (const auto& row : rows) {
-        connections.push_back(on.Text(row.quanta1));
-        connections.push_back(on.Choice(row.training1));
-        connections.push_back(on.Text(row.quanta2));
-        connections.push_back(on.Choice(row.training2));
-        connections.push_back(on.Choice(row.rest));
-    }
-    const auto pick = wxCommandEventHandler(FrameMain::OnButtonClickPick);
-    connections.insert(
-        connections.end(),
-        {
-            on.Choice(m_choiceSpellFactory),
-            on.Choice(m_choiceDarkSpellFactory),
-            on.Check(m_checkBoost),
-            OnControl(m_buttonBoostPick1, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick2, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick3, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick4, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick5, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick6, wxEVT_BUTTON, pick),
-            OnControl(m_buttonBoostPick7, wxEVT_BUTTON, pick),
-            on.Check(m_checkBoostAllSame),
-            on.Check(m_checkEnableLayoutBoost),
-            on.Check(m_checkBoostTimePeriod1),
-            on.Text(m_textBoostPeriod1Start),
-            on.Text(m_textBoostPeriod1End),
-            on.Check(m_checkBoostTimePeriod2),
-            on.Text(m_textBoostPeriod2Start),
-            on.Text(m_textBoostPeriod2End),
-        });
-    return connections;
 }

@@ -16,13 +16,13 @@ wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 
 } // namespace
 
-void FrameMain::BuildUpgradePage()
+void FrameMain::BuildUpgradePage(const FrameMainWiring& on)
 {
     wxPanel* page = m_panelUpgrade = PagePanel(m_notebookMain);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_checkBuildingsFirst =
-        Emphasis(BoundCheck(page, _("Check Buildings First"), &m_buildingsFirst));
+        on.Check(Emphasis(BoundCheck(page, _("Check Buildings First"), &m_buildingsFirst)));
     Place(pageSizer, m_checkBuildingsFirst);
 
     // Reserve
@@ -34,53 +34,55 @@ void FrameMain::BuildUpgradePage()
     auto* reserves = FlexGrid(8);
     m_bitmapReserveGold = Picture(page, "data/res/gold.png");
     Place(reserves, m_bitmapReserveGold);
-    m_textReserveGold = WithColour(Reserve(page, &m_reserveGold, 80), Colour::DarkAmber);
+    m_textReserveGold =
+        on.Text(WithColour(Reserve(page, &m_reserveGold, 80), Colour::DarkAmber));
     Place(reserves, m_textReserveGold);
     m_bitmapReserveElixir = Picture(page, "data/res/elixir.png");
     Place(reserves, m_bitmapReserveElixir);
-    m_textReserveElixir = WithColour(Reserve(page, &m_reserveElixir, 80), Colour::Violet);
+    m_textReserveElixir = on.Text(WithColour(Reserve(page, &m_reserveElixir, 80), Colour::Violet));
     Place(reserves, m_textReserveElixir);
     m_bitmapReserveDarkElixir = Picture(page, "data/res/darkElixir.png");
     Place(reserves, m_bitmapReserveDarkElixir);
     m_textReserveDarkElixir =
-        WithColour(Reserve(page, &m_reserveDarkElixir, 65), Colour::WindowText);
+        on.Text(WithColour(Reserve(page, &m_reserveDarkElixir, 65), Colour::WindowText));
     Place(reserves, m_textReserveDarkElixir);
     m_labelReserveIdleBuilders = Label(page, _("Idle Builders:"));
     PlaceCentred(reserves, m_labelReserveIdleBuilders);
-    m_textReserveIdleBuilders = Reserve(page, &m_reserveIdleBuilder, 55);
+    m_textReserveIdleBuilders = on.Text(Reserve(page, &m_reserveIdleBuilder, 55));
     m_textReserveIdleBuilders->SetMinSize(wxSize(50, -1));
     Place(reserves, m_textReserveIdleBuilders);
     reserveRow->Add(reserves, 1, wxEXPAND, 0);
     pageSizer->Add(reserveRow, 0, wxEXPAND, 0);
 
     // Walls
-    m_checkWalls = Emphasis(BoundCheck(page, _("Walls"), &m_autoUpgradeWalls));
+    m_checkWalls = on.Check(Emphasis(BoundCheck(page, _("Walls"), &m_autoUpgradeWalls)));
     Place(pageSizer, m_checkWalls);
     auto* wallsRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelWallsSpacer = Indent(page, kGroupIndent);
     Place(wallsRow, m_labelWallsSpacer);
     auto* wallsColumn = new wxBoxSizer(wxVERTICAL);
     auto* walls = FlexGrid(2);
-    m_checkUseGold = BoundCheck(page, _("Use Gold"), &m_upgradeWallsUseGold);
+    m_checkUseGold = on.Check(BoundCheck(page, _("Use Gold"), &m_upgradeWallsUseGold));
     PlaceCentred(walls, m_checkUseGold);
-    m_choiceWallLevelGold = Choice(page,
-                                   {_("Level 6 to Level 7"), _("Level 7 to Level 8"),
-                                    _("Level 8 to Level 9"), _("Level 9 to Level 10"),
-                                    _("Level 10 to Level 11")},
-                                   &m_upgradeWallLevel, -1, 2);
+    m_choiceWallLevelGold = on.Choice(Choice(page,
+                                             {_("Level 6 to Level 7"), _("Level 7 to Level 8"),
+                                              _("Level 8 to Level 9"), _("Level 9 to Level 10"),
+                                              _("Level 10 to Level 11")},
+                                             &m_upgradeWallLevel, -1, 2));
     Place(walls, m_choiceWallLevelGold);
-    m_checkUseElixir = BoundCheck(page, _("Use Elixir"), &m_upgradeWallsUseElixir);
+    m_checkUseElixir = on.Check(BoundCheck(page, _("Use Elixir"), &m_upgradeWallsUseElixir));
     PlaceCentred(walls, m_checkUseElixir);
-    m_choiceWallLevelElixir = Choice(
+    m_choiceWallLevelElixir = on.Choice(Choice(
         page, {_("Level 8 to Level 9"), _("Level 9 to Level 10"), _("Level 10 to Level 11")},
-        &m_upgradeWallLevelElixir);
+        &m_upgradeWallLevelElixir));
     Place(walls, m_choiceWallLevelElixir);
     wallsColumn->Add(walls, 0, wxEXPAND, 0);
     wallsRow->Add(wallsColumn, 0, wxEXPAND, 0);
     pageSizer->Add(wallsRow, 0, wxEXPAND, 0);
 
     // Buildings
-    m_checkBuildings = Emphasis(BoundCheck(page, _("Buildings"), &m_autoUpgradeBuildings));
+    m_checkBuildings =
+        on.Check(Emphasis(BoundCheck(page, _("Buildings"), &m_autoUpgradeBuildings)));
     Place(pageSizer, m_checkBuildings);
     auto* buildingsRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelBuildingsSpacer = Indent(page, kGroupIndent);
@@ -93,12 +95,12 @@ void FrameMain::BuildUpgradePage()
                                 {&m_buttonUpgradePick1, &m_buttonUpgradePick2,
                                  &m_buttonUpgradePick3, &m_buttonUpgradePick4,
                                  &m_buttonUpgradePick5},
-                                ID_BUTTON_UPGRADE_PICK_FIRST, 70);
+                                ID_BUTTON_UPGRADE_PICK_FIRST, 70, on);
     buildings->Add(pickRow, 0, wxEXPAND, 0);
     auto* layoutRow = new wxBoxSizer(wxHORIZONTAL);
     auto* layoutColumn = new wxBoxSizer(wxVERTICAL);
-    m_checkEnableLayoutUpgrade =
-        BoundCheck(page, _("Enable Layout Upgrade at 3 o'clock"), &m_enableLayoutUpgrade);
+    m_checkEnableLayoutUpgrade = on.Check(
+        BoundCheck(page, _("Enable Layout Upgrade at 3 o'clock"), &m_enableLayoutUpgrade));
     Place(layoutColumn, m_checkEnableLayoutUpgrade);
     layoutRow->Add(layoutColumn, 0, wxEXPAND, 0);
     m_bitmapUpgradeExample = Picture(page, "data/res/upgrade_example.png");
@@ -108,34 +110,8 @@ void FrameMain::BuildUpgradePage()
     pageSizer->Add(buildingsRow, 0, wxEXPAND, 0);
 
     m_checkAutoRearmReload =
-        Emphasis(BoundCheck(page, _("Auto Rearm/Reload"), &m_autoRearmReload));
+        on.Check(Emphasis(BoundCheck(page, _("Auto Rearm/Reload"), &m_autoRearmReload)));
     Place(pageSizer, m_checkAutoRearmReload);
 
     FinishPage(m_notebookMain, page, pageSizer, _("Upgrade"));
-}
-
-FrameMainConnections FrameMain::UpgradePageConnections()
-{
-    const SettingHandlers on = SettingsPageHandlers();
-    const auto pick = wxCommandEventHandler(FrameMain::OnButtonClickPick);
-    return {
-        on.Check(m_checkBuildingsFirst),
-        on.Text(m_textReserveGold),
-        on.Text(m_textReserveElixir),
-        on.Text(m_textReserveDarkElixir),
-        on.Text(m_textReserveIdleBuilders),
-        on.Check(m_checkWalls),
-        on.Check(m_checkUseGold),
-        on.Choice(m_choiceWallLevelGold),
-        on.Check(m_checkUseElixir),
-        on.Choice(m_choiceWallLevelElixir),
-        on.Check(m_checkBuildings),
-        OnControl(m_buttonUpgradePick1, wxEVT_BUTTON, pick),
-        OnControl(m_buttonUpgradePick2, wxEVT_BUTTON, pick),
-        OnControl(m_buttonUpgradePick3, wxEVT_BUTTON, pick),
-        OnControl(m_buttonUpgradePick4, wxEVT_BUTTON, pick),
-        OnControl(m_buttonUpgradePick5, wxEVT_BUTTON, pick),
-        on.Check(m_checkEnableLayoutUpgrade),
-        on.Check(m_checkAutoRearmReload),
-    };
 }

@@ -20,6 +20,8 @@ public:
 
     std::vector<HandlerCall> calls;
 
+    using FrameMain::Connections;
+
     FrameMainHeader& Header() { return *this; }
     FrameMainOverviewPage& Overview() { return *this; }
     FrameMainTrainingPage& Training() { return *this; }
