@@ -2,9 +2,27 @@
 
 #include "assistant/gui/FrameMainLayout.h"
 
+#include <wx/display.h>
+
 #include <algorithm>
 
 using namespace FrameMainLayout;
+
+namespace {
+
+// GTK leaves the row of tabs out of the notebook's size. The estimate (each title with about two
+// character heights of padding) keeps the window from opening too narrow for its nine titles,
+// which would hide some of them behind scroll arrows.
+int TabRowWidth(const wxNotebook* notebook)
+{
+    const int padding = 2 * notebook->GetCharHeight();
+    int width = 0;
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+        width += notebook->GetTextExtent(notebook->GetPageText(page)).x + padding;
+    return width;
+}
+
+} // namespace
 
 FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
@@ -23,9 +41,12 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* topRow = new wxBoxSizer(wxHORIZONTAL);
     BuildRibbonBar(on);
+    // In a narrow window the ribbon folds its panels up rather than push the header out of the
+    // window: it alone takes what the row gains or loses, the header keeps the width it needs.
+    m_ribbonBar->SetMinSize(wxSize(0, -1));
     topRow->Add(m_ribbonBar, 1, wxEXPAND | wxALL, 2);
     wxSizer* header = BuildHeader(on);
-    topRow->Add(header, 1, wxEXPAND, 0);
+    topRow->Add(header, 0, wxEXPAND, 0);
     mainSizer->Add(topRow, 0, wxEXPAND, 0);
 
     auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
@@ -44,7 +65,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
 
     SetSizer(mainSizer);
-    GrowToContents(topRow, header, notebookRow);
+    OpenInsideWorkArea(topRow, header);
     Layout();
     Centre(wxBOTH);
 
@@ -60,19 +81,23 @@ FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
             wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops)};
 }
 
-// The sizes were made for a smaller dialog font than GTK's: rather than clip the ribbon, the header
-// or a page, the window grows to what they need and may not shrink below it.
-void FrameMain::GrowToContents(wxSizer* topRow, wxSizer* header, wxSizer* notebookRow)
+// The sizes were made for a smaller dialog font than GTK's. The window opens large enough to show
+// the ribbon, the header and every page whole where the display allows it, but never larger than
+// the display's work area: the pages scroll instead. The minimum size stays the one set above.
+void FrameMain::OpenInsideWorkArea(wxSizer* topRow, wxSizer* header)
 {
-    wxSize needed = notebookRow->GetMinSize();
-    needed.x = std::max(needed.x, m_ribbonBar->GetBestSize().x + 4 + header->GetMinSize().x);
-    needed.y += topRow->GetMinSize().y;
-    needed = ClientToWindowSize(needed);
-    wxSize minimum = GetMinSize();
-    minimum.IncTo(needed);
-    SetMinSize(minimum);
+    wxSize largestPage;
+    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
+        largestPage.IncTo(ContentSize(m_notebookMain->GetPage(page)));
+    wxSize content = m_notebookMain->CalcSizeFromPage(largestPage);
+    content.x = std::max({content.x, TabRowWidth(m_notebookMain),
+                          m_ribbonBar->GetBestSize().x + 4 + header->GetMinSize().x});
+    content.y += topRow->GetMinSize().y;
+
     wxSize opening = GetSize();
-    opening.IncTo(needed);
+    opening.IncTo(ClientToWindowSize(content));
+    opening.DecTo(wxDisplay(this).GetClientArea().GetSize());
+    opening.IncTo(GetMinSize());
     SetSize(opening);
 }
 

@@ -6,7 +6,8 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildAccountPage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelAccount = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelAccount = page;
     const auto button = [&on](wxButton* control, wxObjectEventFunction handler) {
         return on.On(control, wxEVT_BUTTON, handler);
     };
@@ -68,5 +69,5 @@ void FrameMain::BuildAccountPage(const FrameMainWiring& on)
     pageSizer->Add(history, 1, wxEXPAND, 0);
 
     // The window opens on this page.
-    FinishPage(m_notebookMain, page, pageSizer, _("Account"), true);
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Account"), true);
 }

@@ -6,7 +6,8 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildDonatePage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelDonate = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelDonate = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_checkAlwaysOpenChatPanel = on.Check(WithColour(
@@ -59,5 +60,5 @@ void FrameMain::BuildDonatePage(const FrameMainWiring& on)
     Place(joinRow, m_choiceHandleType);
     pageSizer->Add(joinRow, 0, wxEXPAND, 0);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Donate"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Donate"));
 }

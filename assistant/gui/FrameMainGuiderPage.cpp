@@ -17,7 +17,8 @@ wxHyperlinkCtrl* GuideLink(wxWindow* parent, wxWindowID id, const wxString& labe
 
 void FrameMain::BuildGuiderPage()
 {
-    wxPanel* page = m_panelGuider = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelGuider = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* features = FlexGrid(3);
@@ -73,5 +74,5 @@ void FrameMain::BuildGuiderPage()
     }
     m_linkNetDisk->SetHoverColour(ColourOf(Colour::InfoText));
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Guider"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Guider"));
 }

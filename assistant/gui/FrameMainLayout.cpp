@@ -154,6 +154,28 @@ wxBitmap LoadImage(const char* path)
     return wxBitmap(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY);
 }
 
+wxScrolledWindow* ScrolledPage(wxNotebook* notebook)
+{
+    constexpr int kScrollStep = 10;
+    auto* page = new wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL);
+    page->SetScrollRate(kScrollStep, kScrollStep);
+    return page;
+}
+
+void FinishScrolledPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* pageSizer,
+                        const wxString& title, bool select)
+{
+    page->SetSizer(pageSizer);
+    page->FitInside();
+    notebook->AddPage(page, title, select);
+}
+
+wxSize ContentSize(const wxWindow* page)
+{
+    return page->GetSizer() ? page->GetSizer()->GetMinSize() : page->GetBestSize();
+}
+
 wxPanel* PagePanel(wxNotebook* notebook)
 {
     return new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);

@@ -12,6 +12,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -134,10 +135,23 @@ inline wxStaticBitmap* Picture(wxWindow* parent, const char* path)
     return new wxStaticBitmap(parent, wxID_ANY, LoadImage(path));
 }
 
-// The page panel: a child of the notebook with the page conventions' style.
+// A page of the main notebook: a panel that scrolls what does not fit, so that no page makes the
+// window larger than the screen.
+wxScrolledWindow* ScrolledPage(wxNotebook* notebook);
+
+// Sets the page's sizer on its panel, makes the scrolled area as large as what the page holds
+// and adds the page to the notebook.
+void FinishScrolledPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* pageSizer,
+                        const wxString& title, bool select = false);
+
+// The size a page needs to show everything it holds without scrolling.
+wxSize ContentSize(const wxWindow* page);
+
+// A sub-page of the Match/Combat page's notebook: a plain panel, since the page around it
+// scrolls.
 wxPanel* PagePanel(wxNotebook* notebook);
 
-// Sets the page's sizer on its panel, lays it out, fits it and adds the page to the notebook.
+// Sets the sub-page's sizer on its panel, lays it out, fits it and adds it to the notebook.
 void FinishPage(wxNotebook* notebook, wxPanel* panel, wxSizer* pageSizer, const wxString& title,
                 bool select = false);
 

@@ -7,7 +7,8 @@ using namespace FrameMainSettingRows;
 
 void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelMatchCombat = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelMatchCombat = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_notebookMatchCombat = new wxNotebook(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
@@ -55,5 +56,5 @@ void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
     PlaceCentred(delayRow, m_labelBeforeNextSearch);
     pageSizer->Add(delayRow, 0, wxEXPAND, 0);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Match/Combat"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Match/Combat"));
 }

@@ -54,7 +54,8 @@ void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
 
 void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelOverview = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelOverview = page;
     const auto radio = wxCommandEventHandler(FrameMain::OnRadioSettingChanged);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -283,5 +284,5 @@ void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
     versionRow->Add(versionFill, 1, wxEXPAND, 0);
     pageSizer->Add(versionRow, 1, wxEXPAND, 0);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Overview"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Overview"));
 }

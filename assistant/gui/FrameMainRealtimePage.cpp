@@ -6,7 +6,8 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildRealtimePage()
 {
-    wxPanel* page = m_panelRealtime = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelRealtime = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_imageShowerRealtime = new wxImageShower(page, ID_IMAGE_SHOWER_REALTIME, wxEmptyString,
@@ -24,5 +25,5 @@ void FrameMain::BuildRealtimePage()
     m_listLog->SetForegroundColour(ColourOf(Colour::Window));
     pageSizer->Add(m_listLog, 1, wxALL | wxEXPAND, kBorder);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Realtime"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Realtime"));
 }

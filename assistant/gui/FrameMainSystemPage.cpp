@@ -23,7 +23,8 @@ wxTextCtrl* ShownString(wxWindow* page, wxString* value, int width)
 
 void FrameMain::BuildSystemPage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelSystem = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelSystem = page;
     const auto button = [&](const wxString& label, wxObjectEventFunction handler,
                             int id = wxID_ANY) {
         return on.On(new wxButton(page, id, label), wxEVT_BUTTON, handler);
@@ -206,5 +207,5 @@ void FrameMain::BuildSystemPage(const FrameMainWiring& on)
     system.body->Add(systemLines, 0, wxEXPAND, 0);
     pageSizer->Add(system.group, 0, wxEXPAND, 0);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("System"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("System"));
 }

@@ -2,6 +2,8 @@
 
 #include "assistant/gui/FrameMainSettingRows.h"
 
+#include <algorithm>
+
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;
 
@@ -78,11 +80,22 @@ wxSizer* MakePeriodRow(wxWindow* page, const PeriodRow& row, const FrameMainWiri
     return sizer;
 }
 
+// A note wrapped to the given width rather than one line as wide as its text, and never shorter
+// than its lines need.
+void WrapNote(wxStaticText* note, int width)
+{
+    note->Wrap(width);
+    wxSize minimum = note->GetMinSize();
+    minimum.y = std::max(minimum.y, note->GetBestSize().y);
+    note->SetMinSize(minimum);
+}
+
 } // namespace
 
 void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelTraining = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelTraining = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     // Match force; the hero switches are bound and connected but never shown.
@@ -182,6 +195,7 @@ void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
                                  &m_buttonBoostPick7},
                                 ID_BUTTON_BOOST_PICK_FIRST, 65, on);
     boostBody->Add(pickRow, 0, wxEXPAND, 0);
+    WrapNote(m_labelBoostPickNote, pickRow->CalcMin().x - 2 * kBorder);
 
     auto* periodsRow = new wxBoxSizer(wxHORIZONTAL);
     auto* periods = new wxBoxSizer(wxVERTICAL);
@@ -216,5 +230,5 @@ void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
     boostBlock->Add(boostBody, 0, wxEXPAND, 0);
     pageSizer->Add(boostBlock, 0, wxEXPAND, 0);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Training"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Training"));
 }

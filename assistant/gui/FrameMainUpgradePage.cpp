@@ -18,7 +18,8 @@ wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 
 void FrameMain::BuildUpgradePage(const FrameMainWiring& on)
 {
-    wxPanel* page = m_panelUpgrade = PagePanel(m_notebookMain);
+    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
+    m_panelUpgrade = page;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_checkBuildingsFirst =
@@ -113,5 +114,5 @@ void FrameMain::BuildUpgradePage(const FrameMainWiring& on)
         on.Check(Emphasis(BoundCheck(page, _("Auto Rearm/Reload"), &m_autoRearmReload)));
     Place(pageSizer, m_checkAutoRearmReload);
 
-    FinishPage(m_notebookMain, page, pageSizer, _("Upgrade"));
+    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Upgrade"));
 }

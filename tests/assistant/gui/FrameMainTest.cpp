@@ -36,14 +36,13 @@ TEST(FrameMain, OpensOnTheAccountPageOfNinePages)
     EXPECT_EQ(notebook->GetPage(7), frame->Account().m_panelAccount);
     EXPECT_EQ(notebook->GetPage(5), frame->Realtime().m_panelRealtime);
 
-    // At least the size asked for; more where the pages need it with GTK's fonts.
+    // At least the size asked for (this display has room for it), more where the pages need it
+    // with GTK's fonts; the minimum stays as it is whatever the pages hold, since they scroll.
     const wxSize size = frame->GetSize();
     EXPECT_GE(size.x, 586);
     EXPECT_GE(size.y, 726);
-    EXPECT_GE(frame->GetMinSize().x, 586);
-    EXPECT_GE(frame->GetMinSize().y, 680);
-    EXPECT_GE(size.x, frame->GetMinSize().x);
-    EXPECT_GE(size.y, frame->GetMinSize().y);
+    EXPECT_EQ(frame->GetMinSize().x, 586);
+    EXPECT_EQ(frame->GetMinSize().y, 680);
     EXPECT_FALSE(frame->IsShown());
 }
 
