@@ -1,13 +1,12 @@
 #include "tests/assistant/gui/ProbeFrame.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/engine/ScratchFolder.h"
 
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using GuiTest::WindowPtr;
 
@@ -189,9 +188,8 @@ TEST(FrameMain, BuildsWithoutItsImageFiles)
         }
     };
 
-    const auto empty = std::filesystem::temp_directory_path() / "quillfern-gui-no-data";
-    std::filesystem::create_directories(empty);
-    GuiTest::ScopedWorkingDirectory inEmpty(empty);
+    const ScratchFolder empty;
+    GuiTest::ScopedWorkingDirectory inEmpty(empty.Dir());
     CaptureLog capture;
     wxLog* previous = wxLog::SetActiveTarget(&capture);
     {
