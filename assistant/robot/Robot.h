@@ -5,6 +5,7 @@
 #include "assistant/robot/GuardedValue.h"
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
+#include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/SettingsRecords.h"
 #include "engine/core/LockedContainers.h"
 #include "engine/core/RandomSource.h"
@@ -20,6 +21,7 @@
 #include "protocol/ProtocolUILogic_Server.h"
 #include "protocol/UIMessage.h"
 #include "protocol/UIStatsRecord.h"
+#include "protocol/server/ServerRecords.h"
 
 #include <array>
 #include <atomic>
@@ -142,10 +144,13 @@ public:
     GuardedValue<Tamsel::String> pendingLogin;
     // Which built-in game server to connect to; set by the main window's login commands.
     std::atomic<std::int32_t> serverIndex{0};
+    // The player's account as the server last sent it: replaced by the session on this thread,
+    // read by the windows on theirs.
+    GuardedValue<ProtocolGameServer::SAccountInfo> account;
     Tamsel::String clientVersion = "PC:3.00";
     Tamsel::String clientKey;
     // Eleven words each login resets, copied into drop-scheme requests.
-    std::array<std::uint32_t, 11> loginRecord{};
+    ProtocolGameServer::DropOptions loginRecord{};
 
     std::map<EGameState, std::unique_ptr<IState>> states;
     // Read by the main thread to decide between start and stop.
@@ -189,6 +194,8 @@ public:
     std::uint32_t matchKind = 0;
     std::int32_t targetActivity = 0;
     Tamsel::String targetNote;
+    // The model of the current attack, built by the search and used by the combat state.
+    CombatMapInfo combatMap;
     // Shared by the village, search and combat states.
     std::array<bool, 6> stateFlags{true, true, false, true, true, false};
     SMainWindowStats mainWindowStats;
@@ -233,6 +240,15 @@ public:
     DigitalRecognition digitsCommon;
     // Every random choice of the game logic draws from here.
     Tamsel::RandomSource random;
+
+    // The server's drop scheme for the current attack; the flag is set when it has arrived.
+    bool dropSchemeReceived = false;
+    ProtocolGameServer::SDropSchemeResponse dropScheme;
+    // The settings market's lists as the server last sent them, read by the market window.
+    Tamsel::ThreadMutex marketLock;
+    Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo> marketList;
+    Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo> inventory;
+    Tamsel::Vector<Ravelin::SBillboardItem> billboard;
 
 private:
     void _WaitWhilePaused();
