@@ -10,6 +10,10 @@ namespace Tamsel::Ansi {
 
 namespace {
 
+// glibc's UTF-8 locales still read the old five- and six-byte forms, up to 0x7FFFFFFF; UTF-16
+// ends at U+10FFFF.
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -41,7 +45,8 @@ bool Decode(const char* bytes, std::size_t length, WString& out)
     while (i < length) {
         wchar_t wide = 0;
         const std::size_t used = std::mbrtowc(&wide, bytes + i, length - i, &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)
+            || static_cast<char32_t>(wide) > kLastCodePoint)
             return false;
         AppendUtf16(decoded, static_cast<char32_t>(wide));
         i += used == 0 ? 1 : used; // 0 means a zero byte was read

@@ -11,7 +11,8 @@ namespace Tamsel::Ansi {
 void UseUserLocaleOnce();
 
 // Decodes narrow text under the current locale. Characters beyond 16 bits become surrogate pairs.
-// False for an invalid or incomplete multibyte sequence; `out` is only written on success.
+// False for an invalid or incomplete multibyte sequence, or one for a character beyond U+10FFFF;
+// `out` is only written on success.
 bool Decode(const char* bytes, std::size_t length, WString& out);
 
 // Encodes wide text under the current locale; units the locale cannot represent (and lone

@@ -1,8 +1,10 @@
+#include "engine/text/Ansi.h"
 #include "engine/text/GString.h"
 #include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -88,6 +90,31 @@ TEST(GStringNarrow, AnsiAssignmentKeepsTheTextWhenTheBytesAreInvalid)
     EXPECT_TRUE(GString("\xFF", GString::ENCODING_ANSI).IsEmpty());
     // The narrow character is widened as a signed byte.
     EXPECT_EQ(GString('\xE9').CharAt(0), 0xFFE9);
+}
+
+TEST(GStringNarrow, AnsiDecodingRefusesCharactersBeyondUnicode)
+{
+    // glibc's UTF-8 locales read sequences up to 0x7FFFFFFF; none of them has a UTF-16 form.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    struct Case {
+        std::string bytes;
+        bool decoded;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"\xF4\x8F\xBF\xBF", true, u"\U0010FFFF"},
+        {"a\xF0\x9F\x98\x80", true, u"a\U0001F600"},
+        {"\xF4\x90\x80\x80", false, u""},
+        {"a\xF9\x85\x85\x85\x85", false, u""},
+        {"\xFD\xBF\xBF\xBF\xBF\xBF", false, u""},
+    };
+    for (const Case& c : cases) {
+        WString out(u"kept");
+        EXPECT_EQ(Ansi::Decode(c.bytes.data(), c.bytes.size(), out), c.decoded) << c.bytes;
+        EXPECT_EQ(std::u16string(out.begin(), out.end()), c.decoded ? c.expected : u"kept") << c.bytes;
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST(GString, MembersThatReadAndEdit)

@@ -1,0 +1,347 @@
+// Writes the seed corpus of every fuzz target: small, well-formed inputs made with the program's
+// own writers, laid out as each target reads its input. Run by `scripts/fuzz.sh --seeds`; the
+// output is committed under fuzz/corpus/<target>/seed-*. Other files there (inputs that once
+// broke a reader) are left alone.
+
+#include "support/SessionFeed.h"
+
+#include "assistant/recognition/GameScene.h"
+#include "assistant/settings/SettingsDefaults.h"
+#include "assistant/settings/SettingsFile.h"
+#include "engine/codec/Compression.h"
+#include "engine/codec/StringCodec.h"
+#include "engine/io/DataStreamOS.h"
+#include "engine/io/PkgFile.h"
+#include "engine/packet/Packet.h"
+#include "network/SessionCipher.h"
+#include "platform/registry/RegistryText.h"
+#include "protocol/FrameHeader.h"
+#include "protocol/ProtocolNetworkInternal.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace Network;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+fs::path g_root;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = g_root / target;
+    fs::create_directories(folder);
+    std::ofstream(folder / ("seed-" + name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Of(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Of(const Tamsel::Packet& packet)
+{
+    return Bytes(packet.GetReadPtr(), packet.GetReadPtr() + packet.GetUnreadSize());
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The numbers a target takes from the back of its input (FuzzedDataProvider), in the order it
+// takes them. The first one taken is the input's last byte; a number of several bytes lies
+// least significant byte first.
+class Tail {
+public:
+    Tail& Take(std::uint64_t value, std::size_t bytes = 1)
+    {
+        Bytes group;
+        for (std::size_t i = 0; i < bytes; ++i)
+            group.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        m_groups.insert(m_groups.begin(), group);
+        return *this;
+    }
+    Bytes After(const Bytes& front) const
+    {
+        Bytes all = front;
+        for (const Bytes& group : m_groups)
+            all.insert(all.end(), group.begin(), group.end());
+        return all;
+    }
+
+private:
+    std::vector<Bytes> m_groups;
+};
+
+Bytes Frame(std::uint16_t kind, const Bytes& payload)
+{
+    Bytes frame(FrameHeader::Size);
+    FrameHeader{static_cast<std::uint32_t>(payload.size()), kind}.Write(frame.data());
+    return Join({frame, payload});
+}
+
+Bytes InternalFrame(const Tamsel::PacketPtr& message)
+{
+    FrameHeader::WriteKind(message->GetBuffer(), ePacketInternal);
+    return Of(*message);
+}
+
+// The pieces of one split packet, `chunk` bytes each.
+Bytes SplitFrames(std::uint32_t index, const Bytes& packet, std::size_t chunk)
+{
+    const auto total = static_cast<std::uint16_t>((packet.size() + chunk - 1) / chunk);
+    Bytes frames;
+    for (std::uint16_t number = 0; number < total; ++number) {
+        Tamsel::Packet header(16);
+        header << index << total << number;
+        const auto start = packet.begin() + static_cast<std::ptrdiff_t>(number * chunk);
+        const auto end = packet.begin() + static_cast<std::ptrdiff_t>(std::min(packet.size(), (number + 1) * chunk));
+        const Bytes piece = Join({Of(header), Bytes(start, end)});
+        const Bytes frame = Frame(ePacketAutoSplitLarge, piece);
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    return frames;
+}
+
+Bytes EncryptedFrame(const Bytes& payload)
+{
+    Bytes padded = payload;
+    padded.resize(PaddedCipherLength(payload.size()));
+    AesCbcEncryptInPlace(Fuzz::kSessionKey.data(), padded.data(), padded.size());
+    return Frame(ePacketEncrypted, padded);
+}
+
+Bytes Counting(std::size_t n)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return bytes;
+}
+
+// A session stream read whole (read size 0), with a handler that takes everything.
+Bytes SessionInput(int link, const Bytes& stream)
+{
+    return Tail().Take(link).Take(0xFF).Take(0, 2).After(stream);
+}
+
+void SessionSeeds()
+{
+    const Bytes normal = Frame(ePacketNormal, Of("hello"));
+    const Bytes several = Join({normal, Frame(ePacketBroadcast, Of("b")), Frame(7, Of("skipped")),
+                                Frame(ePacketNormal, {})});
+    const Bytes ping = InternalFrame(ProtocolNetworkInternal::MakePacket_RequestPing(123456));
+    const Bytes pong = InternalFrame(ProtocolNetworkInternal::MakePacket_ResponsePong(123456));
+    const Bytes split = SplitFrames(3, Frame(ePacketNormal, Counting(300)), 128);
+    Write("session_stream", "plain-frames", SessionInput(0, Join({several, ping, pong})));
+    Write("session_stream", "plain-split", SessionInput(0, Join({normal, split, normal})));
+    Write("session_stream", "gateway-line",
+          SessionInput(1, Join({Of("tgw_l7_forward\r\nHost: app.example:8116\r\n\r\n"), normal})));
+    Write("session_stream", "encrypted-frames",
+          SessionInput(2, Join({EncryptedFrame(Of("secret")), EncryptedFrame(Counting(40)),
+                                ping, split})));
+}
+
+void NetworkInternalSeeds()
+{
+    auto payload = [](const Tamsel::PacketPtr& message) {
+        return Bytes(message->GetBuffer() + FrameHeader::Size, message->GetBuffer() + message->GetSize());
+    };
+    // A made-up public key: any odd 1024-bit number serves as a modulus for encrypting.
+    Tamsel::Packet modulus(128);
+    for (int i = 0; i < 128; ++i)
+        modulus << static_cast<std::uint8_t>(i == 0 ? 0xC3 : i == 127 ? 0x45 : i * 13);
+    Tamsel::Packet exponent(2);
+    exponent << std::uint8_t{0x03} << std::uint8_t{0xE9};
+    Tamsel::Packet encryptedKey(128);
+    encryptedKey.writeInto(Counting(128).data(), 128);
+
+    const Bytes ping = payload(ProtocolNetworkInternal::MakePacket_RequestPing(42));
+    const Bytes pong = payload(ProtocolNetworkInternal::MakePacket_ResponsePong(42));
+    const Bytes unsupported = payload(ProtocolNetworkInternal::MakePacket_UnsupportedSymMethod());
+    const Bytes publicKey = payload(ProtocolNetworkInternal::MakePacket_SendPublicKey(modulus, exponent, {"AES"}));
+    const Bytes sessionKey =
+        payload(ProtocolNetworkInternal::MakePacket_ResponseSessionKey(encryptedKey, "AES", {16}, {"CBC"}));
+    Write("network_internal", "ping", Tail().Take(0).After(ping));
+    Write("network_internal", "pong", Tail().Take(0).After(pong));
+    Write("network_internal", "unsupported-method", Tail().Take(1).After(unsupported));
+    Write("network_internal", "public-key", Tail().Take(1).After(publicKey));
+    Write("network_internal", "session-key", Tail().Take(2).After(sessionKey));
+}
+
+void PacketSeeds()
+{
+    Tamsel::Packet nested(64);
+    nested << std::int32_t{-7} << std::string_view("inner");
+    nested.Skip(4);
+    Tamsel::Packet packet(256);
+    packet << std::uint8_t{1} << std::int16_t{-2} << std::uint32_t{3} << std::int64_t{-4} << 5.5f << 6.25 << true
+           << std::string_view("text") << std::u16string_view(u"wide \u00E9") << nested << std::uint32_t{0};
+    // Step bytes: the step is the byte modulo 16, a count the byte divided by 16.
+    const Bytes steps = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 2, 7, 11, 9, 0x3C, 0x2D, 0x4E, 15};
+    Tail tail;
+    tail.Take(steps.size() - 1);
+    for (const std::uint8_t step : steps)
+        tail.Take(step);
+    Write("packet_reader", "every-kind", tail.After(Of(packet)));
+}
+
+void TextCodecSeeds()
+{
+    Tamsel::Packet packet(64);
+    packet << std::uint32_t{7} << std::string_view("seven");
+    Write("text_codecs", "base64", Of(Tamsel::Base64Encode("Quillfern data", 14)));
+    Write("text_codecs", "packet-base64", Of(packet.ToBase64()));
+    Write("text_codecs", "packet-hex", Of(packet.ToHex()));
+    Write("text_codecs", "quoted-printable", Of("a=3Db=0D=0A=e9=4"));
+}
+
+void CompressionSeeds()
+{
+    const std::string text = "Quillfern compresses its data files; Quillfern compresses its data files.";
+    const auto* source = reinterpret_cast<const unsigned char*>(text.data());
+    Bytes zlib(256);
+    std::size_t zlibLength = zlib.size();
+    Tamsel::Zlib_Compress(zlib.data(), zlibLength, source, text.size());
+    zlib.resize(zlibLength);
+    Bytes lzma(256);
+    std::size_t lzmaLength = lzma.size();
+    unsigned char properties[5];
+    std::size_t propertiesSize = sizeof properties;
+    Tamsel::Lzma_Compress(lzma.data(), lzmaLength, source, text.size(), properties, propertiesSize, 5, 1 << 16, 3, 0, 2,
+                          32);
+    lzma.resize(lzmaLength);
+    Write("compression", "zlib", Tail().Take(0).Take(text.size(), 2).After(zlib));
+    Write("compression", "lzma", Tail().Take(1).Take(text.size(), 2).After(Join({Bytes(properties, properties + 5), lzma})));
+    Write("compression", "round-trip", Tail().Take(2).After(Of(text)));
+}
+
+void PackageSeeds()
+{
+    const fs::path folder = fs::temp_directory_path() / "quillfern-fuzz-seeds";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "images");
+    std::ofstream(folder / "readme.txt", std::ios::binary) << "Quillfern data\r\n";
+    {
+        Tamsel::DataOutStreamOS out;
+        out.Open(Tamsel::String((folder / "images" / "table.dat").string()));
+        out << Tamsel::String("name") << std::int32_t{42} << Tamsel::WString(u"wide") << 0.5;
+        out.CloseChecked();
+    }
+    const fs::path package = folder.string() + ".pkg";
+    Tamsel::PkgFile::Pack(Tamsel::String(folder.string() + "/"), Tamsel::String(package.string()), {}, {});
+    std::ifstream in(package, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The pack time would change the seed on every run.
+    std::fill(bytes.begin() + 20, bytes.begin() + 24, 0);
+    Write("package", "two-entries", bytes);
+    fs::remove_all(folder);
+    fs::remove(package);
+}
+
+void ConfigurationSeeds()
+{
+    const std::string ini = "# Quillfern\r\n[Log]\r\nLogLevel = Debug\r\nRollingSize = 1024\r\nSkipExist = True\r\n\r\n"
+                            "[Network]\r\nMaxPacketSize=16384\r\nRatio = 0.75\r\n[SelfConfig]\r\nSaveChanges = False\r\n";
+    Write("ini_file", "sections", Of(ini));
+    Write("ini_file", "byte-order-mark", Of("\xEF\xBB\xBF[Log]\nLogLevel = Info\n"));
+
+    Platform::RegistryTree tree;
+    tree.SetValue(Platform::HKEY_CURRENT_USER, "Software\\Orvane\\Quillfern", "SaveFile", std::string("default.coc"));
+    tree.SetValue(Platform::HKEY_CURRENT_USER, "Software\\Orvane\\Quillfern", "COCClient", std::uint32_t{3});
+    tree.SetValue(Platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Emulator", "InstallDir", std::string("C:\\a \"b\"\r\n"));
+    Write("registry_text", "two-hives", Of(Platform::FormatRegistryText(tree)));
+
+    Ravelin::SCOCSettings settings;
+    Ravelin::ResetSettings(settings);
+    settings.version = Ravelin::kSettingsRecordVersion;
+    Write("settings_file", "standard", Of(Ravelin::BuildSettingsFile(settings)));
+    // A file with a few fields of each kind: the header around a body written by hand.
+    const std::string body = R"({"SCOCSettings":{"autoGather":true,"randomWaitSeconds":7,"training":{"SSetting_Training":)"
+                             R"({"trainingInfoes":{"mapMillitryTrainingInfo":[{"first":2,"second":{"SMillitryTrainingInfo":)"
+                             R"({"mType":1}}}]}}},"upgrade":{"SSetting_upgrade":{"upgradeWallLevel":5}}}})";
+    std::string file = Ravelin::BuildSettingsFile(Ravelin::SCOCSettings{}).substr(0, Ravelin::kSettingsHeaderBytes);
+    const auto length = static_cast<std::uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i)
+        file[68 + i] = static_cast<char>(length >> (8 * i));
+    Write("settings_file", "few-fields", Of(file + body));
+}
+
+void HttpSeeds()
+{
+    // Side: 1 server (requests), 0 client (responses).
+    auto input = [](bool server, std::string_view stream) { return Tail().Take(server).Take(0xFF).Take(0, 2).After(Of(stream)); };
+    Write("http_message", "requests",
+          input(true, "POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcGET /x%20y?q=1 HTTP/1.1\r\nHost: h\r\n\r\n"
+                      "OPTIONS * HTTP/1.1\r\n\r\n"));
+    Write("http_message", "response", input(false, "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno"));
+    Write("http_message", "bare-line-feeds", input(false, "HTTP/1.0 200 OK\nContent-Length: 1\n\nx"));
+
+    Write("url", "full", Of("http://user:pw@host.example:8080/path/a%20b?x=1&y=%E9#frag"));
+    Write("url", "headers", Of("Host: a\r\nContent-Length: 3\r\nbroken line"));
+    Write("ipv4_validator", "list", Of("10.0.0.1;192.168.1.1-192.168.1.20 127.0.0.1\n192.168.1.5"));
+}
+
+void TextSeeds()
+{
+    // Pattern, the end of the pattern (a backslash and another character), text, ignore-case flag.
+    Write("wildcard_match", "set-and-star", Tail().Take(1).After(Of("data/*/[a-c^]?.P[!n]G\\;data/images/b1.png")));
+    Write("wildcard_match", "escapes", Tail().Take(0).After(Of("a\\\\\\\\*[\\\\]]\\;a\\*]]")));
+    Write("utf8_text", "mixed", Of("h\xC3\xA9llo \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 \xC3"));
+}
+
+void SceneSeeds()
+{
+    cv::Mat colour(6, 5, CV_8UC3);
+    cv::randu(colour, 0, 255);
+    cv::Mat grey(4, 4, CV_8UC1, cv::Scalar(128));
+    cv::Mat alpha(3, 3, CV_8UC4, cv::Scalar(10, 20, 30, 40));
+    std::vector<unsigned char> png, bmp, jpeg;
+    cv::imencode(".png", alpha, png);
+    cv::imencode(".bmp", grey, bmp);
+    cv::imencode(".jpg", colour, jpeg);
+    Write("game_scene", "png", Tail().Take(1).After(Bytes(png.begin(), png.end())));
+    Write("game_scene", "bmp", Tail().Take(1).After(Bytes(bmp.begin(), bmp.end())));
+    Write("game_scene", "jpeg", Tail().Take(0).After(Bytes(jpeg.begin(), jpeg.end())));
+    // A 5 x 3 frame of 24 bits: rows of 15 bytes padded to 16. Signed numbers are taken as their
+    // offset from the type's minimum.
+    Write("game_scene", "raw-frame",
+          Tail().Take(2).Take(0x8000 + 5, 2).Take(0x8000 + 3, 2).Take(24).Take(0).After(Counting(48)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " <corpus folder>\n";
+        return 2;
+    }
+    g_root = argv[1];
+    cv::theRNG().state = 1;
+    SessionSeeds();
+    NetworkInternalSeeds();
+    PacketSeeds();
+    TextCodecSeeds();
+    CompressionSeeds();
+    PackageSeeds();
+    ConfigurationSeeds();
+    HttpSeeds();
+    TextSeeds();
+    SceneSeeds();
+    return 0;
+}
