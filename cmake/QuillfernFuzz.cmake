@@ -13,6 +13,9 @@ function(quillfern_enable_fuzzing)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
+  # GCC defines this under -fsanitize=address and clang 14 does not; code that tells ASan about
+  # memory it manages itself (the engine's pooled allocator) looks for it.
+  add_compile_definitions(__SANITIZE_ADDRESS__=1)
   add_link_options(-fsanitize=address,undefined)
 endfunction()
 

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The payload in a block of its own exact size, so that reading one byte too far is caught.
     std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    const Tamsel::PacketPtr owner(new Tamsel::Packet(0));
-    Tamsel::Packet payload(owner, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    Tamsel::Packet payload(Tamsel::PacketPtr(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     try {
         receiver.session.Dispatch(payload);
     } catch (const Tamsel::RangeException&) {

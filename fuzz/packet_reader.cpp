@@ -115,9 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes in a block of their own exact size, lent to the outer packet, so that a read one
     // byte too far is caught.
     std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    const Tamsel::PacketPtr owner(new Packet(0));
     std::deque<Packet> stack;
-    stack.emplace_back(owner, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    stack.emplace_back(Tamsel::PacketPtr(), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 
     for (const std::uint8_t byte : steps) {
         const auto step = static_cast<EStep>(byte % eStepCount);

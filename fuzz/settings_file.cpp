@@ -1,6 +1,7 @@
 // The ".coc" settings file: a file of the input's bytes read as the application loads it (into a
-// copy of the standard settings, then the load fix-ups). A file that loads must be saved and loaded
-// again to the same settings.
+// copy of the standard settings, then the load fix-ups). A file of up to 4 KiB that loads must be
+// saved and loaded again to the same settings; for larger ones (a whole saved record is 13 KiB)
+// that second pass would halve the speed of the run.
 //
 // Input: the file, header and body.
 
@@ -12,6 +13,8 @@
 using namespace Ravelin;
 
 namespace {
+
+constexpr std::size_t kRoundTripLimit = 4096;
 
 Fuzz::MemoryFile* g_file = nullptr;
 const SCOCSettings* g_standard = nullptr;
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     g_file->Assign(data, size);
     SCOCSettings loaded;
-    if (!Load(loaded))
+    if (!Load(loaded) || size > kRoundTripLimit)
         return 0;
 
     const std::string saved = BuildSettingsFile(loaded);

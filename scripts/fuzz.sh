@@ -14,9 +14,11 @@
 # A run reads fuzz/corpus/<target>/ (and fuzz/dict/<target>.dict when there is one); what it adds
 # goes to build-fuzz/corpus/<target>/, never to the committed corpus. Logs are kept in
 # build-fuzz/logs/, and inputs that broke a target in build-fuzz/artifacts/<target>/.
+# QUILLFERN_FUZZ_BUILD names another build folder (a long run can keep its binaries while the
+# targets are rebuilt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
+build=${QUILLFERN_FUZZ_BUILD:-"$root/build-fuzz"}
 
 brief_runs=50000
 runs=""
@@ -29,7 +31,7 @@ while [ $# -gt 0 ]; do
     --brief) mode=brief; runs=$brief_runs; jobs=$(nproc); shift ;;
     --seeds) mode=seeds; shift ;;
     --list) mode=list; shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac

@@ -5,6 +5,8 @@
 
 #include "support/SessionFeed.h"
 
+#include "../tests/protocol/server/SampleRecords.h"
+
 #include "assistant/recognition/GameScene.h"
 #include "assistant/settings/SettingsDefaults.h"
 #include "assistant/settings/SettingsFile.h"
@@ -17,6 +19,10 @@
 #include "platform/registry/RegistryText.h"
 #include "protocol/FrameHeader.h"
 #include "protocol/ProtocolNetworkInternal.h"
+#include "protocol/ProtocolUILogic_Client.h"
+#include "protocol/ProtocolUILogic_Server.h"
+#include "protocol/server/ProtocolGameServer.h"
+#include "protocol/server/RecordCodecs.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -323,6 +329,68 @@ void SceneSeeds()
           Tail().Take(2).Take(0x8000 + 5, 2).Take(0x8000 + 3, 2).Take(24).Take(0).After(Counting(48)));
 }
 
+// A server message after its frame header: the id, then the fields in their byte forms.
+template <class... Fields>
+Bytes ServerMessage(ProtocolGameServer::EMessageId id, const Fields&... fields)
+{
+    Tamsel::Packet packet(1024, true);
+    packet << static_cast<std::uint32_t>(id);
+    auto put = [&packet](const auto& field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_arithmetic_v<T>)
+            packet << field;
+        else if constexpr (std::is_same_v<T, Tamsel::String>)
+            packet << std::string_view(field);
+        else
+            ProtocolGameServer::ToPacket(packet, field);
+    };
+    (put(fields), ...);
+    return Of(packet);
+}
+
+void ServerMessageSeeds()
+{
+    using namespace ProtocolGameServer;
+    namespace Sample = ProtocolGameServer::Testing;
+    const StringMap extras = {{"notice", "welcome"}, {"level", "3"}};
+    Write("server_messages", "operation-result",
+          ServerMessage(eOperationResult, std::int32_t{7}, true, Tamsel::String("done")));
+    Write("server_messages", "login-ok",
+          ServerMessage(eRegisterOrLoginOK, true, Sample::SampleAccount(), extras, Tamsel::String("table")));
+    Write("server_messages", "history",
+          ServerMessage(eResponseOperationHistory,
+                        Ravelin::OperationHistoryList{Sample::SampleHistory(1), Sample::SampleHistory(2)}));
+    Write("server_messages", "drop-scheme",
+          ServerMessage(eResponseDropScheme, ToBase64Text(Sample::SampleDropSchemeResponse())));
+    Write("server_messages", "market-items",
+          ServerMessage(eMarketItemsList, Ravelin::UploadedSettingInfoList{Sample::SampleSettingInfo(1)}));
+    Write("server_messages", "billboard",
+          ServerMessage(eBillboardItemsList, Ravelin::BillboardItemList{Sample::SampleBillboardItem(1)}));
+    Write("server_messages", "inventory-data", ServerMessage(eInventoryDataDownloaded, Sample::SampleSettingData()));
+    Write("server_messages", "ping", ServerMessage(ePing));
+}
+
+void UIPacketSeeds()
+{
+    using Window = ProtocolUILogic_Client;
+    namespace Sample = ProtocolGameServer::Testing;
+    auto toWindow = [](const Tamsel::PacketPtr& packet) { return Tail().Take(1).After(Of(*packet)); };
+    Tamsel::Packet history(1024, true);
+    ProtocolGameServer::ToPacket(history, Ravelin::OperationHistoryList{Sample::SampleHistory(1)});
+    Tamsel::Packet settings(1024, true);
+    ProtocolGameServer::ToPacket(settings, Sample::SampleSettingData());
+    UIStatsRecord stats;
+    stats.searchCount = 12;
+    stats.lootGold = 1'000'000'000'000;
+    Write("ui_packets", "log-message", toWindow(Window::MakePacket_LogMessage("Logic", 512, "Searching")));
+    Write("ui_packets", "stats", toWindow(Window::MakePacket_StatsUpdated(stats)));
+    Write("ui_packets", "history", toWindow(Window::MakePacket_ResponseOperationHistory(history)));
+    Write("ui_packets", "settings", toWindow(Window::MakePacket_InventoryDataDownloaded(settings)));
+    Write("ui_packets", "feature",
+          Tail().Take(0).After(Of(*ProtocolUILogic_Server::MakePacket_FeatureSwitchedOn(ProtocolUILogic_Server::eFeatureBoost))));
+    Write("ui_packets", "reset-stats", Tail().Take(0).After(Of(*ProtocolUILogic_Server::MakePacket_ResetStats())));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -343,5 +411,7 @@ int main(int argc, char** argv)
     HttpSeeds();
     TextSeeds();
     SceneSeeds();
+    ServerMessageSeeds();
+    UIPacketSeeds();
     return 0;
 }
