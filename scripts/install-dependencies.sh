@@ -9,7 +9,7 @@ packages=(
   libpoco-dev libssl-dev libsdl2-mixer-dev
   xvfb xauth fonts-dejavu-core
   libspdlog-dev libasio-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
