@@ -370,9 +370,11 @@ NetworkSessionBase::EHold NetworkSessionBase::_HoldUntilKeyReady(const Tamsel::P
     Tamsel::ScopedLock lock(m_heldLock);
     if (m_applicationFramesOpen.load(std::memory_order_acquire))
         return EHold::eSendNow;
-    // A link closed while its held frames failed to go out takes no more.
-    if (_RefuseWhenShuttingDown())
+    // The held frames could not go out and the link is closing: no more wait for a key.
+    if (m_heldFramesLost) {
+        NETLOG(Tamsel::LOG_LEVEL_WARNING, "session is shuting down");
         return EHold::eRefused;
+    }
     if (m_heldFrames.size() >= m_outMsgHighWaterMark.load(std::memory_order_relaxed)) {
         NETLOG(Tamsel::LOG_LEVEL_WARNING, "too many frames waiting for the session key: " << m_heldFrames.size());
         return EHold::eRefused;

@@ -198,6 +198,7 @@ private:
     // encrypted once it is; m_applicationFramesOpen is released after they have.
     Tamsel::ThreadMutex m_heldLock;
     Tamsel::Deque<SHeldFrame> m_heldFrames;
+    bool m_heldFramesLost = false; // under m_heldLock: a held frame failed and the link closes
     std::atomic<bool> m_applicationFramesOpen{false};
 };
 

@@ -179,24 +179,30 @@ void NetworkSessionBase::_ActivateSessionKey()
 
 bool NetworkSessionBase::_SendHeldFrames()
 {
-    // Frames sent while the key was missing go first, in their order; senders that arrive
-    // meanwhile wait on the lock and follow them.
-    Tamsel::ScopedLock lock(m_heldLock);
-    while (!m_heldFrames.empty()) {
-        const SHeldFrame held = m_heldFrames.front();
-        m_heldFrames.pop_front();
-        if (!_SendFrame(held.frame, held.limit, true)) {
-            // Their senders were told these frames went out: the link must not go on without
-            // them. It closes under the lock, so no sender can hold another frame meanwhile.
-            NETLOG(Tamsel::LOG_LEVEL_ERROR, "frame held for the session key could not be sent, closing the link; "
-                                                << m_heldFrames.size() << " more dropped");
-            m_heldFrames.clear();
-            ShutDown(eLinkCloseInitWriteError, true);
-            return false;
+    {
+        // Frames sent while the key was missing go first, in their order; senders that arrive
+        // meanwhile wait on the lock and follow them.
+        Tamsel::ScopedLock lock(m_heldLock);
+        while (!m_heldFrames.empty()) {
+            const SHeldFrame held = m_heldFrames.front();
+            m_heldFrames.pop_front();
+            if (!_SendFrame(held.frame, held.limit, true)) {
+                // Their senders were told these frames went out: the link must not go on
+                // without them, and takes no more.
+                NETLOG(Tamsel::LOG_LEVEL_ERROR, "frame held for the session key could not be sent, closing the link; "
+                                                    << m_heldFrames.size() << " more dropped");
+                m_heldFrames.clear();
+                m_heldFramesLost = true;
+                break;
+            }
+        }
+        if (!m_heldFramesLost) {
+            m_applicationFramesOpen.store(true, std::memory_order_release);
+            return true;
         }
     }
-    m_applicationFramesOpen.store(true, std::memory_order_release);
-    return true;
+    ShutDown(eLinkCloseInitWriteError, true);
+    return false;
 }
 
 // ---- payload cipher ----------------------------------------------------------------------------
