@@ -320,4 +320,4 @@ BENCHMARK(LatencyEpoll)->Name("PostedCompletionLatency/vs-epoll[peer]")->UseReal
 BENCHMARK(LatencyPort)->Name("PostedCompletionLatency/vs-asio[ours]")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LatencyAsio)->Name("PostedCompletionLatency/vs-asio[peer]")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WorkerLoopOurs)->Name("ProactorWorker200/vs-1ms-pause[ours]")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(WorkerLoopPaused)->Name("ProactorWorker200/vs-1ms-pause[peer]")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkerLoopPaused)->Name("ProactorWorker200/vs-1ms-pause[peer]")->UseRealTime()->Unit(benchmark::kMillisecond);

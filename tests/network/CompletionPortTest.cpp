@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,70 @@ TEST_F(CompletionPortFixture, AcceptLandsOnTheReservedDescriptor)
         }
         port.CloseSocket(reserved);
         ::close(client);
+    }
+}
+
+TEST_F(CompletionPortFixture, ReadinessAndClosesRacingEndEachOperationOnce)
+{
+    constexpr int kSockets = 200;
+    std::vector<std::unique_ptr<StreamPair>> pairs;
+    std::vector<Overlapped> reads(kSockets);
+    std::vector<std::atomic<int>> completed(kSockets);
+    std::vector<char> buffers(kSockets);
+    for (int i = 0; i < kSockets; ++i) {
+        pairs.push_back(std::make_unique<StreamPair>());
+        ASSERT_EQ(port.Associate(pairs[i]->ends[0]), 0);
+        ASSERT_EQ(port.StartRead(pairs[i]->ends[0], reads[i], &buffers[i], 1), 0);
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < 4; ++t)
+        waiters.emplace_back([&] {
+            CompletionPort::SCompletion completion;
+            while (!stop.load()) {
+                if (port.Wait(10, completion) == EWait::eCompletion && completion.overlapped)
+                    completed[completion.overlapped - reads.data()].fetch_add(1);
+            }
+        });
+    // Bytes arrive on even sockets while every third one is closed: some closes meet a read that
+    // is just completing.
+    std::thread writer([&] {
+        for (int i = 0; i < kSockets; i += 2)
+            ::send(pairs[i]->ends[1], "x", 1, MSG_NOSIGNAL);
+    });
+    std::thread closer([&] {
+        for (int i = 0; i < kSockets; i += 3) {
+            port.CloseSocket(pairs[i]->ends[0]);
+            pairs[i]->ends[0] = -1;
+        }
+    });
+    writer.join();
+    closer.join();
+    for (int i = 0; i < kSockets; ++i) {
+        if (i % 3 != 0 && i % 2 != 0) {
+            port.CloseSocket(pairs[i]->ends[0]);
+            pairs[i]->ends[0] = -1;
+        }
+    }
+    const bool allDone = WaitUntil([&] {
+        for (const auto& count : completed)
+            if (count.load() == 0)
+                return false;
+        return true;
+    });
+    stop = true;
+    for (auto& waiter : waiters)
+        waiter.join();
+    ASSERT_TRUE(allDone);
+    std::size_t twice = 0;
+    for (const auto& count : completed)
+        twice += count.load() != 1;
+    EXPECT_EQ(twice, 0u);
+    for (int i = 0; i < kSockets; ++i) {
+        if (pairs[i]->ends[0] >= 0) {
+            port.CloseSocket(pairs[i]->ends[0]);
+            pairs[i]->ends[0] = -1;
+        }
     }
 }
 
