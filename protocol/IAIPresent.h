@@ -35,7 +35,8 @@ public:
     void Set(IAIPresent* present);
     bool IsSet() const { return m_present.load(std::memory_order_acquire) != nullptr; }
 
-    // Builds the packet only when an outlet is set, and posts it; false when none is set.
+    // Builds the packet only when an outlet is set, and posts it; false when none is set. The build
+    // runs under the outlet's lock: it must not log or wait for another thread.
     template <class Build>
     bool Post(Build&& build)
     {

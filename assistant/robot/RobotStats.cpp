@@ -28,36 +28,38 @@ void Robot::_StatsStep()
 
 void Robot::UpdateStats()
 {
-    present.Post([this] {
-        UIStatsRecord record;
-        record.searchCount = searchCount;
-        record.combatCount = combatCount;
-        record.abnormalCount = abnormalCount;
-        record.lootGold = lootGold;
-        record.lootElixir = lootElixir;
-        record.lootDarkElixir = lootDarkElixir;
-        record.availableGold = availableGold;
-        record.availableElixir = availableElixir;
-        record.availableDarkElixir = availableDarkElixir;
-        record.runMinutes = static_cast<std::int32_t>(runTime / kMicrosecondsPerMinute);
-        record.wallGold = wallGold;
-        record.wallElixir = wallElixir;
-        record.buildingGold = buildingGold;
-        record.buildingElixir = buildingElixir;
-        record.buildingDarkElixir = buildingDarkElixir;
-        record.netGold = lootGold - searchGoldSpent;
-        record.netElixir = lootElixir - trainingElixirSpent;
-        record.netDarkElixir = lootDarkElixir - trainingDarkElixirSpent;
-        record.freeBuilders = freeBuilders;
-        record.townHallLevel = townHallLevel;
-        record.trophies = trophies;
-        record.gold = gold;
-        record.elixir = elixir;
-        record.darkElixir = darkElixir;
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Loot: Net Gold: " << record.netGold << ", Net Elixir: " << record.netElixir
-                                                                << ", Net DarkElixir: " << record.netDarkElixir);
-        return ProtocolUILogic_Client::MakePacket_StatsUpdated(record);
-    });
+    // Nothing is built or logged for a window that is not there. The line is written before the
+    // post, so that no log lock is ever taken under the outlet's.
+    if (!present.IsSet())
+        return;
+    UIStatsRecord record;
+    record.searchCount = searchCount;
+    record.combatCount = combatCount;
+    record.abnormalCount = abnormalCount;
+    record.lootGold = lootGold;
+    record.lootElixir = lootElixir;
+    record.lootDarkElixir = lootDarkElixir;
+    record.availableGold = availableGold;
+    record.availableElixir = availableElixir;
+    record.availableDarkElixir = availableDarkElixir;
+    record.runMinutes = static_cast<std::int32_t>(runTime / kMicrosecondsPerMinute);
+    record.wallGold = wallGold;
+    record.wallElixir = wallElixir;
+    record.buildingGold = buildingGold;
+    record.buildingElixir = buildingElixir;
+    record.buildingDarkElixir = buildingDarkElixir;
+    record.netGold = lootGold - searchGoldSpent;
+    record.netElixir = lootElixir - trainingElixirSpent;
+    record.netDarkElixir = lootDarkElixir - trainingDarkElixirSpent;
+    record.freeBuilders = freeBuilders;
+    record.townHallLevel = townHallLevel;
+    record.trophies = trophies;
+    record.gold = gold;
+    record.elixir = elixir;
+    record.darkElixir = darkElixir;
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Loot: Net Gold: " << record.netGold << ", Net Elixir: " << record.netElixir
+                                                            << ", Net DarkElixir: " << record.netDarkElixir);
+    present.PostPacket(ProtocolUILogic_Client::MakePacket_StatsUpdated(record));
 }
 
 void Robot::On_ResetStats()
