@@ -1,7 +1,8 @@
 #include "engine/codec/Digest.h"
 
+#include "engine/codec/HmacSha2.h"
+
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace Tamsel {
 
@@ -53,14 +54,10 @@ String GetSha256Hex(std::string_view bytes)
 
 String GetHmacSha256Hex(std::string_view key, std::string_view message)
 {
-    static const unsigned char nothing = 0;
-    unsigned char tag[EVP_MAX_MD_SIZE];
-    unsigned int tagLength = 0;
-    const auto* keyBytes = key.empty() ? &nothing : reinterpret_cast<const unsigned char*>(key.data());
-    const auto* messageBytes = message.empty() ? &nothing : reinterpret_cast<const unsigned char*>(message.data());
-    if (!HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), messageBytes, message.size(), tag, &tagLength))
-        return String();
-    return LowerHex(tag, tagLength);
+    std::uint8_t tag[Sha2::kMaxDigestSize];
+    const std::size_t tagSize = Sha2::DigestSizeOf(Sha2::SHA256);
+    HmacSha2::Mac(Sha2::SHA256, key.data(), key.size(), message.data(), message.size(), tag, tagSize);
+    return LowerHex(tag, static_cast<unsigned int>(tagSize));
 }
 
 } // namespace Tamsel
