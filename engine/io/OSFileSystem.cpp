@@ -206,20 +206,25 @@ bool OSFileSystem::Rename(const String& oldName, const String& newName, bool for
 
 bool OSFileSystem::Copy(const String& source, const String& destination)
 {
+    return _CopyFile(_Rooted(source), _Rooted(destination));
+}
+
+// Both names are full names already: every step works on the same two files.
+bool OSFileSystem::_CopyFile(const String& source, const String& destination)
+{
     if (!Exists(source) || Exists(destination))
         return false;
-    const DataInStreamPtr input = OpenRead(source);
-    if (!input)
+    DataInStreamOS input;
+    if (!input.Open(source))
         return false;
     DataOutStreamOS output;
-    const String target = _Rooted(destination);
-    if (!output.Open(target))
+    if (!output.Open(destination))
         return false;
 
     char block[kCopyBlock];
     bool copied = true;
     for (;;) {
-        const std::int32_t read = input->Read(block, kCopyBlock);
+        const std::int32_t read = input.Read(block, kCopyBlock);
         if (read <= 0)
             break;
         if (output.Write(block, read) != 1) {
@@ -227,10 +232,10 @@ bool OSFileSystem::Copy(const String& source, const String& destination)
             break;
         }
     }
-    copied = copied && input->Tell() == input->GetSize();
-    input->Close();
+    copied = copied && input.Tell() == input.GetSize();
+    input.Close();
     if (!output.CloseChecked() || !copied) {
-        ::unlink(target.c_str());
+        ::unlink(destination.c_str());
         return false;
     }
     return true;
@@ -238,7 +243,8 @@ bool OSFileSystem::Copy(const String& source, const String& destination)
 
 bool OSFileSystem::Move(const String& source, const String& destination, bool force)
 {
-    return Copy(source, destination) && Delete(source, force);
+    const String from = _Rooted(source);
+    return _CopyFile(from, _Rooted(destination)) && Delete(from, force);
 }
 
 bool OSFileSystem::CreateDirectory(const String& name, bool recursive)

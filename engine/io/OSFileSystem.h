@@ -7,9 +7,9 @@
 
 namespace Tamsel {
 
-// The operating system's files. OpenRead, OpenWrite and GetFileInfo put the root path in front
-// of relative names (absolute names are used as they are); every other operation takes names as
-// given, relative to the process's current directory. Names match patterns the way Windows does:
+// The operating system's files. OpenRead, OpenWrite, GetFileInfo, Copy and Move put the root path
+// in front of relative names (absolute names are used as they are); every other operation takes
+// names as given, relative to the process's current directory. Names match patterns the way Windows does:
 // letter case is ignored and "*.*" also matches names without a dot.
 class OSFileSystem : public IFileSystem, public Object {
 public:
@@ -31,7 +31,8 @@ public:
     bool Delete(const String& name, bool force) override;
     // Never replaces an existing file.
     bool Rename(const String& oldName, const String& newName, bool force) override;
-    // Never replaces an existing file; a failed copy leaves no partial destination.
+    // Never replaces an existing file; a failed copy leaves no partial destination. Every step
+    // (the existence tests, the copy and the move's delete) works on the names with the root.
     bool Copy(const String& source, const String& destination) override;
     bool Move(const String& source, const String& destination, bool force) override;
     // Recursive: true only when the last folder was newly created.
@@ -43,6 +44,7 @@ public:
 
 private:
     String _Rooted(const String& name) const;
+    bool _CopyFile(const String& source, const String& destination);
     // False when the directory cannot be read.
     bool _ListDirectory(const String& pattern, StringVector& list, const String& directory, bool recursive);
 

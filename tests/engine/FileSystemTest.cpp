@@ -23,6 +23,23 @@ std::string Int32Bytes(std::int32_t value)
     return bytes;
 }
 
+// Makes a folder the process's current directory for the scope.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+
+private:
+    std::filesystem::path m_previous;
+};
+
 } // namespace
 
 TEST(DataStreamOS, EveryScalarWidthAndStringsRoundTrip)
@@ -232,6 +249,33 @@ TEST(OSFileSystem, DeleteRenameCopyMove)
     EXPECT_TRUE(files.Move(S(folder / "c"), S(folder / "moved"), false));
     EXPECT_FALSE(files.Exists(S(folder / "c")));
     EXPECT_EQ(ScratchFolder::Read(folder / "moved"), "aaa");
+}
+
+// Files of the same names in the current directory must not be tested, replaced or deleted in
+// place of those under the root path.
+TEST(OSFileSystem, CopyAndMoveWorkOnTheNamesUnderTheRootPath)
+{
+    ScratchFolder folder;
+    for (const char* name : {"src.txt", "dst.txt", "m.txt"})
+        folder.Write(std::string("current/") + name, "unrelated");
+    folder.Write("root/src.txt", "source");
+    folder.Write("root/dst.txt", "kept");
+    folder.Write("root/m.txt", "to move");
+    const InFolder current(folder / "current");
+    OSFileSystem files;
+    files.SetRootPath(S(folder / "root/"));
+
+    EXPECT_FALSE(files.Copy("src.txt", "dst.txt"));
+    EXPECT_EQ(ScratchFolder::Read(folder / "root/dst.txt"), "kept");
+    EXPECT_TRUE(files.Copy("src.txt", "copy.txt"));
+    EXPECT_EQ(ScratchFolder::Read(folder / "root/copy.txt"), "source");
+
+    EXPECT_TRUE(files.Move("m.txt", "moved.txt", false));
+    EXPECT_EQ(ScratchFolder::Read(folder / "root/moved.txt"), "to move");
+    EXPECT_FALSE(std::filesystem::exists(folder / "root/m.txt"));
+    for (const char* name : {"src.txt", "dst.txt", "m.txt"})
+        EXPECT_EQ(ScratchFolder::Read(folder / (std::string("current/") + name)), "unrelated") << name;
+    EXPECT_FALSE(std::filesystem::exists(folder / "current/copy.txt"));
 }
 
 TEST(FileManager, KnowsWhereTheProgramRuns)
