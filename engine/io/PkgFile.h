@@ -67,7 +67,9 @@ public:
     // Builds a version "1.01" package of every file below `sourceDir` (given with "/" separators and
     // a trailing "/") except those under an excluded folder or whose name matches an excluded
     // pattern. False (nothing written) when no file is left or the output cannot be created;
-    // DataFormatException when a source file cannot be read, after which no output remains.
+    // DataFormatException when a source file cannot be read, WriteFileException when the package
+    // cannot be written. The package is written beside the output and put in its place only when
+    // whole: after a failure a previous package at the output path is as it was.
     static bool Pack(const String& sourceDir, const String& outputPath, const StringVector& excludedDirs,
                      const StringVector& excludedPatterns);
     // Writes every entry below `destinationDir` (ending with "/"): 0 when all were written, 1 when

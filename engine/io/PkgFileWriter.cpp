@@ -3,13 +3,13 @@
 #include "engine/core/Exception.h"
 #include "engine/io/DataStreamOS.h"
 #include "engine/io/FileManager.h"
+#include "engine/io/FileReplacement.h"
 #include "engine/io/Path.h"
 #include "engine/io/PkgFile.h"
 #include "engine/io/PkgLayout.h"
 #include "engine/log/Logging.h"
 
 #include <limits>
-#include <unistd.h>
 
 namespace Tamsel {
 
@@ -125,25 +125,19 @@ bool PkgFile::Pack(const String& sourceDir, const String& outputPath, const Stri
         return false;
     AssignOffsets(entries, outputPath);
 
-    DataOutStreamOS output;
-    if (!output.Open(outputPath)) {
+    // The previous package stays as it was until the new one is whole.
+    FileReplacement output(outputPath);
+    if (!output.Open()) {
         TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << outputPath);
         return false;
     }
-    // No half-written package is left behind.
-    try {
-        const Vector<unsigned char> head = BuildHeaderAndTable(entries);
-        if (output.Write(head.data(), static_cast<std::int32_t>(head.size())) != 1)
-            throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
-        for (const auto& [entryPath, entry] : entries)
-            CopyWhole(output, entry);
-        if (!output.CloseChecked())
-            throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
-    } catch (...) {
-        output.Close();
-        ::unlink(outputPath.c_str());
-        throw;
-    }
+    const Vector<unsigned char> head = BuildHeaderAndTable(entries);
+    if (output.Stream().Write(head.data(), static_cast<std::int32_t>(head.size())) != 1)
+        throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
+    for (const auto& [entryPath, entry] : entries)
+        CopyWhole(output.Stream(), entry);
+    if (!output.Commit())
+        throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
     return true;
 }
 

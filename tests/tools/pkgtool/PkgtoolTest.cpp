@@ -1,3 +1,5 @@
+#include "../../platform/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -124,4 +126,25 @@ TEST_F(PkgtoolTest, FailuresExitWithNonZeroStatus)
     fs::create_directories(m_root / "emptyfolder");
     EXPECT_EQ(Run({"pack", (m_root / "emptyfolder").string(), (m_root / "e.pkg").string()}).exitCode, 1);
     EXPECT_FALSE(fs::exists(m_root / "e.pkg"));
+}
+
+// A pack that fails part way (here the file size limit stands in for a full disk) leaves the
+// previous package as it was and no temporary file beside it.
+TEST_F(PkgtoolTest, AFailedPackKeepsThePreviousPackage)
+{
+    WriteFile(m_root / "data/a.txt", "first");
+    const fs::path package = m_root / "out/data.pkg";
+    fs::create_directories(package.parent_path());
+    ASSERT_EQ(Run({"pack", (m_root / "data").string(), package.string()}).exitCode, 0);
+    const std::string previous = ReadFile(package);
+
+    WriteFile(m_root / "data/big.bin", std::string(256 * 1024, 'x'));
+    int exitCode = 0;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        exitCode = Run({"pack", (m_root / "data").string(), package.string()}).exitCode;
+    }
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(ReadFile(package), previous);
+    EXPECT_EQ(Tree(package.parent_path()).size(), 1u);
 }
