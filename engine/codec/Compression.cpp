@@ -76,6 +76,7 @@ const char* LzmaUncompressFailure(SRes result)
     case SZ_ERROR_MEM: return "memory allocate fails";
     case SZ_ERROR_UNSUPPORTED: return "unsupported";
     case SZ_ERROR_INPUT_EOF: return "buffer too small";
+    case SZ_ERROR_OUTPUT_EOF: return "buffer too small";
     default: return nullptr;
     }
 }
@@ -141,9 +142,11 @@ bool Lzma_Uncompress(unsigned char* destination, std::size_t& destinationLength,
     SizeT produced = destinationLength;
     SizeT consumed = sourceLength;
     ELzmaStatus status;
-    const SRes result = LzmaDecode(destination, &produced, source, &consumed, properties,
-                                   static_cast<unsigned>(propertiesSize), LZMA_FINISH_ANY, &status,
-                                   &g_lzmaAllocator);
+    SRes result = LzmaDecode(destination, &produced, source, &consumed, properties,
+                             static_cast<unsigned>(propertiesSize), LZMA_FINISH_ANY, &status, &g_lzmaAllocator);
+    // The decoder stops when the destination is full; a stream that has not ended there did not fit.
+    if (result == SZ_OK && status == LZMA_STATUS_NOT_FINISHED)
+        result = SZ_ERROR_OUTPUT_EOF;
     destinationLength = produced;
     sourceLength = consumed;
     return ReportLzma("Tamsel::Lzma_Uncompress", result, LzmaUncompressFailure);

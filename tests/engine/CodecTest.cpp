@@ -196,6 +196,9 @@ TEST(Compression, LzmaRoundTripAndFailures)
     std::size_t room = unpacked.size();
     std::size_t truncated = packedLength / 2;
     EXPECT_FALSE(Lzma_Uncompress(unpacked.data(), room, packed.data(), truncated, properties, propertiesSize));
+    std::size_t tooSmall = 10;
+    consumed = packedLength;
+    EXPECT_FALSE(Lzma_Uncompress(unpacked.data(), tooSmall, packed.data(), consumed, properties, propertiesSize));
     room = unpacked.size();
     consumed = packedLength;
     EXPECT_FALSE(Lzma_Uncompress(unpacked.data(), room, packed.data(), consumed, properties, 2));
@@ -204,10 +207,12 @@ TEST(Compression, LzmaRoundTripAndFailures)
                                0, 2, 32));
 
     const auto lines = capture.Lines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].function, "Tamsel::Lzma_Uncompress");
     EXPECT_EQ(lines[0].message, "buffer too small");
-    EXPECT_EQ(lines[1].message, "unsupported");
-    EXPECT_EQ(lines[2].function, "Tamsel::Lzma_Compress");
-    EXPECT_EQ(lines[2].message, "buffer too small");
+    EXPECT_EQ(lines[1].function, "Tamsel::Lzma_Uncompress");
+    EXPECT_EQ(lines[1].message, "buffer too small");
+    EXPECT_EQ(lines[2].message, "unsupported");
+    EXPECT_EQ(lines[3].function, "Tamsel::Lzma_Compress");
+    EXPECT_EQ(lines[3].message, "buffer too small");
 }
