@@ -18,10 +18,12 @@ constexpr std::size_t kCountBytes = sizeof(std::int32_t);
 // The guard is held for a few microseconds at a time; a guard that stays taken this long was left
 // behind by a process that died holding it.
 constexpr std::int32_t kGuardWaitMs = 5000;
-constexpr int kAttachAttempts = 5;
+// Each new attempt follows a block that its last user removed meanwhile.
+constexpr int kAttachAttempts = 100;
 
 // Whether the descriptor still is the object that the name refers to: the last user of a block
-// removes its name, and a process that opened the block just before must start over.
+// removes its name, and a process that opened the block just before must start over with the
+// block that the name holds now.
 bool StillNamed(int fd, const String& systemName)
 {
     int current = ::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0);
@@ -90,7 +92,6 @@ std::int32_t SharedMemory::Create(const String& name, std::int32_t size)
     String systemName = SystemObjectName(name);
     if (m_priv || systemName.empty() || SystemObjectName(GuardNameOf(name)).empty() || size < 0 || size > INT32_MAX - static_cast<std::int32_t>(kCountBytes))
         return -1;
-    const off_t total = static_cast<off_t>(size) + static_cast<off_t>(kCountBytes);
 
     for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
         int fd = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -98,48 +99,50 @@ std::int32_t SharedMemory::Create(const String& name, std::int32_t size)
             return -1;
         bool existed = false;
         m_guard.Create(GuardNameOf(name), 1, 1, existed);
-        bool guarded = _TakeGuard(fd);
-        if (m_guard.IsValid() && !guarded) {
-            ::close(fd);
-            m_guard.Close();
-            return -1;
-        }
-        if (!StillNamed(fd, systemName)) {
-            _ReleaseGuard(guarded);
-            m_guard.Close();
-            ::close(fd);
-            continue;
-        }
-
-        // No live user holds the block: it is new, or what crashed users left. Either way this
-        // process creates it afresh, whatever count and data it holds.
-        bool created = NoOtherUsers(fd);
-        struct stat info {};
-        bool usable = created ? (::ftruncate(fd, 0) == 0 && ::ftruncate(fd, total) == 0)
-                              : (::fstat(fd, &info) == 0 && info.st_size >= total);
-        usable = usable && ::flock(fd, LOCK_SH) == 0;
-        if (!usable) {
-            _ReleaseGuard(guarded);
-            m_guard.Close();
-            ::close(fd);
-            return -1;
-        }
-
-        auto* priv = new OS_SharedMemory_Priv;
-        priv->fd = fd;
-        priv->size = size;
-        priv->name = name;
-        m_priv = priv;
-        m_created = created;
-        if (Map() == 0) {
-            auto* count = static_cast<std::int32_t*>(m_priv->view);
-            *count = created ? 1 : *count + 1;
-            Unmap();
-        }
+        const bool guarded = _TakeGuard(fd);
+        const EAttach attach = m_guard.IsValid() && !guarded ? EAttach::eFailed : _Attach(fd, name, size, systemName);
         _ReleaseGuard(guarded);
-        return 0;
+        if (attach == EAttach::eAttached)
+            return 0;
+        m_guard.Close();
+        ::close(fd);
+        if (attach == EAttach::eFailed)
+            return -1;
     }
     return -1;
+}
+
+SharedMemory::EAttach SharedMemory::_Attach(int fd, const String& name, std::int32_t size, const String& systemName)
+{
+    if (!StillNamed(fd, systemName))
+        return EAttach::eStartOver;
+    // No live user holds the block: it is new, or what crashed users left. Either way this
+    // process creates it afresh, whatever count and data it holds.
+    const bool created = NoOtherUsers(fd);
+    const off_t total = static_cast<off_t>(size) + static_cast<off_t>(kCountBytes);
+    struct stat info {};
+    const bool usable = created ? (::ftruncate(fd, 0) == 0 && ::ftruncate(fd, total) == 0)
+                                : (::fstat(fd, &info) == 0 && info.st_size >= total);
+    if (!usable || ::flock(fd, LOCK_SH) != 0)
+        return EAttach::eFailed;
+    // The last user of a block holds it exclusively while it removes the names, so the lock above
+    // may have waited for a detach that has removed the block since: a block that the name no
+    // longer holds is left to its remaining mappings.
+    if (!StillNamed(fd, systemName))
+        return EAttach::eStartOver;
+
+    auto* priv = new OS_SharedMemory_Priv;
+    priv->fd = fd;
+    priv->size = size;
+    priv->name = name;
+    m_priv = priv;
+    m_created = created;
+    if (Map() == 0) {
+        auto* count = static_cast<std::int32_t*>(m_priv->view);
+        *count = created ? 1 : *count + 1;
+        Unmap();
+    }
+    return EAttach::eAttached;
 }
 
 std::int32_t SharedMemory::Map()

@@ -44,6 +44,9 @@ public:
 private:
     struct OS_SharedMemory_Priv;
 
+    enum class EAttach { eAttached, eStartOver, eFailed };
+    // Counts this object in as a user of the opened block, with the guard held.
+    EAttach _Attach(int fd, const String& name, std::int32_t size, const String& systemName);
     bool _TakeGuard(int fd);
     void _ReleaseGuard(bool taken);
     void _Close();

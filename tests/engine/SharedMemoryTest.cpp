@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +55,41 @@ int InChild(Body body)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the block that the name holds now has this value in the given slot of its user data.
+bool NamedBlockHolds(const String& name, std::size_t slot, std::uint32_t value)
+{
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    // A block being made afresh may not have its size yet.
+    const std::size_t length = sizeof(std::int32_t) + (slot + 1) * sizeof(std::uint32_t);
+    struct stat status {};
+    void* view = ::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) >= length
+                     ? ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0)
+                     : MAP_FAILED;
+    ::close(fd);
+    if (view == MAP_FAILED)
+        return false;
+    std::uint32_t held = 0;
+    std::memcpy(&held, static_cast<const char*>(view) + length - sizeof(held), sizeof(held));
+    ::munmap(view, length);
+    return held == value;
+}
+
+// Whether a lock request of this process waits on the file (/proc/locks lists waiting requests
+// with "->" after the holder's line).
+bool WaitsForLock(ino_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(pid) != std::string::npos &&
+            line.find(file) != std::string::npos)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -215,4 +257,83 @@ TEST(Semaphore, CountsAndOpensByName)
     Semaphore bad;
     EXPECT_FALSE(bad.Create("a/b", 1, 1, existed));
     EXPECT_FALSE(bad.Create("x", 2, 1, existed));
+}
+
+// The last user of a block holds it exclusively while it removes the guard's name and then the
+// block's. An attach that comes in between makes a fresh guard, finds the block still named and
+// waits for the lock; once the block is removed it must not stay attached to it.
+TEST(SharedMemory, AnAttachThatWaitedForTheLastDetachGetsTheNewBlock)
+{
+    const String name = UniqueName("last");
+    const String systemName = "/" + name;
+    // The last user, half way through its detach.
+    const int last = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(last, 0);
+    ASSERT_EQ(::ftruncate(last, 4 + 16), 0);
+    ASSERT_EQ(::flock(last, LOCK_EX), 0);
+    struct stat block {};
+    ASSERT_EQ(::fstat(last, &block), 0);
+
+    bool attached = false, created = false, named = false;
+    std::thread attacher([&] {
+        SharedMemory memory;
+        attached = memory.Create(name, 16) == 0 && memory.Map() == 0;
+        if (!attached)
+            return;
+        created = memory.IsCreated();
+        static_cast<std::uint32_t*>(memory.GetData())[0] = 0xC0FFEE;
+        named = NamedBlockHolds(name, 0, 0xC0FFEE);
+        memory.Unmap();
+    });
+    // The bound only guards against a hang.
+    for (int i = 0; i < 3000 && !WaitsForLock(block.st_ino); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitsForLock(block.st_ino));
+    ::shm_unlink(systemName.c_str());
+    ::close(last);
+    attacher.join();
+
+    EXPECT_TRUE(attached);
+    EXPECT_TRUE(created) << "the attach started over and made the block afresh";
+    EXPECT_TRUE(named) << "attached to the block that the name holds";
+    EXPECT_FALSE(NameExists(name));
+}
+
+// Several processes attach to and detach from one name as fast as they can, so that attaches
+// keep meeting the last user's detach. While attached, a user's block must be the one the name
+// holds (each process writes a mark into its own slot and looks for it through the name), and
+// no attach may fail.
+TEST(SharedMemory, AttachesThatMeetTheLastDetachGetTheNamedBlock)
+{
+    constexpr int kProcesses = 2;
+    constexpr std::uint32_t kRounds = 1000;
+    const String name = UniqueName("race");
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int faults = 0;
+            for (std::uint32_t round = 1; round <= kRounds; ++round) {
+                SharedMemory memory;
+                if (memory.Create(name, 64) != 0 || memory.Map() != 0) {
+                    ++faults;
+                    continue;
+                }
+                static_cast<std::uint32_t*>(memory.GetData())[p] = round;
+                if (!NamedBlockHolds(name, static_cast<std::size_t>(p), round))
+                    ++faults;
+                memory.Unmap();
+            }
+            ::_exit(std::min(faults, 100));
+        }
+        children.push_back(pid);
+    }
+    int faults = 0;
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        faults += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+    }
+    EXPECT_EQ(faults, 0);
+    EXPECT_FALSE(NameExists(name));
 }
