@@ -249,7 +249,13 @@ bool ParseJson(std::string_view text, Json::Value& root, std::string& errors)
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    // The reader throws, rather than reporting, for some input (nesting beyond its stack limit).
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const Json::Exception& error) {
+        errors = error.what();
+        return false;
+    }
 }
 
 } // namespace Ravelin

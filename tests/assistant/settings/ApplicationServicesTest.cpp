@@ -167,6 +167,8 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
         {"truncated body", FileWithBody("truncated.coc", goodBody.substr(0, goodBody.size() - 40)), "Wrong data"},
         {"mistyped body", FileWithBody("mistyped.coc", R"({"SCOCSettings":{"randomWaitSeconds":1,"sys":[]}})"),
          "Wrong data"},
+        {"nested deeper than the parser goes",
+         FileWithBody("deep.coc", std::string(1001, '[') + std::string(1001, ']')), "Wrong data"},
         {"wrong magic", [&] {
              WriteBytes(folder / "magic.coc", "COC_Other" + std::string(100, '\0'));
              return folder / "magic.coc";
@@ -180,6 +182,8 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
         EXPECT_FALSE(app.LoadUserSettings(Wide(c.file), true)) << c.name;
         EXPECT_EQ(app.settings, before) << c.name;
         EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        for (const auto& line : log.Lines())
+            EXPECT_EQ(line.function, "ApplicationServices::LoadUserSettings") << c.name;
         EXPECT_EQ(app.settingsPath, u"default.coc") << c.name;
         EXPECT_TRUE(app.settingsModified) << c.name;
         EXPECT_EQ(SavedFileValue(), "kept.coc") << c.name;
