@@ -8,6 +8,8 @@
 #include "platform/registry/RegKey.h"
 
 #include <array>
+#include <string>
+#include <vector>
 #include <mutex>
 
 namespace {
@@ -44,29 +46,20 @@ std::string Printable(const Tamsel::WString& path)
     return std::string(utf8.begin(), utf8.end());
 }
 
-void LogLoadFailure(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
+// The lines that tell why a load failed; the loading method logs them under its own name.
+std::vector<std::string> LoadFailureLines(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
 {
     using Ravelin::ESettingsFileError;
     switch (result.error) {
-    case ESettingsFileError::eNone: return;
-    case ESettingsFileError::eCannotOpen:
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Load file failed: " << Printable(path));
-        return;
-    case ESettingsFileError::eWrongFormat:
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file format: " << result.detail);
-        return;
-    case ESettingsFileError::eWrongVersion:
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file version: " << result.detail);
-        return;
-    case ESettingsFileError::eWrongLength:
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong file length: " << result.detail);
-        return;
+    case ESettingsFileError::eNone: return {};
+    case ESettingsFileError::eCannotOpen: return {"Load file failed: " + Printable(path)};
+    case ESettingsFileError::eWrongFormat: return {"Wrong file format: " + result.detail};
+    case ESettingsFileError::eWrongVersion: return {"Wrong file version: " + result.detail};
+    case ESettingsFileError::eWrongLength: return {"Wrong file length: " + result.detail};
     case ESettingsFileError::eWrongJson:
-    case ESettingsFileError::eWrongData:
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Wrong data");
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(path) << ": " << result.detail);
-        return;
+    case ESettingsFileError::eWrongData: return {"Wrong data", Printable(path) + ": " + result.detail};
     }
+    return {};
 }
 
 // A data-file name comes from the data table: it must stay inside the data folders.
@@ -113,7 +106,8 @@ bool ApplicationServices::LoadUserSettings(const Tamsel::WString& path, bool rem
     Ravelin::SCOCSettings loaded = settings;
     const Ravelin::SSettingsFileResult result = Ravelin::ReadSettingsFile(NarrowPath(path), loaded);
     if (!result) {
-        LogLoadFailure(result, path);
+        for (const std::string& line : LoadFailureLines(result, path))
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, line);
         return false;
     }
     Ravelin::ApplyLoadFixUps(loaded);
