@@ -133,8 +133,10 @@ bool WriteSettingsFile(const std::filesystem::path& file, const SCOCSettings& se
 void ApplyLoadFixUps(SCOCSettings& settings)
 {
     SSetting_upgrade& upgrade = settings.upgrade;
+    // In 64 bits: the level comes from the file and may be the lowest 32-bit value.
     if (settings.version == 0)
-        upgrade.upgradeWallLevelElixir = upgrade.upgradeWallLevel - 2;
+        upgrade.upgradeWallLevelElixir =
+            static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{upgrade.upgradeWallLevel} - 2, 0));
     upgrade.upgradeWallLevelElixir = std::max(upgrade.upgradeWallLevelElixir, 0);
     if (settings.donate.donateSetting.empty())
         settings.donate.donateSetting = DefaultDonationRules();

@@ -5,6 +5,7 @@
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/TempFolder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(SettingsFile, LoadFixUps)
         std::int32_t elixirLevel;
         std::int32_t expectedElixirLevel;
     } cases[] = {
-        {0, 5, 0, 3}, {0, 1, 7, 0}, {0, 2, 7, 0}, {3000, 5, 7, 7}, {3000, 5, -4, 0},
+        {0, 5, 0, 3}, {0, 1, 7, 0}, {0, 2, 7, 0}, {0, INT32_MIN, 7, 0}, {3000, 5, 7, 7}, {3000, 5, -4, 0},
     };
     for (const Case& c : cases) {
         SCOCSettings s;
