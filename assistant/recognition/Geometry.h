@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 
 // Screen rectangle in pixels; right and bottom are exclusive, so width is right - left.
 class SRect {
@@ -16,8 +17,10 @@ public:
     SRect() = default;
     SRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) : left(l), top(t), right(r), bottom(b) {}
 
-    std::int32_t Width() const { return right - left; }
-    std::int32_t Height() const { return bottom - top; }
+    // Edges can be any 32-bit values (they come from callers before any bounds check), so the
+    // differences are taken in 64 bits and saturate to the 32-bit range.
+    std::int32_t Width() const { return Saturated(std::int64_t{right} - left); }
+    std::int32_t Height() const { return Saturated(std::int64_t{bottom} - top); }
 
     void Union(const SRect& other)
     {
@@ -50,9 +53,18 @@ public:
     bool IsInside(std::int32_t x, std::int32_t y) const { return left <= x && x < right && top <= y && y < bottom; }
     bool IsInside(const cv::Point& p) const { return IsInside(p.x, p.y); }
 
-    cv::Point Center() const { return {(left + right) / 2, (top + bottom) / 2}; }
+    cv::Point Center() const
+    {
+        return {static_cast<int>((std::int64_t{left} + right) / 2), static_cast<int>((std::int64_t{top} + bottom) / 2)};
+    }
 
     bool operator==(const SRect&) const = default;
+
+private:
+    static std::int32_t Saturated(std::int64_t value)
+    {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    }
 };
 
 struct SSize {

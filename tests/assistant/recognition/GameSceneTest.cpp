@@ -103,7 +103,10 @@ TEST(GameSceneTest, SubSceneBounds)
         {{0, 0, 800, 666}, true},  {{1, 0, 801, 666}, false}, {{10, 10, 10, 20}, false},
         {{10, 10, 20, 10}, false}, {{-1, 0, 10, 10}, false},  {{0, -1, 10, 10}, false},
         {{0, 0, 800, 667}, false}, {{799, 665, 800, 666}, true}, {{20, 10, 10, 20}, false},
+        {{1, 0, INT32_MIN, 10}, false}, {{0, 1, 10, INT32_MIN}, false},
     };
+    // Every refusal comes from the bounds checks, before the image library is asked.
+    Tamsel::ScopedLogCapture log;
     for (const auto& c : cases) {
         for (bool copy : {false, true}) {
             const GameScenePtr part = screen.GetSubScene(c.rect, copy);
@@ -115,6 +118,7 @@ TEST(GameSceneTest, SubSceneBounds)
         }
     }
     EXPECT_EQ(GameScene().GetSubScene({0, 0, 1, 1}, false), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(GameSceneTest, ViewsShareCopiesDoNot)

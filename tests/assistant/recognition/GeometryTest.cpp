@@ -1,6 +1,7 @@
 #include "assistant/recognition/Geometry.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <opencv2/core.hpp>
 
 namespace {
@@ -31,6 +32,27 @@ TEST(SRectTest, CenterInsideUnionOffset)
     r.Offset(5, -1);
     EXPECT_EQ(r, SRect(2, -1, 15, 6));
     EXPECT_EQ(r.Height(), 7);
+}
+
+// Edges at the ends of the 32-bit range: sizes saturate and the centre stays in range.
+TEST(SRectTest, ExtremeEdges)
+{
+    const struct {
+        SRect rect;
+        std::int32_t width;
+        std::int32_t height;
+        cv::Point center;
+    } cases[] = {
+        {{1, 1, INT32_MIN, INT32_MIN}, INT32_MIN, INT32_MIN, {-1073741823, -1073741823}},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MAX, INT32_MAX, {0, 0}},
+        {{INT32_MAX, 0, INT32_MAX, 0}, 0, 0, {INT32_MAX, 0}},
+        {{-1, INT32_MAX, INT32_MAX, -2}, INT32_MAX, INT32_MIN, {1073741823, 1073741822}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rect.Width(), c.width);
+        EXPECT_EQ(c.rect.Height(), c.height);
+        EXPECT_EQ(c.rect.Center(), c.center);
+    }
 }
 
 struct GridCase {

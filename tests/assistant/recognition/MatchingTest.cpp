@@ -388,6 +388,8 @@ TEST(ContainsInRectTest, BadRectanglesFailWithTheirLogLine)
         {{-1, 0, 10, 10}, "subRect is invalid!"},
         {{0, -1, 10, 10}, "subRect is invalid!"},
         {{10, 10, 10, 20}, "subRect is invalid!"},
+        {{1, 0, INT32_MIN, 10}, "subRect is invalid!"},
+        {{0, 1, 10, INT32_MIN}, "subRect is invalid!"},
         {{700, 600, 900, 700}, "SubScene is NULL!"},
     };
     for (const auto& c : cases) {
