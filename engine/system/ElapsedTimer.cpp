@@ -2,6 +2,8 @@
 
 #include "engine/system/PerfTime.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace Tamsel {
@@ -18,23 +20,25 @@ constexpr std::uint64_t kYear = 360 * kDay;
 } // namespace
 
 ElapsedTimer::ElapsedTimer(const ElapsedTimer& other)
-    : m_total(other.m_total), m_first(false), m_last(other.m_last), m_carry(other.m_carry)
+    : m_total(other.m_total), m_first(false), m_last(other.m_last), m_carryMs(other.m_carryMs)
 {
 }
 
+// A gap beyond the 32-bit range (about 24.8 days) hands out the largest value and carries the
+// rest to the next calls.
 std::int32_t ElapsedTimer::GetElapsedMs()
 {
     if (m_first) {
         m_first = false;
         m_last = static_cast<double>(GetPerfTimeSeconds());
-        m_carry = 0;
+        m_carryMs = 0;
     }
-    double now = static_cast<double>(GetPerfTimeSeconds());
-    double ms = ((now - m_last) + m_carry) * 1000.0;
-    auto whole = static_cast<std::int32_t>(ms);
-    if (whole <= 0)
+    const double now = static_cast<double>(GetPerfTimeSeconds());
+    const double ms = (now - m_last) * 1000.0 + m_carryMs;
+    if (ms < 1.0)
         return 0;
-    m_carry = (ms - whole) * 0.001;
+    const auto whole = static_cast<std::int32_t>(std::min(ms, static_cast<double>(INT32_MAX)));
+    m_carryMs = ms - whole;
     m_last = now;
     m_total += static_cast<std::uint64_t>(whole);
     return whole;

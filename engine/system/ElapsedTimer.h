@@ -16,7 +16,8 @@ public:
     ElapsedTimer(const ElapsedTimer& other);
     ElapsedTimer& operator=(const ElapsedTimer& other) = default;
 
-    // 0 on the first call, which starts the count.
+    // 0 on the first call, which starts the count. A longer gap than the result can hold hands out
+    // its largest value and the rest on the following calls.
     std::int32_t GetElapsedMs();
 
     // The total as "years-months-days hours:minutes:seconds.milliseconds" (years of 360 days,
@@ -38,7 +39,7 @@ private:
     std::uint64_t m_total = 0;
     bool m_first = true;
     double m_last = 0;
-    double m_carry = 0;
+    double m_carryMs = 0;
 };
 
 } // namespace Tamsel

@@ -83,6 +83,22 @@ TEST(ElapsedTimer, HandsOutWholeMillisecondsAndCarriesTheFraction)
     EXPECT_EQ(GetPerfTimeMs(), 5007);
 }
 
+// 30 days are more milliseconds than a 32-bit count holds.
+TEST(ElapsedTimer, AGapBeyondThe32BitRangeIsHandedOutWhole)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    ElapsedTimer timer;
+    EXPECT_EQ(timer.GetElapsedMs(), 0);
+    clock.Advance(24h * 30);
+    EXPECT_EQ(timer.GetElapsedMs(), INT32_MAX);
+    EXPECT_EQ(timer.GetElapsedMs(), 2592000000 - INT32_MAX);
+    EXPECT_EQ(timer.GetElapsedMs(), 0);
+    clock.Advance(1s);
+    EXPECT_EQ(timer.GetElapsedMs(), 1000);
+    EXPECT_EQ(timer.GetTotal(), 2592001000u);
+}
+
 TEST(ElapsedTimer, FormatsItsTotal)
 {
     constexpr std::uint64_t day = 86400000;
