@@ -1,12 +1,25 @@
 #include "engine/core/Clock.h"
 
 #include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace Tamsel {
 
 namespace {
+
+// Beyond these the scaled clock overflows its nanoseconds or stands still, and sleeps spin.
+constexpr double kSlowestScale = 0.001;
+constexpr double kFastestScale = 10000.0;
+
+bool IsUsableScale(double scale)
+{
+    return std::isfinite(scale) && scale >= kSlowestScale && scale <= kFastestScale;
+}
 
 SystemClock& TheSystemClock()
 {
@@ -46,7 +59,7 @@ void SleepMilliseconds(std::uint32_t milliseconds)
 }
 
 SystemClock::SystemClock(double scale)
-    : m_scale(scale > 0 ? scale : 1.0),
+    : m_scale(IsUsableScale(scale) ? scale : 1.0),
       m_steadyOrigin(std::chrono::steady_clock::now()),
       m_wallOrigin(std::chrono::system_clock::now())
 {
@@ -57,9 +70,16 @@ double SystemClock::ScaleFromEnvironment()
     const char* text = std::getenv("QUILLFERN_TIME_SCALE");
     if (!text || !*text)
         return 1.0;
-    char* end = nullptr;
-    double scale = std::strtod(text, &end);
-    return (end && *end == '\0' && scale > 0) ? scale : 1.0;
+    // Read the same under every number locale.
+    const char* end = text + std::strlen(text);
+    double scale = 0;
+    const auto [next, error] = std::from_chars(text, end, scale);
+    if (error == std::errc() && next == end && IsUsableScale(scale))
+        return scale;
+    // Standard error rather than the log: the log stamps its records with this clock.
+    std::fprintf(stderr, "QUILLFERN_TIME_SCALE=%s is not a number from %g to %g; the clock runs at 1\n", text,
+                 kSlowestScale, kFastestScale);
+    return 1.0;
 }
 
 IClock::Duration SystemClock::Monotonic() const

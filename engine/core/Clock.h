@@ -38,8 +38,9 @@ std::uint64_t MonotonicMilliseconds();
 IClock::WallTime WallNow();
 void SleepMilliseconds(std::uint32_t milliseconds);
 
-// The real clock, sped up by the factor in QUILLFERN_TIME_SCALE (default 1; values <= 0 or not a
-// number count as 1).
+// The real clock, sped up by the factor in QUILLFERN_TIME_SCALE (default 1). A factor must be a
+// finite number from 0.001 to 10000; anything else counts as 1 (with a line on standard error when
+// it comes from the environment).
 class SystemClock final : public IClock {
 public:
     explicit SystemClock(double scale);
