@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   libspdlog-dev libasio-dev
   clang-14 libclang-rt-14-dev llvm-14
+  locales
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "engine/text/TextAlgorithms.h"
 #include "engine/text/Utf8.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -293,12 +294,21 @@ bool GString::IsNumber() const
 
 double GString::_NumberValue() const
 {
-    // IsNumber allows white space between the sign and the digits, which strtod does not.
+    // IsNumber allows white space around the sign, which from_chars takes no more than a plus
+    // sign; unlike strtod, from_chars reads the decimal point the same under every locale.
     std::string compact;
     for (char16_t unit : m_text)
-        if (!IsWideSpace(unit))
+        if (!IsWideSpace(unit) && unit != u'+')
             compact.push_back(static_cast<char>(unit));
-    return std::strtod(compact.c_str(), nullptr);
+    double value = 0;
+    const auto [end, error] = std::from_chars(compact.data(), compact.data() + compact.size(), value);
+    if (error != std::errc::result_out_of_range)
+        return value;
+    // Without an exponent only a long run of digits is out of range: too large when a digit before
+    // the point is not 0, else too small.
+    const bool tooLarge = compact.find_first_of("123456789") < compact.find('.');
+    const double magnitude = tooLarge ? HUGE_VAL : 0.0;
+    return compact.front() == '-' ? -magnitude : magnitude;
 }
 
 bool GString::ToInt(std::int32_t& out) const

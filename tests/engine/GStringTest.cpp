@@ -2,14 +2,25 @@
 #include "engine/text/GString.h"
 #include "engine/text/Utf8.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace Tamsel;
 
@@ -32,6 +43,51 @@ WString DecodeExact(const std::string& bytes)
     std::copy(bytes.begin(), bytes.end(), block.get());
     return Utf8::Decode(block.get(), bytes.size());
 }
+
+// Compiles a locale source into a folder of its own with localedef. localedef complains about
+// the categories the source leaves out and still writes the locale, so its status is not used.
+bool CompileLocale(std::string source, std::string target)
+{
+    char program[] = "localedef";
+    char force[] = "-c";
+    char input[] = "-i";
+    char* argv[] = {program, force, input, source.data(), target.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, program, &quiet, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    return started && ::waitpid(child, &status, 0) == child && std::filesystem::exists(target + "/LC_NUMERIC");
+}
+
+// Makes a locale from a folder the process's number locale for the scope.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale(const std::string& folder, const char* name) : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        if (const char* path = std::getenv("LOCPATH"))
+            m_previousPath = path;
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        m_set = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~DecimalCommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        if (m_previousPath)
+            ::setenv("LOCPATH", m_previousPath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    std::string m_previous;
+    std::optional<std::string> m_previousPath;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -202,9 +258,36 @@ TEST(GStringParse, IsNumberAndConversions)
     EXPECT_FALSE(GString(u"x").ToInt(value));
     EXPECT_EQ(value, 5);
 
+    const std::u16string manyDigits(400, u'9');
+    EXPECT_TRUE(GString((u"-" + manyDigits).c_str()).ToInt(value));
+    EXPECT_EQ(value, std::numeric_limits<std::int32_t>::min());
+
     float number = 0;
     EXPECT_TRUE(GString(u"+3.25").ToFloat(number));
     EXPECT_FLOAT_EQ(number, 3.25f);
+    EXPECT_TRUE(GString(manyDigits.c_str()).ToFloat(number));
+    EXPECT_EQ(number, std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(GString((u"0." + std::u16string(400, u'0') + u"1").c_str()).ToFloat(number));
+    EXPECT_EQ(number, 0.0f);
+}
+
+// The GUI toolkit may set a number locale with a decimal comma; numbers must read the same.
+TEST(GStringParse, NumbersReadTheSameUnderADecimalCommaLocale)
+{
+    ScratchFolder folder;
+    folder.Write("comma.src", "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+                              "END LC_NUMERIC\n");
+    ASSERT_TRUE(CompileLocale(folder / "comma.src", folder / "comma"));
+    const DecimalCommaLocale comma(folder.Dir(), "comma");
+    ASSERT_TRUE(comma.IsSet());
+    ASSERT_EQ(std::strtod("3.25", nullptr), 3.0) << "the C library reads a decimal comma now";
+
+    float number = 0;
+    std::int32_t value = 0;
+    EXPECT_TRUE(GString(u"+3.25").ToFloat(number));
+    EXPECT_FLOAT_EQ(number, 3.25f);
+    EXPECT_TRUE(GString(u"- 7.9").ToInt(value));
+    EXPECT_EQ(value, -7);
 }
 
 TEST(GStringParse, BoolCharAndAffixes)
