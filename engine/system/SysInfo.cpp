@@ -16,7 +16,6 @@
 #include <utility>
 
 #include <sys/statvfs.h>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -74,7 +73,7 @@ String Unquote(const String& text)
     return text;
 }
 
-// "/proc/self/status" sizes such as "123456 kB", in kB.
+// Sizes in "/proc/self/status" and "/proc/meminfo" such as "123456 kB", in kB.
 std::uint64_t KilobytesOf(const String* text)
 {
     return text ? std::strtoull(text->c_str(), nullptr, 10) : 0;
@@ -296,15 +295,18 @@ std::uint32_t GetSysInfo::GetMemoryStatus(std::uint64_t& totalPhys, std::uint64_
                                           std::uint64_t& totalVirtual, std::uint64_t& availVirtual,
                                           std::uint64_t& totalPageFile, std::uint64_t& availPageFile) const
 {
-    struct sysinfo memory {};
-    if (::sysinfo(&memory) != 0 || memory.totalram == 0)
+    // MemAvailable is the kernel's own estimate of what can be had without swapping: free memory
+    // and buffers alone leave out the page cache and reclaimable memory.
+    const auto memory = ReadKeyValues(_Path("/proc/meminfo"), ':');
+    const String* total = Find(memory, "MemTotal");
+    const String* available = Find(memory, "MemAvailable");
+    if (!total || !available || KilobytesOf(total) == 0)
         return 0;
-    const std::uint64_t unit = memory.mem_unit ? memory.mem_unit : 1;
-    totalPhys = memory.totalram * unit;
-    availPhys = (memory.freeram + memory.bufferram) * unit;
+    totalPhys = KilobytesOf(total) * 1024;
+    availPhys = KilobytesOf(available) * 1024;
     // The commit limit: memory and swap together, as the page file counts on Windows.
-    totalPageFile = (memory.totalram + memory.totalswap) * unit;
-    availPageFile = (memory.freeram + memory.bufferram + memory.freeswap) * unit;
+    totalPageFile = totalPhys + KilobytesOf(Find(memory, "SwapTotal")) * 1024;
+    availPageFile = availPhys + KilobytesOf(Find(memory, "SwapFree")) * 1024;
     // The user address space of the process, and what it has not taken yet.
     totalVirtual = sizeof(void*) == 8 ? (std::uint64_t{1} << 47) : (std::uint64_t{3} << 30);
     std::uint64_t used = KilobytesOf(Find(ReadKeyValues(_Path("/proc/self/status"), ':'), "VmSize")) * 1024;

@@ -124,6 +124,30 @@ TEST_F(SysInfoTree, ReadsProcessMemoryAndIoCounters)
     EXPECT_EQ(drives, 9u);
 }
 
+// Free memory and buffers come to 17 % of the memory here, what the kernel counts as available
+// to 6 %.
+TEST_F(SysInfoTree, MemoryLoadCountsWhatTheKernelReportsAsAvailable)
+{
+    Write("proc/meminfo", "MemTotal:       16000000 kB\nMemFree:         1600000 kB\nMemAvailable:     960000 kB\n"
+                          "Buffers:         1120000 kB\nCached:          5000000 kB\nSwapTotal:       2000000 kB\n"
+                          "SwapFree:        1000000 kB\n");
+    GetSysInfo info(Root());
+    std::uint64_t totalPhys = 0, availPhys = 0, totalVirtual = 0, availVirtual = 0, totalPage = 0, availPage = 0;
+    EXPECT_EQ(info.GetMemoryStatus(totalPhys, availPhys, totalVirtual, availVirtual, totalPage, availPage), 94u);
+    EXPECT_EQ(totalPhys, 16000000ull * 1024);
+    EXPECT_EQ(availPhys, 960000ull * 1024);
+    EXPECT_EQ(totalPage, 18000000ull * 1024);
+    EXPECT_EQ(availPage, 1960000ull * 1024);
+    EXPECT_EQ(availVirtual, totalVirtual - 307200ull * 1024);
+    EXPECT_EQ(info.GetMemoryLoad(), 94u);
+
+    std::uint64_t untouched = 7;
+    EXPECT_EQ(GetSysInfo(Root() + "/nothing").GetMemoryStatus(untouched, untouched, untouched, untouched, untouched,
+                                                              untouched),
+              0u);
+    EXPECT_EQ(untouched, 7u);
+}
+
 TEST_F(SysInfoTree, SummaryListsEachPartOnItsLines)
 {
     String summary = GetSysInfo(Root()).GetSummary();
