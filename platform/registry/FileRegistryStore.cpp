@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -88,9 +89,19 @@ bool FileRegistryStore::_Load(RegistryTree& tree) const
     }
     std::vector<std::string> problems;
     tree = ParseRegistryText(text.view(), problems);
-    for (const std::string& problem : problems)
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << m_file.string() << ", " << problem);
+    if (_ChangedSinceLastRead(text.view()))
+        for (const std::string& problem : problems)
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << m_file.string() << ", " << problem);
     return true;
+}
+
+bool FileRegistryStore::_ChangedSinceLastRead(std::string_view text) const
+{
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    std::lock_guard lock(m_lastReadMutex);
+    const bool changed = !m_lastReadHash || *m_lastReadHash != hash;
+    m_lastReadHash = hash;
+    return changed;
 }
 
 bool FileRegistryStore::Read(const std::function<void(const RegistryTree&)>& read)

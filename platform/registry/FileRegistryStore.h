@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace Platform {
 
@@ -30,9 +32,14 @@ protected:
 
 private:
     bool _Load(RegistryTree& tree) const;
+    // Whether the content differs from the previous read: damaged lines are reported once per
+    // change of the file rather than on every read.
+    bool _ChangedSinceLastRead(std::string_view text) const;
 
     std::filesystem::path m_file;
     std::mutex m_writeMutex; // flock is per open file, so threads of one process queue here first
+    mutable std::mutex m_lastReadMutex;
+    mutable std::optional<std::size_t> m_lastReadHash;
 };
 
 } // namespace Platform

@@ -215,6 +215,30 @@ TEST(FileRegistryStore, AFailedWriteChangesNothing)
     EXPECT_TRUE(log.Contains("Cannot read"));
 }
 
+TEST(FileRegistryStore, DamagedLinesAreReportedOncePerChangeOfTheFile)
+{
+    TempFolder folder;
+    const auto file = folder / "registry.ini";
+    WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\nNoQuotes=1\r\n\"Bad\"=dword:x\r\n");
+    FileRegistryStore store(file);
+    Tamsel::ScopedLogCapture log;
+    const auto readTimes = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            std::uint32_t value = 0;
+            EXPECT_TRUE(RegKey(HKEY_CURRENT_USER, "K", store).QueryValue("Good", value));
+            EXPECT_EQ(value, 10u);
+        }
+    };
+    readTimes(12);
+    EXPECT_EQ(log.Count(), 2u);
+
+    // Another process changes the file: its damaged line is reported, once.
+    WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\nStill=damaged\r\n");
+    readTimes(12);
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_NE(log.Lines().back().message.find("line 3"), std::string::npos) << log.Lines().back().message;
+}
+
 TEST(FileRegistryStore, DefaultFileIsInTheHomeFolder)
 {
     const char* saved = std::getenv("QUILLFERN_HOME");
