@@ -18,6 +18,8 @@ function(quillfern_apply_sanitizers list)
   string(REPLACE ";" "," joined "${sanitizers}")
   add_compile_options(-fsanitize=${joined} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${joined})
+  # The engine's pool hands every request to malloc/free then, so the sanitizers see each block.
+  add_compile_definitions(QUILLFERN_SANITIZE)
 endfunction()
 
 # Sources below `folder`, without those of sub-folders that hold a CMakeLists.txt of their own

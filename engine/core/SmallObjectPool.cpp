@@ -279,7 +279,7 @@ FixedBlockPool* SmallObjectPool::OwnerOf(const void* address)
 
 void* SmallObjectPool::Allocate(std::size_t bytes)
 {
-    int sizeClass = ClassOf(bytes);
+    const int sizeClass = kPooling ? ClassOf(bytes) : -1;
     FixedBlockPool* owner = nullptr;
     void* block = nullptr;
     if (sizeClass >= 0) {

@@ -71,6 +71,13 @@ class SmallObjectPool {
 public:
     static constexpr int kClassCount = 14;
     static constexpr std::size_t kLargeThreshold = 102400;
+    // In sanitizer builds every request goes to the C runtime heap, so that the sanitizers see
+    // each block with its own bounds; the size classes are still computed.
+#if defined(QUILLFERN_SANITIZE)
+    static constexpr bool kPooling = false;
+#else
+    static constexpr bool kPooling = true;
+#endif
 
     static SmallObjectPool& Instance();
 

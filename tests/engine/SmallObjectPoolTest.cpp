@@ -21,6 +21,16 @@ bool IsMaxAligned(const void* p)
     return reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t) == 0;
 }
 
+// The pool a request of this size is served from: none for large requests, and none at all in
+// sanitizer builds.
+FixedBlockPool* ExpectedOwner(std::size_t bytes)
+{
+    const int sizeClass = SmallObjectPool::ClassOf(bytes);
+    if (!SmallObjectPool::kPooling || sizeClass < 0)
+        return nullptr;
+    return &SmallObjectPool::Instance().GetPool(sizeClass);
+}
+
 } // namespace
 
 TEST(SmallObjectPool, RequestsGoToTheirSizeClassAlignedAndUsable)
@@ -33,19 +43,18 @@ TEST(SmallObjectPool, RequestsGoToTheirSizeClassAlignedAndUsable)
         {0, 0}, {15, 0}, {16, 1}, {31, 1}, {32, 2}, {1000, 6}, {4095, 8}, {4096, 9},
         {65535, 12}, {65536, 13}, {102399, 13}, {102400, -1}, {1 << 20, -1},
     };
-    auto& pool = SmallObjectPool::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(SmallObjectPool::ClassOf(c.bytes), c.sizeClass);
         void* p = GeneralAllocPolicy::Allocate(c.bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(IsMaxAligned(p));
-        FixedBlockPool* expected = c.sizeClass < 0 ? nullptr : &pool.GetPool(c.sizeClass);
-        EXPECT_EQ(SmallObjectPool::OwnerOf(p), expected);
+        EXPECT_EQ(SmallObjectPool::OwnerOf(p), ExpectedOwner(c.bytes));
         if (c.sizeClass >= 0) {
             EXPECT_GE(SmallObjectPool::UsableBytesOf(c.sizeClass), std::max<std::size_t>(c.bytes, 16));
         }
-        std::memset(p, 0xAB, std::max<std::size_t>(c.bytes, 16));
+        // A pool block holds at least 16 bytes; a heap block exactly what was asked for.
+        std::memset(p, 0xAB, SmallObjectPool::kPooling ? std::max<std::size_t>(c.bytes, 16) : c.bytes);
         GeneralAllocPolicy::Free(p);
     }
     GeneralAllocPolicy::Free(nullptr);
@@ -78,6 +87,8 @@ TEST(SmallObjectPool, FreshChunksHandOutHighestAddressFirstAndReuseIsLastInFirst
 
 TEST(SmallObjectPool, TheBlockFreedLastIsTheNextHandedOut)
 {
+    if (!SmallObjectPool::kPooling)
+        GTEST_SKIP() << "requests go to the C runtime heap in sanitizer builds";
     void* first = GeneralAllocPolicy::Allocate(200);
     void* second = GeneralAllocPolicy::Allocate(200);
     GeneralAllocPolicy::Free(first);
@@ -121,7 +132,7 @@ TEST(SmallObjectPool, BlocksFreedOnOtherThreadsReturnToTheirOwnClass)
                 std::size_t bytes = static_cast<std::size_t>(16 + (i * 37 + t * 101) % 4000);
                 auto* mine = static_cast<unsigned char*>(GeneralAllocPolicy::Allocate(bytes));
                 std::memset(mine, t, bytes);
-                if (SmallObjectPool::OwnerOf(mine) != &SmallObjectPool::Instance().GetPool(SmallObjectPool::ClassOf(bytes)))
+                if (SmallObjectPool::OwnerOf(mine) != ExpectedOwner(bytes))
                     ++bad;
                 // Hand the block to the next thread and free whatever the previous one left.
                 void* theirs = mailbox[(t + 1) % kThreads].exchange(mine);
@@ -142,14 +153,28 @@ TEST(SmallObjectPool, ObjectsAndContainersUseThePool)
         int value = 7;
     };
     Object* object = new Sample;
-    EXPECT_EQ(SmallObjectPool::OwnerOf(object), &SmallObjectPool::Instance().GetPool(SmallObjectPool::ClassOf(sizeof(Sample))));
+    EXPECT_EQ(SmallObjectPool::OwnerOf(object), ExpectedOwner(sizeof(Sample)));
     delete object;
 
     String text(100, 'x');
-    EXPECT_EQ(SmallObjectPool::OwnerOf(text.data()), &SmallObjectPool::Instance().GetPool(SmallObjectPool::ClassOf(101)));
+    EXPECT_EQ(SmallObjectPool::OwnerOf(text.data()), ExpectedOwner(101));
     WString wide = u"wide";
     Vector<int> numbers{1, 2, 3};
     Map<String, int> byName{{"a", 1}};
     EXPECT_EQ(wide.size(), 4u);
     EXPECT_EQ(numbers[2] + byName["a"], 4);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A write just past a small request is inside its pool block; ASan must still see it.
+TEST(SmallObjectPoolDeathTest, OverrunsOfSmallRequestsAreSeenByAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            Vector<int> numbers(8, 1);
+            volatile int* past = numbers.data() + numbers.size();
+            *past = 2;
+        },
+        "heap-buffer-overflow");
+}
+#endif
