@@ -12,13 +12,21 @@ namespace {
 
 std::vector<std::string> Items(const StringVector& items) { return {items.begin(), items.end()}; }
 
-// Matches with the pattern in a heap block of exactly its length, so that a read past the
-// pattern's end shows under ASan.
+// A heap block of exactly the text's length, without a terminating zero.
+std::unique_ptr<char[]> ExactBlock(const std::string& text)
+{
+    std::unique_ptr<char[]> block(new char[text.size()]);
+    std::copy(text.begin(), text.end(), block.get());
+    return block;
+}
+
+// Matches with the pattern and the text in blocks of exactly their length, so that a read past
+// either end shows under ASan.
 bool MatchExact(const std::string& pattern, const std::string& text, bool ignoreCase = false)
 {
-    std::unique_ptr<char[]> block(new char[pattern.size() + 1]);
-    std::copy(pattern.begin(), pattern.end(), block.get());
-    return StringUtil::WildcardMatch(block.get(), pattern.size(), text.data(), text.size(), ignoreCase);
+    const auto patternBlock = ExactBlock(pattern);
+    const auto textBlock = ExactBlock(text);
+    return StringUtil::WildcardMatch(patternBlock.get(), pattern.size(), textBlock.get(), text.size(), ignoreCase);
 }
 
 } // namespace
