@@ -1,5 +1,6 @@
 #include "assistant/recognition/GameScene.h"
 
+#include "assistant/recognition/ImageFormat.h"
 #include "assistant/recognition/SceneLog.h"
 
 #include <opencv2/core.hpp>
@@ -52,6 +53,10 @@ GameScene::GameScene(const void* bytes, std::size_t byteCount, bool color)
         return;
     if (byteCount > static_cast<std::size_t>(INT_MAX)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Encoded image too large: " << byteCount << " bytes");
+        return;
+    }
+    if (!IsSupportedImageFormat(bytes, byteCount)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported image format (" << byteCount << " bytes)");
         return;
     }
     const cv::Mat encoded(1, static_cast<int>(byteCount), CV_8UC1, const_cast<void*>(bytes));

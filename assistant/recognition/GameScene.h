@@ -30,7 +30,8 @@ public:
     // Decodes an image file: three-channel colour, or as stored (keeping alpha) when color is false.
     GameScene(const char* path, bool color);
     GameScene(const Tamsel::String& path, bool color);
-    // Decodes encoded bytes held in memory (PNG, JPEG ...); empty on null, 0 bytes or bad data.
+    // Decodes encoded bytes held in memory: PNG, JPEG or BMP (see ImageFormat.h). Empty on null,
+    // 0 bytes, another format (with an Error line) or bad data.
     GameScene(const void* bytes, std::size_t byteCount, bool color);
     // A raw frame from another process: rows padded to 4 bytes, 24 or 32 bits per pixel. Nothing in
     // the header is trusted: other depths, non-positive or oversized sides give an empty scene, and

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -199,6 +200,29 @@ TEST(GameSceneTest, EncodeAndDecodeKeepAlphaOnlyWithoutTheColourFlag)
     EXPECT_FALSE(GameScene(garbage, sizeof garbage, false).IsValid());
     EXPECT_FALSE(GameScene(png.data(), 0, false).IsValid());
     EXPECT_FALSE(GameScene(static_cast<const void*>(nullptr), 10, false).IsValid());
+}
+
+// OpenCV hands formats other than PNG, JPEG and BMP to plug-in decoders; the DICOM one ends the
+// process on a file as small as this one.
+TEST(GameSceneTest, EncodedBytesOfOtherFormatsAreNotDecoded)
+{
+    Tamsel::ScopedLogCapture log;
+    std::vector<unsigned char> dicom(132, 0);
+    std::copy_n("DICM", 4, dicom.begin() + 128);
+    EXPECT_FALSE(GameScene(dicom.data(), dicom.size(), false).IsValid());
+    EXPECT_TRUE(log.Contains("Unsupported image format (132 bytes)"));
+
+    const GameScene image(cv::Mat(3, 4, CV_8UC3, cv::Scalar(10, 20, 30)));
+    const struct {
+        const char* extension;
+        bool decoded;
+    } cases[] = {{".png", true}, {".jpg", true}, {".bmp", true}, {".tiff", false}, {".ppm", false}};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes;
+        image.Encode(c.extension, bytes, {});
+        ASSERT_FALSE(bytes.empty()) << c.extension;
+        EXPECT_EQ(GameScene(bytes.data(), bytes.size(), true).IsValid(), c.decoded) << c.extension;
+    }
 }
 
 TEST(GameSceneTest, DifferencesAndBitwiseOperations)
