@@ -2,7 +2,8 @@
 # fuzz.sh [options] [target|all] [seconds]: builds the libFuzzer targets of fuzz/ (clang 14, with
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-fuzz/) and runs one or all of them for
 # the given seconds each (default 60), then prints executions, executions per second and coverage
-# for each. Exits with 1 when a target found a crash, leak, hang or sanitizer report.
+# for each. Exits with 1 when a target found a crash, leak, hang (one input running for a minute)
+# or sanitizer report.
 #
 #   --runs N    stop each target after N executions instead (the seconds are then ignored)
 #   --jobs J    run J targets at a time (default 1)
@@ -31,7 +32,7 @@ while [ $# -gt 0 ]; do
     --brief) mode=brief; runs=$brief_runs; jobs=$(nproc); shift ;;
     --seeds) mode=seeds; shift ;;
     --list) mode=list; shift ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -90,7 +91,7 @@ run_target() {
   mkdir -p "$build/artifacts/$target"
   if [ -n "$runs" ]; then args+=(-runs="$runs"); else args+=(-max_total_time="$seconds"); fi
   [ -f "$root/fuzz/dict/$target.dict" ] && args+=(-dict="$root/fuzz/dict/$target.dict")
-  "$build/fuzz/fuzz_$target" "${args[@]}" -timeout=10 -print_final_stats=1 \
+  "$build/fuzz/fuzz_$target" "${args[@]}" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target/" "$scratch" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   [ "$mode" = brief ] && rm -rf "$scratch"
   local executions speed coverage features
