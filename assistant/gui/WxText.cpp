@@ -1,0 +1,7 @@
+#include "assistant/gui/WxText.h"
+
+Tamsel::String WxStringToUtf8(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return Tamsel::String(utf8.data(), utf8.length());
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/core/STLAllocator.h"
+
+#include <wx/string.h>
+
+// The UTF-8 bytes of a window text, in the engine's string type. Characters outside ASCII become
+// two or more bytes of 0x80 or above; nothing fails.
+Tamsel::String WxStringToUtf8(const wxString& text);
