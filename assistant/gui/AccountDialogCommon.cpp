@@ -1,6 +1,7 @@
 #include "assistant/gui/AccountDialogCommon.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/robot/Robot.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -49,6 +50,12 @@ wxStaticText* AddNote(wxWindow* parent, wxSizer* grid, const wxString& text)
     wxStaticText* note = FrameMainLayout::Label(parent, text);
     FrameMainLayout::PlaceCentred(grid, note);
     return note;
+}
+
+ProtocolGameServer::SAccountInfo CopyRobotAccount()
+{
+    const Robot* robot = Robot::getSingletonPtr();
+    return robot ? robot->account.Get() : ProtocolGameServer::SAccountInfo{};
 }
 
 void FinishAccountDialog(wxDialog* dialog, wxSizer* content, wxButton* closeButton)

@@ -5,6 +5,7 @@
 // fields, their frame and how they report refused input and end.
 
 #include "assistant/gui/AccountInputChecks.h"
+#include "protocol/server/ServerRecords.h"
 
 #include <wx/arrstr.h>
 #include <wx/button.h>
@@ -39,6 +40,10 @@ wxChoice* AddChoiceRow(wxWindow* parent, wxSizer* grid, wxStaticText*& label,
 
 // Adds a note to the row's last cell.
 wxStaticText* AddNote(wxWindow* parent, wxSizer* grid, const wxString& text);
+
+// The robot's account record, copied whole under the record's lock, so that a dialog never reads
+// a record the robot thread is replacing; an empty record without a robot.
+ProtocolGameServer::SAccountInfo CopyRobotAccount();
 
 // Places the closing button, if any, centred below the content, sizes the dialog to what it holds
 // and centres it on the screen. The button is the default one, so Enter in a field presses it.
