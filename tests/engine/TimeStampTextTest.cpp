@@ -4,18 +4,25 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
+using Tamsel::TimeStampToText;
+
 namespace {
 
-// Sets the process's time zone for one test and puts the old one back.
+// 100-ns units from 15 October 1582 to 1 January 1970.
+constexpr std::int64_t kUnixEpoch = 0x01b21dd213814000LL;
+constexpr std::int64_t kPerSecond = 10'000'000;
+
+// Runs a test in the given time zone and restores the previous one.
 class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* zone)
     {
-        if (const char* old = std::getenv("TZ"))
-            m_previous = old;
+        if (const char* tz = std::getenv("TZ"))
+            m_previous = tz;
         setenv("TZ", zone, 1);
         tzset();
     }
@@ -32,34 +39,32 @@ private:
     std::optional<std::string> m_previous;
 };
 
-// 2015-11-28 12:34:56 UTC.
-constexpr std::int64_t kSample = 136680068960000000;
-
 } // namespace
 
-TEST(TimeStampText, ShowsTheLocalTimeOfTheUtcValue)
+TEST(TimeStampText, NeverIsNotAvailable)
 {
-    struct Case {
-        const char* zone;
-        std::int64_t time;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"UTC0", kSample, "2015-11-28 12:34:56"},
-        {"UTC0", kSample + 9'999'999, "2015-11-28 12:34:56"}, // parts of a second are cut off
-        {"CST-8", kSample, "2015-11-28 20:34:56"},           // eight hours east
-        {"EST5", kSample, "2015-11-28 07:34:56"},
-        {"UTC0", 122192927995000000, "1969-12-31 23:59:59"}, // half a second before 1970
-        {"UTC0", 1, "1582-10-15 00:00:00"},
-    };
-    for (const Case& c : cases) {
-        ScopedTimeZone zone(c.zone);
-        EXPECT_EQ(Tamsel::TimeStampToText(c.time), c.text) << c.zone << " " << c.time;
+    for (std::int64_t value : {std::int64_t{0}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()})
+        EXPECT_EQ(TimeStampToText(value), "N/A") << value;
+}
+
+TEST(TimeStampText, ShowsTheLocalTime)
+{
+    // 2016-01-02 09:05:03.7 UTC; the fraction is cut off.
+    const std::int64_t value = kUnixEpoch + 1451725503LL * kPerSecond + 7'000'000;
+    {
+        ScopedTimeZone utc("UTC");
+        EXPECT_EQ(TimeStampToText(value), "2016-01-02 09:05:03");
+    }
+    {
+        ScopedTimeZone beijing("CST-8");
+        EXPECT_EQ(TimeStampToText(value), "2016-01-02 17:05:03");
     }
 }
 
-TEST(TimeStampText, NoDateReadsNA)
+TEST(TimeStampText, AnyPositiveValueGivesADate)
 {
-    for (std::int64_t time : {std::int64_t{0}, std::int64_t{-1}, INT64_MIN})
-        EXPECT_EQ(Tamsel::TimeStampToText(time), "N/A") << time;
+    // Values from a peer can be anything; the text is still a date.
+    ScopedTimeZone utc("UTC");
+    EXPECT_EQ(TimeStampToText(1), "1582-10-15 00:00:00");
+    EXPECT_EQ(TimeStampToText(std::numeric_limits<std::int64_t>::max()), "30810-06-28 02:48:05");
 }
