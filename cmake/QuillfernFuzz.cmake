@@ -13,9 +13,9 @@ function(quillfern_enable_fuzzing)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
-  # GCC defines this under -fsanitize=address and clang 14 does not; code that tells ASan about
-  # memory it manages itself (the engine's pooled allocator) looks for it.
-  add_compile_definitions(__SANITIZE_ADDRESS__=1)
+  # As in the QUILLFERN_SANITIZE builds: the engine's pool hands every request to malloc/free, so
+  # that the sanitizers see each block.
+  add_compile_definitions(QUILLFERN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endfunction()
 
