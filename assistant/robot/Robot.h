@@ -6,6 +6,7 @@
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
 #include "assistant/settings/CombatMapInfo.h"
+#include "assistant/settings/SCombatResult.h"
 #include "assistant/settings/SettingsRecords.h"
 #include "engine/core/LockedContainers.h"
 #include "engine/core/RandomSource.h"
@@ -233,6 +234,11 @@ public:
     std::int64_t runTime = 0;
     std::int64_t lastStatsTime = 0;
     Tamsel::STickTimer statsTimer;
+
+    // One record per attack, in the order of the attacks: appended on this thread, copied whole by
+    // the windows on theirs, both under the lock.
+    Tamsel::ThreadMutex combatResultsLock;
+    Tamsel::Vector<Ravelin::SCombatResult> combatResults;
 
     // The main window's outlet; set and cleared by the main window.
     PresentOutlet present;

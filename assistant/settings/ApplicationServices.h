@@ -16,6 +16,12 @@ class IConfig;
 // The program's own registry key under HKEY_CURRENT_USER.
 inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";
 
+// One bulletin from the server, as the main window received it; UTF-8 texts.
+struct SBulletinMsgItem {
+    Tamsel::String receivedTime; // local time of arrival, "%Y-%m-%d %H:%M:%S"
+    Tamsel::String message;
+};
+
 // What the application object offers the robot, the combat map and the windows without needing a
 // GUI: the master settings record under the application mutex, the settings-file commands, the
 // game language and client, the troop keys and names, and the data paths. The wxWidgets
@@ -45,6 +51,12 @@ public:
 
     std::atomic<std::int32_t> gameLanguage{0}; // 0 Chinese, 1 English: template folder "chs/" or "eng/"
     std::atomic<std::int32_t> gameClient{0};   // 0 to 9: which build of the game the player runs
+
+    // Interface language: 0 Simplified Chinese, 1 English, 2 Traditional Chinese, 3 Malay.
+    std::atomic<std::int32_t> uiLanguage{0};
+
+    // The bulletins received during this run, oldest first. Main thread only.
+    Tamsel::Vector<SBulletinMsgItem> bulletins;
 
     // Index = troop type number. Keys are fixed; names are English until the application puts the
     // translated ones in place at start-up.
