@@ -1,0 +1,197 @@
+#include "assistant/gui/GUIDialogCombatDetails.h"
+
+#include "assistant/gui/ListShading.h"
+#include "assistant/robot/Robot.h"
+#include "engine/core/TimeStampText.h"
+#include "engine/io/Path.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+enum EColumn : long {
+    eTime,
+    eType,
+    eResult,
+    eTrophies,
+    eActivity,
+    eLootGold,
+    eGoldShare,
+    eLootElixir,
+    eElixirShare,
+    eLootDarkElixir,
+    eDarkElixirShare,
+    eBonusGoldElixir,
+    eBonusDarkElixir,
+};
+
+struct SColumn {
+    const char* title;
+    int width;
+};
+
+constexpr std::array<SColumn, 13> kColumns = {{
+    {"Time", 150},
+    {"Type", 120},
+    {"Result", 60},
+    {"Trophies", 60},
+    {"Active/InActive", 90},
+    {"Loot Gold", 90},
+    {"%", 40},
+    {"Loot Elixir", 90},
+    {"%", 40},
+    {"Loot Dark Elixir", 90},
+    {"%", 40},
+    {"Bonus Gold/Elixir", 120},
+    {"Bonus Dark Elixir", 100},
+}};
+
+const char* const kHistoryFolder = "./CombatHistory/";
+
+wxString FromNarrow(const Tamsel::String& text)
+{
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+wxString Number(std::int64_t value)
+{
+    return wxString::Format("%lld", static_cast<long long>(value));
+}
+
+wxString MatchTags(std::int32_t kind)
+{
+    wxString tags;
+    if (kind & Ravelin::eMatchResources)
+        tags += _("Res:");
+    if (kind & Ravelin::eMatchTownHallLevel)
+        tags += _("TL:");
+    if (kind & Ravelin::eMatchTownHallOutside)
+        tags += _("TE:");
+    if (kind & 0x10000)
+        tags += _("DE:");
+    return tags;
+}
+
+wxString ActivityText(std::int32_t activity)
+{
+    switch (activity) {
+    case 0: return _("Active");
+    case 1: return _("InActive");
+    default: return _("N/A");
+    }
+}
+
+// The shares of one resource over the attacks that were matched for resources. Loot and target
+// are 32-bit, so loot x 100 is counted in 64 bits.
+struct SShare {
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+
+    // The cell text; a share is counted only where the target held something.
+    wxString Add(std::int32_t loot, std::int32_t available, bool counted)
+    {
+        if (!counted || available <= 0)
+            return "-";
+        const std::int64_t share = std::int64_t{loot} * 100 / available;
+        sum += share;
+        ++count;
+        return Number(share) + "%";
+    }
+    std::int64_t Average() const { return sum / (count == 0 ? 1 : count); }
+};
+
+} // namespace
+
+GUIDialogCombatDetails::GUIDialogCombatDetails(wxWindow* parent, Robot& robot)
+    : DialogCombatDetails(parent), _robot(robot)
+{
+    {
+        std::lock_guard lock(_robot.combatResultsLock);
+        _results = _robot.combatResults;
+    }
+    _AppendColumns();
+    _FillLines();
+}
+
+void GUIDialogCombatDetails::_AppendColumns()
+{
+    for (std::size_t col = 0; col < kColumns.size(); ++col)
+        m_listResults->InsertColumn(static_cast<long>(col), wxGetTranslation(kColumns[col].title), wxLIST_FORMAT_LEFT,
+                                    kColumns[col].width);
+}
+
+void GUIDialogCombatDetails::_FillLines()
+{
+    SShare gold;
+    SShare elixir;
+    SShare darkElixir;
+    for (std::size_t i = 0; i < _results.size(); ++i) {
+        const Ravelin::SCombatResult& result = _results[i];
+        const long line = m_listResults->InsertItem(static_cast<long>(i), FromNarrow(Tamsel::TimeStampToText(result.time)));
+        m_listResults->SetItemData(line, static_cast<long>(i));
+        if (IsShadedRow(static_cast<unsigned long>(i)))
+            m_listResults->SetItemBackgroundColour(line, ShadedRowColour());
+
+        const bool forResources = (result.kind & Ravelin::eMatchResources) != 0;
+        m_listResults->SetItem(line, eType, MatchTags(result.kind));
+        m_listResults->SetItem(line, eResult, result.win ? _("Win") : _("Lose"));
+        m_listResults->SetItem(line, eTrophies, Number(result.trophies));
+        m_listResults->SetItem(line, eActivity, ActivityText(result.activity));
+        m_listResults->SetItem(line, eLootGold, Number(result.lootGold));
+        m_listResults->SetItem(line, eGoldShare, gold.Add(result.lootGold, result.availableGold, forResources));
+        m_listResults->SetItem(line, eLootElixir, Number(result.lootElixir));
+        m_listResults->SetItem(line, eElixirShare, elixir.Add(result.lootElixir, result.availableElixir, forResources));
+        m_listResults->SetItem(line, eLootDarkElixir, Number(result.lootDarkElixir));
+        m_listResults->SetItem(line, eDarkElixirShare,
+                               darkElixir.Add(result.lootDarkElixir, result.availableDarkElixir, forResources));
+        m_listResults->SetItem(line, eBonusGoldElixir, Number(result.bonusGold));
+        m_listResults->SetItem(line, eBonusDarkElixir, Number(result.bonusDarkElixir));
+        m_listResults->SetItemTextColour(line, result.win ? wxColour(0, 0, 0) : wxColour(242, 0, 0));
+    }
+    _FitColumns();
+    if (!_results.empty())
+        m_textAverage->SetValue(wxString::Format(_("Gold: %lld%%, Elixir: %lld%%, Dark Elixir: %lld%%"),
+                                                 static_cast<long long>(gold.Average()),
+                                                 static_cast<long long>(elixir.Average()),
+                                                 static_cast<long long>(darkElixir.Average())));
+}
+
+void GUIDialogCombatDetails::_FitColumns()
+{
+    // Fonts of other desktops run wider than the widths were made for: a column grows to show its
+    // title and its texts whole, and never shrinks below its width.
+    for (std::size_t col = 0; col < kColumns.size(); ++col) {
+        const int column = static_cast<int>(col);
+        m_listResults->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        m_listResults->SetColumnWidth(column, std::max(kColumns[col].width, m_listResults->GetColumnWidth(column)));
+    }
+}
+
+void GUIDialogCombatDetails::OnLeftDClick(wxMouseEvent& event)
+{
+    event.Skip();
+    const long line = m_listResults->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (line < 0)
+        return;
+    const auto index = static_cast<std::size_t>(m_listResults->GetItemData(line));
+    if (index >= _results.size() || _results[index].note.empty())
+        return;
+    _OpenInShell(FromNarrow(_results[index].note));
+}
+
+void GUIDialogCombatDetails::OnButtonClickOpenFolder(wxCommandEvent&)
+{
+    _OpenInShell(FromNarrow(Tamsel::Path(kHistoryFolder, true).ToString()));
+}
+
+void GUIDialogCombatDetails::_OpenInShell(const wxString& target)
+{
+    wxLogNull quiet;
+    wxLaunchDefaultApplication(target);
+}
