@@ -3,6 +3,7 @@
 #include "engine/crash/CrashGuard.h"
 #include "engine/crash/CrashReport.h"
 #include "engine/crash/FixedText.h"
+#include "engine/io/FileManager.h"
 
 #include <cerrno>
 #include <climits>
@@ -137,23 +138,19 @@ void RestoreAlternateStack()
 
 void PrepareReportPaths(const char* reportFolder)
 {
-    char executable[PATH_MAX] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    executable[length > 0 ? length : 0] = '\0';
-    const char* name = executable;
-    for (const char* c = executable; *c; ++c)
-        if (*c == '/')
-            name = c + 1;
+    const FileManager& files = FileManager::GetInstance();
+    const String& folderOfExecutable = files.GetExeDir();
+    const String name = files.GetExePath().substr(folderOfExecutable.size());
 
     Crash::FixedText<sizeof(SInstallation::folder)> folder;
     if (reportFolder && *reportFolder)
         folder.Add(reportFolder);
     else
-        folder.Add(executable, static_cast<std::size_t>(name - executable)).Add("Crashs");
+        folder.Add(folderOfExecutable.c_str()).Add("Crashs");
     Crash::CopyText(g_installation.folder, sizeof(g_installation.folder), folder.Data());
 
     Crash::FixedText<sizeof(SInstallation::pathPrefix)> prefix;
-    prefix.Add(folder.Data()).Add('/').Add(*name ? name : "program").Add("_[");
+    prefix.Add(folder.Data()).Add('/').Add(name.empty() ? "program" : name.c_str()).Add("_[");
     Crash::CopyText(g_installation.pathPrefix, sizeof(g_installation.pathPrefix), prefix.Data());
 }
 

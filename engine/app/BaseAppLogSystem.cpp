@@ -1,0 +1,103 @@
+#include "engine/app/BaseApp.h"
+
+#include "engine/config/IConfig.h"
+#include "engine/log/ConsoleAppender.h"
+#include "engine/log/IDEAppender.h"
+#include "engine/log/LogFileName.h"
+#include "engine/log/LogManager.h"
+#include "engine/log/Logging.h"
+#include "engine/log/RollingFileAppender.h"
+#include "engine/log/SkeletonLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace Tamsel {
+
+namespace {
+
+constexpr const char* kSection = "Log";
+constexpr std::int32_t kFlushEveryWrites = 8;
+
+// "dir/name.ext" becomes "dir/name_I<instance>.ext".
+String WithInstanceNumber(const String& fileName, long instance)
+{
+    const SLogFileNameParts parts = SplitLogFileName(fileName);
+    String rebuilt = parts.directory;
+    rebuilt += parts.stem;
+    rebuilt += "_I";
+    rebuilt += std::to_string(instance);
+    rebuilt += '.';
+    rebuilt += parts.extension;
+    return rebuilt;
+}
+
+} // namespace
+
+bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
+{
+    String level = "Debug";
+    config.GetString(kSection, "LogLevel", level);
+    auto defaultLog = std::make_unique<SkeletonLog>("Default", ParseLogLevel(level));
+
+    String fileFormat = "Text";
+    bool skipExisting = false;
+    std::int32_t rollingKiB = 1024;
+    String rollingType = "Day";
+    std::int32_t maxRollingIndex = 20;
+    String logFile(appName);
+    logFile += ".log";
+    bool instanceExtension = false;
+    config.GetString(kSection, "LogFileFormat", fileFormat);
+    config.GetBool(kSection, "SkipExist", skipExisting);
+    config.GetInt(kSection, "RollingSize", rollingKiB);
+    config.GetString(kSection, "RollingType", rollingType);
+    config.GetInt(kSection, "MaxRollingIndex", maxRollingIndex);
+    config.GetString(kSection, "LogFile", logFile);
+    config.GetBool(kSection, "InstanceExtension", instanceExtension);
+
+    // There is no count of running instances here; the process id tells instances apart.
+    if (instanceExtension)
+        logFile = WithInstanceNumber(logFile, static_cast<long>(getpid()));
+
+    const std::uint32_t flags = ParseRollingType(rollingType);
+    const auto rollingBytes = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(rollingKiB) * 1024, 0, 0xFFFFFFFFll));
+    if (fileFormat == "HTML")
+        defaultLog->AddAppender(new RollingFileAppenderHTML(logFile, skipExisting, flags, rollingBytes,
+                                                            maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites));
+    else
+        defaultLog->AddAppender(new RollingFileAppenderText(logFile, skipExisting, flags, rollingBytes,
+                                                            maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites));
+
+    bool console = false;
+    config.GetBool(kSection, "ConsoleAppender", console);
+    if (console)
+        defaultLog->AddAppender(new ConsoleAppender);
+    bool ide = false;
+    config.GetBool(kSection, "IDEAppender", ide);
+    if (ide)
+        defaultLog->AddAppender(new IDEAppender);
+
+    LogManager* manager = nullptr;
+    try {
+        manager = new LogManager(defaultLog.get(), true);
+        defaultLog.release();
+    } catch (const std::exception&) {
+        std::fputs("BaseApp::InitializeLogSystem, LogManager create failed!\n", stderr);
+        return false;
+    }
+    ILog* log = manager->GetDefaultLog();
+    if (log && log->IsLevelEnabled(LOG_LEVEL_DEBUG)) {
+        String message = "default log created: ";
+        message += logFile;
+        log->Log(LOG_LEVEL_DEBUG, __FILE__, __LINE__, "Tamsel::BaseApp::InitializeLogSystem", message);
+    }
+    return true;
+}
+
+} // namespace Tamsel

@@ -1,0 +1,118 @@
+#include "engine/app/BaseApp.h"
+#include "tests/engine/app/MapConfig.h"
+#include "engine/config/IConfig.h"
+#include "engine/core/Clock.h"
+#include "engine/log/LogManager.h"
+#include "engine/log/Logging.h"
+#include "tests/engine/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace Tamsel;
+using Tamsel::Testing::MapConfig;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    return ScratchFolder::Read(path.string());
+}
+
+class InitializeLogSystemTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        delete LogManager::getSingletonPtr();
+    }
+    // The first file of today for a base name, found rather than computed from the local time.
+    std::filesystem::path OnlyFile() const
+    {
+        std::filesystem::path found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            found = entry.path();
+        return found;
+    }
+
+    ScratchFolder m_scratch;
+    const std::filesystem::path m_folder{m_scratch.Dir()};
+};
+
+} // namespace
+
+TEST_F(InitializeLogSystemTest, DefaultsWithoutALogSection)
+{
+    MapConfig config;
+    const std::string app = (m_folder / "Quillfern").string();
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, app));
+    LogManager* manager = LogManager::getSingletonPtr();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsAsync());
+    ILog* log = manager->GetDefaultLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetName(), "Default");
+    EXPECT_TRUE(log->IsLevelEnabled(LOG_LEVEL_DEBUG));
+    EXPECT_EQ(manager->GetLog("Default"), log);
+    TLOG_DEFAULT(LOG_LEVEL_INFO, "hello");
+    delete manager;
+
+    const std::filesystem::path file = OnlyFile();
+    const std::string name = file.filename().string();
+    // Quillfern_YYYY-MM-DD_00.log: the date and a two-digit index before the extension.
+    ASSERT_EQ(name.size(), std::string("Quillfern_2026-01-05_00.log").size()) << name;
+    EXPECT_EQ(name.substr(0, 10), "Quillfern_");
+    EXPECT_EQ(name.substr(20), "_00.log");
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(content.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(content.find(" Default [Debug] Tamsel::BaseApp::InitializeLogSystem, default log created: " + app +
+                           ".log\r\n"),
+              std::string::npos);
+    EXPECT_NE(content.find(" Default [Info ] "), std::string::npos);
+    EXPECT_NE(content.find("file-end"), std::string::npos);
+}
+
+TEST_F(InitializeLogSystemTest, KeysChooseFormatLevelAndRolling)
+{
+    MapConfig config;
+    config.values = {
+        {"Log.LogLevel", "Warning"},   {"Log.LogFileFormat", "html"}, {"Log.RollingType", "Size"},
+        {"Log.RollingSize", "2"},      {"Log.MaxRollingIndex", "3"},
+        {"Log.LogFile", (m_folder / "logs/run.txt").string()},
+    };
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, "ignored"));
+    ILog* log = LogManager::getSingletonPtr()->GetDefaultLog();
+    EXPECT_FALSE(log->IsLevelEnabled(LOG_LEVEL_INFO));
+    EXPECT_TRUE(log->IsLevelEnabled(LOG_LEVEL_WARNING));
+    for (int i = 0; i < 30; ++i)
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, std::string(100, 'x'));
+    delete LogManager::getSingletonPtr();
+
+    // "html" is not "HTML": a text log, rolled at 2048 bytes.
+    const std::string first = ReadFile(m_folder / "logs/run_0.txt");
+    EXPECT_EQ(first.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_LE(first.size(), 2048u + 3);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "logs/run_1.txt"));
+}
+
+TEST_F(InitializeLogSystemTest, HtmlLogWithInstanceExtension)
+{
+    MapConfig config;
+    config.values = {
+        {"Log.LogFileFormat", "HTML"},
+        {"Log.RollingType", "None"},
+        {"Log.InstanceExtension", "true"},
+        {"Log.LogFile", (m_folder / "app.html").string()},
+    };
+    ASSERT_TRUE(BaseApp::InitializeLogSystem(config, "ignored"));
+    delete LogManager::getSingletonPtr();
+    const std::filesystem::path file = m_folder / ("app_I" + std::to_string(getpid()) + ".html");
+    const std::string content = ReadFile(file);
+    EXPECT_EQ(content.substr(0, 6), "<html>");
+    EXPECT_NE(content.find("<div class=\"Debug\">"), std::string::npos);
+}
