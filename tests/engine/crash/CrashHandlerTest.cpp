@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <latch>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -113,6 +112,33 @@ std::size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
+// Whether the text has the shape of the pattern, where 'd' stands for a decimal digit and 'h' for
+// an upper-case hexadecimal digit.
+bool HasShape(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool fits = pattern[i] == 'd'   ? (c >= '0' && c <= '9')
+                          : pattern[i] == 'h' ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+                                              : c == pattern[i];
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// The rest of the line that starts with the marker, without its CR LF.
+std::string LineStartingWith(const std::string& report, const std::string& marker)
+{
+    const std::size_t at = report.find(marker);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t end = report.find("\r\n", at);
+    return report.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
+}
+
 std::string LocalStamp(std::time_t time)
 {
     std::tm local{};
@@ -139,13 +165,14 @@ TEST(CrashHandlerTest, NullDereferenceWritesTheReportAndEndsByTheSignal)
 
     const auto reports = ReportsIn(folder);
     ASSERT_EQ(reports.size(), 1u);
+    // "<executable>_[YYYY-MM-DD_HH-MM-SS].txt", in local time.
     const std::string name = reports.front().filename().string();
-    std::smatch stamp;
-    ASSERT_TRUE(std::regex_match(name, stamp,
-                                 std::regex(ExecutableName() + R"(_\[(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)\]\.txt)")))
-        << name;
-    EXPECT_GE(stamp[1].str(), LocalStamp(before));
-    EXPECT_LE(stamp[1].str(), LocalStamp(after));
+    const std::string prefix = ExecutableName() + "_[";
+    ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+    const std::string stamp = name.substr(prefix.size());
+    ASSERT_TRUE(HasShape(stamp, "dddd-dd-dd_dd-dd-dd].txt")) << name;
+    EXPECT_GE(stamp.substr(0, 19), LocalStamp(before));
+    EXPECT_LE(stamp.substr(0, 19), LocalStamp(after));
 
     const std::string report = ScratchFolder::Read(reports.front().string());
     EXPECT_EQ(report.rfind("Date ", 0), 0u);
@@ -154,12 +181,15 @@ TEST(CrashHandlerTest, NullDereferenceWritesTheReportAndEndsByTheSignal)
                              "Signal: 11 SIGSEGV, code 1, address 0000000000000000\r\n", "\r\nRegisters:\r\n",
                              "\r\nCall stack:\r\n"})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
-    EXPECT_TRUE(std::regex_search(report, std::regex("Fault address:  [0-9A-F]{16} /\\S+/" + ExecutableName() +
-                                                     "\\+[0-9A-F]+\r\n")))
-        << report;
+    // The faulting instruction, in the executable.
+    const std::string fault = LineStartingWith(report, "Fault address:  ");
+    EXPECT_TRUE(HasShape(fault.substr(0, 17), "hhhhhhhhhhhhhhhh ")) << fault;
+    EXPECT_NE(fault.find("/" + ExecutableName() + "+"), std::string::npos) << fault;
     // The frame that faulted comes first, named from the executable's symbols.
-    EXPECT_TRUE(std::regex_search(report, std::regex("Module\r\n[0-9A-F]{16}  [0-9A-F]{16}  \\S*CrashByNullWrite\\S*\\+[0-9A-F]+\t\t/")))
-        << report;
+    const std::string frame = LineStartingWith(report, "Function\t\tModule\r\n");
+    EXPECT_TRUE(HasShape(frame.substr(0, 36), "hhhhhhhhhhhhhhhh  hhhhhhhhhhhhhhhh  ")) << frame;
+    EXPECT_NE(frame.find("CrashByNullWrite"), std::string::npos) << frame;
+    EXPECT_NE(frame.find("\t\t/"), std::string::npos) << frame;
     EXPECT_EQ(report.find("SECRET"), std::string::npos) << report;
 }
 
