@@ -1,6 +1,7 @@
 // The log system against spdlog's asynchronous logger: the same line into a file of each, in one
 // run. Throughput counts a batch from the first call until every line is in the file; latency is
-// the time one logging call takes on the caller's thread.
+// the time one logging call takes on the caller's thread (its median is the figure compared), with
+// the queue drained between rounds outside the samples so that neither side measures a full queue.
 #include "engine/log/FileAppenderText.h"
 #include "engine/log/LogLevel.h"
 #include "engine/log/LogManager.h"
@@ -10,11 +11,13 @@
 
 #ifdef QUILLFERN_HAVE_SPDLOG
 #include <spdlog/async.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/details/file_helper.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -26,6 +29,8 @@
 namespace {
 
 constexpr int kLinesPerThread = 20000;
+constexpr int kWarmUpLines = 1000;
+constexpr int kLatencyRound = 1000;
 constexpr const char* kMessage = "Matched scene eGameMain at (412, 233) with score 0.9731, gold 1203442";
 
 std::string BenchFile(const char* side)
@@ -72,11 +77,36 @@ struct OurLogger {
 
 #ifdef QUILLFERN_HAVE_SPDLOG
 
+// spdlog's plain file sink, which also tells when the worker has carried out a flush: the worker
+// takes messages in order, so every line queued before the flush is in the file by then.
+class FlushCountingSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit FlushCountingSink(const std::string& path) { m_file.open(path, true); }
+    std::atomic<std::int64_t> flushes{0};
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override
+    {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(message, formatted);
+        m_file.write(formatted);
+    }
+    void flush_() override
+    {
+        m_file.flush();
+        flushes.fetch_add(1, std::memory_order_release);
+    }
+
+private:
+    spdlog::details::file_helper m_file;
+};
+
 struct PeerLogger {
     PeerLogger() : path(BenchFile("peer"))
     {
         spdlog::init_thread_pool(8192, 1);
-        logger = spdlog::create_async<spdlog::sinks::basic_file_sink_mt>("Logic", path, true);
+        logger = spdlog::create_async<FlushCountingSink>("Logic", path);
+        sink = std::static_pointer_cast<FlushCountingSink>(logger->sinks().front());
         logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] %n [%l] %!, %v");
     }
     ~PeerLogger()
@@ -90,18 +120,18 @@ struct PeerLogger {
     {
         logger->log(spdlog::source_loc{__FILE__, __LINE__, "Robot::Recognition"}, spdlog::level::info, kMessage);
     }
-    // Until the worker has taken every queued line and the file is flushed.
+    // Until the worker has written every queued line and flushed the file.
     void Drain() const
     {
-        while (spdlog::thread_pool()->queue_size() > 0)
-            std::this_thread::yield();
+        const std::int64_t before = sink->flushes.load(std::memory_order_acquire);
         logger->flush();
-        while (spdlog::thread_pool()->queue_size() > 0)
+        while (sink->flushes.load(std::memory_order_acquire) == before)
             std::this_thread::yield();
     }
 
     std::string path;
     std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<FlushCountingSink> sink;
 };
 
 #endif
@@ -111,7 +141,11 @@ void LogThroughput(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        // A new logger (and file) every time; its first lines, which set it up, are not counted.
         Logger logger;
+        for (int i = 0; i < kWarmUpLines; ++i)
+            logger.Log();
+        logger.Drain();
         const auto start = std::chrono::steady_clock::now();
         RunThreads(threads, [&] {
             for (int i = 0; i < kLinesPerThread; ++i)
@@ -127,12 +161,20 @@ template <class Logger>
 void LogCallLatency(benchmark::State& state)
 {
     Logger logger;
+    for (int i = 0; i < kWarmUpLines; ++i)
+        logger.Log();
+    logger.Drain();
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         logger.Log();
-        samples.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        const double nanoseconds = std::chrono::duration<double, std::nano>(end - start).count();
+        samples.push_back(nanoseconds);
+        state.SetIterationTime(nanoseconds * 1e-9);
+        if (samples.size() % kLatencyRound == 0)
+            logger.Drain();
     }
     std::sort(samples.begin(), samples.end());
     state.counters["p50_ns"] = samples[samples.size() / 2];
@@ -146,7 +188,10 @@ void LogCallLatency(benchmark::State& state)
         ->Arg(4)                                                                                    \
         ->UseManualTime()                                                                           \
         ->Unit(benchmark::kMillisecond);                                                            \
-    BENCHMARK_TEMPLATE(LogCallLatency, LOGGER)->Name("LogCallLatency[" SIDE "]")->Iterations(200000)
+    BENCHMARK_TEMPLATE(LogCallLatency, LOGGER)                                                      \
+        ->Name("LogCallLatency[" SIDE "]")                                                          \
+        ->Iterations(200000)                                                                        \
+        ->UseManualTime()
 
 QUILLFERN_LOG_BENCHMARKS(OurLogger, "ours");
 #ifdef QUILLFERN_HAVE_SPDLOG

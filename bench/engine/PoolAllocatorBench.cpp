@@ -27,6 +27,8 @@ template <class Allocator>
 void AllocFreePair(benchmark::State& state)
 {
     const auto bytes = static_cast<std::size_t>(state.range(0));
+    // The first block of a class sets up the thread's cache (and, for the pool, the class).
+    Allocator::Free(Allocator::Allocate(bytes));
     for (auto _ : state) {
         void* p = Allocator::Allocate(bytes);
         benchmark::DoNotOptimize(p);

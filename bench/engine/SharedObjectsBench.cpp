@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -51,22 +52,33 @@ struct PeerQueue {
     std::deque<int> queue;
 };
 
-// One producer thread pushes while the benchmark thread pops the same number of elements.
+// One producer thread pushes while the benchmark thread pops the same number of elements. A new
+// queue every time; the clock runs from the producer's start signal to the last element popped,
+// so starting and joining the thread are not counted.
 template <class Queue>
 void ProducerConsumer(benchmark::State& state)
 {
     constexpr int kItems = 10000;
     for (auto _ : state) {
         Queue queue;
+        std::atomic<bool> ready{false}, go{false};
         std::thread producer([&] {
+            ready.store(true, std::memory_order_release);
+            while (!go.load(std::memory_order_acquire))
+                std::this_thread::yield();
             for (int i = 0; i < kItems; ++i)
                 queue.Push(i);
         });
+        while (!ready.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        go.store(true, std::memory_order_release);
         int received = 0, value = 0;
         while (received < kItems) {
             if (queue.Pop(value))
                 ++received;
         }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         producer.join();
         benchmark::DoNotOptimize(value);
     }
@@ -77,5 +89,5 @@ void ProducerConsumer(benchmark::State& state)
 
 BENCHMARK(SharedPtrCopyOurs)->Name("SharedPtrCopyRelease[ours]")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(SharedPtrCopyPeer)->Name("SharedPtrCopyRelease[peer]")->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(ProducerConsumer<Tamsel::LockedQueue<int>>)->Name("LockedQueuePushPop[ours]")->UseRealTime();
-BENCHMARK(ProducerConsumer<PeerQueue>)->Name("LockedQueuePushPop[peer]")->UseRealTime();
+BENCHMARK(ProducerConsumer<Tamsel::LockedQueue<int>>)->Name("LockedQueuePushPop[ours]")->UseManualTime();
+BENCHMARK(ProducerConsumer<PeerQueue>)->Name("LockedQueuePushPop[peer]")->UseManualTime();

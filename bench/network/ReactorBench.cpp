@@ -143,7 +143,9 @@ void ThroughputOurs(benchmark::State& state)
 {
     RunningUnit running;
     std::atomic<std::int64_t> done{0};
-    std::int64_t target = 0;
+    std::int64_t target = 1;
+    running.unit.Add_DelayTask(new CountingTask(&done));
+    WaitFor(done, target);
     for (auto _ : state) {
         for (std::int64_t i = 0; i < kBatch; ++i)
             running.unit.Add_DelayTask(new CountingTask(&done));
@@ -157,7 +159,9 @@ void ThroughputPeer(benchmark::State& state)
 {
     RunningIo running;
     std::atomic<std::int64_t> done{0};
-    std::int64_t target = 0;
+    std::int64_t target = 1;
+    asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
+    WaitFor(done, target);
     for (auto _ : state) {
         for (std::int64_t i = 0; i < kBatch; ++i)
             asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
@@ -167,12 +171,15 @@ void ThroughputPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// One task at a time: the time from posting it to seeing it done.
+// One task at a time: the time from posting it to seeing it done. The first task of each side,
+// which wakes a fresh loop, runs before the clock starts.
 void LatencyOurs(benchmark::State& state)
 {
     RunningUnit running;
     std::atomic<std::int64_t> done{0};
-    std::int64_t target = 0;
+    std::int64_t target = 1;
+    running.unit.Add_DelayTask(new CountingTask(&done));
+    WaitFor(done, target);
     for (auto _ : state) {
         running.unit.Add_DelayTask(new CountingTask(&done));
         WaitFor(done, ++target);
@@ -183,7 +190,9 @@ void LatencyPeer(benchmark::State& state)
 {
     RunningIo running;
     std::atomic<std::int64_t> done{0};
-    std::int64_t target = 0;
+    std::int64_t target = 1;
+    asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
+    WaitFor(done, target);
     for (auto _ : state) {
         asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
         WaitFor(done, ++target);
@@ -238,6 +247,7 @@ void IdlePassOurs(benchmark::State& state)
     }
     // Only the last socket has data (never consumed), so every pass wakes at once.
     ::write(sockets.pairs.back().second, "x", 1);
+    reactor.RunEventsLoop(30);
     for (auto _ : state)
         reactor.RunEventsLoop(30);
     state.counters["reads"] = static_cast<double>(handlers.back()->reads);
@@ -269,6 +279,7 @@ void IdlePassPeer(benchmark::State& state)
     };
     ::write(sockets.pairs.back().second, "x", 1);
     watchReady();
+    io.run_one();
     for (auto _ : state)
         io.run_one();
     state.counters["reads"] = static_cast<double>(reads);
