@@ -10,13 +10,22 @@
 namespace Network {
 
 // The "select" backend: at most 64 registered entries, served in slot order with each socket's
-// read before its write. It waits with poll() over its slots: select() with fd_set corrupts
-// memory for descriptors above 1023, which a process with many open files reaches.
+// read before its write; hang-ups and errors wake both directions, and a descriptor that cannot
+// be watched is reported ready in both directions at every wait, as poll() reports one.
+//
+// The slots hold the registered interest. The wait itself is an epoll set that follows them
+// (changes reach it just before the next wait), so a pass costs the sockets that are ready rather
+// than every slot, and descriptors above 1023 are safe. The ready slots are served in ascending
+// order, as a scan of the slots would serve them. A socket must leave the backend before it is
+// closed (the reactor's removal does so): the set forgets a closed descriptor on its own.
 class CReactor_Select : public IReactor_Imp, public Tamsel::Object {
 public:
     static constexpr std::int32_t kMaxSlots = 64;
 
     CReactor_Select();
+    ~CReactor_Select() override;
+    CReactor_Select(const CReactor_Select&) = delete;
+    CReactor_Select& operator=(const CReactor_Select&) = delete;
 
     std::int32_t Init(Reactor* reactor) override;
     std::int32_t Clear() override;
@@ -31,14 +40,25 @@ public:
 
 private:
     void _ActivateReady(std::int32_t slot);
+    void _MarkChanged(std::int32_t slot) { _changed |= std::uint64_t{1} << slot; }
+    // Hands the changed slots' interest to the epoll set. A slot whose descriptor the set refuses
+    // stays changed (it is tried again at the next wait) and is reported ready for this one.
+    void _SyncInterest();
+    void _LeaveSet(std::int32_t slot);
 
     Reactor* _reactor = nullptr;
-    // One poll record per slot, kept ready between dispatches; a free slot has fd -1, which poll
-    // skips. events holds the registered interest, revents what the last wait reported.
+    int _epoll = -1;
+    // One record per slot: the descriptor (-1 for a free slot), the registered interest and what
+    // the last wait reported.
     pollfd _pollSet[kMaxSlots];
+    // The interest the epoll set holds for the slot's descriptor, -1 while it is not in the set.
+    short _applied[kMaxSlots];
     SEventItem* _items[kMaxSlots];
+    // Bit n stands for slot n.
+    std::uint64_t _changed = 0;
+    std::uint64_t _ready = 0;
     std::int32_t _itemCount = 0;
-    // One past the highest occupied slot, so a wait looks only at the slots in use.
+    // One past the highest occupied slot.
     std::int32_t _slotsInUse = 0;
 };
 

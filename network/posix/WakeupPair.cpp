@@ -38,6 +38,10 @@ int WakeupPair::Drain(int readEnd)
         const ssize_t received = ::recv(readEnd, buffer, sizeof(buffer), MSG_DONTWAIT);
         if (received > 0) {
             gotBytes = true;
+            // A short read emptied the pair; asking again would only cost a call that finds
+            // nothing. Bytes sent after it wake the reader again.
+            if (static_cast<std::size_t>(received) < sizeof(buffer))
+                return 1;
             continue;
         }
         if (received < 0 && errno == EINTR)

@@ -20,8 +20,8 @@ struct WakeupPair {
     // One byte; true when it was written or the pair is already full (the reader will wake).
     // Async-signal-safe.
     static bool Notify(int writeEnd, char byte);
-    // Reads every byte waiting. 1 when at least one byte came, 0 when none was waiting, -1 when the
-    // pair is closed (end of stream) or broken.
+    // Reads the bytes waiting until a read comes back short. 1 when at least one byte came, 0 when
+    // none was waiting, -1 when the pair is closed (end of stream) or broken.
     static int Drain(int readEnd);
 };
 

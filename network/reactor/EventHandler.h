@@ -9,6 +9,7 @@
 namespace Network {
 
 class Reactor;
+struct SEventItem;
 
 enum EHandlerType : std::int32_t {
     eSignalHandler = 0,
@@ -70,7 +71,14 @@ protected:
     std::int32_t _handle = kInvalidHandle;
 
 private:
+    friend class Reactor;
+
     static std::atomic<std::int32_t> s_nextTimerId;
+    // The entry that the reactor which registered this handler keeps for it, so that the reactor
+    // reaches it without a table lookup (a timer or signal table holds one entry per handler, and
+    // an armed timer is looked up on every change). Null while no reactor holds an entry.
+    Reactor* _entryOwner = nullptr;
+    SEventItem* _entry = nullptr;
 };
 
 constexpr std::uint16_t ITEM_DELETED = 0x8000;

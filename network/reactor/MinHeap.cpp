@@ -1,5 +1,6 @@
 #include "network/reactor/MinHeap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,8 +36,11 @@ std::int32_t MinHeap::Reserve(std::int32_t n)
 
 std::int32_t MinHeap::Push(SEventItem* item)
 {
-    // Past the initial reservation the array grows one entry at a time.
-    if (!item || Reserve(_count + 1) != 0)
+    if (!item)
+        return -1;
+    // Past the reservation the array doubles, so arming n timers copies it O(log n) times rather
+    // than n times; a failed growth leaves the heap as it was.
+    if (_count == _capacity && Reserve(_capacity > 0 ? std::max(_capacity * 2, _count + 1) : 1) != 0)
         return -1;
     SiftUp(_count, item);
     ++_count;

@@ -19,6 +19,7 @@ public:
 
     // Grows the array to exactly n entries when it is smaller; -1 when memory runs out.
     std::int32_t Reserve(std::int32_t n);
+    // -1 for a null item or when the array cannot grow (it doubles when full).
     std::int32_t Push(SEventItem* item);
     SEventItem* Top() const { return _count > 0 ? _elements[0] : nullptr; }
     SEventItem* Pop();

@@ -29,9 +29,11 @@ std::string Flag(bool value)
     return value ? "1" : "0";
 }
 
+// Asked at every pass: the id is taken from the system once per thread.
 std::int32_t CurrentThreadId()
 {
-    return static_cast<std::int32_t>(Tamsel::Thread::GetCurrentThreadId());
+    thread_local const auto id = static_cast<std::int32_t>(Tamsel::Thread::GetCurrentThreadId());
+    return id;
 }
 
 // An entry whose removal waits for the end of its queue turn is no longer registered. Arming it
@@ -180,6 +182,8 @@ std::int32_t Reactor::Finalize()
             IEventHandler* handler = item->handler;
             if (_timerHeap)
                 _timerHeap->Erase(item);
+            if (handler)
+                _forgetEntry(handler);
             table->Remove(keyOf(item));
             if (handler)
                 handler->HandleExit();
@@ -391,9 +395,18 @@ void Reactor::_finishDelayedRemoval(SEventItem* item)
         handler->HandleClose();
 }
 
+void Reactor::_forgetEntry(IEventHandler* handler)
+{
+    if (handler->_entryOwner != this)
+        return;
+    handler->_entryOwner = nullptr;
+    handler->_entry = nullptr;
+}
+
 void Reactor::_eraseItem(SEventItem* item)
 {
     IEventHandler* handler = item->handler;
+    _forgetEntry(handler);
     if (handler->IsSignalHandler())
         _signalTable->Remove(handler);
     else if (handler->IsTimerHandler())
@@ -436,6 +449,8 @@ std::int32_t Reactor::RegisterHandler(IEventHandler* handler)
         return -1;
     }
     handler->SetReactor(this);
+    handler->_entryOwner = this;
+    handler->_entry = _lookUpItem(handler);
     return 0;
 }
 
@@ -495,7 +510,7 @@ std::int32_t Reactor::_registerEventIO(std::uint16_t events, std::uint32_t handl
 std::int32_t Reactor::_registerSignal(IEventHandler* handler)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    SEventItem* item = _signalTable->Find(handler);
+    SEventItem* item = _findItem(handler);
     if (!item || IsPendingRemoval(item)) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Register signal event, invalid signum: " + Text(handler->GetHandle()));
         return -1;
@@ -514,6 +529,13 @@ std::int32_t Reactor::_registerSignal(IEventHandler* handler)
 }
 
 SEventItem* Reactor::_findItem(IEventHandler* handler)
+{
+    if (handler->_entryOwner == this && handler->_entry)
+        return handler->_entry;
+    return _lookUpItem(handler);
+}
+
+SEventItem* Reactor::_lookUpItem(IEventHandler* handler)
 {
     if (handler->IsSignalHandler())
         return _signalTable->Find(handler);
@@ -595,7 +617,7 @@ std::int32_t Reactor::_unregisterEvent(std::uint32_t handle, std::uint16_t event
 std::int32_t Reactor::_unregisterSignal(IEventHandler* handler, std::uint16_t events)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    SEventItem* item = _signalTable->Find(handler);
+    SEventItem* item = _findItem(handler);
     if (!item) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Unregister signal event, invalid signum: " + Text(handler->GetHandle()));
         return -1;
@@ -617,7 +639,7 @@ std::int32_t Reactor::_unregisterSignal(IEventHandler* handler, std::uint16_t ev
 std::int32_t Reactor::_unregisterTimer(IEventHandler* handler)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    SEventItem* item = _timerTable->Find(handler);
+    SEventItem* item = _findItem(handler);
     if (!item) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Unregister timer, invalid handle: " + Text(handler->GetHandle()));
         return -1;
@@ -669,7 +691,7 @@ std::int32_t Reactor::_removeIOHandler(std::uint32_t handle, bool close)
 std::int32_t Reactor::_removeSignalHandler(IEventHandler* handler, bool close)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    SEventItem* item = _signalTable->Find(handler);
+    SEventItem* item = _findItem(handler);
     if (!item) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "remove signal handler, invalid signum: " + Text(handler->GetHandle()));
         return -1;
@@ -689,7 +711,7 @@ std::int32_t Reactor::_removeSignalHandler(IEventHandler* handler, bool close)
 std::int32_t Reactor::_removeTimerHandler(IEventHandler* handler, bool close)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    SEventItem* item = _timerTable->Find(handler);
+    SEventItem* item = _findItem(handler);
     if (!item) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "remove timer handler failed, handle: " + Text(handler->GetHandle()));
         return -1;

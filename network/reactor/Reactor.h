@@ -101,7 +101,10 @@ private:
     timeval _Now() const;
     void _correctTimer(const timeval& now);
     std::int32_t _createInternalHandlers();
+    // The handler's entry in its table (by handle for I/O), through the handler's own record of it.
     SEventItem* _findItem(IEventHandler* handler);
+    SEventItem* _lookUpItem(IEventHandler* handler);
+    void _forgetEntry(IEventHandler* handler);
     bool _reviveEntry(IEventHandler* handler);
     void _eraseItem(SEventItem* item);
     void _finishDelayedRemoval(SEventItem* item);

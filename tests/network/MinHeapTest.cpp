@@ -71,22 +71,26 @@ TEST(MinHeapTest, EraseLastOnlyAndAbsent)
     ExpectIndexInvariant(heap);
 }
 
-TEST(MinHeapTest, GrowsOneEntryAtATimePastTheReservation)
+TEST(MinHeapTest, GrowsPastTheReservationAndKeepsEveryEntry)
 {
     MinHeap heap;
     ASSERT_EQ(heap.Reserve(1024), 0);
+    EXPECT_EQ(heap.Capacity(), 1024);
+    // Latest first, so every push sifts all the way up through the grown array.
     std::vector<std::unique_ptr<SEventItem>> items;
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 3000; i > 0; --i) {
         items.push_back(MakeItem(i));
         ASSERT_EQ(heap.Push(items.back().get()), 0);
     }
-    EXPECT_EQ(heap.Capacity(), 1024);
-    items.push_back(MakeItem(2000));
-    ASSERT_EQ(heap.Push(items.back().get()), 0);
-    EXPECT_EQ(heap.Capacity(), 1025);
+    EXPECT_GE(heap.Capacity(), 3000);
+    ExpectIndexInvariant(heap);
     EXPECT_EQ(heap.Push(nullptr), -1);
+    const std::int32_t capacity = heap.Capacity();
     EXPECT_EQ(heap.Reserve(10), 0);
-    EXPECT_EQ(heap.Capacity(), 1025);
+    EXPECT_EQ(heap.Capacity(), capacity);
+    for (int i = 1; i <= 3000; ++i)
+        ASSERT_EQ(heap.Pop()->deadline.tv_sec, i);
+    EXPECT_EQ(heap.Pop(), nullptr);
 }
 
 TEST(MinHeapTest, ShiftBorrowsOnceAndKeepsOrder)

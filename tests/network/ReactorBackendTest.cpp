@@ -123,3 +123,61 @@ TEST_F(ReactorFixture, InterruptedWaitHandsNothingOver)
     EXPECT_EQ(fired, 0);
     ::sigaction(SIGUSR2, &previous, nullptr);
 }
+
+// The wait set reports ready sockets in its own order; the pass still serves them by slot, and a
+// slot freed and taken again is served at its place, not at the end.
+TEST_F(ReactorFixture, ReadySocketsAreServedInSlotOrderWhateverTheirDescriptors)
+{
+    std::vector<std::unique_ptr<SocketPair>> pairs;
+    for (int i = 0; i < 5; ++i)
+        pairs.push_back(std::make_unique<SocketPair>());
+    // Slots follow registration, so the descriptors (in creation order) are out of slot order.
+    std::vector<RecordingHandler*> io;
+    for (int i : {3, 1, 0, 4}) {
+        io.push_back(&Make(eIOHandler, "s" + std::to_string(i), pairs[static_cast<std::size_t>(i)]->fds[0]));
+        ASSERT_EQ(reactor.RegisterHandler(io.back()), 0);
+        ASSERT_EQ(reactor.RegisterEvents(io.back(), EV_READ), 0);
+    }
+    Passes(1);
+    ASSERT_TRUE(journal.empty());
+    // Ready in the reverse of slot order.
+    for (int i : {4, 2, 0, 1, 3})
+        ASSERT_EQ(::write(pairs[static_cast<std::size_t>(i)]->fds[1], "x", 1), 1);
+    Passes(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"s3:read", "s1:read", "s0:read", "s4:read"}));
+
+    // s1's slot goes to s2; s0 also listens for writing.
+    ASSERT_EQ(reactor.RemoveHandler(io[1], false), 0);
+    auto& late = Make(eIOHandler, "s2", pairs[2]->fds[0]);
+    ASSERT_EQ(reactor.RegisterHandler(&late), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&late, EV_READ), 0);
+    ASSERT_EQ(reactor.RegisterEvents(io[2], EV_WRITE), 0);
+    journal.clear();
+    Passes(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"s3:read", "s2:read", "s0:read", "s0:write", "s4:read"}));
+
+    // Interest dropped between two waits is not reported by the second.
+    ASSERT_EQ(reactor.UnregisterEvents(io[2], EV_READ), 0);
+    ASSERT_EQ(reactor.UnregisterEvents(io[0], EV_READ), 0);
+    journal.clear();
+    Passes(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"s2:read", "s0:write", "s4:read"}));
+    for (auto* handler : {io[0], io[2], io[3], &late})
+        reactor.RemoveHandler(handler, false);
+}
+
+// A descriptor that is not open cannot be waited for; like poll(), every pass reports it ready,
+// so its handler meets the failure on its own read.
+TEST_F(ReactorFixture, ADescriptorThatIsNotOpenIsReportedAtEveryPass)
+{
+    SocketPair pair;
+    const int closed = ::dup(pair.fds[0]);
+    ASSERT_GE(closed, 0);
+    ::close(closed);
+    auto& stale = Make(eIOHandler, "stale", closed);
+    ASSERT_EQ(reactor.RegisterHandler(&stale), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&stale, EV_READ | EV_WRITE), 0);
+    Passes(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"stale:read", "stale:write", "stale:read", "stale:write"}));
+    reactor.RemoveHandler(&stale, false);
+}
