@@ -119,6 +119,38 @@ TEST_F(ReactorFixture, TimerHandlerThatReArmsItselfIsInTheHeapOnce)
     EXPECT_EQ(CountOf("t:timer"), 1u);
 }
 
+// The reactor reaches a handler's entry through the handler itself; that shortcut must never hand
+// one reactor another's entry, nor an entry that is gone.
+TEST_F(ReactorFixture, ATimerRegisteredWithTwoReactorsKeepsAnEntryInEach)
+{
+    Reactor other;
+    ASSERT_EQ(other.Initialize(new CReactor_Select()), 0);
+    auto& timer = Make(eTimerHandler, "t");
+    const timeval second{1, 0};
+    ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
+    ASSERT_EQ(other.RegisterHandler(&timer), 0);
+    ASSERT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), 0);
+    ASSERT_EQ(other.RegisterEventTimer(&second, &timer), 0);
+
+    ASSERT_EQ(other.RemoveHandler(&timer, false), 0);
+    std::uint16_t events = 0;
+    EXPECT_EQ(other.GetEvents(&timer, &events, nullptr), -1);
+    ASSERT_EQ(reactor.GetEvents(&timer, &events, nullptr), 0);
+    EXPECT_EQ(events, EV_TIMEOUT);
+    Advance(200);
+    Passes(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"t:timer"});
+
+    // Removed, it has no entry to change; registered again, it starts from a new one.
+    ASSERT_EQ(reactor.RemoveHandler(&timer, false), 0);
+    EXPECT_EQ(reactor.UnregisterEvents(&timer, EV_TIMEOUT), -1);
+    EXPECT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), -1);
+    ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
+    ASSERT_EQ(reactor.GetEvents(&timer, &events, nullptr), 0);
+    EXPECT_EQ(events, 0);
+    reactor.RemoveHandler(&timer, false);
+}
+
 TEST_F(ReactorFixture, LoopControl)
 {
     EXPECT_EQ(reactor.Run(0), 0);
