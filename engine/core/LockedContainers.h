@@ -4,16 +4,47 @@
 #include "engine/core/STLAllocator.h"
 #include "engine/core/ThreadMutex.h"
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <list>
 #include <map>
+#include <mutex>
 
 namespace Tamsel {
 
-// A double-ended queue paired with a mutex, for hand-over between threads. Every operation holds
-// the mutex from start to end; over NullMutex the queue gives no protection of its own.
+namespace Detail {
+
+// A non-recursive mutex with the engine's lock names.
+class PlainMutex {
+public:
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+
+private:
+    std::mutex m_mutex;
+};
+
+// The lock a LockedQueue takes. The queue's mutex is its own and no operation of the queue runs
+// another, so the re-entry that a ThreadMutex allows is never used and a plain mutex does the same
+// for less. Other mutex types are taken as they are.
+template <class Mutex>
+struct QueueLock {
+    using Type = Mutex;
+};
+template <>
+struct QueueLock<ThreadMutex> {
+    using Type = PlainMutex;
+};
+
+} // namespace Detail
+
+// A double-ended queue paired with a mutex, for hand-over between threads. Every operation that
+// finds or changes elements holds the mutex from start to end; over NullMutex the queue gives no
+// protection of its own. The element count is also kept outside the mutex, so a Pop that finds
+// the queue empty (a consumer polling an idle queue) and Size answer without taking the mutex
+// away from the producers: they see the queue as it was at one moment, as under the mutex.
 template <class T, class Mutex = ThreadMutex, class Alloc = STLAllocator<T>>
 class LockedQueue : public Object {
 public:
@@ -21,30 +52,32 @@ public:
     {
         ScopedLock lock(m_mutex);
         m_queue.push_back(value);
+        m_size.store(m_queue.size(), std::memory_order_relaxed);
     }
 
     // Copies the front element into the output and removes it when asked (else a peek). False,
     // with the output untouched, when the queue is empty.
     bool Pop(T& output, bool remove = true)
     {
+        if (m_size.load(std::memory_order_relaxed) == 0)
+            return false;
         ScopedLock lock(m_mutex);
         if (m_queue.empty())
             return false;
         output = m_queue.front();
-        if (remove)
+        if (remove) {
             m_queue.pop_front();
+            m_size.store(m_queue.size(), std::memory_order_relaxed);
+        }
         return true;
     }
 
-    std::size_t Size()
-    {
-        ScopedLock lock(m_mutex);
-        return m_queue.size();
-    }
+    std::size_t Size() const { return m_size.load(std::memory_order_relaxed); }
 
 private:
-    Mutex m_mutex;
+    typename Detail::QueueLock<Mutex>::Type m_mutex;
     std::deque<T, Alloc> m_queue;
+    std::atomic<std::size_t> m_size{0};
 };
 
 // An ordered map paired with a mutex. Callers that iterate or change several entries together hold

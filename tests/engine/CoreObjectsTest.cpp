@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,46 @@ TEST(LockedQueue, PeekLeavesTheElementAndPopRemovesIt)
     EXPECT_TRUE(queue.Pop(out, true));
     EXPECT_EQ(out, 6);
     EXPECT_FALSE(queue.Pop(out, true));
+    EXPECT_EQ(queue.Size(), 0u);
+}
+
+// Consumers that poll find an empty queue without its mutex; what producers push still reaches
+// them whole, once, and in each producer's order.
+TEST(LockedQueue, ConsumersPollingWhileProducersPushGetEveryElementOnceInOrder)
+{
+    constexpr int kProducers = 3;
+    constexpr int kPerProducer = 20000;
+    LockedQueue<std::pair<int, int>> queue;
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back([&queue, p] {
+            for (int i = 0; i < kPerProducer; ++i)
+                queue.Push({p, i});
+        });
+    std::atomic<int> taken{0};
+    std::atomic<bool> ordered{true};
+    auto consume = [&](std::vector<int>& seen) {
+        std::pair<int, int> element;
+        std::vector<int> last(kProducers, -1);
+        while (taken.load() < kProducers * kPerProducer) {
+            if (!queue.Pop(element))
+                continue;
+            ++taken;
+            ++seen[static_cast<std::size_t>(element.first * kPerProducer + element.second)];
+            if (element.second <= last[static_cast<std::size_t>(element.first)])
+                ordered = false;
+            last[static_cast<std::size_t>(element.first)] = element.second;
+        }
+    };
+    std::vector<int> seenA(kProducers * kPerProducer), seenB(kProducers * kPerProducer);
+    std::thread consumerA(consume, std::ref(seenA)), consumerB(consume, std::ref(seenB));
+    for (auto& producer : producers)
+        producer.join();
+    consumerA.join();
+    consumerB.join();
+    EXPECT_TRUE(ordered.load());
+    for (std::size_t i = 0; i < seenA.size(); ++i)
+        ASSERT_EQ(seenA[i] + seenB[i], 1) << i;
     EXPECT_EQ(queue.Size(), 0u);
 }
 
