@@ -1,22 +1,12 @@
 #include "engine/core/AllocPolicy.h"
 
-#include "engine/core/SmallObjectPool.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace Tamsel {
 
-void* GeneralAllocPolicy::Allocate(std::size_t bytes)
-{
-    return SmallObjectPool::Instance().Allocate(bytes);
-}
-
-void GeneralAllocPolicy::Free(void* address)
-{
-    SmallObjectPool::Instance().Free(address);
-}
+// Allocate and Free are defined with the pool's fast paths (SmallObjectPool.cpp).
 
 void* GeneralAllocPolicy::AllocateAligned(std::size_t bytes, std::size_t alignment)
 {

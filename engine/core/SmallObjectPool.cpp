@@ -1,7 +1,10 @@
 #include "engine/core/SmallObjectPool.h"
 
+#include "engine/core/AllocPolicy.h"
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -38,15 +41,29 @@ void UnpoisonPayload(void* block, std::size_t blockSize)
 }
 
 using FreeBlock = FixedBlockPool::FreeBlock;
+constexpr int kClassCount = SmallObjectPool::kClassCount;
+
+constexpr auto kCacheCapacity = [] {
+    std::array<std::uint32_t, kClassCount> capacity{};
+    for (int c = 0; c < kClassCount; ++c)
+        capacity[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(SmallObjectPool::ThreadCacheCapacity(c));
+    return capacity;
+}();
+
+// The pools by class, set when the pool manager is made: a block can only be cached, and so
+// handed out by the fast path, once they exist.
+constinit FixedBlockPool* g_classPools[kClassCount] = {};
+
+enum ECacheState : unsigned char { kCacheUnused, kCacheLive, kCacheRetired };
 
 // The free blocks a thread keeps per class. Constant-initialised and trivially destructible, so it
 // stays usable while the thread's other thread-local objects are destroyed; the retirer below hands
-// its blocks back when the thread ends, after which frees go straight to the pools.
+// its blocks back when the thread ends, after which frees go straight to the pools. An unused or
+// retired cache has no blocks, so taking a block needs no look at the state.
 struct ThreadCache {
-    FreeBlock* head[SmallObjectPool::kClassCount];
-    std::size_t count[SmallObjectPool::kClassCount];
-    bool registered;
-    bool retired;
+    FreeBlock* head[kClassCount];
+    std::uint32_t count[kClassCount];
+    ECacheState state;
 };
 // The engine is linked statically into executables, so the fast TLS model is safe.
 __attribute__((tls_model("initial-exec"))) constinit thread_local ThreadCache t_cache{};
@@ -61,11 +78,10 @@ FreeBlock* TailOf(FreeBlock* head)
 struct ThreadCacheRetirer {
     ~ThreadCacheRetirer()
     {
-        t_cache.retired = true;
-        auto& pool = SmallObjectPool::Instance();
-        for (int c = 0; c < SmallObjectPool::kClassCount; ++c) {
+        t_cache.state = kCacheRetired;
+        for (int c = 0; c < kClassCount; ++c) {
             if (FreeBlock* head = t_cache.head[c])
-                pool.GetPool(c).ReleaseBatch(head, TailOf(head));
+                g_classPools[c]->ReleaseBatch(head, TailOf(head));
             t_cache.head[c] = nullptr;
             t_cache.count[c] = 0;
         }
@@ -74,57 +90,79 @@ struct ThreadCacheRetirer {
 thread_local ThreadCacheRetirer t_retirer;
 
 // This thread's cache, with its retirer registered on first use; null once the thread is ending.
-ThreadCache* ThisThreadCache()
+ThreadCache* LiveCache()
 {
     ThreadCache& cache = t_cache;
-    if (cache.retired)
+    if (cache.state == kCacheRetired)
         return nullptr;
-    if (!cache.registered) {
-        cache.registered = true;
+    if (cache.state == kCacheUnused) {
+        cache.state = kCacheLive;
         // Constructs the retirer, which registers its destructor for this thread's end.
         (void)&t_retirer;
     }
     return &cache;
 }
 
-void* TakeCached(FixedBlockPool& pool, int sizeClass)
+void* WithOwner(void* block, FixedBlockPool* owner)
 {
-    ThreadCache* thisThread = ThisThreadCache();
-    if (!thisThread)
-        return pool.Acquire();
-    ThreadCache& cache = *thisThread;
-    FreeBlock*& head = cache.head[sizeClass];
-    if (!head) {
-        std::size_t batch = std::max<std::size_t>(SmallObjectPool::ThreadCacheCapacity(sizeClass) / 2, 1);
-        cache.count[sizeClass] = pool.AcquireBatch(head, batch);
-        if (!head)
-            return nullptr;
-    }
-    FreeBlock* block = head;
-    head = block->next;
-    --cache.count[sizeClass];
-    UnpoisonPayload(block, pool.GetBlockSize());
-    return block;
+    static_cast<BlockHeader*>(block)->owner = owner;
+    return static_cast<char*>(block) + kHeader;
 }
 
-void PutCached(FixedBlockPool& pool, int sizeClass, void* block)
+// The thread has no block of the class at hand: a batch from the pool (the pool made on the very
+// first allocation), or a single block once the thread is ending.
+__attribute__((noinline)) void* RefillAndTake(int sizeClass)
 {
-    ThreadCache* thisThread = ThisThreadCache();
-    if (!thisThread) {
-        pool.Release(block);
-        return;
+    FixedBlockPool& pool = SmallObjectPool::Instance().GetPool(sizeClass);
+    void* block = nullptr;
+    if (ThreadCache* cache = LiveCache()) {
+        FreeBlock*& head = cache->head[sizeClass];
+        const std::size_t batch = std::max<std::size_t>(kCacheCapacity[static_cast<std::size_t>(sizeClass)] / 2, 1);
+        cache->count[sizeClass] = static_cast<std::uint32_t>(pool.AcquireBatch(head, batch));
+        if (head) {
+            block = head;
+            head = head->next;
+            --cache->count[sizeClass];
+            UnpoisonPayload(block, pool.GetBlockSize());
+        }
+    } else {
+        block = pool.Acquire();
     }
-    ThreadCache& cache = *thisThread;
-    PoisonPayload(block, pool.GetBlockSize());
+    if (!block)
+        throw std::bad_alloc();
+    return WithOwner(block, &pool);
+}
+
+__attribute__((noinline)) void* AllocateLarge(std::size_t bytes)
+{
+    void* block = bytes <= SIZE_MAX - kHeader ? std::malloc(bytes + kHeader) : nullptr;
+    if (!block)
+        throw std::bad_alloc();
+    return WithOwner(block, nullptr);
+}
+
+inline void* AllocateBlock(std::size_t bytes)
+{
+    const int sizeClass = SmallObjectPool::kPooling ? SmallObjectPool::ClassOf(bytes) : -1;
+    if (sizeClass < 0) [[unlikely]]
+        return AllocateLarge(bytes);
+    ThreadCache& cache = t_cache;
+    FreeBlock* block = cache.head[sizeClass];
+    if (!block) [[unlikely]]
+        return RefillAndTake(sizeClass);
+    cache.head[sizeClass] = block->next;
+    --cache.count[sizeClass];
+    FixedBlockPool* owner = g_classPools[sizeClass];
+    UnpoisonPayload(block, owner->GetBlockSize());
+    return WithOwner(block, owner);
+}
+
+// Past the cache's capacity, keeps the most recently freed half and gives the rest back in one
+// batch.
+__attribute__((noinline)) void TrimCache(ThreadCache& cache, FixedBlockPool& pool, int sizeClass)
+{
+    const std::size_t keep = kCacheCapacity[static_cast<std::size_t>(sizeClass)] / 2;
     FreeBlock*& head = cache.head[sizeClass];
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = head;
-    head = freed;
-    std::size_t capacity = SmallObjectPool::ThreadCacheCapacity(sizeClass);
-    if (++cache.count[sizeClass] <= capacity)
-        return;
-    // Keep the most recently freed half, give the rest back in one batch.
-    std::size_t keep = capacity / 2;
     FreeBlock* last = head;
     for (std::size_t i = 1; i < keep; ++i)
         last = last->next;
@@ -134,7 +172,48 @@ void PutCached(FixedBlockPool& pool, int sizeClass, void* block)
     else
         head = nullptr;
     pool.ReleaseBatch(rest, TailOf(rest));
-    cache.count[sizeClass] = keep;
+    cache.count[sizeClass] = static_cast<std::uint32_t>(keep);
+}
+
+inline void PushCached(ThreadCache& cache, FixedBlockPool& pool, int sizeClass, void* block)
+{
+    PoisonPayload(block, pool.GetBlockSize());
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = cache.head[sizeClass];
+    cache.head[sizeClass] = freed;
+    if (++cache.count[sizeClass] > kCacheCapacity[static_cast<std::size_t>(sizeClass)]) [[unlikely]]
+        TrimCache(cache, pool, sizeClass);
+}
+
+// A block of a pool outside the classes, or freed by a thread whose cache is not live yet or no
+// longer.
+__attribute__((noinline)) void FreeSlow(FixedBlockPool& owner, int sizeClass, void* block)
+{
+    if (sizeClass >= 0) {
+        if (ThreadCache* cache = LiveCache()) {
+            PushCached(*cache, owner, sizeClass, block);
+            return;
+        }
+    }
+    owner.Release(block);
+}
+
+inline void FreeBlockAt(void* address)
+{
+    if (!address)
+        return;
+    BlockHeader* header = HeaderOf(address);
+    FixedBlockPool* owner = header->owner;
+    if (!owner) {
+        std::free(header);
+        return;
+    }
+    const int sizeClass = owner->GetSizeClass();
+    ThreadCache& cache = t_cache;
+    if (sizeClass >= 0 && cache.state == kCacheLive) [[likely]]
+        PushCached(cache, *owner, sizeClass, header);
+    else
+        FreeSlow(*owner, sizeClass, header);
 }
 
 } // namespace
@@ -237,8 +316,10 @@ bool FixedBlockPool::_Grow()
 
 SmallObjectPool::SmallObjectPool()
 {
-    for (int c = 0; c < kClassCount; ++c)
+    for (int c = 0; c < kClassCount; ++c) {
         m_pools[static_cast<std::size_t>(c)] = new FixedBlockPool(UsableBytesOf(c) + kHeader, c);
+        g_classPools[c] = m_pools[static_cast<std::size_t>(c)];
+    }
 }
 
 SmallObjectPool& SmallObjectPool::Instance()
@@ -249,29 +330,6 @@ SmallObjectPool& SmallObjectPool::Instance()
     return *pool;
 }
 
-int SmallObjectPool::ClassOf(std::size_t bytes)
-{
-    if (bytes >= kLargeThreshold)
-        return -1;
-    if (bytes >= 65536)
-        return kClassCount - 1;
-    // Below 16 bytes: class 0; then one class per power of two.
-    int width = static_cast<int>(std::bit_width(bytes));
-    return width <= 4 ? 0 : width - 4;
-}
-
-std::size_t SmallObjectPool::ThreadCacheCapacity(int sizeClass)
-{
-    // About 128 KB per class and thread, between 2 and 64 blocks.
-    std::size_t blocks = (std::size_t{128} * 1024) / (UsableBytesOf(sizeClass) + kHeader);
-    return std::clamp<std::size_t>(blocks, 2, 64);
-}
-
-std::size_t SmallObjectPool::UsableBytesOf(int sizeClass)
-{
-    return sizeClass == kClassCount - 1 ? kLargeThreshold : (std::size_t{16} << sizeClass);
-}
-
 FixedBlockPool* SmallObjectPool::OwnerOf(const void* address)
 {
     return HeaderOf(address)->owner;
@@ -279,34 +337,24 @@ FixedBlockPool* SmallObjectPool::OwnerOf(const void* address)
 
 void* SmallObjectPool::Allocate(std::size_t bytes)
 {
-    const int sizeClass = kPooling ? ClassOf(bytes) : -1;
-    FixedBlockPool* owner = nullptr;
-    void* block = nullptr;
-    if (sizeClass >= 0) {
-        owner = m_pools[static_cast<std::size_t>(sizeClass)];
-        block = TakeCached(*owner, sizeClass);
-    } else if (bytes <= SIZE_MAX - kHeader) {
-        block = std::malloc(bytes + kHeader);
-    }
-    if (!block)
-        throw std::bad_alloc();
-    auto* header = static_cast<BlockHeader*>(block);
-    header->owner = owner;
-    return static_cast<char*>(block) + kHeader;
+    return AllocateBlock(bytes);
 }
 
 void SmallObjectPool::Free(void* address)
 {
-    if (!address)
-        return;
-    BlockHeader* header = HeaderOf(address);
-    FixedBlockPool* owner = header->owner;
-    if (!owner)
-        std::free(header);
-    else if (owner->GetSizeClass() >= 0)
-        PutCached(*owner, owner->GetSizeClass(), header);
-    else
-        owner->Release(header);
+    FreeBlockAt(address);
+}
+
+// The allocation policy's entry points live here, with the pool's fast paths, so that the common
+// allocation and free are one call each.
+void* GeneralAllocPolicy::Allocate(std::size_t bytes)
+{
+    return AllocateBlock(bytes);
+}
+
+void GeneralAllocPolicy::Free(void* address)
+{
+    FreeBlockAt(address);
 }
 
 } // namespace Tamsel

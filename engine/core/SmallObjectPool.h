@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -85,14 +87,31 @@ public:
     void Free(void* address);
 
     // The class serving a request of this many bytes, or -1 for the C runtime heap.
-    static int ClassOf(std::size_t bytes);
+    static constexpr int ClassOf(std::size_t bytes)
+    {
+        if (bytes >= kLargeThreshold)
+            return -1;
+        if (bytes >= 65536)
+            return kClassCount - 1;
+        // Below 16 bytes: class 0; then one class per power of two.
+        const int width = static_cast<int>(std::bit_width(bytes));
+        return width <= 4 ? 0 : width - 4;
+    }
     // The largest request a class serves (its usable bytes).
-    static std::size_t UsableBytesOf(int sizeClass);
+    static constexpr std::size_t UsableBytesOf(int sizeClass)
+    {
+        return sizeClass == kClassCount - 1 ? kLargeThreshold : (std::size_t{16} << sizeClass);
+    }
     FixedBlockPool& GetPool(int sizeClass) { return *m_pools[static_cast<std::size_t>(sizeClass)]; }
     // The pool a live block came from, or null for a heap block.
     static FixedBlockPool* OwnerOf(const void* address);
-    // How many free blocks of a class one thread keeps at most.
-    static std::size_t ThreadCacheCapacity(int sizeClass);
+    // How many free blocks of a class one thread keeps at most: about 128 KB per class, between
+    // 2 and 64 blocks.
+    static constexpr std::size_t ThreadCacheCapacity(int sizeClass)
+    {
+        const std::size_t blocks = (std::size_t{128} * 1024) / (UsableBytesOf(sizeClass) + sizeof(BlockHeader));
+        return std::clamp<std::size_t>(blocks, 2, 64);
+    }
 
 private:
     SmallObjectPool();

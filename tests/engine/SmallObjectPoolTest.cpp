@@ -178,3 +178,29 @@ TEST(SmallObjectPoolDeathTest, OverrunsOfSmallRequestsAreSeenByAddressSanitizer)
         "heap-buffer-overflow");
 }
 #endif
+
+// Blocks a thread keeps at hand go back to their pool when it ends, also when the thread only ever
+// freed (its cache started with that free); the pool hands out the block given back last first.
+TEST(SmallObjectPool, AThreadsCachedBlocksReturnToThePoolWhenItEnds)
+{
+    if (!SmallObjectPool::kPooling)
+        GTEST_SKIP() << "requests go to the C runtime heap in sanitizer builds";
+    constexpr std::size_t kBytes = 3000;
+    FixedBlockPool& pool = SmallObjectPool::Instance().GetPool(SmallObjectPool::ClassOf(kBytes));
+    void* fromMain = GeneralAllocPolicy::Allocate(kBytes);
+    struct Case {
+        const char* name;
+        bool allocatesItself;
+    };
+    for (const Case& c : {Case{"allocates and frees", true}, Case{"only frees", false}}) {
+        SCOPED_TRACE(c.name);
+        void* freed = nullptr;
+        std::thread([&] {
+            freed = c.allocatesItself ? GeneralAllocPolicy::Allocate(kBytes) : fromMain;
+            GeneralAllocPolicy::Free(freed);
+        }).join();
+        void* block = pool.Acquire();
+        EXPECT_EQ(static_cast<char*>(block) + sizeof(BlockHeader), freed);
+        pool.Release(block);
+    }
+}
