@@ -3,18 +3,41 @@
 #include "engine/log/LocalTime.h"
 #include "engine/log/LogLevel.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace Tamsel {
 
 void AppendTimeStamp(String& text, std::int64_t time, std::int32_t milliseconds)
 {
-    const SLocalTime local = ToLocalTime(time);
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof(buffer), "[%d-%02d-%02d %02d:%02d:%02d.%03d]", local.year,
-                                     local.month, local.day, local.hour, local.minute, local.second, milliseconds);
-    if (length > 0)
-        text.append(buffer, static_cast<std::size_t>(length) < sizeof(buffer) ? length : sizeof(buffer) - 1);
+    // Lines come many to a second: the text up to the seconds is made once per second and thread,
+    // and only the milliseconds are added to it.
+    struct SecondText {
+        std::int64_t time = INT64_MIN;
+        char text[64];
+        std::size_t length = 0;
+    };
+    thread_local SecondText second;
+    if (second.time != time) {
+        const SLocalTime local = ToLocalTime(time);
+        const int length = std::snprintf(second.text, sizeof(second.text), "[%d-%02d-%02d %02d:%02d:%02d.", local.year,
+                                         local.month, local.day, local.hour, local.minute, local.second);
+        second.length = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof(second.text) - 1) : 0;
+        second.time = time;
+    }
+    text.append(second.text, second.length);
+    if (milliseconds >= 0 && milliseconds <= 999) {
+        const char digits[] = {static_cast<char>('0' + milliseconds / 100),
+                               static_cast<char>('0' + milliseconds / 10 % 10),
+                               static_cast<char>('0' + milliseconds % 10), ']'};
+        text.append(digits, sizeof(digits));
+        return;
+    }
+    char tail[16];
+    const int length = std::snprintf(tail, sizeof(tail), "%03d]", milliseconds);
+    text.append(tail, static_cast<std::size_t>(length));
 }
 
 std::string_view LevelTag(std::int32_t level)

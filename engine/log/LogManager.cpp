@@ -128,15 +128,15 @@ void LogManager::_Register(ILog* log)
     m_logs.emplace(log->GetName(), log);
 }
 
-void LogManager::_QueueRecord(SLogData&& record)
+void LogManager::_QueueRecord(const LogRecordView& record)
 {
     bool wasEmpty;
     {
         std::lock_guard lock(m_queueMutex);
         if (!m_running)
             return;
-        wasEmpty = m_back.empty();
-        m_back.push_back(std::move(record));
+        wasEmpty = m_back.Empty();
+        m_back.Append(record);
     }
     // The log thread only waits while the back queue is empty.
     if (wasEmpty)
@@ -148,7 +148,7 @@ void LogManager::_WaitUntilWritten()
     if (std::this_thread::get_id() == m_thread.get_id())
         return;
     std::unique_lock lock(m_queueMutex);
-    m_written.wait(lock, [this] { return !m_running || (m_back.empty() && !m_writing); });
+    m_written.wait(lock, [this] { return !m_running || (m_back.Empty() && !m_writing); });
 }
 
 void LogManager::_StartLogThread()
@@ -176,7 +176,7 @@ void LogManager::_LogThread()
 {
     std::unique_lock lock(m_queueMutex);
     for (;;) {
-        m_queued.wait(lock, [this] { return !m_back.empty() || !m_running; });
+        m_queued.wait(lock, [this] { return !m_back.Empty() || !m_running; });
         if (!_WriteQueuedRecords(lock) && !m_running)
             return;
     }
@@ -185,14 +185,18 @@ void LogManager::_LogThread()
 // Called and returns with the queue lock held; writes without it. False when nothing was queued.
 bool LogManager::_WriteQueuedRecords(std::unique_lock<std::mutex>& lock)
 {
-    if (m_back.empty())
+    if (m_back.Empty())
         return false;
-    m_front.swap(m_back);
+    m_front.Swap(m_back);
     m_writing = true;
     lock.unlock();
-    for (const SLogData& record : m_front)
-        record.log->WriteRecord(record);
-    m_front.clear();
+    // One record object for the whole batch: its strings keep their room from line to line.
+    SLogData data;
+    m_front.ForEach([&data](const LogRecordView& record) {
+        AssignRecord(data, record);
+        record.log->WriteRecord(data);
+    });
+    m_front.Clear();
     lock.lock();
     m_writing = false;
     m_written.notify_all();

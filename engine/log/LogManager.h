@@ -4,6 +4,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/ThreadMutex.h"
 #include "engine/log/ILog.h"
+#include "engine/log/LogRecordQueue.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -50,8 +51,8 @@ public:
     ILogListener* GetLogListener() const { return m_listener.load(std::memory_order_acquire); }
     bool IsAsync() const { return m_async; }
 
-    // The asynchronous machinery, used by the logs.
-    void _QueueRecord(SLogData&& record);
+    // The asynchronous machinery, used by the logs. The record's texts are copied.
+    void _QueueRecord(const LogRecordView& record);
     // Blocks until every record queued so far has been written (at once when no log thread runs, or
     // when called on the log thread itself).
     void _WaitUntilWritten();
@@ -68,8 +69,8 @@ private:
 
     // Logging threads append to the back queue; the log thread exchanges it for its empty front
     // queue and writes the front queue without holding the lock.
-    Vector<SLogData> m_front;
-    Vector<SLogData> m_back;
+    LogRecordQueue m_front;
+    LogRecordQueue m_back;
     std::mutex m_queueMutex;
     std::condition_variable m_queued;   // the back queue became non-empty, or the thread must end
     std::condition_variable m_written;  // a batch was written

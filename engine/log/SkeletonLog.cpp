@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kFormatBufferSize = 2048;
 
-void StampNow(SLogData& record)
+void StampNow(LogRecordView& record)
 {
     const auto sinceEpoch = WallNow().time_since_epoch();
     const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(sinceEpoch).count();
@@ -66,26 +66,29 @@ void SkeletonLog::Log(std::int32_t level, std::string_view file, std::int32_t li
                       std::string_view message)
 {
     ScopedLock lock(m_mutex);
-    SLogData record;
+    LogRecordView record;
     record.log = this;
     StampNow(record);
     record.logName = m_name;
     record.level = level;
-    record.message = message;
     record.file = file;
     record.line = line;
     record.function = function;
+    record.message = message;
 
     LogManager* manager = LogManager::getSingletonPtr();
     if (manager) {
         if (ILogListener* listener = manager->GetLogListener())
-            listener->OnLog(record.logName, level, record.file, line, record.function, record.message);
+            listener->OnLog(m_name, level, String(file), line, String(function), String(message));
+        // The queue copies the texts at once: the caller's own strings are free again on return.
         if (manager->IsAsync()) {
-            manager->_QueueRecord(std::move(record));
+            manager->_QueueRecord(record);
             return;
         }
     }
-    WriteRecord(record);
+    SLogData data;
+    AssignRecord(data, record);
+    WriteRecord(data);
 }
 
 void SkeletonLog::SetLevel(std::int32_t level)

@@ -3,6 +3,7 @@
 #include "engine/log/FileAppenderText.h"
 #include "engine/log/LogFormatHTML.h"
 #include "engine/log/LogFormatText.h"
+#include "engine/log/LogLineParts.h"
 #include "engine/log/LogLevel.h"
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
@@ -96,6 +97,27 @@ TEST_F(LogFileTest, TextLineFormatWithAndWithoutALevelTag)
     EXPECT_EQ(format.Format(time, 42, "Logic", LOG_LEVEL_WARNING, "", 0, "F", "m"), TextLine("Logic", " [Warn ] ", "F", "m"));
     EXPECT_EQ(format.Format(time, 42, "Logic", 700, "", 0, "F", "m"), TextLine("Logic", "", "F", "m"));
     EXPECT_EQ(format.Format(time, 5, "L", LOG_LEVEL_FATAL, "", 0, "F", "<b>").substr(20, 10), ".005] L [F");
+}
+
+// The text up to the seconds is kept from line to line; it must follow every change of second,
+// also backwards, and the milliseconds keep their three digits.
+TEST_F(LogFileTest, TimeStampsFollowEachSecondAndPadTheMilliseconds)
+{
+    const std::int64_t time = kMorning.count();
+    const struct {
+        std::int64_t time;
+        std::int32_t milliseconds;
+        const char* text;
+    } cases[] = {
+        {time, 0, "[2026-01-05 09:03:07.000]"},     {time, 999, "[2026-01-05 09:03:07.999]"},
+        {time + 1, 100, "[2026-01-05 09:03:08.100]"}, {time, 7, "[2026-01-05 09:03:07.007]"},
+        {time + 86400, 50, "[2026-01-06 09:03:07.050]"}, {time, 1000, "[2026-01-05 09:03:07.1000]"},
+    };
+    for (const auto& c : cases) {
+        String text;
+        AppendTimeStamp(text, c.time, c.milliseconds);
+        EXPECT_EQ(text, c.text);
+    }
 }
 
 TEST_F(LogFileTest, HtmlEntryEscapesOutsideTextAndLinksTheSource)
