@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -55,8 +56,17 @@ GameScene::GameScene(const void* bytes, std::size_t byteCount, bool color)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Encoded image too large: " << byteCount << " bytes");
         return;
     }
-    if (!IsSupportedImageFormat(bytes, byteCount)) {
+    const std::optional<SSize> declared = ReadEncodedImageSize(bytes, byteCount);
+    if (!declared) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported image format (" << byteCount << " bytes)");
+        return;
+    }
+    // The decoder allocates the declared image before it reads a pixel; no image is larger than
+    // the largest frame.
+    if (std::abs(std::int64_t{declared->width}) > kMaxRawFrameSide
+        || std::abs(std::int64_t{declared->height}) > kMaxRawFrameSide) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR,
+                     "Unsupported image size: " << declared->width << " x " << declared->height);
         return;
     }
     const cv::Mat encoded(1, static_cast<int>(byteCount), CV_8UC1, const_cast<void*>(bytes));

@@ -21,8 +21,8 @@ using SContourList = Tamsel::Vector<SContourInfo>;
 // Views from GetSubScene and copies share pixels with their source (OpenCV reference counting).
 class GameScene : public Tamsel::Object {
 public:
-    // Largest frame side accepted from another process: far above any emulator resolution, and
-    // small enough that width x height x 4 bytes cannot overflow.
+    // Largest frame side accepted from another process, and largest side of an encoded image: far
+    // above any emulator resolution, and small enough that width x height x 4 bytes cannot overflow.
     static constexpr int kMaxRawFrameSide = 16384;
 
     GameScene() = default;
@@ -31,7 +31,8 @@ public:
     GameScene(const char* path, bool color);
     GameScene(const Tamsel::String& path, bool color);
     // Decodes encoded bytes held in memory: PNG, JPEG or BMP (see ImageFormat.h). Empty on null,
-    // 0 bytes, another format (with an Error line) or bad data.
+    // 0 bytes or bad data; also, with an Error line, for another format or a header that declares
+    // a side above kMaxRawFrameSide.
     GameScene(const void* bytes, std::size_t byteCount, bool color);
     // A raw frame from another process: rows padded to 4 bytes, 24 or 32 bits per pixel. Nothing in
     // the header is trusted: other depths, non-positive or oversized sides give an empty scene, and

@@ -225,6 +225,35 @@ TEST(GameSceneTest, EncodedBytesOfOtherFormatsAreNotDecoded)
     }
 }
 
+// A decoder allocates the image its header declares before it reads a pixel: a 51-byte BMP asked
+// for 2.4 GB. Sides up to the largest frame side are decoded, larger ones are not.
+TEST(GameSceneTest, EncodedImagesLargerThanTheLargestFrameAreNotDecoded)
+{
+    Tamsel::ScopedLogCapture log;
+    constexpr int kLimit = GameScene::kMaxRawFrameSide;
+    const struct {
+        const char* extension;
+        int width;
+        int height;
+        bool decoded;
+    } cases[] = {
+        {".png", kLimit, 1, true},  {".png", kLimit + 1, 1, false}, {".png", 1, kLimit + 1, false},
+        {".jpg", kLimit, 1, true},  {".jpg", kLimit + 1, 1, false}, {".jpg", 1, kLimit + 1, false},
+        {".bmp", 1, kLimit, true},  {".bmp", kLimit + 1, 1, false}, {".bmp", 1, kLimit + 1, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes;
+        GameScene(cv::Mat(c.height, c.width, CV_8UC1, cv::Scalar(200))).Encode(c.extension, bytes, {});
+        ASSERT_FALSE(bytes.empty()) << c.extension;
+        const GameScene scene(bytes.data(), bytes.size(), false);
+        EXPECT_EQ(scene.IsValid(), c.decoded) << c.extension << " " << c.width << " x " << c.height;
+        if (c.decoded) {
+            EXPECT_EQ(scene.GetSize(), (SSize{c.width, c.height})) << c.extension;
+        }
+    }
+    EXPECT_TRUE(log.Contains("Unsupported image size: 16385 x 1"));
+}
+
 TEST(GameSceneTest, DifferencesAndBitwiseOperations)
 {
     const GameScene a(cv::Mat(3, 3, CV_8UC1, cv::Scalar(0x0F)));
