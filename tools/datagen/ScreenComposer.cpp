@@ -1,0 +1,118 @@
+#include "tools/datagen/ScreenComposer.h"
+
+#include "tools/datagen/DigitGlyphs.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace Datagen {
+namespace {
+
+constexpr int kTextIndent = 4;
+const cv::Scalar kBarColour(38, 38, 38);
+
+const SubSceneSpec& SubSceneOf(std::string_view key)
+{
+    const SubSceneSpec* spec = FindSubScene(key);
+    if (!spec)
+        throw std::invalid_argument("no sub-scene \"" + std::string(key) + "\" in the catalogue");
+    return *spec;
+}
+
+// Thin diagonal stripes over a colour, so that no part of a backdrop is flat.
+void Striped(cv::Mat& view, const cv::Scalar& base, const cv::Scalar& stripe, int step)
+{
+    view.setTo(base);
+    for (int x = -view.rows; x < view.cols; x += step)
+        cv::line(view, {x, view.rows}, {x + view.rows, 0}, stripe, 1);
+}
+
+void PaintBackdrop(cv::Mat& frame, Backdrop backdrop)
+{
+    cv::Mat view = frame(cv::Rect(0, 0, kFrameWidth, kViewHeight));
+    switch (backdrop) {
+    case Backdrop::eVillage:
+    case Backdrop::eVillageZoomedIn:
+        Striped(view, cv::Scalar(70, 160, 110), cv::Scalar(62, 150, 100), 20);
+        if (backdrop == Backdrop::eVillage)
+            view.rowRange(0, 6).setTo(cv::Scalar(0, 0, 0));
+        break;
+    case Backdrop::eDesktop: Striped(view, cv::Scalar(140, 90, 40), cv::Scalar(150, 100, 50), 24); break;
+    case Backdrop::eTaskList: Striped(view, cv::Scalar(60, 60, 60), cv::Scalar(70, 70, 70), 16); break;
+    case Backdrop::eResult: Striped(view, cv::Scalar(90, 50, 30), cv::Scalar(100, 60, 40), 12); break;
+    case Backdrop::eWhite: view.setTo(cv::Scalar(255, 255, 255)); break;
+    }
+    frame(cv::Rect(0, kViewHeight, kFrameWidth, kFrameHeight - kViewHeight)).setTo(kBarColour);
+}
+
+} // namespace
+
+Screen::Screen(Backdrop backdrop, const Variant& variant)
+    : m_variant(variant), m_image(kFrameHeight, kFrameWidth, CV_8UC3)
+{
+    PaintBackdrop(m_image, backdrop);
+    DrawScreen("bar");
+}
+
+Screen& Screen::Draw(std::string_view key)
+{
+    return DrawAt(key, SubSceneOf(key).place.tl());
+}
+
+Screen& Screen::DrawAt(std::string_view key, cv::Point topLeft)
+{
+    const cv::Mat image = TemplateImage(SubSceneOf(key), m_variant);
+    const cv::Rect target = cv::Rect(topLeft, image.size()) & cv::Rect(0, 0, m_image.cols, m_image.rows);
+    if (!target.empty())
+        image(cv::Rect(target.tl() - topLeft, target.size())).copyTo(m_image(target));
+    return *this;
+}
+
+Screen& Screen::DrawScreen(std::string_view screen)
+{
+    for (const SubSceneSpec& spec : SubScenes()) {
+        if (spec.screen == screen)
+            Draw(spec.key);
+    }
+    return *this;
+}
+
+Screen& Screen::Number(std::string_view areaKey, std::string_view text)
+{
+    const NumberAreaSpec* spec = FindNumberArea(areaKey);
+    if (!spec)
+        throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
+    NumberImage(*spec, text).copyTo(m_image(spec->area));
+    return *this;
+}
+
+cv::Mat Screen::Bgra() const
+{
+    cv::Mat bgra;
+    cv::cvtColor(m_image, bgra, cv::COLOR_BGR2BGRA);
+    return bgra;
+}
+
+cv::Mat NumberImage(const NumberAreaSpec& spec, std::string_view text)
+{
+    cv::Mat image(spec.area.size(), CV_8UC3, spec.paper);
+    if (text.empty())
+        return image;
+    const cv::Mat glyphs = RenderText(text, spec.style, 2, 8, 0);
+    if (glyphs.cols + kTextIndent > image.cols || glyphs.rows > image.rows)
+        throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + spec.key);
+    const cv::Rect target(kTextIndent, (image.rows - glyphs.rows) / 2, glyphs.cols, glyphs.rows);
+    cv::Mat alpha;
+    glyphs.convertTo(alpha, CV_32F, 1.0 / 255);
+    cv::Mat alpha3;
+    cv::cvtColor(alpha, alpha3, cv::COLOR_GRAY2BGR);
+    cv::Mat paper(target.size(), CV_32FC3, spec.paper);
+    cv::Mat ink(target.size(), CV_32FC3, spec.ink);
+    cv::Mat blended = paper.mul(cv::Scalar::all(1.0) - alpha3) + ink.mul(alpha3);
+    blended.convertTo(image(target), CV_8UC3);
+    return image;
+}
+
+} // namespace Datagen

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "tools/datagen/SceneArt.h"
+#include "tools/datagen/SceneCatalog.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <string_view>
+
+namespace Datagen {
+
+// What lies behind the templates of a screen.
+enum class Backdrop {
+    eVillage,          // the village, zoomed out: the top rows are black
+    eVillageZoomedIn,  // the same, zoomed in: the top rows show lawn
+    eDesktop,          // the emulator's home screen
+    eTaskList,         // the emulator's list of running apps
+    eResult,           // the dark screen behind a battle's result
+    eWhite,            // a screen gone white
+};
+
+// A frame as the emulator shows it, composed from the catalogue: a backdrop with the emulator's
+// button bar, templates drawn at their places (or anywhere else), and numbers drawn into their
+// number areas with the digit reader's own glyphs.
+//
+//   Screen screen(Backdrop::eVillage);
+//   screen.Draw("start_match").Draw("train_ui_button").Number("my_gold", "1 234 567");
+//   const cv::Mat& frame = screen.Image();   // 800 x 666, BGR
+//
+// Draw and Number throw std::invalid_argument for a key the catalogue does not have, and Number
+// also for a text wider than its area.
+class Screen {
+public:
+    explicit Screen(Backdrop backdrop, const Variant& variant = {});
+
+    // The template at its catalogue place, or with its top-left corner at `topLeft`.
+    Screen& Draw(std::string_view key);
+    Screen& DrawAt(std::string_view key, cv::Point topLeft);
+    // Every template of a screen of the catalogue at its place ("village", "dialog" ...).
+    Screen& DrawScreen(std::string_view screen);
+    // The text in the number area, left-aligned, over the area's own paper.
+    Screen& Number(std::string_view areaKey, std::string_view text);
+
+    const cv::Mat& Image() const { return m_image; }
+    // The frame as the hook hands it over: 4 bytes a pixel, blue, green, red, alpha.
+    cv::Mat Bgra() const;
+
+private:
+    Variant m_variant;
+    cv::Mat m_image;
+};
+
+// A number area's text as the game would draw it: white (or ink) glyphs over the area's paper,
+// the size of the area.
+cv::Mat NumberImage(const NumberAreaSpec& spec, std::string_view text);
+
+} // namespace Datagen
