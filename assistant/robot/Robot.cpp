@@ -66,6 +66,12 @@ Robot::~Robot()
         m_hookServer.reset();
     }
     states.clear();
+    scene.reset();
+    subScenes.clear();
+    for (auto& [key, sound] : sounds)
+        Platform::BASS_StreamFree(sound.stream);
+    sounds.clear();
+    _ForgetWindow();
 }
 
 bool Robot::Create()
@@ -81,6 +87,7 @@ bool Robot::Create()
         config->GetBool("Main", "ScreenshotPassed", screenshotPassed);
         config->GetString("Main", "ClientKey", clientKey);
     }
+    CleanScreenshots(-1);
     if (!digitsCommon.Init("./data/digitalRecog/digital_common.yml"))
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "digital_common init failed!");
     if (!digitsForce.Init("./data/digitalRecog/digital_force.yml"))
@@ -98,6 +105,10 @@ bool Robot::Create()
         return false;
     }
     m_created = true;
+
+    if (!_LoadDataTable("DataTable.json", dataTable))
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "_LoadDataTable failed: DataTable.json");
+    _LoadMatchSubScene(dataTable);
 
     if (m_setup.createState) {
         for (EGameState id : kStateOrder) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "assistant/recognition/DigitalRecognition.h"
+#include "assistant/recognition/GameScene.h"
+#include "assistant/robot/DataTable.h"
 #include "assistant/robot/EGameState.h"
 #include "assistant/robot/GuardedValue.h"
+#include "assistant/robot/IEmulatorManager.h"
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
 #include "assistant/settings/CombatMapInfo.h"
+#include "assistant/settings/CombatSenses.h"
 #include "assistant/settings/SCombatResult.h"
 #include "assistant/settings/SettingsRecords.h"
 #include "engine/core/LockedContainers.h"
@@ -18,6 +22,8 @@
 #include "engine/system/TickTimer.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
+#include "platform/sound/SoundLibrary.h"
+#include "platform/window/WindowTypes.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "protocol/UIMessage.h"
@@ -53,6 +59,30 @@ struct SRobotSetup {
     std::optional<std::uint32_t> randomSeed;
     // False: Create starts no thread and the owner runs the passes (RunPass) itself.
     bool startThread = true;
+    // The emulator manager; none: no emulator window is ever found and restarts fail.
+    IEmulatorManager* emulator = nullptr;
+    // Sends a packet on the current game session; false when there is none. Empty: never sent.
+    std::function<bool(const Tamsel::PacketPtr&)> sendToGameServer;
+    // Sub-scene searches first look at a half-size grey copy of the screen (QuickMatch.h).
+    bool quickLook = true;
+};
+
+// A template sub-scene as loaded: its entry of the data table and its decoded image, which is none
+// when a reload could not open it. The image is shared, so a match that runs while the main thread
+// reloads keeps the image it started with.
+struct SMatchSubScene {
+    Ravelin::SSubSceneInfo info;
+    std::shared_ptr<const GameScene> image;
+    // The image for the first look at a reduced screen; empty where that does not apply.
+    cv::Mat reducedImage;
+};
+
+// An alert sound as loaded.
+struct SSound {
+    Tamsel::String key;
+    Tamsel::String filePath;
+    bool locale = false;
+    Platform::HSTREAM stream = 0; // 0: none
 };
 
 // The main window's own figures, kept in the robot, written and read only by the main window.
@@ -77,8 +107,13 @@ class Robot : public Tamsel::IThreadStarter,
               public Tamsel::Object,
               public IHookServerNotify,
               public ProtocolUILogic_Server::ICallbackReceiver,
-              public Tamsel::Singleton<Robot> {
+              public Tamsel::Singleton<Robot>,
+              public IRobotScreen,
+              public ICombatSenses {
 public:
+    using SMatchSubScene = ::SMatchSubScene;
+    using SSound = ::SSound;
+
     explicit Robot(SRobotSetup setup = {});
     // Ends the thread (resuming it when paused), takes the hook away and stops the hook server.
     ~Robot() override;
@@ -133,6 +168,66 @@ public:
     void OnResponseHeartBeat() override;
     void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) override;
     void OnRecordDone(std::int32_t first, std::int32_t second) override;
+
+    // The data table, its templates and the sounds (RobotDataTable.cpp). The loads run on the main
+    // thread at start-up, a server's table on the robot thread, reloads on the main thread while
+    // idle: the loaded sub-scenes and sounds are kept under one lock.
+    //
+    // Reads a table through the active file system (the package while one is mounted). False when
+    // it cannot be opened or is not a table (the table is empty then).
+    bool _LoadDataTable(const Tamsel::String& name, SDataTable& table);
+    // Decodes the template of every sub-scene of the table whose key is not loaded yet.
+    void _LoadMatchSubScene(const SDataTable& table);
+    // Opens the sound of every entry of the data table, from the data folder on disk.
+    void _LoadSounds();
+    // Reloads the images (and sounds) that depend on the game language (bit 0x01) or the Christmas
+    // setting (bit 0x10). False when something could not be reloaded.
+    bool ReloadDataFor(std::uint32_t changes);
+    void SoundAlert(const Tamsel::String& key, bool force);
+
+    // Recognition on the current screenshot, by data-table key (RobotRecognition.cpp).
+    bool _IsSubSceneMatched(const Tamsel::String& key, SRectList& hits) override;
+    bool _IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rect, SRectList& hits);
+    // Clicks the centre of the sub-scene's search area, without matching.
+    void ClickMatchSubScene(const Tamsel::String& key, bool leftButton);
+    // The digits in a number area (or the given part of the screen) with the area's preparation;
+    // empty when nothing can be read. RecognitionForce reads with the troop-count samples.
+    Tamsel::String Recognition(const Tamsel::String& key, bool stripBlanks, const SRect* area = nullptr,
+                               bool saveImage = false);
+    Tamsel::String RecognitionForce(const Tamsel::String& key, bool stripBlanks, const SRect* area = nullptr,
+                                    bool saveImage = false);
+    bool _RecogMyStorages();
+    bool _RecogMyStorages_Combat(bool log);
+    // Bits: 0x01 gold, 0x02 elixir, 0x04 dark elixir, 0x08 gems, 0x10 trophies, 0x20 free builders.
+    void _RecogMyResources(std::uint32_t bits);
+    EGameState JudgeScreenState();
+    bool GetPixelRGB(const cv::Point& point, int& red, int& green, int& blue) override;
+    std::int32_t GetMatchKind() const override;
+    std::int32_t GetResourcePriority() const override;
+    bool IsSubSceneMatched(const Tamsel::String& key) override;
+
+    // Input to the emulator window (RobotInput.cpp). FindBSWindow, ScreenToBSClient, ToggleShowBS
+    // and RestartBS are also called on the main thread.
+    HWND FindBSWindow();
+    bool ScreenToBSClient(Platform::POINT& point);
+    void Click(const cv::Point& point, std::int32_t count, std::int32_t pauseMs);
+    void ClickBlank();
+    void Press(const cv::Point& point, std::int32_t durationMs);
+    void ClickRect(const SRect& rect, std::int32_t count, std::int32_t pauseMs);
+    void PressRect(const SRect& rect, std::int32_t durationMs);
+    void ToggleShowBS();
+    bool RestartBS(bool startGame, std::int32_t timeoutMs);
+    void ShrinkGameScene(bool clickBlank);
+    bool CheckZoomedOK(std::int32_t attempts);
+    void _RestartCOC(bool saveScreenshot);
+    void _ClosePopupAds();
+
+    // Screenshots and the combat history (RobotScreenshots.cpp).
+    void SaveAbnormalScreenshot(const Tamsel::String& reason) override;
+    // Deletes screenshots older than the days (-1: as the settings say; 0: all). The number of
+    // files deleted, or -1 when cleaning is off. Uses no robot member.
+    static std::int32_t CleanScreenshots(std::int32_t days);
+    void _RecogLoots();
 
     // The microseconds of the engine's monotonic clock, the time base of the run-time statistics.
     static std::int64_t StatsNow();
@@ -256,6 +351,23 @@ public:
     Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo> inventory;
     Tamsel::Vector<Ravelin::SBillboardItem> billboard;
 
+    // The latest screenshot, or none. Shared: a notice that waits keeps the frame it checks while a
+    // notice inside the wait replaces it.
+    std::shared_ptr<GameScene> scene;
+    // The emulator's window and how the player last set it (0 not set, 1 shown, 2 hidden); the main
+    // thread uses both too.
+    std::atomic<HWND> bsWindow{nullptr};
+    std::atomic<std::int32_t> bsVisibility{0};
+    // The last "try later" screen was the one for another device's login; where to click then.
+    bool anotherDevice = false;
+    cv::Point tryLaterPoint;
+    SDataTable dataTable;
+    // Under the data lock (see the loads above).
+    Tamsel::Map<Tamsel::String, SMatchSubScene> subScenes;
+    Tamsel::Map<Tamsel::String, SSound> sounds;
+    // The local date (year * 10000 + month * 100 + day) of the combat history's last row; -1: none.
+    std::int32_t lastCsvDate = -1;
+
 private:
     void _WaitWhilePaused();
     // Sets the pause flag; the previous value.
@@ -273,9 +385,32 @@ private:
     void _OnRunningChanged(bool running);
     IState* _State(EGameState state);
 
+    // Senses and hands.
+    std::optional<SMatchSubScene> _FindSubScene(const Tamsel::String& key);
+    bool _ReloadSubScene(SMatchSubScene& subScene);
+    Tamsel::String _Recognize(const DigitalRecognition& reader, float minHeightRatio, std::int32_t mode,
+                              const Tamsel::String& key, bool stripBlanks, const SRect* area, bool saveImage);
+    bool _MatchTemplate(const GameScene& screen, const GameScene& tmpl, const Ravelin::SSubSceneInfo& info,
+                        const SRect& rect, SRectList& hits, std::int32_t& found);
+    bool _IsZoomedOut();
+    void _PostClick(const cv::Point& point, bool leftButton);
+    void _TakeFrame(HBITMAP bitmap);
+    void _CheckAbnormalScreens();
+    void _HideEmulatorAfterReconnect();
+    void _AppendCombatHistory(const Ravelin::SCombatResult& result);
+    void _ForgetWindow();
+    // The screen's reduced copy for the quick first look, made once per screenshot.
+    const cv::Mat& _ReducedScreen(const std::shared_ptr<GameScene>& screen);
+
     SRobotSetup m_setup;
     std::unique_ptr<HookServer> m_hookServer;
     bool m_created = false;
     std::mutex m_pauseMutex;
+    // Guards subScenes and sounds.
+    std::mutex m_dataMutex;
+    // One emulator restart at a time.
+    std::mutex m_restartMutex;
+    std::shared_ptr<GameScene> m_reducedSource;
+    cv::Mat m_reducedScreen;
     std::condition_variable m_resumed;
 };

@@ -55,12 +55,14 @@ void Robot::OnClientConnected()
     hooked = true;
     screenshotPending = false;
     heartBeatMisses = 0;
+    _HideEmulatorAfterReconnect();
 }
 
 void Robot::OnClientDisconnected()
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "GameClient disconnected");
     hooked = false;
+    scene.reset();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
         sg_Shared.DestroyShared();
@@ -71,10 +73,14 @@ void Robot::OnClientDisconnected()
     }
 }
 
-void Robot::OnScreenshotOK(bool success, HBITMAP, std::int32_t)
+void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
 {
     screenshotPending = false;
     heartBeatMisses = 0;
-    if (!success)
+    if (!success) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Screeshot failed!");
+        return;
+    }
+    _TakeFrame(bitmap);
+    _CheckAbnormalScreens();
 }

@@ -150,9 +150,8 @@ void Robot::_RunCurrentState(std::int32_t elapsedMs)
 
 void Robot::_CheckGameClosed()
 {
-    IRobotScreen* screen = m_setup.screen;
-    if (!screen)
-        return;
+    // The robot's own recognition unless the setup gives other screen services.
+    IRobotScreen* screen = m_setup.screen ? m_setup.screen : this;
     for (const char* key : kGameIconKeys) {
         if (!screen->IsSubSceneMatched(key))
             continue;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/STLAllocator.h"
+#include "platform/Handles.h"
+
+#include <cstdint>
+
+// What the robot asks of the emulator manager: its window, its version, restarts and the
+// key-mapping files. The emulator manager implements it; tests give the robot a fake.
+class IEmulatorManager {
+public:
+    virtual ~IEmulatorManager() = default;
+
+    // The emulator's main window, or none.
+    virtual HWND FindBSMainWindow() = 0;
+    // The emulator is installed in a version the assistant supports (its Down key zooms out).
+    virtual bool IsRightVersionInstalled() = 0;
+    virtual bool IsVersionGreaterThan(std::int32_t major, std::int32_t minor, std::int32_t build,
+                                      std::int32_t revision) = 0;
+    // The emulator renders in the mode that needs its window left where it is when hidden.
+    virtual bool IsGlRenderModeOne() = 0;
+    // Quits and starts the emulator (with the game when asked); blocks the caller meanwhile.
+    virtual bool RestartBS(bool startGame, std::int32_t timeoutMs) = 0;
+    // Puts the key-mapping file in place for every game client where it is missing.
+    virtual void CopyKeyMappingFiles() = 0;
+    // The installed version as text, stamped on abnormal screenshots.
+    virtual Tamsel::String GetVersionText() = 0;
+};

@@ -1,0 +1,330 @@
+#include "assistant/robot/Robot.h"
+
+#include "assistant/settings/ApplicationServices.h"
+#include "engine/core/Clock.h"
+#include "engine/log/Logging.h"
+#include "platform/window/WindowApi.h"
+#include "protocol/ProtocolUILogic_Client.h"
+
+#include <algorithm>
+
+using namespace Platform;
+
+namespace {
+
+// A spot of the village where a click selects nothing.
+const cv::Point kBlankPoint(700, 470);
+// Buttons of the village's top bar that a click must never reach while the village is shown.
+const SRect kGuardedRects[] = {SRect(345, 10, 387, 47), SRect(510, 10, 548, 47)};
+constexpr std::uint32_t kButtonGapMs = 3;
+constexpr std::int32_t kShortestPauseMs = 100;
+constexpr std::int32_t kRandomPauseLowMs = 40;
+constexpr std::int32_t kRandomPauseHighMs = 89;
+constexpr std::int32_t kBlankPauseMs = 500;
+constexpr std::int32_t kAfterPressMs = 300;
+constexpr std::int32_t kDefaultRestartTimeoutMs = 3000;
+constexpr std::uint32_t kResizableStyle = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Zooming out: the Down key where the key mapping makes it zoom, else the wheel with Control.
+constexpr std::int32_t kLeastZoomSteps = 3;
+constexpr std::int32_t kKeyHoldMs = 150;
+constexpr std::int32_t kKeyReleaseMs = 100;
+constexpr std::int32_t kWheelTurns = 10;
+constexpr std::uint32_t kWheelGapMs = 1;
+constexpr std::int32_t kAroundZoomMs = 200;
+constexpr std::int32_t kAfterZoomMs = 600;
+
+// The zoom probe: the top row of a zoomed-out village is dark there.
+constexpr int kZoomProbeFirstColumn = 300;
+constexpr int kZoomProbeCount = 10;
+constexpr int kDarkSum = 30;
+
+// Restarting the game through the emulator's task list.
+constexpr std::int32_t kRestartsBeforeEmulator = 3;
+const cv::Point kTaskPressOffset(30, 20);
+constexpr std::int32_t kTaskPressMs = 1000;
+
+cv::Point Shifted(const cv::Point& point, int dx, int dy)
+{
+    return {point.x + dx, point.y + dy};
+}
+
+bool IsGuarded(const cv::Point& point)
+{
+    return std::any_of(std::begin(kGuardedRects), std::end(kGuardedRects),
+                       [&point](const SRect& rect) { return rect.IsInside(point); });
+}
+
+bool Posted(HWND window, std::uint32_t message, WPARAM wParam, const cv::Point& point)
+{
+    return PostMessageW(window, message, wParam, MakePointLParam(point.x, point.y));
+}
+
+} // namespace
+
+HWND Robot::FindBSWindow()
+{
+    HWND window = bsWindow.load();
+    if (window && !IsWindow(window)) {
+        bsWindow.compare_exchange_strong(window, nullptr);
+        window = nullptr;
+    }
+    if (!window) {
+        window = m_setup.emulator ? m_setup.emulator->FindBSMainWindow() : nullptr;
+        bsWindow = window;
+    }
+    if (!window)
+        return nullptr;
+    const auto style = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
+    SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style & ~kResizableStyle));
+    return window;
+}
+
+bool Robot::ScreenToBSClient(POINT& point)
+{
+    HWND window = FindBSWindow();
+    if (!window)
+        return false;
+    ScreenToClient(window, &point);
+    RECT client;
+    GetClientRect(window, &client);
+    return point.x <= client.right && point.y <= client.bottom;
+}
+
+void Robot::Click(const cv::Point& point, std::int32_t count, std::int32_t pauseMs)
+{
+    if (currentState == eGameMain && IsGuarded(point))
+        return;
+    HWND window = bsWindow.load();
+    if (!window || !IsWindow(window))
+        return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Posted(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        Tamsel::SleepMilliseconds(kButtonGapMs);
+        Posted(window, WM_LBUTTONUP, 0, point);
+        Wait(pauseMs < kShortestPauseMs ? random.Between(kRandomPauseLowMs, kRandomPauseHighMs) : pauseMs);
+    }
+}
+
+void Robot::_PostClick(const cv::Point& point, bool leftButton)
+{
+    HWND window = bsWindow.load();
+    Posted(window, leftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, leftButton ? MK_LBUTTON : MK_RBUTTON, point);
+    Posted(window, leftButton ? WM_LBUTTONUP : WM_RBUTTONUP, 0, point);
+}
+
+void Robot::ClickBlank()
+{
+    Click(kBlankPoint, 1, kBlankPauseMs);
+}
+
+void Robot::Press(const cv::Point& point, std::int32_t durationMs)
+{
+    HWND window = bsWindow.load();
+    if (!window || !IsWindow(window))
+        return;
+    Posted(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    Wait(durationMs);
+    Posted(window, WM_LBUTTONUP, 0, point);
+    Wait(kAfterPressMs);
+}
+
+void Robot::ClickRect(const SRect& rect, std::int32_t count, std::int32_t pauseMs)
+{
+    HWND window = bsWindow.load();
+    if (!window || !IsWindow(window))
+        return;
+    Click(rect.Center(), count, pauseMs);
+}
+
+void Robot::PressRect(const SRect& rect, std::int32_t durationMs)
+{
+    Press(rect.Center(), durationMs);
+}
+
+void Robot::ToggleShowBS()
+{
+    HWND window = FindBSWindow();
+    if (!window) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks window is not exist!");
+        return;
+    }
+    const bool show = !IsWindowVisible(window);
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, (show ? "Show BlueStacks window." : "Hide BlueStacks window."));
+    present.Post([show] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(show); });
+    ShowWindow(window, show ? SW_SHOWNORMAL : SW_HIDE);
+    bsVisibility = show ? 1 : 2;
+}
+
+bool Robot::RestartBS(bool startGame, std::int32_t timeoutMs)
+{
+    // The main window's restart and the robot's own never run into each other.
+    std::lock_guard lock(m_restartMutex);
+    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
+    if (!m_setup.emulator)
+        return false;
+    return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs);
+}
+
+void Robot::ShrinkGameScene(bool clickBlank)
+{
+    HWND window = bsWindow.load();
+    if (!window)
+        return;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Shrink Game Scene.");
+    if (clickBlank) {
+        ClickBlank();
+        Wait(kAroundZoomMs);
+    }
+    if (m_setup.emulator && m_setup.emulator->IsRightVersionInstalled()) {
+        const std::int32_t presses = 3 * std::max(settings.sys.timeShrinkGameScene, kLeastZoomSteps);
+        for (std::int32_t i = 0; i < presses; ++i) {
+            PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            Wait(kKeyHoldMs);
+            PostMessageW(window, WM_KEYUP, VK_DOWN, 0);
+            Wait(kKeyReleaseMs);
+        }
+    } else {
+        for (std::int32_t i = 0; i < kWheelTurns; ++i) {
+            PostMessageW(window, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0);
+            Tamsel::SleepMilliseconds(kWheelGapMs);
+        }
+    }
+    if (clickBlank) {
+        ClickBlank();
+        Wait(kAroundZoomMs);
+    }
+}
+
+bool Robot::_IsZoomedOut()
+{
+    for (int i = 0; i < kZoomProbeCount; ++i) {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        if (!GetPixelRGB({kZoomProbeFirstColumn + i, 0}, red, green, blue) || red + green + blue > kDarkSum)
+            return false;
+    }
+    return true;
+}
+
+bool Robot::CheckZoomedOK(std::int32_t attempts)
+{
+    if (_IsZoomedOut())
+        return true;
+    for (std::int32_t i = 0; i < std::max(attempts, 1); ++i) {
+        ShrinkGameScene(true);
+        Wait(kAfterZoomMs);
+        if (_IsZoomedOut()) {
+            zoomCheckNeeded = false;
+            return true;
+        }
+    }
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen abnormal!");
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen is zoomed out failed by the Down Arrow Key.");
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Have you selected the right COC client type?");
+    SaveAbnormalScreenshot("ZoomFails");
+    if (m_setup.emulator)
+        m_setup.emulator->CopyKeyMappingFiles();
+    return false;
+}
+
+void Robot::_RestartCOC(bool saveScreenshot)
+{
+    if (saveScreenshot)
+        SaveAbnormalScreenshot("RestartCOC");
+    if (settings.sys.restartBSAtWhiteScreen) {
+        RequestChangeState(eBSRestarting);
+        return;
+    }
+    if (++restartGameCount >= kRestartsBeforeEmulator) {
+        restartGameCount = 0;
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR,
+                   "Can NOT enter game after restart COC task 3 times, restart BlueStacks...");
+        RequestChangeState(eBSRestarting);
+        return;
+    }
+    const std::shared_ptr<GameScene> screen = scene;
+    if (!bsWindow.load() || !screen || !screen->IsValid()) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Either BS window or GameScene is invalid!");
+        return;
+    }
+    SRectList hits;
+    if (!_IsSubSceneMatched("show_bs_desktop", hits)) {
+        restartGameCount = 0;
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, "BlueStacks abnormal, restart it...");
+        RequestChangeState(eBSRestarting);
+        return;
+    }
+    if (_IsSubSceneMatched("COCLogo", hits)) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Already in BlueStacks desktop");
+        Click(hits.front().Center(), 1, 300);
+        RequestChangeState(eBSReady);
+        return;
+    }
+    ClickMatchSubScene("show_bs_desktop", true);
+    Wait(500);
+    ClickMatchSubScene("show_bs_task_list", true);
+    Wait(1500);
+    if (!_IsSubSceneMatched("coc_logo_task", hits) && !_IsSubSceneMatched("COCLogo_kpzs", hits)) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No COC task");
+        RequestChangeState(eBSRestarting);
+        return;
+    }
+    Press(hits.front().Center() + kTaskPressOffset, kTaskPressMs);
+    Wait(1500);
+    if (_IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits)) {
+        Click(hits.front().Center(), 1, 300);
+        Wait(1000);
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "COC task removed");
+    }
+    Wait(1500);
+    ClickMatchSubScene("show_bs_desktop", true);
+    ++abnormalCount;
+    UpdateStats();
+    if (currentState == eBSReady) {
+        zoomCheckNeeded = true;
+        RequestChangeState(eUnknown);
+    } else {
+        RequestChangeState(eBSReady);
+    }
+}
+
+void Robot::_ClosePopupAds()
+{
+    ApplicationServices* app = ApplicationServices::getSingletonPtr();
+    if (!app)
+        return;
+    SRectList hits;
+    switch (app->gameClient.load()) {
+    case 1:
+        if (_IsSubSceneMatched("GuoPanAds_Close", hits))
+            ClickRect(hits.front(), 1, 300);
+        break;
+    case 5:
+        if (_IsSubSceneMatched("Lenovo_Close", hits))
+            ClickRect(hits.front(), 1, 300);
+        break;
+    case 8:
+        if (_IsSubSceneMatched("Anzhi_Adv", hits))
+            Click(Shifted(hits.front().Center(), 666, 0), 1, 300);
+        break;
+    case 4:
+        if (_IsSubSceneMatched("Baidu_Adv", hits))
+            Click(Shifted(hits.front().Center(), 210, 0), 1, 300);
+        else if (_IsSubSceneMatched("Baidu_Login", hits))
+            Click(Shifted(hits.front().Center(), 0, 165), 1, 300);
+        break;
+    default: break;
+    }
+}
+
+void Robot::_ForgetWindow()
+{
+    HWND window = bsWindow.load();
+    if (!window)
+        return;
+    ShowWindow(window, SW_SHOWNORMAL);
+    const auto style = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
+    SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}

@@ -1,0 +1,160 @@
+#include "assistant/robot/Robot.h"
+
+#include "engine/core/Clock.h"
+#include "engine/log/Logging.h"
+#include "platform/hook/HookFrame.h"
+#include "platform/window/WindowApi.h"
+#include "protocol/ProtocolUILogic_Client.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// Where a click answers an abnormal screen: below the middle of its dialog's text.
+constexpr std::int32_t kBelowDialog = 35;
+
+// Where the window goes when the player wants it hidden but the emulator must keep drawing.
+constexpr std::int32_t kAsideX = -795;
+constexpr std::int32_t kAsideY = -670;
+constexpr std::uint32_t kBeforeHideMs = 500;
+
+enum class EHandling { eTryLater, eRestartGame, eRateGame, eGameStopped };
+
+struct SAbnormalScreen {
+    const char* key;
+    const char* message;
+    EHandling handling;
+    bool anotherDevice;
+};
+
+// Looked for in this order on every screenshot; the first one found is handled.
+constexpr SAbnormalScreen kAbnormalScreens[] = {
+    {"abnormal_needrest", "Need rest, try later", EHandling::eTryLater, false},
+    {"abnormal_disconnected", "Network disconnected, restarting...", EHandling::eRestartGame, false},
+    {"abnormal_not_active", "Not active, restarting...", EHandling::eRestartGame, false},
+    {"abnormal_connect_failed", "Connect failed, restarting...", EHandling::eRestartGame, false},
+    {"abnormal_login_failed", "Login failed, restarting...", EHandling::eRestartGame, false},
+    {"abnormal_synchronize", "Out of synchronize, restarting...", EHandling::eRestartGame, false},
+    {"abnormal_score", "Score COC, disable it...", EHandling::eRateGame, false},
+    {"abnormal_anotherdevice", "Another device, try later", EHandling::eTryLater, true},
+    {"abnormal_maintenance", "Maintenance, try later", EHandling::eTryLater, false},
+    {"abnormal_coc_stopped", "COC has stooped.", EHandling::eGameStopped, false},
+};
+
+// What another process wrote into the block must describe a whole frame that fits the block.
+bool IsWholeFrame(const SHookFrameHeader& header)
+{
+    if (header.width != kHookFrameWidth || header.height != kHookFrameHeight)
+        return false;
+    if (header.bitsPerPixel != 24 && header.bitsPerPixel != 32)
+        return false;
+    const std::int64_t rowBytes = (static_cast<std::int64_t>(header.width) * header.bitsPerPixel / 8 + 3) / 4 * 4;
+    return header.size >= rowBytes * header.height && header.size <= kHookFramePixelCapacity;
+}
+
+void LogAbnormal(const SAbnormalScreen& screen)
+{
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, screen.message);
+}
+
+} // namespace
+
+void Robot::_TakeFrame(HBITMAP bitmap)
+{
+    if (bitmap) {
+        // Frames only ever come through the shared block here; a handle cannot be read.
+        present.OnScreenshot(bitmap);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bitmap screenshots are not supported!");
+        return;
+    }
+    // The block stays mapped from the first frame on: mapping it anew for every frame costs a page
+    // fault for every page of the copy.
+    if (sharedMemory.Map() != 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "ShareMemory map failed!");
+        return;
+    }
+    const auto* block = static_cast<const unsigned char*>(sharedMemory.GetData());
+    const SHookFrameHeader header = ReadHookFrameHeader(block);
+    if (IsWholeFrame(header)) {
+        const unsigned char* pixels = block + kHookFrameHeaderSize;
+        present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
+                             static_cast<std::uint32_t>(header.size));
+        auto frame = std::make_shared<GameScene>(header.width, header.height, header.bitsPerPixel, pixels, header.size);
+        // The fourth byte of a captured pixel is no mask: the screen is matched and read as colour.
+        if (frame->GetImage().channels() == 4)
+            frame->TransformColor(cv::COLOR_BGRA2BGR);
+        scene = std::move(frame);
+    } else {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad ShareMemory data or wrong capture size!");
+    }
+}
+
+void Robot::_CheckAbnormalScreens()
+{
+    SRectList hits;
+    for (const SAbnormalScreen& screen : kAbnormalScreens) {
+        if (!_IsSubSceneMatched(screen.key, hits))
+            continue;
+        // Only the point is kept: the click below waits, and a notice inside the wait may replace
+        // or drop the frame.
+        const SRect& dialog = hits.front();
+        const cv::Point point((dialog.left + dialog.right) / 2, dialog.bottom + kBelowDialog);
+        switch (screen.handling) {
+        case EHandling::eTryLater:
+            if (currentState == eTryStartLater)
+                return;
+            anotherDevice = screen.anotherDevice;
+            LogAbnormal(screen);
+            if (currentState == eGameMatching)
+                matchingInterrupted = true;
+            tryLaterPoint = point;
+            RequestChangeState(eTryStartLater);
+            return;
+        case EHandling::eRestartGame:
+            if (currentState != eGameRestarting)
+                LogAbnormal(screen);
+            Click(point, 1, 1000);
+            if (currentState == eGameMatching)
+                matchingInterrupted = true;
+            if (currentState != eGameRestarting) {
+                ++abnormalCount;
+                UpdateStats();
+                RequestChangeState(eGameRestarting);
+            }
+            return;
+        case EHandling::eRateGame:
+            LogAbnormal(screen);
+            Click(point, 1, 1000);
+            return;
+        case EHandling::eGameStopped:
+            ++abnormalCount;
+            UpdateStats();
+            if (currentState != eBSReady)
+                LogAbnormal(screen);
+            Click(point, 1, 300);
+            RequestChangeState(eBSReady);
+            return;
+        }
+    }
+}
+
+void Robot::_HideEmulatorAfterReconnect()
+{
+    HWND window = bsWindow.load();
+    if (bsVisibility != 2 || !window || !Platform::IsWindowVisible(window))
+        return;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Hide BlueStacks window.");
+    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(false); });
+    IEmulatorManager* emulator = m_setup.emulator;
+    if (emulator && emulator->IsVersionGreaterThan(0, 9, 0, 0) && !emulator->IsGlRenderModeOne()) {
+        // Hidden, this emulator stops drawing: the window goes out of sight instead.
+        Platform::RECT rect;
+        Platform::GetWindowRect(window, &rect);
+        Platform::MoveWindow(window, kAsideX, kAsideY, rect.Width(), rect.Height(), false);
+        return;
+    }
+    Platform::InvalidateRect(window, nullptr, true);
+    Platform::UpdateWindow(window);
+    Tamsel::SleepMilliseconds(kBeforeHideMs);
+    Platform::ShowWindow(window, Platform::SW_HIDE);
+}

@@ -1,0 +1,105 @@
+// The robot's work on every screenshot, on frames composed from the generated data, against the
+// 300 ms screenshot period: "[ours]" is one pass, "[peer]" the period itself, both as manual time,
+// so the printed ratio is the share of the period one pass takes (goal: under 0.017, 5 ms).
+//
+// A pass is what a screenshot costs the robot whatever the state: the frame taken out of the shared
+// block and its check for the abnormal screens (the screenshot notice), the screen judged as the
+// unrecognised-screen state does, and the village screen's sub-scenes looked for with the search
+// areas of the data table. "Village" finds the village early; "Blank" is the worst case, where
+// nothing matches and every search runs. "colourOnly" turns the robot's quick first look at a
+// half-size grey copy off: every search then runs in colour at full size.
+#include "assistant/robot/Robot.h"
+#include "assistant/settings/ApplicationServices.h"
+#include "engine/io/FileManager.h"
+#include "platform/hook/FakeHookEmulator.h"
+#include "platform/hook/HookFrame.h"
+#include "tools/datagen/ScreenComposer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double kScreenshotPeriodSeconds = 0.3;
+
+void WriteFrame(Robot& robot, const Datagen::Screen& screen)
+{
+    const cv::Mat pixels = screen.Bgra();
+    robot.sharedMemory.Map();
+    WriteHookFrame(robot.sharedMemory.GetData(), kHookBlockSize,
+                   {Datagen::kFrameWidth, Datagen::kFrameHeight, 32, static_cast<std::int32_t>(pixels.total() * 4)},
+                   pixels.data, pixels.total() * 4);
+}
+
+void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
+{
+    ApplicationServices app;
+    Tamsel::OSFileSystem& files = Tamsel::FileManager::GetInstance().GetOSFileSystem();
+    const Tamsel::String previousRoot = files.GetRootPath();
+    files.SetRootPath(QUILLFERN_DATA_DIR);
+
+    SRobotSetup setup;
+    setup.hookName = ("ScreenshotPassBench" + std::to_string(::getpid())).c_str();
+    setup.makeHookTransport = [] { return std::make_unique<FakeHookEmulator>(); };
+    setup.startThread = false;
+    setup.quickLook = quickLook;
+    auto robot = std::make_unique<Robot>(std::move(setup));
+    if (!robot->Create() || robot->subScenes.empty()) {
+        state.SkipWithError("the robot or its data table could not be set up");
+        files.SetRootPath(previousRoot);
+        return;
+    }
+    robot->currentState = eUnknown;
+
+    Datagen::Screen screen(village ? Datagen::Backdrop::eVillage : Datagen::Backdrop::eResult);
+    if (village)
+        screen.DrawScreen("village").Number("my_gold", "1 234 567").Number("my_elixr", "98 000");
+    WriteFrame(*robot, screen);
+
+    std::vector<Tamsel::String> villageKeys;
+    for (const Datagen::SubSceneSpec& spec : Datagen::SubScenes()) {
+        if (spec.screen == "village")
+            villageKeys.push_back(spec.key.c_str());
+    }
+
+    SRectList hits;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        robot->OnScreenshotOK(true, nullptr, 0);
+        benchmark::DoNotOptimize(robot->JudgeScreenState());
+        for (const Tamsel::String& key : villageKeys)
+            benchmark::DoNotOptimize(robot->_IsSubSceneMatched(key, hits));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    robot.reset();
+    files.SetRootPath(previousRoot);
+}
+
+void Period(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(kScreenshotPeriodSeconds);
+}
+
+// Each pass against the period, with the quick first look and without it.
+const bool registered = [] {
+    for (const bool village : {true, false}) {
+        for (const bool quickLook : {true, false}) {
+            const std::string variant = std::string(village ? "Village" : "Blank") + (quickLook ? "" : "/colourOnly");
+            benchmark::RegisterBenchmark(("ScreenshotPass[ours]/" + variant).c_str(), ScreenshotPass, village, quickLook)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("ScreenshotPass[peer]/" + variant).c_str(), Period)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
+
+} // namespace

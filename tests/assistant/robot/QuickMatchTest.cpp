@@ -1,0 +1,52 @@
+#include "assistant/robot/QuickMatch.h"
+#include "tools/datagen/ScreenComposer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Datagen;
+
+SRect Around(const cv::Rect& place)
+{
+    return SRect(std::max(place.x - 8, 0), std::max(place.y - 8, 0), std::min(place.x + place.width + 8, kFrameWidth),
+                 std::min(place.y + place.height + 8, kFrameHeight));
+}
+
+// The first look may only ever spare searches that find nothing: every template of the generated
+// data, in every variant and at either pixel phase of the reduced copy, gets through.
+TEST(QuickMatchTest, NoGeneratedTemplateIsTurnedAwayWhereItIsShown)
+{
+    int looked = 0;
+    for (const SubSceneSpec& spec : SubScenes()) {
+        for (const Variant variant : {Variant{false, false}, Variant{true, false}, Variant{false, true}}) {
+            const cv::Mat image = TemplateImage(spec, variant);
+            if (!QuickMatch::AppliesTo(spec.method, image))
+                continue;
+            for (const cv::Point shift : {cv::Point(0, 0), cv::Point(1, 1), cv::Point(1, 0)}) {
+                SCOPED_TRACE(spec.key + " shifted " + std::to_string(shift.x) + "," + std::to_string(shift.y));
+                const cv::Point at = spec.place.tl() + shift;
+                Screen screen(Backdrop::eVillage, variant);
+                screen.DrawAt(spec.key, at);
+                EXPECT_TRUE(QuickMatch::MayMatch(QuickMatch::Reduce(screen.Image()), QuickMatch::Reduce(image),
+                                                 Around(cv::Rect(at, image.size())), static_cast<float>(spec.degree),
+                                                 spec.method));
+                ++looked;
+            }
+        }
+    }
+    EXPECT_GT(looked, 300);
+}
+
+TEST(QuickMatchTest, ASearchWhereNothingLikeTheTemplateShowsIsSpared)
+{
+    const SubSceneSpec& dialog = *FindSubScene("abnormal_needrest");
+    const cv::Mat image = TemplateImage(dialog, {});
+    const Screen village(Backdrop::eVillage);
+    EXPECT_FALSE(QuickMatch::MayMatch(QuickMatch::Reduce(village.Image()), QuickMatch::Reduce(image),
+                                      Around(dialog.place), 0.95f, 5));
+    EXPECT_FALSE(QuickMatch::AppliesTo(6, image)) << "masked methods always search in full";
+    EXPECT_FALSE(QuickMatch::AppliesTo(5, image(cv::Rect(0, 0, 15, 40)))) << "too small to reduce";
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "tests/assistant/robot/RobotSensesSupport.h"
+
+#include <thread>
+
+namespace {
+
+using Datagen::Backdrop;
+using Datagen::Screen;
+using Platform::WindowOp;
+
+constexpr std::uint32_t kDown = 0x0201;
+constexpr std::uint32_t kUp = 0x0202;
+
+class RobotInputTest : public RobotSensesTest {
+protected:
+    void SetUp() override
+    {
+        RobotSensesTest::SetUp();
+        robot->thinking = true; // waits then pass their time
+    }
+
+    std::vector<Platform::RecordingWindowSystem::RecordedCall> Posts(std::uint32_t message) const
+    {
+        std::vector<Platform::RecordingWindowSystem::RecordedCall> posts;
+        for (const auto& call : windows.Calls(WindowOp::ePost)) {
+            if (call.request.message == message)
+                posts.push_back(call);
+        }
+        return posts;
+    }
+};
+
+TEST_F(RobotInputTest, ClicksArePostedAsButtonPairsWithTheirPauses)
+{
+    robot->Click({10, 20}, 0, 50);
+    EXPECT_TRUE(Posted().empty());
+
+    robot->Click({700, 470}, 3, 50);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"513 1 700,470", "514 0 700,470", "513 1 700,470",
+                                                  "514 0 700,470", "513 1 700,470", "514 0 700,470"}));
+    const auto downs = Posts(kDown);
+    const auto ups = Posts(kUp);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ups[i].atMilliseconds - downs[i].atMilliseconds, 3u);
+        // A short pause becomes 40 to 89 ms, which the waits take in 30 ms slices.
+        if (i > 0) {
+            const auto gap = downs[i].atMilliseconds - ups[i - 1].atMilliseconds;
+            EXPECT_TRUE(gap == 60 || gap == 90) << gap;
+        }
+    }
+
+    windows.ClearCalls();
+    robot->Click({700, 470}, 2, 100);
+    const auto slow = Posts(kDown);
+    EXPECT_EQ(slow[1].atMilliseconds - slow[0].atMilliseconds, 3u + 120u) << "100 ms, in four slices";
+}
+
+TEST_F(RobotInputTest, TheVillageTopBarButtonsAreNeverClickedInTheVillage)
+{
+    struct Case {
+        cv::Point point;
+        bool postedInVillage;
+    };
+    const Case cases[] = {{{345, 10}, false}, {{386, 46}, false}, {{530, 30}, false},
+                          {{387, 10}, true},  {{344, 10}, true},  {{345, 47}, true}};
+    for (const EGameState state : {eGameMain, eGameMatching}) {
+        robot->currentState = state;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y) + " in " +
+                         EGameStateToString(state));
+            windows.ClearCalls();
+            robot->Click(c.point, 1, 100);
+            EXPECT_EQ(Posted().size(), state == eGameMain && !c.postedInVillage ? 0u : 2u);
+        }
+    }
+}
+
+TEST_F(RobotInputTest, ASubSceneIsClickedAtTheCentreOfItsSearchAreaWithEitherButton)
+{
+    robot->ClickMatchSubScene("start_match", false);
+    EXPECT_TRUE(Posted().empty()) << "no screenshot yet";
+
+    Show(Screen(Backdrop::eDesktop));
+    robot->ClickMatchSubScene("start_match", false);
+    robot->ClickMatchSubScene("show_bs_desktop", true);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"516 2 72,532", "517 0 72,532", "513 1 400,633", "514 0 400,633"}));
+
+    robot->ClickMatchSubScene("nowhere", true);
+    EXPECT_TRUE(log.Contains("MatchSubScene NOT exist: nowhere"));
+}
+
+TEST_F(RobotInputTest, ZoomingOutUsesTheDownKeyAtLeastNineTimesOrTheWheelTenTimes)
+{
+    for (const auto& [setting, presses] : {std::pair{0, 9}, {1, 9}, {2, 9}, {3, 9}, {5, 15}}) {
+        SCOPED_TRACE(setting);
+        windows.ClearCalls();
+        robot->settings.sys.timeShrinkGameScene = setting;
+        robot->ShrinkGameScene(false);
+        EXPECT_EQ(Posts(0x0100).size(), static_cast<std::size_t>(presses));
+        EXPECT_EQ(Posts(0x0101).size(), static_cast<std::size_t>(presses));
+        EXPECT_EQ(Posts(0x0100).front().request.wParam, 0x28u);
+    }
+
+    emulator.rightVersion = false;
+    windows.ClearCalls();
+    robot->ShrinkGameScene(true);
+    const auto wheel = Posts(0x020A);
+    ASSERT_EQ(wheel.size(), 10u);
+    EXPECT_EQ(wheel.front().request.wParam, 0xFF880008u);
+    EXPECT_EQ(Posts(kDown).size(), 2u) << "the blank point before and after";
+}
+
+TEST_F(RobotInputTest, TheZoomCheckZoomsUntilTheProbeSeesTheDarkTopRow)
+{
+    robot->settings.sys.timeShrinkGameScene = 3;
+    Show(Screen(Backdrop::eVillage));
+    EXPECT_TRUE(robot->CheckZoomedOK(3));
+    EXPECT_TRUE(Posted().empty()) << "already zoomed out";
+
+    // Zoomed in until the third round of nine Down presses.
+    Show(Screen(Backdrop::eVillageZoomedIn));
+    const auto zoomedOut = std::make_shared<GameScene>(Screen(Backdrop::eVillage).Image().clone());
+    app.onUpdateNetwork = [&] {
+        if (Posts(0x0100).size() >= 27)
+            robot->scene = zoomedOut;
+    };
+    robot->zoomCheckNeeded = true;
+    EXPECT_TRUE(robot->CheckZoomedOK(3));
+    EXPECT_FALSE(robot->zoomCheckNeeded);
+    EXPECT_EQ(Posts(0x0100).size(), 27u);
+
+    app.onUpdateNetwork = nullptr;
+    Show(Screen(Backdrop::eVillageZoomedIn));
+    robot->settings.sys.screenshotAbnormal = false;
+    EXPECT_FALSE(robot->CheckZoomedOK(2));
+    EXPECT_TRUE(log.Contains("Game screen is zoomed out failed by the Down Arrow Key."));
+    EXPECT_TRUE(log.Contains("Have you selected the right COC client type?"));
+    EXPECT_EQ(emulator.keyMappingCopies, 1);
+}
+
+TEST_F(RobotInputTest, RestartingTheGameRemovesItsTaskAndTheThirdTryRestartsTheEmulator)
+{
+    robot->currentState = eGameMain;
+    Show(Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"));
+    robot->_RestartCOC(false);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{
+                            "513 1 400,633", "514 0 400,633", // home
+                            "513 1 500,633", "514 0 500,633", // task list
+                            "513 1 350,224", "514 0 350,224", // press on the game's task
+                            "513 1 408,418", "514 0 408,418", // remove
+                            "513 1 400,633", "514 0 400,633", // home
+                        }));
+    EXPECT_TRUE(log.Contains("COC task removed"));
+    EXPECT_EQ(robot->pendingState, eBSReady);
+    EXPECT_EQ(robot->abnormalCount, 1);
+    EXPECT_EQ(robot->restartGameCount, 1);
+
+    robot->pendingState = eStateMax;
+    robot->_RestartCOC(false);
+    robot->pendingState = eStateMax;
+    windows.ClearCalls();
+    robot->_RestartCOC(false);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_TRUE(log.Contains("Can NOT enter game after restart COC task 3 times, restart BlueStacks..."));
+    EXPECT_EQ(robot->pendingState, eBSRestarting);
+    EXPECT_EQ(robot->restartGameCount, 0);
+}
+
+TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* message;
+        EGameState requested;
+        std::int32_t countAfter;
+    };
+    const Case cases[] = {
+        {"no screenshot", [&] { robot->scene.reset(); }, "Either BS window or GameScene is invalid!", eStateMax, 1},
+        {"no home button",
+         [&] { robot->scene = std::make_shared<GameScene>(cv::Mat(666, 800, CV_8UC3, cv::Scalar::all(255))); },
+         "BlueStacks abnormal, restart it...", eBSRestarting, 0},
+        {"on the desktop", [&] { Show(Screen(Backdrop::eDesktop).Draw("COCLogo")); }, "Already in BlueStacks desktop",
+         eBSReady, 1},
+        {"no task", [&] { Show(Screen(Backdrop::eTaskList)); }, "No COC task", eBSRestarting, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        robot->pendingState = eStateMax;
+        robot->restartGameCount = 0;
+        log.Clear();
+        c.setUp();
+        robot->_RestartCOC(false);
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_EQ(robot->pendingState, c.requested);
+        EXPECT_EQ(robot->restartGameCount, c.countAfter);
+    }
+}
+
+TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
+{
+    robot->ToggleShowBS();
+    EXPECT_FALSE(windows.GetInfo(emulator.window)->IsVisible());
+    EXPECT_EQ(robot->bsVisibility, 2);
+    robot->ToggleShowBS();
+    EXPECT_TRUE(windows.GetInfo(emulator.window)->IsVisible());
+    EXPECT_EQ(robot->bsVisibility, 1);
+    window.Drain();
+    EXPECT_EQ(window.notices, (std::vector<std::string>{"hidden", "shown"}));
+
+    // The resize frame and the minimise and maximise boxes go while the robot holds the window.
+    EXPECT_EQ(windows.GetInfo(emulator.window)->style &
+                  (Platform::WS_THICKFRAME | Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX),
+              0u);
+
+    Platform::POINT edge{900, 750};
+    EXPECT_TRUE(robot->ScreenToBSClient(edge));
+    EXPECT_EQ(edge, (Platform::POINT{800, 666}));
+    Platform::POINT beyond{901, 700};
+    EXPECT_FALSE(robot->ScreenToBSClient(beyond));
+
+    EXPECT_TRUE(robot->RestartBS(true, 0));
+    EXPECT_TRUE(robot->RestartBS(false, -5));
+    EXPECT_TRUE(robot->RestartBS(true, 9000));
+    EXPECT_EQ(emulator.restarts,
+              (std::vector<std::pair<bool, std::int32_t>>{{true, 3000}, {false, 3000}, {true, 9000}}));
+
+    windows.RemoveWindow(emulator.window);
+    emulator.window = nullptr;
+    EXPECT_EQ(robot->FindBSWindow(), nullptr) << "a stale handle is dropped";
+    robot->ToggleShowBS();
+    EXPECT_TRUE(log.Contains("BlueStacks window is not exist!"));
+    robot->Click({10, 10}, 1, 100);
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(RobotInputTest, EmulatorRestartsDoNotRunIntoEachOther)
+{
+    struct SlowEmulator : FakeEmulator {
+        bool RestartBS(bool, std::int32_t) override
+        {
+            const int running = ++inside;
+            overlapped = overlapped || running > 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            --inside;
+            return true;
+        }
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+    } slow;
+    robot.reset();
+    SRobotSetup setup = MakeSetup();
+    setup.emulator = &slow;
+    CreateRobot(std::move(setup));
+    std::thread other([&] { robot->RestartBS(true, 0); });
+    robot->RestartBS(true, 0);
+    other.join();
+    EXPECT_FALSE(slow.overlapped);
+}
+
+TEST_F(RobotInputTest, AMarketBuildsPopUpIsClosedWhereItsButtonIs)
+{
+    struct Case {
+        std::int32_t client;
+        const char* popUp;
+        const char* click; // null: nothing
+    };
+    const Case cases[] = {
+        {1, "GuoPanAds_Close", "513 1 716,76"},  {5, "Lenovo_Close", "513 1 736,56"},
+        {8, "Anzhi_Adv", "513 1 734,316"},       {4, "Baidu_Adv", "513 1 470,520"},
+        {4, "Baidu_Login", "513 1 400,385"},     {0, "GuoPanAds_Close", nullptr},
+        {1, "Lenovo_Close", nullptr},
+    };
+    robot->currentState = eUnknown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.client) + " " + c.popUp);
+        app.gameClient = c.client;
+        Show(Screen(Backdrop::eVillage).Draw(c.popUp));
+        windows.ClearCalls();
+        robot->_ClosePopupAds();
+        const std::vector<std::string> posted = Posted();
+        if (!c.click) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted.front(), c.click);
+    }
+}
+
+} // namespace

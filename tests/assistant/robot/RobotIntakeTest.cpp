@@ -1,0 +1,183 @@
+#include "tests/assistant/robot/RobotSensesSupport.h"
+
+#include "platform/hook/HookFrame.h"
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+
+namespace {
+
+using Datagen::Backdrop;
+using Datagen::Screen;
+
+// The click that answers a dialog of the abnormal screens: below the middle of its text.
+const cv::Point kDialogClick(400, 288 + 35);
+
+class RobotIntakeTest : public RobotSensesTest {
+protected:
+    // Puts a frame into the shared block as the hook's emulator side does.
+    void WriteFrame(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
+        const cv::Mat pixels = screen.Bgra();
+        ASSERT_EQ(robot->sharedMemory.Map(), 0);
+        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize, header, pixels.data, pixels.total() * 4);
+    }
+    void Deliver(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
+        WriteFrame(screen, header);
+        robot->OnScreenshotOK(true, nullptr, 0);
+    }
+    std::size_t Clicks() const { return windows.Calls(Platform::WindowOp::ePost).size() / 2; }
+};
+
+TEST_F(RobotIntakeTest, AWholeFrameBecomesTheSceneAndAnyOtherIsRefusedWithTheOldSceneKept)
+{
+    Deliver(Screen(Backdrop::eVillage).Draw("abnormal_score"));
+    ASSERT_TRUE(robot->scene);
+    const std::shared_ptr<GameScene> first = robot->scene;
+    EXPECT_EQ(first->GetSize(), (SSize{800, 666}));
+    EXPECT_EQ(Clicks(), 1u) << "the rating dialog was answered";
+
+    struct Case {
+        const char* name;
+        SHookFrameHeader header;
+    };
+    const Case refused[] = {
+        {"one row short", {800, 665, 32, 800 * 665 * 4}},
+        {"wider", {801, 666, 32, 801 * 666 * 4}},
+        {"8 bits a pixel", {800, 666, 8, 800 * 666}},
+        {"more bytes than the block", {800, 666, 32, 800 * 666 * 4 + 4}},
+        {"fewer bytes than the frame", {800, 666, 32, 800 * 666 * 4 - 1}},
+        {"negative size", {800, 666, 32, -1}},
+        {"negative sides", {-800, -666, 32, 800 * 666 * 4}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        windows.ClearCalls();
+        Deliver(Screen(Backdrop::eVillage), c.header);
+        EXPECT_EQ(robot->scene, first);
+        EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
+        EXPECT_EQ(Clicks(), 1u) << "the old frame is checked again";
+    }
+
+    Deliver(Screen(Backdrop::eDesktop), {800, 666, 24, 800 * 666 * 3});
+    EXPECT_NE(robot->scene, first) << "24 bits a pixel are a whole frame too";
+}
+
+TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
+{
+    Deliver(Screen(Backdrop::eVillage).Draw("abnormal_score"));
+    windows.ClearCalls();
+    robot->screenshotPending = true;
+    robot->heartBeatMisses = 3;
+    robot->OnScreenshotOK(false, nullptr, 0);
+    EXPECT_FALSE(robot->screenshotPending);
+    EXPECT_EQ(robot->heartBeatMisses, 0);
+    EXPECT_TRUE(log.Contains("Screeshot failed!"));
+    EXPECT_EQ(Clicks(), 0u);
+}
+
+TEST_F(RobotIntakeTest, EachAbnormalScreenIsHandledAsTheCurrentStateCalls)
+{
+    struct Case {
+        const char* key;
+        EGameState current;
+        const char* message;     // null: nothing logged
+        bool click;
+        std::optional<EGameState> requested;
+        bool anotherDevice;      // as it is afterwards (it starts true)
+        int counted;
+        bool interrupted;
+    };
+    const Case cases[] = {
+        {"abnormal_needrest", eGameMain, "Need rest, try later", false, eTryStartLater, false, 0, false},
+        {"abnormal_needrest", eTryStartLater, nullptr, false, std::nullopt, true, 0, false},
+        {"abnormal_anotherdevice", eGameMatching, "Another device, try later", false, eTryStartLater, true, 0, true},
+        {"abnormal_maintenance", eGameMain, "Maintenance, try later", false, eTryStartLater, false, 0, false},
+        {"abnormal_disconnected", eGameMain, "Network disconnected, restarting...", true, eGameRestarting, true, 1,
+         false},
+        {"abnormal_login_failed", eGameMatching, "Login failed, restarting...", true, eGameRestarting, true, 1, true},
+        {"abnormal_synchronize", eGameRestarting, nullptr, true, std::nullopt, true, 0, false},
+        {"abnormal_score", eGameMain, "Score COC, disable it...", true, std::nullopt, true, 0, false},
+        {"abnormal_score", eIdle, "Score COC, disable it...", true, std::nullopt, true, 0, false},
+        {"abnormal_coc_stopped", eGameMain, "COC has stooped.", true, eBSReady, true, 1, false},
+        {"abnormal_coc_stopped", eBSReady, nullptr, true, std::nullopt, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in " + EGameStateToString(c.current));
+        robot->currentState = c.current;
+        robot->pendingState = eStateMax;
+        robot->anotherDevice = true;
+        robot->matchingInterrupted = false;
+        robot->abnormalCount = 0;
+        robot->tryLaterPoint = {};
+        windows.ClearCalls();
+        log.Clear();
+
+        Deliver(Screen(Backdrop::eVillage).Draw(c.key));
+
+        EXPECT_EQ(log.Contains(c.message ? c.message : c.key, "Logic"), c.message != nullptr);
+        const std::vector<std::string> click = {"513 1 400,323", "514 0 400,323"};
+        EXPECT_EQ(Posted(), c.click ? click : std::vector<std::string>{});
+        EXPECT_EQ(robot->pendingState, c.requested.value_or(eStateMax));
+        EXPECT_EQ(robot->anotherDevice, c.anotherDevice);
+        EXPECT_EQ(robot->abnormalCount, c.counted);
+        EXPECT_EQ(robot->matchingInterrupted, c.interrupted);
+        if (c.requested == eTryStartLater) {
+            EXPECT_EQ(robot->tryLaterPoint, kDialogClick);
+        }
+    }
+}
+
+TEST_F(RobotIntakeTest, ADisconnectInsideTheClickOfANoticeLeavesTheNoticeOnSafeGround)
+{
+    Hook();
+    robot->currentState = eGameMain;
+    robot->thinking = true;
+    ASSERT_TRUE(robot->TakeScreenshot());
+    WriteFrame(Screen(Backdrop::eVillage).Draw("abnormal_disconnected"));
+    hook->AnswerScreenshot(true);
+    hook->Disconnect();
+
+    // The frame's notice clicks; the click's wait delivers the disconnect, which drops the frame.
+    robot->Wait(30);
+
+    EXPECT_FALSE(robot->hooked);
+    EXPECT_FALSE(robot->scene);
+    EXPECT_EQ(Posted().size(), 2u);
+    EXPECT_EQ(robot->pendingState, eBSRestarting) << "the emulator restart outranks the game restart";
+    EXPECT_EQ(robot->abnormalCount, 1);
+    EXPECT_TRUE(log.Contains("Already in higher priority state changing!"));
+}
+
+TEST_F(RobotIntakeTest, AReconnectHidesTheWindowAgainOnlyWhenThePlayerHadHiddenIt)
+{
+    struct Case {
+        std::int32_t visibility;
+        bool newer;
+        bool visibleAfter;
+        Platform::RECT rectAfter;
+    };
+    const Platform::RECT home{100, 50, 900, 750};
+    const Case cases[] = {
+        {0, false, true, home},
+        {1, false, true, home},
+        {2, false, false, home},
+        {2, true, true, {-795, -670, 5, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visibility * 10 + c.newer);
+        Platform::ShowWindow(emulator.window, Platform::SW_SHOWNORMAL);
+        Platform::MoveWindow(emulator.window, 100, 50, 800, 700, false);
+        robot->bsVisibility = c.visibility;
+        emulator.newerThan09 = c.newer;
+        robot->OnClientConnected();
+        const Platform::WindowInfo info = *windows.GetInfo(emulator.window);
+        EXPECT_EQ(info.IsVisible(), c.visibleAfter);
+        EXPECT_EQ(info.rect, c.rectAfter);
+    }
+}
+
+} // namespace

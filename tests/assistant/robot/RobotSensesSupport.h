@@ -1,0 +1,111 @@
+#pragma once
+
+#include "tests/assistant/robot/RobotTestSupport.h"
+
+#include "engine/io/FileManager.h"
+#include "platform/window/RecordingWindowSystem.h"
+#include "platform/window/WindowApi.h"
+#include "tools/datagen/ScreenComposer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Points the file manager's data folder (the OS file system's root and the data root) at a folder
+// for the guard's life.
+class ScopedDataFolder {
+public:
+    explicit ScopedDataFolder(const Tamsel::String& folder)
+        : m_root(Files().GetOSFileSystem().GetRootPath()), m_dataRoot(Files().GetDataRoot())
+    {
+        Files().GetOSFileSystem().SetRootPath(folder);
+        Files().SetDataRoot(folder);
+    }
+    ~ScopedDataFolder()
+    {
+        Files().GetOSFileSystem().SetRootPath(m_root);
+        Files().SetDataRoot(m_dataRoot);
+    }
+    ScopedDataFolder(const ScopedDataFolder&) = delete;
+    ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+private:
+    static Tamsel::FileManager& Files() { return Tamsel::FileManager::GetInstance(); }
+
+    Tamsel::String m_root;
+    Tamsel::String m_dataRoot;
+};
+
+// The emulator manager as the robot sees it: a window of the recording window system, a version
+// switch and a record of what was asked.
+class FakeEmulator : public IEmulatorManager {
+public:
+    HWND FindBSMainWindow() override { return window; }
+    bool IsRightVersionInstalled() override { return rightVersion; }
+    bool IsVersionGreaterThan(std::int32_t major, std::int32_t minor, std::int32_t, std::int32_t) override
+    {
+        return major == 0 && minor == 9 && newerThan09;
+    }
+    bool IsGlRenderModeOne() override { return glRenderModeOne; }
+    bool RestartBS(bool startGame, std::int32_t timeoutMs) override
+    {
+        restarts.push_back({startGame, timeoutMs});
+        return true;
+    }
+    void CopyKeyMappingFiles() override { ++keyMappingCopies; }
+    Tamsel::String GetVersionText() override { return "0.9.1.4053"; }
+
+    HWND window = nullptr;
+    bool rightVersion = true;
+    bool newerThan09 = false;
+    bool glRenderModeOne = false;
+    std::vector<std::pair<bool, std::int32_t>> restarts;
+    int keyMappingCopies = 0;
+};
+
+// A robot with the generated data folder, the recording window system and a fake emulator whose
+// window it finds. Screens are composed with datagen's composer and handed to the robot as its
+// current screenshot.
+class RobotSensesTest : public RobotTest {
+protected:
+    void SetUp() override
+    {
+        Platform::WindowInfo info;
+        info.title = u"BlueStacks App Player";
+        info.rect = {100, 50, 900, 750};
+        info.clientOffset = {0, 34};
+        info.clientWidth = 800;
+        info.clientHeight = 666;
+        emulator.window = windows.AddWindow(info);
+        SRobotSetup setup = MakeSetup();
+        setup.emulator = &emulator;
+        CreateRobot(std::move(setup));
+        ASSERT_TRUE(robot->digitsCommon.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_common.yml"));
+        ASSERT_TRUE(robot->digitsForce.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_force.yml"));
+        ASSERT_EQ(robot->FindBSWindow(), emulator.window);
+        windows.ClearCalls();
+    }
+
+    // The robot goes first, while the window system it uses still stands.
+    void TearDown() override { robot.reset(); }
+
+    void Show(const Datagen::Screen& screen) { robot->scene = std::make_shared<GameScene>(screen.Image().clone()); }
+
+    // The posted messages, as (message, wParam, x, y).
+    std::vector<std::string> Posted() const
+    {
+        std::vector<std::string> posted;
+        for (const auto& call : windows.Calls(Platform::WindowOp::ePost)) {
+            const auto& r = call.request;
+            posted.push_back(std::to_string(r.message) + " " + std::to_string(r.wParam) + " " +
+                             std::to_string(Platform::PointXOfLParam(r.lParam)) + "," +
+                             std::to_string(Platform::PointYOfLParam(r.lParam)));
+        }
+        return posted;
+    }
+
+    ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
+    Platform::RecordingWindowSystem windows;
+    Platform::ScopedWindowSystem useWindows{windows};
+    FakeEmulator emulator;
+};
