@@ -234,6 +234,17 @@ TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
     EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(RobotInputTest, TheRobotGivesTheWindowBackWhenItGoes)
+{
+    robot->ToggleShowBS();
+    ASSERT_FALSE(windows.GetInfo(emulator.window)->IsVisible());
+    robot.reset();
+    const Platform::WindowInfo info = *windows.GetInfo(emulator.window);
+    EXPECT_TRUE(info.IsVisible());
+    EXPECT_EQ(info.style & (Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX),
+              Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX);
+}
+
 TEST_F(RobotInputTest, EmulatorRestartsDoNotRunIntoEachOther)
 {
     struct SlowEmulator : FakeEmulator {

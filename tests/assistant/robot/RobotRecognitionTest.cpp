@@ -40,6 +40,35 @@ TEST_F(RobotRecognitionTest, NumbersDrawnIntoEveryAreaReadBackThroughItsPreparat
 
 namespace {
 
+class RobotStoragesTest : public RobotSensesTest {};
+
+TEST_F(RobotStoragesTest, TheVillagesValuesAreReadAndAnUnreadableOneStaysAsItWas)
+{
+    Show(Screen(Backdrop::eVillage)
+             .Number("my_gold", "1 234 567")
+             .Number("my_elixr", "98 000")
+             .Number("my_darkelixr", "6 500")
+             .Number("my_gems", "250")
+             .Number("my_trophy_20150415", "1520")
+             .Number("free_worker_count", "2/5"));
+    EXPECT_TRUE(robot->_RecogMyStorages());
+    EXPECT_TRUE(log.Contains("My Gold: 1234567, Elixir: 98000, DarkElixir: 6500, Gems: 250 ", "Logic"));
+    EXPECT_FALSE(robot->_RecogMyStorages()) << "nothing changed";
+    robot->_RecogMyResources(0x10 | 0x20);
+    EXPECT_EQ(robot->trophies, 1520);
+    EXPECT_EQ(robot->freeBuilders, 2);
+
+    // Blank areas read as empty texts, which change nothing.
+    Show(Screen(Backdrop::eVillage).Number("my_gold", "").Number("my_elixr", "97 000"));
+    EXPECT_TRUE(robot->_RecogMyStorages());
+    EXPECT_EQ(robot->gold, 1234567);
+    EXPECT_EQ(robot->elixir, 97000);
+}
+
+} // namespace
+
+namespace {
+
 // A sub-scene made up for one case, on the whole view unless said otherwise.
 class RobotMatcherTest : public RobotSensesTest {
 protected:
