@@ -58,12 +58,20 @@ bool NetworkSessionBase::_RefuseUnframedProtocol(ProtocolType protocol)
 }
 
 NetworkSessionBase::NetworkSessionBase(ServiceInfo* service)
-    : m_service(service), m_outMsgHighWaterMark(DefaultOutMsgHighWaterMark),
+    : m_service(nullptr), m_outMsgHighWaterMark(DefaultOutMsgHighWaterMark),
       m_createdAtMs(Tamsel::MonotonicMilliseconds())
 {
+    m_applicationFramesOpen.store(true, std::memory_order_release);
+    _AttachService(service);
+}
+
+void NetworkSessionBase::_AttachService(ServiceInfo* service)
+{
+    if (m_service || !service)
+        return;
+    m_service = service;
     m_applicationFramesOpen.store(GetProtocolType() != eProtocolTCPS, std::memory_order_release);
-    if (m_service)
-        m_service->AddConnection();
+    m_service->AddConnection();
 }
 
 NetworkSessionBase::~NetworkSessionBase()

@@ -21,8 +21,8 @@ namespace Network {
 // the internal messages (heartbeat, session-key exchange) and encrypts payloads on TCPS.
 //
 // What an engine supplies:
-// - the session is built with its service (which counts the link) and gets its addresses before
-//   any data moves;
+// - the session is built with its service (or gets it through _AttachService), which counts the
+//   link, and gets its addresses before any data moves;
 // - _init_write writes a packet's unread bytes, and those of the packets linked after it, after
 //   everything handed over before, from any thread; false when it refuses;
 // - every stream read is passed to _ParseRecvDataAndNotify from a StreamReceiveBuffer (at most one
@@ -100,6 +100,9 @@ public:
     std::int32_t GetMissedPongs() const { return m_missedPongs.load(std::memory_order_relaxed); }
 
 protected:
+    // For an engine that makes its sessions before it knows their service: gives a session built
+    // without one its service, which counts the link, before any data moves. Once only.
+    void _AttachService(ServiceInfo* service);
     // Asks the manager for the link's handler, gives it the session, calls OnReadyToServe and
     // marks the handler created. False, after an Error line, when the manager gives none.
     bool _AttachLinkEventHandler(ILinkEventHandlerManager* manager);
