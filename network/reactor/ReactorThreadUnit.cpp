@@ -79,6 +79,13 @@ Reactor_Thread_Unit::~Reactor_Thread_Unit()
 std::int32_t Reactor_Thread_Unit::Initialize()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    if (_InitializeReactor() != 0)
+        return -1;
+    return _thread.Start(this, false) ? 0 : -1;
+}
+
+std::int32_t Reactor_Thread_Unit::_InitializeReactor()
+{
     auto* backend = new CReactor_Select();
     const Tamsel::String backendName(backend->GetName().c_str());
     if (_reactor->Initialize(backend) != 0)
@@ -90,9 +97,7 @@ std::int32_t Reactor_Thread_Unit::Initialize()
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "register notification handler failed.");
         return -1;
     }
-    if (_reactor->RegisterEvents(&_notifyHandler, EV_READ) != 0)
-        return -1;
-    return _thread.Start(this, false) ? 0 : -1;
+    return _reactor->RegisterEvents(&_notifyHandler, EV_READ) != 0 ? -1 : 0;
 }
 
 void Reactor_Thread_Unit::Start()
@@ -142,15 +147,18 @@ void Reactor_Thread_Unit::OnNotify_DelayTask()
 void Reactor_Thread_Unit::Stop()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    // A started thread may not have entered its loop yet; the exit flag still ends it at once.
-    if (_reactor->IsRunning() || _started.load(std::memory_order_acquire)) {
+    if (_reactor->IsRunning() || _started.load(std::memory_order_acquire))
         NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
-        _reactor->Exit();
-        // Wakes the loop now rather than at the end of its current wait.
-        _notifyHandler.WriteNotification();
-        return;
-    }
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "I am not running.");
+    else
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "I am not running.");
+    // The exit flag is set whatever state the thread is in: a thread that has not entered its loop
+    // yet, or still waits for its start signal, ends as soon as it runs. Releasing that signal
+    // here lets Wait join it instead of waiting for a start that may never come.
+    _reactor->Exit();
+    _started.store(true, std::memory_order_release);
+    _thread.SignalStart();
+    // Wakes the loop now rather than at the end of its current wait.
+    _notifyHandler.WriteNotification();
 }
 
 bool Reactor_Thread_Unit::Wait()

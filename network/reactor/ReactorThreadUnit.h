@@ -79,6 +79,11 @@ public:
     const Tamsel::String& GetName() const { return _name; }
     std::int32_t GetThreadId() const { return _threadId.load(std::memory_order_acquire); }
 
+protected:
+    // The reactor with its backend and the wake-up handler, without the thread: for a unit whose
+    // reactor some other thread drives.
+    std::int32_t _InitializeReactor();
+
 private:
     using TaskList = std::list<Reactor_DelayTaskBase*, Tamsel::STLAllocator<Reactor_DelayTaskBase*>>;
 

@@ -1,6 +1,7 @@
 #include "network/reactor/ReactorTimerHandlers.h"
 
 #include "network/NetworkLog.h"
+#include "network/reactor/AddressText.h"
 #include "network/reactor/Reactor.h"
 
 namespace Network {
@@ -52,6 +53,22 @@ void Reactor_Timer_Handler_Global_Logic_Update::HandleTimer()
 {
     if (_manager)
         _manager->OnLogicUpdate("Global");
+}
+
+bool RegisterArmedTimer(Reactor& reactor, Reactor_Timer_Handler* timer, const char* registerFailure,
+                        const char* armFailure)
+{
+    if (reactor.RegisterHandler(timer) != 0) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, registerFailure << AddressText(timer));
+        delete timer;
+        return false;
+    }
+    if (reactor.RegisterEventTimer(&timer->GetInterval(), timer) != 0) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, armFailure << AddressText(timer));
+        reactor.RemoveHandler(timer, true);
+        return false;
+    }
+    return true;
 }
 
 Reactor_Signal_Handler::Reactor_Signal_Handler(ILinkEventHandlerManager* manager, std::int32_t signalNumber)

@@ -50,6 +50,11 @@ public:
     void HandleTimer() override;
 };
 
+// Registers a timer with the reactor and arms it for its period. On failure the Error line (the
+// text for the failed step, then the timer's address) is written and the timer is gone.
+bool RegisterArmedTimer(Reactor& reactor, Reactor_Timer_Handler* timer, const char* registerFailure,
+                        const char* armFailure);
+
 // The handler behind an engine's RegisterSignal: each catch goes to the application's manager.
 class Reactor_Signal_Handler : public IEventHandler {
 public:

@@ -1,12 +1,23 @@
 #include "network/reactor/ReactorWorker.h"
 
-#include "network/reactor/AddressText.h"
+#include "network/NetworkLog.h"
+#include "network/select/NetworkReactorImp.h"
 
 namespace Network {
 
 Reactor_Worker::Reactor_Worker(const Tamsel::String& name, ILinkEventHandlerManager* manager)
     : Reactor_Thread_Unit(name), _manager(manager)
 {
+}
+
+Reactor_Worker::Reactor_Worker(const Tamsel::String& name, Network_Reactor_Imp* owner)
+    : Reactor_Thread_Unit(name), _owner(owner), _manager(owner ? owner->GetManager() : nullptr)
+{
+}
+
+Reactor_UDP_Server_Manager* Reactor_Worker::GetUDPServerManager() const
+{
+    return _owner ? _owner->GetUDPServerManager(GetName()) : nullptr;
 }
 
 std::int32_t Reactor_Worker::Initialize()
@@ -16,17 +27,9 @@ std::int32_t Reactor_Worker::Initialize()
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Reactor_Thread_Unit initialize failed");
         return -1;
     }
-    Reactor* reactor = GetReactor();
+    constexpr const char* kFailure = "failed to register GlobalLogicUpdate timer: ";
     _logicUpdateTimer = new Reactor_Timer_Handler_Worker_Logic_Update(_manager, GetName());
-    if (reactor->RegisterHandler(_logicUpdateTimer) != 0) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed to register GlobalLogicUpdate timer: " << AddressText(_logicUpdateTimer));
-        delete _logicUpdateTimer;
-        _logicUpdateTimer = nullptr;
-        return -1;
-    }
-    if (reactor->RegisterEventTimer(&_logicUpdateTimer->GetInterval(), _logicUpdateTimer) != 0) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed to register GlobalLogicUpdate timer: " << AddressText(_logicUpdateTimer));
-        reactor->RemoveHandler(_logicUpdateTimer, true);
+    if (!RegisterArmedTimer(*GetReactor(), _logicUpdateTimer, kFailure, kFailure)) {
         _logicUpdateTimer = nullptr;
         return -1;
     }

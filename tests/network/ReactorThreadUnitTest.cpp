@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -161,12 +162,17 @@ TEST_F(ThreadUnitFixture, DestroyingTheUnitGivesQueuedTasksTheirExit)
     EXPECT_EQ(own.Snapshot(), (std::vector<std::string>{"x:exit", "y:exit", "z:exit"}));
 }
 
-TEST_F(ThreadUnitFixture, StopBeforeStartOnlyLogs)
+// A unit stopped before its thread got the start signal must not leave Wait waiting for a start
+// that may never come, nor run later.
+TEST_F(ThreadUnitFixture, StopBeforeStartLogsAndEndsTheThread)
 {
+    unit.Add_DelayTask(new Task(&unit, journal, "never"));
     unit.Stop();
     EXPECT_TRUE(logs.Contains("I am not running.", "Network"));
-    EXPECT_FALSE(unit.GetReactor()->IsRunning());
-    // The unit still starts and stops normally afterwards.
+    auto waited = std::async(std::launch::async, [&] { return unit.Wait(); });
+    ASSERT_EQ(waited.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     unit.Start();
-    StopAndWait();
+    EXPECT_TRUE(unit.Wait());
+    EXPECT_FALSE(unit.GetReactor()->IsRunning());
+    stopped = true;
 }
