@@ -1,0 +1,170 @@
+#include "network/select/NetworkReactor.h"
+
+#include "network/NetworkLog.h"
+#include "network/ServiceInfo.h"
+#include "network/http/HttpService.h"
+#include "network/posix/SockUtil.h"
+#include "network/reactor/AddressText.h"
+#include "network/select/NetworkReactorImp.h"
+
+namespace Network {
+
+namespace {
+
+constexpr std::int32_t kDefaultTimerMilliseconds = 1000;
+
+bool IsOfFamily(ProtocolType protocol, bool stream)
+{
+    switch (protocol) {
+    case eProtocolTCP:
+    case eProtocolTCPS:
+    case eProtocolTCPRaw:
+    case eProtocolHTTP:
+    case eProtocolHTTPS:
+        return stream;
+    case eProtocolUDP:
+    case eProtocolRUDP:
+        return !stream;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Network_Reactor::Network_Reactor() : _pImp(std::make_unique<Network_Reactor_Imp>())
+{
+    // Writes to a peer that has gone must come back as errors, not end the process.
+    SockUtil::IgnoreSigPipe();
+}
+
+Network_Reactor::~Network_Reactor()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+}
+
+std::int32_t Network_Reactor::Initialize(ILinkEventHandlerManager*, std::int32_t, std::int32_t)
+{
+    return -1;
+}
+
+std::int32_t Network_Reactor::Initialize(ILinkEventHandlerManager* manager,
+                                         const Tamsel::Vector<Tamsel::String>& workerNames)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
+    return _pImp->Initialize(manager, workerNames);
+}
+
+std::int32_t Network_Reactor::AddServiceInfo(const ServiceInfoBase& description)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, description.Name);
+    return _pImp->AddServiceInfo(std::make_unique<ServiceInfo>(description));
+}
+
+ServiceInfo* Network_Reactor::GetServiceInfo(const Tamsel::String& name)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, name);
+    return _pImp->GetServiceInfo(name);
+}
+
+std::int32_t Network_Reactor::Start()
+{
+    return _pImp->Start();
+}
+
+std::int32_t Network_Reactor::RunBlocked()
+{
+    return _pImp->RunBlocked();
+}
+
+std::int32_t Network_Reactor::RunOnce(std::int32_t milliseconds)
+{
+    return _pImp->RunOnce(milliseconds);
+}
+
+void Network_Reactor::SendStop()
+{
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "Closing services, please wait...");
+    _pImp->SendStop();
+}
+
+void Network_Reactor::Wait()
+{
+    _pImp->Wait();
+}
+
+IEventHandler* Network_Reactor::RegisterSignal(std::int32_t signalNumber)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, signalNumber);
+    return _pImp->RegisterSignal(signalNumber);
+}
+
+std::int32_t Network_Reactor::UnRegisterSignal(IEventHandler* handle)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, AddressText(handle));
+    return _pImp->UnRegisterSignal(handle);
+}
+
+IEventHandler* Network_Reactor::RegisterTimer(std::int32_t intervalMilliseconds, bool repeat)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, intervalMilliseconds << " , repeat " << (repeat ? 1 : 0));
+    return _pImp->RegisterTimer(intervalMilliseconds > 0 ? intervalMilliseconds : kDefaultTimerMilliseconds, repeat);
+}
+
+std::int32_t Network_Reactor::UnRegisterTimer(IEventHandler* handle)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, AddressText(handle));
+    return _pImp->UnRegisterTimer(handle);
+}
+
+ServiceInfo* Network_Reactor::_ServiceToOpen(const Tamsel::String& serviceName, EFamily family)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, serviceName);
+    ServiceInfo* service = _pImp->GetServiceInfo(serviceName);
+    if (!service) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "service info not defined. " << serviceName);
+        return nullptr;
+    }
+    if (!IsOfFamily(service->Protocol, family == EFamily::eStream)) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "wrong protocol type.");
+        return nullptr;
+    }
+    return IsServiceProtocolSupported(service->Protocol, serviceName) ? service : nullptr;
+}
+
+std::int32_t Network_Reactor::_Refuse(const char* operation, const Tamsel::String& name)
+{
+    if (_pImp->IsStopping()) {
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "Network_Reactor_Imp::" << operation << ": Network is stopping.");
+        return -1;
+    }
+    NETLOG(Tamsel::LOG_LEVEL_ERROR, operation << " is not available in this engine: " << name);
+    return -1;
+}
+
+std::int32_t Network_Reactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t)
+{
+    return _ServiceToOpen(serviceName, EFamily::eStream) ? _Refuse("Add_TCP_Acceptor", serviceName) : -1;
+}
+
+std::int32_t Network_Reactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t)
+{
+    return _ServiceToOpen(serviceName, EFamily::eStream) ? _Refuse("TCP_Connect", serviceName) : -1;
+}
+
+std::int32_t Network_Reactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t)
+{
+    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _Refuse("Add_UDP_Listener", serviceName) : -1;
+}
+
+std::int32_t Network_Reactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t)
+{
+    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _Refuse("UDP_Connect", serviceName) : -1;
+}
+
+std::int32_t Network_Reactor::MigrateLinkEvent(LinkEventHandlerPtr&, const Tamsel::String& workerName)
+{
+    return _Refuse("MigrateLinkEvent", workerName);
+}
+
+} // namespace Network
