@@ -253,6 +253,12 @@ std::vector<Bytes> SelectEngine::ReceiveFrames(const ClientSocket& client, std::
     return frames;
 }
 
+bool AllLinksGone(ServiceInfo& service)
+{
+    service.MaxConnections = 1;
+    return !service.IsConnectionsExceeded();
+}
+
 // ---- frames ------------------------------------------------------------------------------------
 
 namespace {

@@ -121,6 +121,10 @@ private:
     bool m_stopped = false;
 };
 
+// Whether every session of the service has gone, read under the service's lock (its limit is
+// set to one link for that).
+bool AllLinksGone(ServiceInfo& service);
+
 // A frame of kind 0 whose payload starts with the 4-byte little-endian tag and is filled with bytes
 // derived from it, so that any corruption shows.
 Bytes TaggedFrame(std::uint32_t tag, std::uint32_t payloadSize);

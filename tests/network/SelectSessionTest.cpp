@@ -206,7 +206,7 @@ TEST(SelectSessionTest, PeerCloseAndShutDownEachTellTheHandlerOnce)
     session->ShutDown(eLinkCloseLocal, true);
     EXPECT_TRUE(staying.SeesClosed());
     EXPECT_EQ(manager.Recorder(1).Closes(), (std::vector<std::uint8_t>{eLinkCloseOperationTimeOut}));
-    EXPECT_TRUE(WaitUntil([&] { return service->CurConnections == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return AllLinksGone(*service); }));
 }
 
 TEST(SelectSessionTest, RefusedLinkIsClosedAtOnce)
@@ -218,7 +218,7 @@ TEST(SelectSessionTest, RefusedLinkIsClosedAtOnce)
     SLoopback link = ConnectLoopback();
     ASSERT_EQ(running.engine->GetImp().AssignAcceptedLink(link.accepted, link.peer, service), 0);
     EXPECT_TRUE(link.client.SeesClosed());
-    EXPECT_TRUE(WaitUntil([&] { return service->CurConnections == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return AllLinksGone(*service); }));
 }
 
 // Sessions closed from threads that do not serve them, while their peers close and others send:

@@ -95,5 +95,5 @@ TEST(SelectUdpSessionTest, PeersAreWelcomedServedAndEnded)
 
     delete table;
     EXPECT_EQ(manager.Recorder(1).Closes(), (std::vector<std::uint8_t>{eLinkCloseServiceShutDown}));
-    EXPECT_EQ(service->CurConnections, 0);
+    EXPECT_TRUE(AllLinksGone(*service));
 }
