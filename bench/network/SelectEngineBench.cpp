@@ -1,0 +1,454 @@
+#include "network/ILinkEventHandler.h"
+#include "network/INetworkSession.h"
+#include "network/ServiceInfo.h"
+#include "network/select/NetworkReactor.h"
+#include "network/select/NetworkReactorImp.h"
+#include "protocol/FrameHeader.h"
+
+#include <asio.hpp>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Loopback echo of framed messages (6-byte header) through three servers in the same run: the
+// select engine ([ours]), standalone Asio and the completion-port engine (each a [peer] of its
+// own pair). One driver thread plays every client with plain non-blocking sockets, so the servers
+// alone differ. Latency: one frame in flight per link, p50 and p99 of the round trips. Throughput:
+// a window of frames in flight per link. Idle: the CPU time a server uses while 64 links say
+// nothing.
+namespace {
+
+using namespace Network;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kHeader = FrameHeader::Size;
+constexpr int kServerThreads = 2;
+constexpr std::uint32_t kThroughputWindow = 16;
+
+std::uint64_t NowNanoseconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// ---- the driver ----------------------------------------------------------------------------------
+
+// The client ends of the links, driven from the benchmark's thread.
+class Driver {
+public:
+    Driver(std::vector<int> sockets, std::uint32_t frameSize) : _frameSize(frameSize)
+    {
+        for (int socket : sockets)
+            _links.push_back(SLink{socket, {}, 0, {}, 0, 0});
+    }
+    ~Driver()
+    {
+        for (const SLink& link : _links)
+            ::close(link.socket);
+    }
+
+    // Every link sends perLink frames with at most window of them in flight; the round trips
+    // (in nanoseconds) are appended.
+    void Run(std::uint32_t perLink, std::uint32_t window, std::vector<std::uint64_t>& trips)
+    {
+        std::size_t unfinished = _links.size();
+        for (SLink& link : _links) {
+            link.toSend = perLink;
+            link.toReceive = perLink;
+            for (std::uint32_t i = 0; i < window && link.toSend > 0; ++i)
+                _Queue(link);
+        }
+        std::vector<pollfd> polls(_links.size());
+        while (unfinished > 0) {
+            for (std::size_t i = 0; i < _links.size(); ++i)
+                polls[i] = pollfd{_links[i].socket,
+                                  static_cast<short>(POLLIN | (_links[i].out.size() > _links[i].outSent ? POLLOUT : 0)), 0};
+            if (::poll(polls.data(), polls.size(), 5000) <= 0)
+                return;
+            for (std::size_t i = 0; i < _links.size(); ++i) {
+                SLink& link = _links[i];
+                if (polls[i].revents & POLLOUT)
+                    _Write(link);
+                if ((polls[i].revents & POLLIN) && _Read(link, trips) && link.toReceive == 0)
+                    --unfinished;
+            }
+        }
+    }
+
+private:
+    struct SLink {
+        int socket;
+        Bytes out;
+        std::size_t outSent = 0;
+        Bytes in;
+        std::uint32_t toSend = 0;
+        std::uint32_t toReceive = 0;
+    };
+
+    void _Queue(SLink& link)
+    {
+        const std::size_t at = link.out.size();
+        link.out.resize(at + _frameSize);
+        FrameHeader{static_cast<std::uint32_t>(_frameSize - kHeader), ePacketNormal}.Write(link.out.data() + at);
+        const std::uint64_t now = NowNanoseconds();
+        std::memcpy(link.out.data() + at + kHeader, &now, sizeof(now));
+        --link.toSend;
+        _Write(link);
+    }
+
+    static void _Write(SLink& link)
+    {
+        while (link.outSent < link.out.size()) {
+            const ssize_t n = ::send(link.socket, link.out.data() + link.outSent, link.out.size() - link.outSent,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            link.outSent += static_cast<std::size_t>(n);
+        }
+        if (link.outSent == link.out.size()) {
+            link.out.clear();
+            link.outSent = 0;
+        }
+    }
+
+    // True when at least one frame came back.
+    bool _Read(SLink& link, std::vector<std::uint64_t>& trips)
+    {
+        std::uint8_t chunk[65536];
+        const ssize_t n = ::recv(link.socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n <= 0)
+            return false;
+        link.in.insert(link.in.end(), chunk, chunk + n);
+        std::size_t used = 0;
+        bool any = false;
+        while (link.in.size() - used >= _frameSize) {
+            std::uint64_t sent = 0;
+            std::memcpy(&sent, link.in.data() + used + kHeader, sizeof(sent));
+            trips.push_back(NowNanoseconds() - sent);
+            used += _frameSize;
+            --link.toReceive;
+            any = true;
+            if (link.toSend > 0)
+                _Queue(link);
+        }
+        link.in.erase(link.in.begin(), link.in.begin() + static_cast<std::ptrdiff_t>(used));
+        return any;
+    }
+
+    std::size_t _frameSize;
+    std::vector<SLink> _links;
+};
+
+// Connected pairs over 127.0.0.1: the client ends for the driver, the accepted ends for a server.
+struct SPairs {
+    std::vector<int> clients;
+    std::vector<int> accepted;
+};
+
+SPairs ConnectPairs(int count)
+{
+    SPairs pairs;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(listener, 128);
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int one = 1;
+    for (int i = 0; i < count; ++i) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        const int server = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        pairs.clients.push_back(client);
+        pairs.accepted.push_back(server);
+    }
+    ::close(listener);
+    return pairs;
+}
+
+// ---- the select engine ---------------------------------------------------------------------------
+
+class EchoHandler : public ILinkEventHandler {
+public:
+    void OnReadyToServe(std::int32_t) override {}
+    void OnMigrated() override {}
+    void OnClose(std::uint8_t) override {}
+    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
+    {
+        Tamsel::PacketPtr copy(new Tamsel::Packet(packet->GetUnreadSize(), Tamsel::Packet::Unfilled{}));
+        copy->writeInto(packet->GetReadPtr(), packet->GetUnreadSize());
+        return GetSession()->SendMsgPacket(copy);
+    }
+    bool OnRecvMsgPacketNoHeader(Tamsel::PacketPtr) override { return true; }
+    bool OnRecvMsgTCPRaw(Tamsel::PacketPtr) override { return true; }
+    bool OnRecvHttpRequest(const SHttpRequest&) override { return true; }
+    bool OnRecvHttpResponse(const SHttpResponse&) override { return true; }
+    bool OnHeartBeatTimeOut(std::int32_t) override { return true; }
+    bool OnWrongPacketFormat(std::uint32_t) override { return true; }
+    std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
+};
+
+class EchoManager : public ILinkEventHandlerManager {
+public:
+    LinkEventHandlerPtr CreateLinkEventHandler(ServiceInfo*, INetworkSession* session) override
+    {
+        session->SetOutMsgHighWaterMark(1u << 30);
+        ++links;
+        return LinkEventHandlerPtr(new EchoHandler());
+    }
+    bool OnTimer(IEventHandler*) override { return true; }
+    void OnSignal(IEventHandler*, std::int32_t) override {}
+    void OnLogicUpdate(const Tamsel::String&) override {}
+    void OnConnectFailed(ServiceInfo*) override {}
+    void OnExit() override {}
+
+    std::atomic<int> links{0};
+};
+
+void WaitForLinks(const std::atomic<int>& links, int count)
+{
+    while (links.load() < count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The accepted ends served by the select engine's workers, the links dealt out in turn.
+class SelectServer {
+public:
+    explicit SelectServer(const std::vector<int>& accepted)
+    {
+        Tamsel::Vector<Tamsel::String> workers;
+        for (int i = 0; i < kServerThreads; ++i)
+            workers.push_back(("W" + std::to_string(i)).c_str());
+        _engine.Initialize(&_manager, workers);
+        for (const Tamsel::String& worker : workers)
+            _engine.AddServiceInfo(ServiceInfoBase(worker, SRawAddr("127.0.0.1", 0), true, eProtocolTCP, 2, worker, "", 0, -1));
+        _engine.Start();
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            sockaddr_in peer{};
+            socklen_t length = sizeof(peer);
+            ::getpeername(accepted[i], reinterpret_cast<sockaddr*>(&peer), &length);
+            InetAddr remote;
+            remote = peer;
+            _engine.GetImp().AssignAcceptedLink(accepted[i], remote, _engine.GetServiceInfo(workers[i % workers.size()]));
+        }
+        WaitForLinks(_manager.links, static_cast<int>(accepted.size()));
+    }
+    ~SelectServer()
+    {
+        _engine.SendStop();
+        _engine.Wait();
+    }
+
+private:
+    EchoManager _manager;
+    Network_Reactor _engine;
+};
+
+// ---- Asio ----------------------------------------------------------------------------------------
+
+// Reads a frame, then writes a copy back while it reads the next; one strand per link.
+class AsioEchoLink : public std::enable_shared_from_this<AsioEchoLink> {
+public:
+    AsioEchoLink(asio::io_context& io, int socket) : _socket(io), _strand(asio::make_strand(io))
+    {
+        _socket.assign(asio::ip::tcp::v4(), socket);
+    }
+    void Start() { _ReadHeader(); }
+
+private:
+    void _ReadHeader()
+    {
+        asio::async_read(_socket, asio::buffer(_header),
+                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                             if (!error)
+                                 self->_ReadBody();
+                         }));
+    }
+    void _ReadBody()
+    {
+        _body.resize(kHeader + FrameHeader::Read(_header).length);
+        std::memcpy(_body.data(), _header, kHeader);
+        asio::async_read(_socket, asio::buffer(_body.data() + kHeader, _body.size() - kHeader),
+                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                             if (error)
+                                 return;
+                             self->_queue.push_back(self->_body);
+                             if (self->_queue.size() == 1)
+                                 self->_WriteFront();
+                             self->_ReadHeader();
+                         }));
+    }
+    void _WriteFront()
+    {
+        asio::async_write(_socket, asio::buffer(_queue.front()),
+                          asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                              if (error)
+                                  return;
+                              self->_queue.pop_front();
+                              if (!self->_queue.empty())
+                                  self->_WriteFront();
+                          }));
+    }
+
+    asio::ip::tcp::socket _socket;
+    asio::strand<asio::io_context::executor_type> _strand;
+    std::uint8_t _header[kHeader] = {};
+    Bytes _body;
+    std::deque<Bytes> _queue;
+};
+
+class AsioServer {
+public:
+    explicit AsioServer(const std::vector<int>& accepted)
+    {
+        for (int socket : accepted)
+            std::make_shared<AsioEchoLink>(_io, socket)->Start();
+        for (int i = 0; i < kServerThreads; ++i)
+            _threads.emplace_back([this] { _io.run(); });
+    }
+    ~AsioServer()
+    {
+        _io.stop();
+        for (auto& thread : _threads)
+            thread.join();
+    }
+
+private:
+    asio::io_context _io;
+    std::vector<std::thread> _threads;
+};
+
+// ---- the runs ------------------------------------------------------------------------------------
+
+struct SCase {
+    std::uint32_t frameSize;
+    int links;
+};
+
+std::uint32_t FramesPerLink(const SCase& row, bool latency)
+{
+    const std::uint32_t perLink = row.frameSize <= 1024 ? 4000 : 400;
+    return latency ? perLink / 4 : perLink;
+}
+
+double Quantile(std::vector<std::uint64_t>& trips, double q)
+{
+    if (trips.empty())
+        return 0;
+    std::sort(trips.begin(), trips.end());
+    return static_cast<double>(trips[std::min(trips.size() - 1, static_cast<std::size_t>(q * static_cast<double>(trips.size())))]);
+}
+
+// Latency runs report the p50 round trip as their time, so that the printed ratio compares
+// medians; throughput runs report the time of their batch.
+template <class Server>
+void Echo(benchmark::State& state, SCase row, bool latency)
+{
+    SPairs pairs = ConnectPairs(row.links);
+    Server server(pairs.accepted);
+    Driver driver(pairs.clients, row.frameSize);
+    const std::uint32_t perLink = FramesPerLink(row, latency);
+    const std::uint32_t window = latency ? 1 : kThroughputWindow;
+    std::vector<std::uint64_t> trips;
+    std::vector<std::uint64_t> all;
+    driver.Run(perLink, window, trips);
+    for (auto _ : state) {
+        trips.clear();
+        const Clock::time_point start = Clock::now();
+        driver.Run(perLink, window, trips);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        all.insert(all.end(), trips.begin(), trips.end());
+        state.SetIterationTime(latency ? Quantile(trips, 0.5) * 1e-9 : seconds);
+    }
+    const auto frames = static_cast<std::int64_t>(state.iterations()) * perLink * row.links;
+    if (!latency) {
+        state.SetItemsProcessed(frames);
+        state.SetBytesProcessed(frames * row.frameSize);
+    }
+    state.counters["p50_us"] = Quantile(all, 0.50) / 1000;
+    state.counters["p99_us"] = Quantile(all, 0.99) / 1000;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The CPU time the whole process uses in one second while 64 links of the server stay silent
+// (this thread sleeps meanwhile); reported as the iteration's time.
+template <class Server>
+void Idle(benchmark::State& state)
+{
+    SPairs pairs = ConnectPairs(64);
+    Server server(pairs.accepted);
+    Driver driver(pairs.clients, 64);
+    std::vector<std::uint64_t> trips;
+    // Every link has written once, then nothing moves.
+    driver.Run(1, 1, trips);
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double used = ProcessCpuSeconds() - before;
+        state.SetIterationTime(std::max(used, 1e-6));
+        state.counters["cpu_ms_per_s"] = used * 1000;
+    }
+}
+
+std::string CaseName(const char* what, const SCase& row)
+{
+    const std::string size = row.frameSize < 1024 ? std::to_string(row.frameSize) + "B"
+                                                   : std::to_string(row.frameSize / 1024) + "KiB";
+    return std::string(what) + "/" + size + "/" + std::to_string(row.links) + "link";
+}
+
+template <class Server>
+void Register(const std::string& name, bool latency, SCase row)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [row, latency](benchmark::State& state) { Echo<Server>(state, row, latency); })
+        ->UseManualTime()
+        ->Iterations(latency ? 20 : 5)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+const bool g_registered = [] {
+    for (const bool latency : {true, false}) {
+        for (const std::uint32_t frameSize : {64u, 16384u}) {
+            for (const int links : {1, 16}) {
+                const SCase row{frameSize, links};
+                const std::string name = CaseName(latency ? "SelectEchoLatency" : "SelectEchoThroughput", row);
+                Register<SelectServer>(name + "[ours]", latency, row);
+                Register<AsioServer>(name + "[peer]", latency, row);
+            }
+        }
+    }
+    for (const auto& [name, idle] : {std::pair{"SelectIdle64Links[ours]", &Idle<SelectServer>},
+                                     std::pair{"SelectIdle64Links[peer]", &Idle<AsioServer>}})
+        benchmark::RegisterBenchmark(name, idle)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
