@@ -26,7 +26,9 @@ class Reactor_Thread_Unit;
 //
 // Life is counted: whoever holds the session (its reactor, or a datagram table) owns one
 // reference and every task that names it one more. HandleClose and HandleExit give the holder's
-// back; the last reference deletes the session and closes a socket it still has.
+// back; the last reference deletes the session and closes a socket it still has. So a session may
+// be gone as soon as its link handler's OnClose has returned, or its own ShutDown has: a caller
+// that still wants to use it then holds a reference of its own (AddRef, Release).
 class Reactor_Service_Handler_Base : public IEventHandler, public NetworkSessionBase {
 public:
     // The fixed step of the ping and pong-wait counters, whatever time really passed.

@@ -201,11 +201,17 @@ TEST(SelectSessionTest, PeerCloseAndShutDownEachTellTheHandlerOnce)
     EXPECT_EQ(manager.Recorder(0).Closes(), (std::vector<std::uint8_t>{eLinkClosePeerDisconnect}));
     EXPECT_TRUE(logs.Contains("closed gracefully. Remote address: [127.0.0.1:", "Network"));
 
-    INetworkSession* session = manager.Links().at(1).session;
+    // The worker may close and drop the session as soon as the first call returns: the test holds
+    // it for its second call.
+    auto* session = dynamic_cast<Reactor_Service_Handler_Base*>(manager.Links().at(1).session);
+    ASSERT_NE(session, nullptr);
+    session->AddRef();
     session->ShutDown(eLinkCloseOperationTimeOut, true);
     session->ShutDown(eLinkCloseLocal, true);
     EXPECT_TRUE(staying.SeesClosed());
+    EXPECT_TRUE(WaitUntil([&] { return !manager.Recorder(1).Closes().empty(); }));
     EXPECT_EQ(manager.Recorder(1).Closes(), (std::vector<std::uint8_t>{eLinkCloseOperationTimeOut}));
+    session->Release();
     EXPECT_TRUE(WaitUntil([&] { return AllLinksGone(*service); }));
 }
 
