@@ -74,6 +74,12 @@ public:
 
     std::size_t Size() const { return m_size.load(std::memory_order_relaxed); }
 
+    void Clear()
+    {
+        ScopedLock lock(m_mutex);
+        m_queue.clear();
+    }
+
 private:
     typename Detail::QueueLock<Mutex>::Type m_mutex;
     std::deque<T, Alloc> m_queue;

@@ -64,6 +64,12 @@ public:
     void Format(const char16_t* format, ...);
     bool Trim();
     bool SimplifyWhiteSpace();
+    // Fills the lowest-numbered placeholder "%0" to "%15" that occurs, its first occurrence only,
+    // with the argument (narrow text read as ANSI, or the number in decimal); false, unchanged,
+    // when none occurs. Successive calls fill %1, %2 ... in the order of their numbers. The search
+    // is for the text itself, so without a %1 the "%1" of a "%10" is filled, leaving its 0 behind.
+    bool Arg(const String& text);
+    bool Arg(std::uint16_t number);
 
     // The narrow forms live in the object until the next narrow request, assignment, append or
     // destruction. Each request converts the current text again.
@@ -95,6 +101,7 @@ public:
     bool ToFloat4(float& a, float& b, float& c, float& d) const;
 
 private:
+    bool _FillLowestPlaceholder(const WString& argument);
     template <class T>
     bool _ParseNumbers(std::size_t count, Vector<T>& out) const;
     void _DropNarrow();

@@ -23,7 +23,7 @@ void WriteAddressArea(std::uint8_t* area, const sockaddr_in& address)
 } // namespace
 
 Asynch_Accept_Result::Asynch_Accept_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                                           std::uint32_t act, std::uint32_t bytesToRead, SocketHandle listenHandle,
+                                           AsynchAct act, std::uint32_t bytesToRead, SocketHandle listenHandle,
                                            SocketHandle acceptHandle)
     : Asynch_Result(handler, messageBlock, act), _bytesToRead(bytesToRead), _listenHandle(listenHandle),
       _acceptHandle(acceptHandle)
@@ -64,7 +64,7 @@ void Asynch_Accept_Result::addresses(InetAddr& local, InetAddr& remote) const
 }
 
 std::int32_t Asynch_Accept::accept(const Tamsel::PacketPtr& messageBlock, std::uint32_t bytesToRead,
-                                   std::uint32_t act, int addressFamily)
+                                   AsynchAct act, int addressFamily)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Accept " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
     const std::uint64_t needed = std::uint64_t{bytesToRead} + 2 * Asynch_Accept_Result::kAddressAreaBytes;

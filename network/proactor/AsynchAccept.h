@@ -13,7 +13,7 @@ class Asynch_Accept_Result : public Asynch_Result {
 public:
     static constexpr std::uint32_t kAddressAreaBytes = 32;
 
-    Asynch_Accept_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock, std::uint32_t act,
+    Asynch_Accept_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock, AsynchAct act,
                          std::uint32_t bytesToRead, SocketHandle listenHandle, SocketHandle acceptHandle);
 
     // A failed accept closes its socket and reports -1 as accept_handle().
@@ -36,7 +36,7 @@ public:
     // Posts one accept on the listening socket. The packet needs room for the first bytes and the
     // two address areas. The descriptor of the connection is made here, so a process out of
     // descriptors fails now rather than in the completion. 1 done at once, 0 pending, -1.
-    std::int32_t accept(const Tamsel::PacketPtr& messageBlock, std::uint32_t bytesToRead, std::uint32_t act,
+    std::int32_t accept(const Tamsel::PacketPtr& messageBlock, std::uint32_t bytesToRead, AsynchAct act,
                         int addressFamily);
     // Drops the handler and forgets the listening socket. 0.
     std::int32_t cancel() override;

@@ -8,7 +8,7 @@
 namespace Network {
 
 Asynch_Read_Dgram_Result::Asynch_Read_Dgram_Result(const AsynchHandlerPtr& handler,
-                                                   const Tamsel::PacketPtr& messageBlock, std::uint32_t act,
+                                                   const Tamsel::PacketPtr& messageBlock, AsynchAct act,
                                                    std::uint32_t bytesToRead, std::uint32_t flags, SocketHandle handle)
     : Asynch_Result(handler, messageBlock, act), _bytesToRead(bytesToRead), _flags(flags), _socket(handle)
 {
@@ -44,7 +44,7 @@ void Asynch_Read_Dgram_Result::remote_address(InetAddr& address) const
 }
 
 Asynch_Write_Dgram_Result::Asynch_Write_Dgram_Result(const AsynchHandlerPtr& handler,
-                                                     const Tamsel::PacketPtr& messageBlock, std::uint32_t act,
+                                                     const Tamsel::PacketPtr& messageBlock, AsynchAct act,
                                                      std::uint32_t bytesToWrite, std::uint32_t flags,
                                                      SocketHandle handle)
     : Asynch_Result(handler, messageBlock, act), _bytesToWrite(bytesToWrite), _flags(flags), _socket(handle)
@@ -64,7 +64,7 @@ void Asynch_Write_Dgram_Result::complete(std::uint32_t bytesTransferred, int suc
 }
 
 std::int32_t Asynch_Read_Dgram::recvfrom(const Tamsel::PacketPtr& messageBlock, std::uint32_t& bytesReceived,
-                                         std::uint32_t flags, int, std::uint32_t act)
+                                         std::uint32_t flags, int, AsynchAct act)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
     bytesReceived = 0;
@@ -89,7 +89,7 @@ std::int32_t Asynch_Read_Dgram::recvfrom(const Tamsel::PacketPtr& messageBlock, 
 }
 
 std::int32_t Asynch_Write_Dgram::sendto(const Tamsel::PacketPtr& messageBlock, std::uint32_t&, std::uint32_t flags,
-                                        const InetAddr& remoteAddress, std::uint32_t act)
+                                        const InetAddr& remoteAddress, AsynchAct act)
 {
     if (!messageBlock)
         return -1;

@@ -11,7 +11,7 @@ namespace Network {
 class Asynch_Read_Dgram_Result : public Asynch_Result {
 public:
     Asynch_Read_Dgram_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                             std::uint32_t act, std::uint32_t bytesToRead, std::uint32_t flags, SocketHandle handle);
+                             AsynchAct act, std::uint32_t bytesToRead, std::uint32_t flags, SocketHandle handle);
 
     void complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error) override;
 
@@ -34,7 +34,7 @@ private:
 class Asynch_Write_Dgram_Result : public Asynch_Result {
 public:
     Asynch_Write_Dgram_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                              std::uint32_t act, std::uint32_t bytesToWrite, std::uint32_t flags, SocketHandle handle);
+                              AsynchAct act, std::uint32_t bytesToWrite, std::uint32_t flags, SocketHandle handle);
 
     void complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error) override;
 
@@ -54,7 +54,7 @@ public:
     // datagram's own size comes with the completion). Completions of a cancelled operation tell
     // nobody. 1 done at once, 0 pending, -1.
     virtual std::int32_t recvfrom(const Tamsel::PacketPtr& messageBlock, std::uint32_t& bytesReceived,
-                                  std::uint32_t flags, int protocolFamily, std::uint32_t act);
+                                  std::uint32_t flags, int protocolFamily, AsynchAct act);
 };
 
 class Asynch_Write_Dgram : public Asynch_Operation {
@@ -62,7 +62,7 @@ public:
     // Sends the packet's unread bytes (none: an empty datagram) to the address. bytesSent is left
     // as it is; the count comes with the completion. 1 done at once, 0 pending, -1.
     virtual std::int32_t sendto(const Tamsel::PacketPtr& messageBlock, std::uint32_t& bytesSent,
-                                std::uint32_t flags, const InetAddr& remoteAddress, std::uint32_t act);
+                                std::uint32_t flags, const InetAddr& remoteAddress, AsynchAct act);
 };
 
 } // namespace Network

@@ -7,7 +7,7 @@ namespace Network {
 std::atomic<std::int32_t> Asynch_Result::s_liveCount{0};
 
 Asynch_Result::Asynch_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                             std::uint32_t act)
+                             AsynchAct act)
     : _handler(handler), _act(act), _messageBlock(messageBlock)
 {
     s_liveCount.fetch_add(1, std::memory_order_relaxed);

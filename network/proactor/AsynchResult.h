@@ -13,6 +13,10 @@
 
 namespace Network {
 
+// The completion token of an operation, handed back unchanged with its result. The engine passes
+// the ServiceInfo of the service the operation works for, so it is as wide as a pointer.
+using AsynchAct = std::uintptr_t;
+
 // One outstanding call of the completion port: the port's record, a counted reference to the
 // handler to tell, the packet the data moves into or out of, and the outcome. A start call makes
 // it; if the call starts, the proactor's worker that takes its completion calls complete() once
@@ -20,14 +24,14 @@ namespace Network {
 // result is counted, so that a stop can wait for the outstanding calls.
 class Asynch_Result : public Tamsel::Object, public Overlapped {
 public:
-    Asynch_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock, std::uint32_t act);
+    Asynch_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock, AsynchAct act);
     ~Asynch_Result() override;
 
     // Stores the outcome, works on the packet and calls the handler's slot (none when empty).
     virtual void complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error);
 
     const AsynchHandlerPtr& handler() const { return _handler; }
-    std::uint32_t act() const { return _act; }
+    AsynchAct act() const { return _act; }
     std::uint32_t bytes_transferred() const { return _bytesTransferred; }
     const Tamsel::PacketPtr& message_block() const { return _messageBlock; }
     int success() const { return _success; }
@@ -42,7 +46,7 @@ protected:
     void _StoreOutcome(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error);
 
     AsynchHandlerPtr _handler;
-    std::uint32_t _act;
+    AsynchAct _act;
     std::uint32_t _bytesTransferred = 0;
     Tamsel::PacketPtr _messageBlock;
     int _success = 0;

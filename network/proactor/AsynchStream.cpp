@@ -9,7 +9,7 @@
 namespace Network {
 
 Asynch_Read_Stream_Result::Asynch_Read_Stream_Result(const AsynchHandlerPtr& handler,
-                                                     const Tamsel::PacketPtr& messageBlock, std::uint32_t act,
+                                                     const Tamsel::PacketPtr& messageBlock, AsynchAct act,
                                                      std::uint32_t bytesToRead, SocketHandle handle)
     : Asynch_Result(handler, messageBlock, act), _bytesToRead(bytesToRead), _socket(handle)
 {
@@ -32,7 +32,7 @@ void Asynch_Read_Stream_Result::complete(std::uint32_t bytesTransferred, int suc
 }
 
 Asynch_Write_Stream_Result::Asynch_Write_Stream_Result(const AsynchHandlerPtr& handler,
-                                                       const Tamsel::PacketPtr& messageBlock, std::uint32_t act,
+                                                       const Tamsel::PacketPtr& messageBlock, AsynchAct act,
                                                        std::uint32_t bytesToWrite, SocketHandle handle)
     : Asynch_Result(handler, messageBlock, act), _bytesToWrite(bytesToWrite), _socket(handle)
 {

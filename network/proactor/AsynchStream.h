@@ -9,7 +9,7 @@ namespace Network {
 class Asynch_Read_Stream_Result : public Asynch_Result {
 public:
     Asynch_Read_Stream_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                              std::uint32_t act, std::uint32_t bytesToRead, SocketHandle handle);
+                              AsynchAct act, std::uint32_t bytesToRead, SocketHandle handle);
     ~Asynch_Read_Stream_Result() override;
 
     void complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error) override;
@@ -27,7 +27,7 @@ private:
 class Asynch_Write_Stream_Result : public Asynch_Result {
 public:
     Asynch_Write_Stream_Result(const AsynchHandlerPtr& handler, const Tamsel::PacketPtr& messageBlock,
-                               std::uint32_t act, std::uint32_t bytesToWrite, SocketHandle handle);
+                               AsynchAct act, std::uint32_t bytesToWrite, SocketHandle handle);
 
     void complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey, EIoError error) override;
 

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Network {
 
 class Asynch_Result;
 class Proactor_Worker;
+class ServiceInfo;
 
 // The heart of the completion-port engine: the completion port, the worker threads that take
 // completions from it and run their handlers, the worker unit "Proactor_Worker" for timers,
@@ -88,6 +90,13 @@ public:
     std::int32_t shutdown_socket(SocketHandle handle);
     std::int32_t close_socket(SocketHandle handle);
 
+    // Starts a stream connection to the service's address through the proactor's one connector,
+    // made on the first call. The outcome arrives later: a new session, or the manager's
+    // OnConnectFailed for the service. 0, or -1 when nothing was started.
+    std::int32_t TCP_Connect(ServiceInfo* service, std::int32_t timeoutMilliseconds);
+    // Cancels the connector: pending connects are given up and later completions ignored.
+    void CancelIo();
+
     CompletionPort& GetCompletionPort() { return completion_port_; }
     std::size_t GetWorkerThreadCount() const { return worker_units_.size(); }
     // How long SendStop waits for outstanding operations, and in which steps (engine clock).
@@ -117,6 +126,10 @@ private:
     std::vector<SWorkerUnit> worker_units_;
     std::int32_t _stopWaitLimit = kStopWaitLimitMilliseconds;
     std::int32_t _stopWaitStep = kStopWaitStepMilliseconds;
+
+    // Made by the first TCP_Connect, which may come from several threads at once.
+    std::mutex _connectorMutex;
+    AsynchHandlerPtr tcp_connector_;
 };
 
 } // namespace Network

@@ -42,7 +42,8 @@ std::int32_t Proactor_DelayTask::_Register(Proactor_Worker& worker)
     if (reactor.RegisterHandler(_handler) != 0) {
         _LogRegisterFailure();
         if (!_IsTracked()) {
-            delete _handler;
+            // A watcher's life is its own: it is told, and lets itself go.
+            _handler->HandleClose();
             return -1;
         }
         handles.Update(_handler, EState::eRetired);

@@ -1,0 +1,233 @@
+#include "network/proactor/ProactorTCPServiceHandler.h"
+
+#include "engine/system/Thread.h"
+#include "engine/text/GString.h"
+#include "network/LinkCloseReason.h"
+#include "network/NetworkLog.h"
+#include "network/PacketLimits.h"
+#include "network/ServiceInfo.h"
+#include "network/proactor/Proactor.h"
+#include "protocol/FrameHeader.h"
+
+namespace Network {
+
+namespace {
+
+std::uint32_t CurrentThread()
+{
+    return Tamsel::Thread::GetCurrentThreadId();
+}
+
+// The configured text with every written "\r\n" turned into a real line end.
+Tamsel::String WithLineEnds(Tamsel::String text)
+{
+    for (std::size_t at = text.find("\\r\\n"); at != Tamsel::String::npos; at = text.find("\\r\\n"))
+        text.replace(at, 4, "\r\n");
+    return text;
+}
+
+} // namespace
+
+Proactor_TCP_Service_Handler::Proactor_TCP_Service_Handler()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
+}
+
+Proactor_TCP_Service_Handler::~Proactor_TCP_Service_Handler()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Proactor_TCP_Service_Handler::~Proactor_TCP_Service_Handler, heandler "
+                                        << this << " , thread " << CurrentThread());
+}
+
+// ---- opening -----------------------------------------------------------------------------------
+
+void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHandle socket, const Tamsel::PacketPtr&)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << ", socket " << socket << " , thread " << CurrentThread());
+    if (_proactor)
+        _proactor->handlers_[static_cast<std::uint32_t>(socket)] = self;
+    _write.open(self, socket);
+    _read.open(self, socket);
+    _SendGatewayLine();
+    const ServiceInfo* service = GetServiceInfo();
+    if (GetProtocolType() != eProtocolTCPS) {
+        _CreateLinkEventHandler();
+    } else {
+        _StartSessionTimer();
+        if (service->IsServer) {
+            NETLOG(Tamsel::LOG_LEVEL_DEBUG, "SendPublicKey ");
+            _SendInternalMsg(ePacketInternal, _MakeSendPublicKey());
+        }
+    }
+    _init_read();
+}
+
+void Proactor_TCP_Service_Handler::_SendGatewayLine()
+{
+    ServiceInfo* service = GetServiceInfo();
+    if (!service || service->IsServer || service->QQTGWString.empty() || service->SentMsgCount.Get() != 0)
+        return;
+    // Only the first connection of a service sends it.
+    service->SentMsgCount.Add(1);
+    Tamsel::GString line(WithLineEnds(service->QQTGWString), Tamsel::GString::ENCODING_UTF8);
+    line.Arg(service->Address.Host);
+    line.Arg(service->Address.Port);
+    const Tamsel::String bytes(line.ToUTF8());
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "Send QQ TGW first msg: " << bytes);
+    SendMsgBinaryRawTCP(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+void Proactor_TCP_Service_Handler::_init_read()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
+    if (_IsShuttingDownLogged("session is shuting down, handler "))
+        return;
+    if (!_receive)
+        _receive.emplace(ReadBufferSize, MaxPacketSize / 2);
+    std::uint32_t room = 0;
+    _receive->PrepareWrite(room);
+    const Tamsel::PacketPtr& block = _receive->GetData();
+    if (_OnOpenSocket([&] { return _read.read(block, room); }) == -1)
+        ShutDown(eLinkCloseInitReadError, true);
+}
+
+void Proactor_TCP_Service_Handler::handle_read_stream(const Asynch_Read_Stream_Result& result)
+{
+    if (_CompletionEndsLink(result, "session is shutting down, handler: "))
+        return;
+    // The completion has committed the bytes to the block that _receive holds.
+    if (!_ParseRecvDataAndNotify(_receive->GetData())) {
+        ShutDown(eLinkCloseInvalidPacketFormat, true);
+        return;
+    }
+    _init_read();
+}
+
+// ---- writing -----------------------------------------------------------------------------------
+
+bool Proactor_TCP_Service_Handler::_init_write(Tamsel::PacketPtr packet)
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
+    if (!packet)
+        return false;
+    if (_IsShuttingDownLogged("session is shuting down, handler "))
+        return false;
+    OutMsgQueue& queue = GetOutMsgQueue();
+    EWrite outcome = EWrite::eIdle;
+    std::uint32_t queued = 0;
+    {
+        Tamsel::ScopedLock lock(_writeLock);
+        if (!packet->GetNext() && _writeIdle && queue.Size() == 0) {
+            // Nothing waits: straight to the wire.
+            outcome = _Write(packet);
+        } else {
+            for (Tamsel::PacketPtr block = packet; block; block = block->GetNext())
+                queue.Push(block);
+            queued = static_cast<std::uint32_t>(queue.Size());
+            if (queued < GetOutMsgHighWaterMark()) {
+                queued = 0;
+                outcome = _WriteNext();
+            }
+        }
+    }
+    if (queued != 0) {
+        if (!_AskHighWaterMark(queued))
+            return false;
+        Tamsel::ScopedLock lock(_writeLock);
+        outcome = _WriteNext();
+    }
+    if (outcome != EWrite::eFailed)
+        return true;
+    ShutDown(eLinkCloseInitWriteError, true);
+    return false;
+}
+
+bool Proactor_TCP_Service_Handler::_AskHighWaterMark(std::uint32_t queued)
+{
+    // Outside the write lock: the handler may take locks of its own that senders hold while they
+    // send. An encrypted link has no handler before its key is set; its queue simply grows.
+    const LinkEventHandlerPtr handler = GetLinkEventHandler();
+    const std::int32_t answer = handler ? handler->OnOutMsgHighWaterMark(queued) : 0;
+    if (answer != 1 && answer != 2)
+        return true;
+    {
+        Tamsel::ScopedLock lock(_writeLock);
+        GetOutMsgQueue().Clear();
+    }
+    if (answer == 2)
+        ShutDown(eLinkCloseHighWaterMark, true);
+    return false;
+}
+
+void Proactor_TCP_Service_Handler::_init_write()
+{
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
+    if (_IsShuttingDownLogged("session is shuting down, handler "))
+        return;
+    EWrite outcome;
+    {
+        Tamsel::ScopedLock lock(_writeLock);
+        outcome = _WriteNext();
+    }
+    if (outcome == EWrite::eFailed)
+        ShutDown(eLinkCloseInitWriteError, true);
+}
+
+Proactor_TCP_Service_Handler::EWrite Proactor_TCP_Service_Handler::_WriteNext()
+{
+    if (!_writeIdle)
+        return EWrite::eBusy;
+    Tamsel::PacketPtr next;
+    if (!GetOutMsgQueue().Pop(next))
+        return EWrite::eIdle;
+    return _Write(next);
+}
+
+Proactor_TCP_Service_Handler::EWrite Proactor_TCP_Service_Handler::_Write(const Tamsel::PacketPtr& packet)
+{
+    _writeIdle = false;
+    const std::uint32_t size = packet->GetUnreadSize();
+    return _OnOpenSocket([&] { return _write.write(packet, size); }) == -1 ? EWrite::eFailed : EWrite::eStarted;
+}
+
+void Proactor_TCP_Service_Handler::handle_write_stream(const Asynch_Write_Stream_Result& result)
+{
+    if (_CompletionEndsLink(result, "session is shutting down, handler "))
+        return;
+    // The completion has moved the packet's read position past what went out.
+    const Tamsel::PacketPtr& packet = result.message_block();
+    const std::uint32_t rest = packet->GetUnreadSize();
+    if (rest > 0) {
+        // The rest of this packet goes before anything queued.
+        NETLOG(Tamsel::LOG_LEVEL_DEBUG, "has unsend data. size " << rest);
+        if (_OnOpenSocket([&] { return _write.write(packet, rest); }) == -1)
+            ShutDown(eLinkCloseWriteError, true);
+        return;
+    }
+    EWrite outcome;
+    {
+        Tamsel::ScopedLock lock(_writeLock);
+        _writeIdle = true;
+        outcome = _WriteNext();
+    }
+    if (outcome == EWrite::eFailed)
+        ShutDown(eLinkCloseInitWriteError, true);
+}
+
+// ---- shut-down ---------------------------------------------------------------------------------
+
+void Proactor_TCP_Service_Handler::ShutDown(std::uint8_t reason, bool notify)
+{
+    AsynchHandlerPtr keep;
+    if (!_BeginSessionShutDown(reason, keep))
+        return;
+    // Later starts find no session; the receive block stays with the read path, whose pending
+    // completion finds the session shutting down.
+    _write.cancel();
+    _read.cancel();
+    _FinishSessionShutDown(reason, notify);
+}
+
+} // namespace Network
