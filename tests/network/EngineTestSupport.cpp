@@ -190,9 +190,11 @@ void RunningEngine::Stop()
     engine.Wait();
 }
 
-Proactor_TCP_Service_Handler* OpenServerSession(ServiceInfo* service, int socket)
+Proactor_TCP_Service_Handler* OpenAcceptedSession(ServiceInfo* service, int socket,
+                                                  Proactor_TCP_Service_Handler* session)
 {
-    auto* session = new Proactor_TCP_Service_Handler();
+    if (!session)
+        session = new Proactor_TCP_Service_Handler();
     const AsynchHandlerPtr self(session);
     InetAddr remote;
     InetAddr local;

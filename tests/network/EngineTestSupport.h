@@ -11,6 +11,7 @@
 #include "network/LinkCloseReason.h"
 #include "network/ServiceInfo.h"
 #include "network/proactor/NetworkProactor.h"
+#include "network/proactor/Proactor.h"
 #include "network/proactor/ProactorTCPServiceHandler.h"
 
 #include <condition_variable>
@@ -110,9 +111,10 @@ private:
     bool m_stopped = false;
 };
 
-// The server end of an accepted connection, opened as an acceptor opens it. The session belongs
-// to the engine.
-Proactor_TCP_Service_Handler* OpenServerSession(ServiceInfo* service, int socket);
+// A session on an accepted connection, opened as an acceptor opens it (a new one unless given).
+// The session belongs to the engine.
+Proactor_TCP_Service_Handler* OpenAcceptedSession(ServiceInfo* service, int socket,
+                                                  Proactor_TCP_Service_Handler* session = nullptr);
 
 // The socket of a session the engine opened.
 SocketHandle SocketOf(INetworkSession* session);
