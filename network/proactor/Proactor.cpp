@@ -185,10 +185,13 @@ void Proactor::SetStopWaitLimits(std::int32_t limitMilliseconds, std::int32_t st
 void Proactor::SendStop()
 {
     NETLOG(Tamsel::LOG_LEVEL_INFO, "thread " << CurrentThread());
+    std::size_t live = 0;
     {
         Tamsel::ScopedLock lock(handlers_.GetMutex());
-        NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tShutdown I/O handlers(" << handlers_.GetMap().size() << ")... ");
+        live = handlers_.GetMap().size();
     }
+    // Logged outside the table's lock, which sessions take under their own locks.
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tShutdown I/O handlers(" << live << ")... ");
     // One at a time, outside the table's lock: a session takes itself out of the table while it
     // shuts down, and entries added meanwhile are cancelled as well.
     for (;;) {

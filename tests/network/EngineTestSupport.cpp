@@ -190,8 +190,7 @@ void RunningEngine::Stop()
     engine.Wait();
 }
 
-Proactor_TCP_Service_Handler* OpenAcceptedSession(ServiceInfo* service, int socket,
-                                                  Proactor_TCP_Service_Handler* session)
+AsynchHandlerPtr OpenAcceptedSession(ServiceInfo* service, int socket, Proactor_TCP_Service_Handler* session)
 {
     if (!session)
         session = new Proactor_TCP_Service_Handler();
@@ -200,7 +199,16 @@ Proactor_TCP_Service_Handler* OpenAcceptedSession(ServiceInfo* service, int sock
     InetAddr local;
     ConnectedAddresses(socket, remote, local);
     OpenServiceHandler(self, service, socket, remote, local, Tamsel::PacketPtr());
-    return session;
+    return self;
+}
+
+AsynchHandlerPtr CountedRef(INetworkSession* session)
+{
+    Proactor* proactor = Proactor::getSingletonPtr();
+    Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
+    const auto found = proactor->handlers_.GetMap().find(static_cast<std::uint32_t>(SocketOf(session)));
+    EXPECT_NE(found, proactor->handlers_.GetMap().end());
+    return found != proactor->handlers_.GetMap().end() ? found->second : AsynchHandlerPtr();
 }
 
 SocketHandle SocketOf(INetworkSession* session)

@@ -112,9 +112,12 @@ private:
 };
 
 // A session on an accepted connection, opened as an acceptor opens it (a new one unless given).
-// The session belongs to the engine.
-Proactor_TCP_Service_Handler* OpenAcceptedSession(ServiceInfo* service, int socket,
-                                                  Proactor_TCP_Service_Handler* session = nullptr);
+// The reference returned keeps it alive while the test uses it.
+AsynchHandlerPtr OpenAcceptedSession(ServiceInfo* service, int socket, Proactor_TCP_Service_Handler* session = nullptr);
+
+// A counted reference to a live session of the engine, so that the test may still use it after the
+// engine let it go.
+AsynchHandlerPtr CountedRef(INetworkSession* session);
 
 // The socket of a session the engine opened.
 SocketHandle SocketOf(INetworkSession* session);

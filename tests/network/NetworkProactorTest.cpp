@@ -25,6 +25,8 @@ ServiceInfoBase Description(const char* name, ProtocolType protocol, std::uint16
 
 TEST(NetworkProactorTest, RefusesWhatItCannotOpenThroughTheInterface)
 {
+    // Captured from before the engine's threads start.
+    Tamsel::ScopedLogCapture logs;
     EngineManager manager;
     RunningEngine running(manager);
     INetwork& network = running.engine;
@@ -63,7 +65,7 @@ TEST(NetworkProactorTest, RefusesWhatItCannotOpenThroughTheInterface)
     };
     for (const SRefusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
-        Tamsel::ScopedLogCapture logs;
+        logs.Clear();
         EXPECT_EQ(refusal.call(network), -1);
         for (const std::string& line : refusal.logged)
             EXPECT_TRUE(logs.Contains(line, "Network")) << line;
@@ -76,20 +78,18 @@ TEST(NetworkProactorTest, RefusesWhatItCannotOpenThroughTheInterface)
 
 TEST(NetworkProactorTest, StopsOnceAfterAStartAndRefusesConnectsFromThenOn)
 {
+    Tamsel::ScopedLogCapture logs;
     EngineManager manager;
     Network_Proactor engine;
     ASSERT_EQ(engine.Initialize(&manager, 2, 0), 0);
     ASSERT_EQ(engine.AddServiceInfo(Description("tcp", eProtocolTCP)), 0);
-    {
-        // Before a start there is nothing to stop: only a line, and the engine still starts.
-        Tamsel::ScopedLogCapture logs;
-        engine.SendStop();
-        EXPECT_TRUE(logs.Contains("Network is not started or is stopping, thread ", "Network"));
-    }
+    // Before a start there is nothing to stop: only a line, and the engine still starts.
+    engine.SendStop();
+    EXPECT_TRUE(logs.Contains("Network is not started or is stopping, thread ", "Network"));
     ASSERT_EQ(engine.Start(), 0);
     engine.SendStop();
     {
-        Tamsel::ScopedLogCapture logs;
+        logs.Clear();
         engine.SendStop();
         EXPECT_TRUE(logs.Contains("Network is not started or is stopping, thread ", "Network"));
         EXPECT_EQ(engine.TCP_Connect("tcp", 100), -1);

@@ -118,7 +118,8 @@ TEST_F(ProactorConnectTest, AConnectedLinkKnowsBothEndsAndNoticesASilentServerWi
     const int peer = listener.NextAccepted();
     ASSERT_GE(peer, 0);
     INetworkSession* session = manager.Links()[0].session;
-    EXPECT_EQ(manager.Recorder(0).ReadyCount(), 1);
+    // The handler hears that the link is ready once the manager has made it.
+    EXPECT_TRUE(ProactorTest::WaitUntil([&] { return manager.Recorder(0).ReadyCount() == 1; }));
     EXPECT_EQ(session->GetRemoteAddress().Host, "127.0.0.1");
     EXPECT_EQ(session->GetRemoteAddress().Port, listener.Port());
     EXPECT_EQ(session->GetLocalAddress().Port, PeerPort(peer));

@@ -43,7 +43,7 @@ protected:
         running.AddService("client", protocol, false, listener.Port());
     }
     // One more link; its server end.
-    Proactor_TCP_Service_Handler* Link()
+    AsynchHandlerPtr Link()
     {
         EXPECT_EQ(running.engine.TCP_Connect("client", 60000), 0);
         const int accepted = listener.NextAccepted();
@@ -152,7 +152,7 @@ TEST(EngineHeartbeatTest, APeerThatNeverAnswersPingsIsClosedWhenItsHandlerGivesU
     const sockaddr_in target = ProactorTest::Loopback(listener.Port());
     ASSERT_EQ(::connect(peer, reinterpret_cast<const sockaddr*>(&target), sizeof(target)), 0);
     auto* session = new PingingSession;
-    OpenAcceptedSession(service, listener.NextAccepted(), session);
+    const AsynchHandlerPtr keep = OpenAcceptedSession(service, listener.NextAccepted(), session);
     ASSERT_TRUE(manager.WaitForLinks(1));
     RecordingHandler& handler = manager.Recorder(0);
     handler.keepAfterHeartBeatTimeOut = false;

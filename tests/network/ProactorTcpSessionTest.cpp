@@ -56,6 +56,7 @@ protected:
         if (protocol != eProtocolTCPS) {
             ASSERT_TRUE(manager.WaitForLinks(1));
             session = manager.Links()[0].session;
+            keep = CountedRef(session);
         }
     }
     ~EngineLinkTest() override
@@ -69,6 +70,7 @@ protected:
     EngineManager manager;
     RunningEngine running;
     INetworkSession* session = nullptr;
+    AsynchHandlerPtr keep;
     int peer = -1;
 };
 

@@ -1,0 +1,586 @@
+#include "network/ILinkEventHandler.h"
+#include "network/INetworkSession.h"
+#include "network/PacketLimits.h"
+#include "network/ServiceInfo.h"
+#include "network/SessionCipher.h"
+#include "network/proactor/AsynchConnector.h"
+#include "network/proactor/NetworkProactor.h"
+#include "network/proactor/ProactorTCPServiceHandler.h"
+#include "protocol/FrameHeader.h"
+
+#include <asio.hpp>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Loopback echo of framed messages: each link keeps a window of frames in flight to an echo
+// server and measures every round trip. Ours: both ends are sessions of the completion-port
+// engine (the server ends opened on accepted sockets as an acceptor opens them). Peer: standalone
+// Asio doing the same framing (6-byte header, and on TCPS AES-CBC payloads under a session key)
+// with the same number of threads. The time ratio printed by the reporter is the inverse of the
+// message-rate ratio; the latency percentiles and their ratios are printed at the end.
+namespace {
+
+using namespace Network;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kThreads = 4;
+constexpr std::uint32_t kWindow = 8;
+constexpr std::size_t kHeader = FrameHeader::Size;
+constexpr std::uint8_t kPeerKey[kSessionKeyBytes] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+
+struct SCase {
+    // Payloads are whole cipher blocks, so that an encrypted frame is as long as a plain one.
+    std::uint32_t payload;
+    int links;
+    bool encrypted;
+};
+
+std::uint64_t NowNanoseconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// A frame whose payload starts with the time it was sent.
+void StampFrame(std::uint8_t* frame, std::uint32_t payload, std::uint16_t kind)
+{
+    FrameHeader{payload, kind}.Write(frame);
+    const std::uint64_t now = NowNanoseconds();
+    std::memcpy(frame + kHeader, &now, sizeof(now));
+}
+
+std::uint64_t StampOf(const std::uint8_t* frame)
+{
+    std::uint64_t sent = 0;
+    std::memcpy(&sent, frame + kHeader, sizeof(sent));
+    return sent;
+}
+
+// How many frames a link may still send in a run: exactly the run's count, whichever thread
+// sends (the starting one or the one that took an answer).
+class SendWindow {
+public:
+    void Reset(std::uint32_t perLink)
+    {
+        _perLink.store(perLink);
+        _sent.store(0);
+    }
+    bool Take() { return _sent.fetch_add(1) < _perLink.load(); }
+    std::uint32_t PerLink() const { return _perLink.load(); }
+
+private:
+    std::atomic<std::uint32_t> _perLink{0};
+    std::atomic<std::uint32_t> _sent{0};
+};
+
+// Round trips of one run, per link (each link records on one thread at a time).
+class RoundTrips {
+public:
+    explicit RoundTrips(int links) : _links(static_cast<std::size_t>(links)) {}
+
+    void Reset(std::uint32_t perLink)
+    {
+        for (auto& link : _links) {
+            link.clear();
+            link.reserve(perLink);
+        }
+        _done.store(0);
+    }
+    // True when this was the link's last one.
+    bool Add(int link, std::uint64_t sentAt, std::uint32_t perLink)
+    {
+        auto& trips = _links[static_cast<std::size_t>(link)];
+        trips.push_back(static_cast<std::uint32_t>((NowNanoseconds() - sentAt) / 1000));
+        if (trips.size() != perLink)
+            return false;
+        std::lock_guard lock(_mutex);
+        _done.fetch_add(1);
+        _changed.notify_all();
+        return true;
+    }
+    void WaitAll()
+    {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return _done.load() == static_cast<int>(_links.size()); });
+    }
+    // Microseconds at the quantile, over every link.
+    std::vector<std::uint32_t> All() const
+    {
+        std::vector<std::uint32_t> all;
+        for (const auto& link : _links)
+            all.insert(all.end(), link.begin(), link.end());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    std::vector<std::vector<std::uint32_t>> _links;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::atomic<int> _done{0};
+};
+
+double Quantile(const std::vector<std::uint32_t>& sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+}
+
+// ---- summary -------------------------------------------------------------------------------------
+
+struct SResult {
+    double messagesPerSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+};
+
+// Printed once the whole run is over: each case's rate and latency, ours against the peer's.
+class Summary {
+public:
+    void Record(const std::string& name, bool ours, const SResult& result)
+    {
+        std::lock_guard lock(_mutex);
+        (ours ? _ours : _peer)[name] = result;
+    }
+    ~Summary()
+    {
+        if (_ours.empty())
+            return;
+        std::printf("\n%-28s %12s %12s %9s %9s %9s %9s %8s %8s %8s\n", "echo (ours / peer)", "msg/s ours", "msg/s peer",
+                    "p50 us", "p50 peer", "p99 us", "p99 peer", "rate", "p50", "p99");
+        for (const auto& [name, ours] : _ours) {
+            const auto peer = _peer.find(name);
+            if (peer == _peer.end())
+                continue;
+            const SResult& theirs = peer->second;
+            std::printf("%-28s %12.0f %12.0f %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f\n", name.c_str(),
+                        ours.messagesPerSecond, theirs.messagesPerSecond, ours.p50, theirs.p50, ours.p99, theirs.p99,
+                        ours.messagesPerSecond / std::max(1.0, theirs.messagesPerSecond),
+                        ours.p50 / std::max(1.0, theirs.p50), ours.p99 / std::max(1.0, theirs.p99));
+        }
+        std::printf("(rate: > 1 is more messages per second; p50, p99: < 1 is faster)\n");
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, SResult> _ours;
+    std::map<std::string, SResult> _peer;
+};
+
+Summary g_summary;
+
+std::uint32_t MessagesPerLink(const SCase& row)
+{
+    return row.payload <= 1024 ? 2000 : 300;
+}
+
+int ListenOnLoopback(std::uint16_t& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(listener, 64);
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// ---- ours ----------------------------------------------------------------------------------------
+
+class HandlerBase : public ILinkEventHandler {
+public:
+    void OnReadyToServe(std::int32_t) override {}
+    void OnMigrated() override {}
+    void OnClose(std::uint8_t) override {}
+    bool OnRecvMsgPacketNoHeader(Tamsel::PacketPtr) override { return true; }
+    bool OnRecvMsgTCPRaw(Tamsel::PacketPtr) override { return true; }
+    bool OnRecvHttpRequest(const SHttpRequest&) override { return true; }
+    bool OnRecvHttpResponse(const SHttpResponse&) override { return true; }
+    bool OnHeartBeatTimeOut(std::int32_t) override { return true; }
+    bool OnWrongPacketFormat(std::uint32_t) override { return true; }
+    std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
+};
+
+// Sends back a copy of every frame, as a plain frame (the session encrypts it again on TCPS).
+class EchoHandler : public HandlerBase {
+public:
+    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
+    {
+        Tamsel::PacketPtr copy(new Tamsel::Packet(packet->GetUnreadSize(), Tamsel::Packet::Unfilled{}));
+        copy->writeInto(packet->GetReadPtr(), packet->GetUnreadSize());
+        FrameHeader::WriteKind(copy->GetReadPtr(), ePacketNormal);
+        return GetSession()->SendMsgPacket(copy);
+    }
+};
+
+class ClientHandler : public HandlerBase {
+public:
+    ClientHandler(RoundTrips& trips, int link, std::uint32_t payload) : _trips(trips), _link(link), _payload(payload) {}
+
+    void OnReadyToServe(std::int32_t) override { ready.store(true); }
+    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
+    {
+        if (!_trips.Add(_link, StampOf(packet->GetReadPtr()), _window.PerLink()))
+            _Send();
+        return true;
+    }
+    void Start(std::uint32_t perLink)
+    {
+        _window.Reset(perLink);
+        for (std::uint32_t i = 0; i < kWindow; ++i)
+            _Send();
+    }
+
+    std::atomic<bool> ready{false};
+
+private:
+    void _Send()
+    {
+        if (!_window.Take())
+            return;
+        Tamsel::PacketPtr frame(new Tamsel::Packet(static_cast<std::uint32_t>(kHeader) + _payload, Tamsel::Packet::Unfilled{}));
+        StampFrame(frame->GetWritePtr(), _payload, ePacketNormal);
+        frame->CommitWrite(static_cast<std::uint32_t>(kHeader) + _payload);
+        GetSession()->SendMsgPacket(frame);
+    }
+
+    RoundTrips& _trips;
+    int _link;
+    std::uint32_t _payload;
+    SendWindow _window;
+};
+
+class EchoManager : public ILinkEventHandlerManager {
+public:
+    EchoManager(RoundTrips& trips, std::uint32_t payload) : _trips(trips), _payload(payload) {}
+
+    LinkEventHandlerPtr CreateLinkEventHandler(ServiceInfo* service, INetworkSession*) override
+    {
+        if (service->IsServer)
+            return LinkEventHandlerPtr(new EchoHandler);
+        std::lock_guard lock(_mutex);
+        auto* client = new ClientHandler(_trips, static_cast<int>(clients.size()), _payload);
+        clients.push_back(Tamsel::SharedPtr<ClientHandler>(client));
+        return clients.back();
+    }
+    bool OnTimer(IEventHandler*) override { return true; }
+    void OnSignal(IEventHandler*, std::int32_t) override {}
+    void OnLogicUpdate(const Tamsel::String&) override {}
+    void OnConnectFailed(ServiceInfo*) override { std::fprintf(stderr, "echo: connect failed\n"); }
+    void OnExit() override {}
+
+    bool AllReady(std::size_t links)
+    {
+        std::lock_guard lock(_mutex);
+        return clients.size() == links
+               && std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client->ready.load(); });
+    }
+
+    std::vector<Tamsel::SharedPtr<ClientHandler>> clients;
+
+private:
+    RoundTrips& _trips;
+    std::uint32_t _payload;
+    std::mutex _mutex;
+};
+
+class EngineEcho {
+public:
+    explicit EngineEcho(const SCase& row) : _row(row), _trips(row.links), _manager(_trips, row.payload)
+    {
+        std::uint16_t port = 0;
+        _listener = ListenOnLoopback(port);
+        _engine.Initialize(&_manager, kThreads, 0);
+        const ProtocolType protocol = row.encrypted ? eProtocolTCPS : eProtocolTCP;
+        _engine.AddServiceInfo(ServiceInfoBase("echo", SRawAddr("127.0.0.1", port), true, protocol, 2, "", "", 0, -1));
+        _engine.AddServiceInfo(ServiceInfoBase("client", SRawAddr("127.0.0.1", port), false, protocol, 2, "", "", 0, -1));
+        _engine.Start();
+        ServiceInfo* server = _engine.GetServiceInfo("echo");
+        _acceptor = std::thread([this, server] {
+            for (int i = 0; i < _row.links; ++i) {
+                const int accepted = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (accepted < 0)
+                    return;
+                InetAddr remote;
+                InetAddr local;
+                ConnectedAddresses(accepted, remote, local);
+                OpenServiceHandler(AsynchHandlerPtr(new Proactor_TCP_Service_Handler), server, accepted, remote, local,
+                                   Tamsel::PacketPtr());
+            }
+        });
+        for (int i = 0; i < row.links; ++i)
+            _engine.TCP_Connect("client", 10000);
+        _acceptor.join();
+        while (!_manager.AllReady(static_cast<std::size_t>(row.links)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~EngineEcho()
+    {
+        _engine.SendStop();
+        _engine.Wait();
+        ::close(_listener);
+    }
+
+    void Run(std::uint32_t perLink)
+    {
+        _trips.Reset(perLink);
+        for (const auto& client : _manager.clients)
+            client->Start(perLink);
+        _trips.WaitAll();
+    }
+    const RoundTrips& Trips() const { return _trips; }
+
+private:
+    SCase _row;
+    RoundTrips _trips;
+    EchoManager _manager;
+    Network_Proactor _engine;
+    int _listener = -1;
+    std::thread _acceptor;
+};
+
+// ---- peer ----------------------------------------------------------------------------------------
+
+using Frame = std::vector<std::uint8_t>;
+
+// One end of a link: reads frames and writes them one at a time, in order, on its strand.
+class AsioLink : public std::enable_shared_from_this<AsioLink> {
+public:
+    AsioLink(asio::io_context& io, bool encrypted) : socket(io), _strand(asio::make_strand(io)), _encrypted(encrypted) {}
+    virtual ~AsioLink() = default;
+
+    void Read()
+    {
+        asio::async_read(socket, asio::buffer(_header), asio::bind_executor(_strand, [self = shared_from_this()](
+                                                                                    const asio::error_code& error, std::size_t) {
+            if (!error)
+                self->_ReadBody();
+        }));
+    }
+    // Sends a frame (a plain frame: encrypted here on TCPS).
+    void Send(Frame frame)
+    {
+        if (_encrypted) {
+            FrameHeader::WriteKind(frame.data(), ePacketEncrypted);
+            AesCbcEncryptInPlace(kPeerKey, frame.data() + kHeader, frame.size() - kHeader);
+        }
+        asio::post(_strand, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+            self->_queue.push_back(std::move(frame));
+            if (self->_queue.size() == 1)
+                self->_WriteFront();
+        });
+    }
+
+    asio::ip::tcp::socket socket;
+
+protected:
+    // A whole frame arrived, decrypted.
+    virtual void _OnFrame(Frame& frame) = 0;
+
+private:
+    void _ReadBody()
+    {
+        const std::uint32_t length = FrameHeader::Read(_header).length;
+        _body.resize(kHeader + length);
+        std::memcpy(_body.data(), _header, kHeader);
+        asio::async_read(socket, asio::buffer(_body.data() + kHeader, length),
+                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                             if (error)
+                                 return;
+                             if (self->_encrypted)
+                                 AesCbcDecryptInPlace(kPeerKey, self->_body.data() + kHeader, self->_body.size() - kHeader);
+                             self->_OnFrame(self->_body);
+                             self->Read();
+                         }));
+    }
+    void _WriteFront()
+    {
+        asio::async_write(socket, asio::buffer(_queue.front()),
+                          asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                              if (error)
+                                  return;
+                              self->_queue.pop_front();
+                              if (!self->_queue.empty())
+                                  self->_WriteFront();
+                          }));
+    }
+
+    asio::strand<asio::io_context::executor_type> _strand;
+    bool _encrypted;
+    std::uint8_t _header[kHeader] = {};
+    Frame _body;
+    std::deque<Frame> _queue;
+};
+
+class AsioEchoLink : public AsioLink {
+public:
+    using AsioLink::AsioLink;
+
+protected:
+    void _OnFrame(Frame& frame) override
+    {
+        FrameHeader::WriteKind(frame.data(), ePacketNormal);
+        Send(frame);
+    }
+};
+
+class AsioClientLink : public AsioLink {
+public:
+    AsioClientLink(asio::io_context& io, bool encrypted, RoundTrips& trips, int link, std::uint32_t payload)
+        : AsioLink(io, encrypted), _trips(trips), _link(link), _payload(payload)
+    {
+    }
+    void Start(std::uint32_t perLink)
+    {
+        _window.Reset(perLink);
+        for (std::uint32_t i = 0; i < kWindow; ++i)
+            _Send();
+    }
+
+protected:
+    void _OnFrame(Frame& frame) override
+    {
+        if (!_trips.Add(_link, StampOf(frame.data()), _window.PerLink()))
+            _Send();
+    }
+
+private:
+    void _Send()
+    {
+        if (!_window.Take())
+            return;
+        Frame frame(kHeader + _payload);
+        StampFrame(frame.data(), _payload, ePacketNormal);
+        Send(std::move(frame));
+    }
+
+    RoundTrips& _trips;
+    int _link;
+    std::uint32_t _payload;
+    SendWindow _window;
+};
+
+class AsioEcho {
+public:
+    explicit AsioEcho(const SCase& row) : _trips(row.links), _acceptor(_io, {asio::ip::address_v4::loopback(), 0})
+    {
+        const auto endpoint = _acceptor.local_endpoint();
+        for (int i = 0; i < row.links; ++i) {
+            auto client = std::make_shared<AsioClientLink>(_io, row.encrypted, _trips, i, row.payload);
+            client->socket.connect(endpoint);
+            auto server = std::make_shared<AsioEchoLink>(_io, row.encrypted);
+            _acceptor.accept(server->socket);
+            client->Read();
+            server->Read();
+            _clients.push_back(client);
+            _servers.push_back(server);
+        }
+        for (int i = 0; i < kThreads; ++i)
+            _threads.emplace_back([this] { _io.run(); });
+    }
+    ~AsioEcho()
+    {
+        _io.stop();
+        for (auto& thread : _threads)
+            thread.join();
+    }
+
+    void Run(std::uint32_t perLink)
+    {
+        _trips.Reset(perLink);
+        for (const auto& client : _clients)
+            client->Start(perLink);
+        _trips.WaitAll();
+    }
+    const RoundTrips& Trips() const { return _trips; }
+
+private:
+    RoundTrips _trips;
+    asio::io_context _io;
+    asio::executor_work_guard<asio::io_context::executor_type> _guard{_io.get_executor()};
+    asio::ip::tcp::acceptor _acceptor;
+    std::vector<std::shared_ptr<AsioClientLink>> _clients;
+    std::vector<std::shared_ptr<AsioEchoLink>> _servers;
+    std::vector<std::thread> _threads;
+};
+
+// ---- the runs ------------------------------------------------------------------------------------
+
+template <class Echo>
+void RunEcho(benchmark::State& state, const SCase row, const std::string name, bool ours)
+{
+    Echo echo(row);
+    const std::uint32_t perLink = MessagesPerLink(row);
+    std::vector<std::uint32_t> trips;
+    Clock::duration busy{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        echo.Run(perLink);
+        busy += Clock::now() - start;
+        state.PauseTiming();
+        const auto run = echo.Trips().All();
+        trips.insert(trips.end(), run.begin(), run.end());
+        state.ResumeTiming();
+    }
+    const auto messages = static_cast<std::int64_t>(state.iterations()) * perLink * row.links;
+    state.SetItemsProcessed(messages);
+    state.SetBytesProcessed(messages * static_cast<std::int64_t>(kHeader + row.payload));
+    std::sort(trips.begin(), trips.end());
+    state.counters["p50_us"] = Quantile(trips, 0.50);
+    state.counters["p99_us"] = Quantile(trips, 0.99);
+    SResult result;
+    result.p50 = Quantile(trips, 0.50);
+    result.p99 = Quantile(trips, 0.99);
+    result.messagesPerSecond =
+        static_cast<double>(messages) / std::max(1e-9, std::chrono::duration<double>(busy).count());
+    g_summary.Record(name, ours, result);
+}
+
+std::string CaseName(const SCase& row)
+{
+    const std::string size = row.payload < 1024 ? std::to_string(row.payload) + "B"
+                                                : std::to_string((row.payload + 1023) / 1024) + "KiB";
+    return std::string("Echo/") + (row.encrypted ? "TCPS/" : "TCP/") + size + "/" + std::to_string(row.links) + "link";
+}
+
+const bool g_registered = [] {
+    for (const bool encrypted : {false, true}) {
+        for (const std::uint32_t payload : {64u, 1024u, 16368u}) {
+            for (const int links : {1, 8}) {
+                const SCase row{payload, links, encrypted};
+                const std::string name = CaseName(row);
+                benchmark::RegisterBenchmark((name + "[ours]").c_str(), RunEcho<EngineEcho>, row, name, true)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark((name + "[peer]").c_str(), RunEcho<AsioEcho>, row, name, false)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    return true;
+}();
+
+} // namespace
