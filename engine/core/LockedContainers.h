@@ -78,6 +78,7 @@ public:
     {
         ScopedLock lock(m_mutex);
         m_queue.clear();
+        m_size.store(0, std::memory_order_relaxed);
     }
 
 private:
