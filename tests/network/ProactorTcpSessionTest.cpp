@@ -55,6 +55,8 @@ protected:
         ASSERT_GE(peer, 0);
         if (protocol != eProtocolTCPS) {
             ASSERT_TRUE(manager.WaitForLinks(1));
+            // Made by the manager, the handler is the session's once it heard the link is ready.
+            ASSERT_TRUE(ProactorTest::WaitUntil([&] { return manager.Recorder(0).ReadyCount() == 1; }));
             session = manager.Links()[0].session;
             keep = CountedRef(session);
         }
