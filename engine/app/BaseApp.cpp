@@ -73,6 +73,9 @@ BaseApp::BaseApp(const char* appName, const char* serviceDisplayName, const char
 
     const char* locale = std::setlocale(LC_ALL, "");
     m_locale = locale ? locale : "";
+    // Numbers keep the C form: configuration and log files must not get a decimal comma from the
+    // user's language.
+    std::setlocale(LC_NUMERIC, "C");
     PrintLine(stdout, "Application locale : " + m_locale);
 
     g_application.store(this);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +99,24 @@ TEST(BaseAppTest, CommandLineGivesConfigurationKeyAndExecutableName)
     }
     EXPECT_EQ(BaseApp::GetApp(), nullptr);
     EXPECT_STREQ(GetServiceName(), TestAppName().substr(0, 31).c_str());
+}
+
+TEST(BaseAppTest, UserLocaleForTextButNotForNumbers)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* previousLcAll = std::getenv("LC_ALL");
+    const std::string savedLcAll = previousLcAll ? previousLcAll : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    {
+        TestApp app;
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
+    if (previousLcAll)
+        ::setenv("LC_ALL", savedLcAll.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(BaseAppTest, InstancesCountWhileAnEarlierOneRuns)
