@@ -9,6 +9,7 @@
 #include "network/INetwork.h"
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
+#include "network/proactor/NetworkProactor.h"
 
 #include <cstdint>
 #include <limits>
@@ -203,8 +204,12 @@ void BaseApp::TryReconnect(Network::INetwork* engine, Network::ServiceInfo* serv
 
 Network::INetwork* BaseApp::CreateNetworkEngine(const String& framework)
 {
+    if (framework == "Proactor")
+        return new Network::Network_Proactor();
+    // The select engine cannot open listeners or connections yet: a program configured for it
+    // would run without any of its services.
     TLOG_DEFAULT(LOG_LEVEL_FATAL, "Network framework \"" << framework
-                                      << "\" is not available in this build: no network engine is built yet!");
+                                      << "\" is not available in this build: its engine cannot open services yet!");
     return nullptr;
 }
 

@@ -202,9 +202,15 @@ TEST_F(BaseAppNetworkTest, EngineFailuresStopTheStart)
     }
 }
 
-TEST_F(BaseAppNetworkTest, EngineThisBuildLacksIsRefused)
+TEST_F(BaseAppNetworkTest, TheCompletionPortEngineIsBuiltAndTheSelectEngineRefused)
 {
     m_app.useBaseFactory = true;
+    ASSERT_TRUE(Load({{"Network.Framework", "Proactor"}}));
+    ASSERT_NE(m_engine, nullptr);
+    EXPECT_EQ(m_engine->GetEngineType(), 1);
+    delete m_engine;
+    m_engine = nullptr;
+
     auto values = FourServices();
     values["Network.Framework"] = "Reactor";
     EXPECT_FALSE(Load(values));
