@@ -162,14 +162,13 @@ void Network_Proactor_Imp::Wait()
         proactor->Wait();
 }
 
-std::int32_t Network_Proactor_Imp::TCP_Connect(ServiceInfo* service, std::int32_t timeoutMilliseconds)
+Proactor* Network_Proactor_Imp::GetProactorToOpen(const char* operation) const
 {
     if (IsStopping()) {
         NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Network is stopping.");
-        return -1;
+        return nullptr;
     }
-    Proactor* proactor = GetProactor("TCP_Connect");
-    return proactor ? proactor->TCP_Connect(service, timeoutMilliseconds) : -1;
+    return GetProactor(operation);
 }
 
 std::int32_t Network_Proactor_Imp::Refuse(const char* operation, const Tamsel::String& serviceName)
@@ -279,15 +278,18 @@ ServiceInfo* Network_Proactor::_ServiceToOpen(const Tamsel::String& serviceName,
     return IsServiceProtocolSupported(service->Protocol, serviceName) ? service : nullptr;
 }
 
-std::int32_t Network_Proactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t)
+std::int32_t Network_Proactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t backlog)
 {
-    return _ServiceToOpen(serviceName, EFamily::eStream) ? _pImp->Refuse("Add_TCP_Acceptor", serviceName) : -1;
+    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
+    Proactor* proactor = service ? _pImp->GetProactorToOpen("Add_TCP_Acceptor") : nullptr;
+    return proactor ? proactor->Add_TCP_Acceptor(service, backlog) : -1;
 }
 
 std::int32_t Network_Proactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
     ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
-    return service ? _pImp->TCP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
+    Proactor* proactor = service ? _pImp->GetProactorToOpen("TCP_Connect") : nullptr;
+    return proactor ? proactor->TCP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
 }
 
 std::int32_t Network_Proactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t)

@@ -28,6 +28,14 @@ Proactor::Proactor(std::int32_t numberOfThreads, ILinkEventHandlerManager* manag
 Proactor::~Proactor()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Proactor::~Proactor");
+    // Listeners hold themselves through their operations until they are cancelled.
+    bool cancelled;
+    {
+        std::lock_guard lock(_openersMutex);
+        cancelled = _openersCancelled;
+    }
+    if (!cancelled)
+        CancelIo();
     _StopThreads();
     clean();
     pseudo_task_.reset();
@@ -276,6 +284,14 @@ std::int32_t Proactor::clean()
         NETLOG(Tamsel::LOG_LEVEL_DEBUG, "\tdelete " << result);
         delete result;
     });
+}
+
+void CloseEngineSocket(Proactor* proactor, SocketHandle socket)
+{
+    if (proactor)
+        proactor->close_socket(socket);
+    else
+        SockUtil::CloseSocket(socket);
 }
 
 } // namespace Network

@@ -90,12 +90,19 @@ public:
     std::int32_t shutdown_socket(SocketHandle handle);
     std::int32_t close_socket(SocketHandle handle);
 
+    // Listens for stream connections on the service's address with the backlog, keeping as many
+    // accepts posted as the backlog. 0, or -1 (also once CancelIo has run).
+    std::int32_t Add_TCP_Acceptor(ServiceInfo* service, std::int32_t backlog);
     // Starts a stream connection to the service's address through the proactor's one connector,
     // made on the first call. The outcome arrives later: a new session, or the manager's
     // OnConnectFailed for the service. 0, or -1 when nothing was started.
     std::int32_t TCP_Connect(ServiceInfo* service, std::int32_t timeoutMilliseconds);
-    // Cancels the connector: pending connects are given up and later completions ignored.
+    // Cancels the acceptors and the connector, for good: listening sockets are closed, pending
+    // connects given up, later completions ignored, and nothing new is opened. The proactor keeps
+    // them until it is destroyed.
     void CancelIo();
+    // The acceptors opened so far, in order.
+    std::vector<AsynchHandlerPtr> GetTcpAcceptors();
 
     CompletionPort& GetCompletionPort() { return completion_port_; }
     std::size_t GetWorkerThreadCount() const { return worker_units_.size(); }
@@ -127,9 +134,16 @@ private:
     std::int32_t _stopWaitLimit = kStopWaitLimitMilliseconds;
     std::int32_t _stopWaitStep = kStopWaitStepMilliseconds;
 
-    // Made by the first TCP_Connect, which may come from several threads at once.
-    std::mutex _connectorMutex;
+    // Listeners and connects may be opened from several threads at once, also while CancelIo runs.
+    std::mutex _openersMutex;
+    bool _openersCancelled = false;
+    std::vector<AsynchHandlerPtr> tcp_acceptors_;
+    // Made by the first TCP_Connect.
     AsynchHandlerPtr tcp_connector_;
 };
+
+// Closes the socket through the proactor when there is one (so that the port completes its
+// pending operations and forgets it first), else directly.
+void CloseEngineSocket(Proactor* proactor, SocketHandle socket);
 
 } // namespace Network

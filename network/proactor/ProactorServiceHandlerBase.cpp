@@ -26,12 +26,8 @@ Proactor_Service_Handler_Base::~Proactor_Service_Handler_Base()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this);
     const SocketHandle socket = handle();
-    if (socket == INVALID_SOCKET_HANDLE)
-        return;
-    if (_proactor)
-        _proactor->close_socket(socket);
-    else
-        SockUtil::CloseSocket(socket);
+    if (socket != INVALID_SOCKET_HANDLE)
+        CloseEngineSocket(_proactor, socket);
 }
 
 void Proactor_Service_Handler_Base::act(ServiceInfo* service)
