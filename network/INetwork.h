@@ -102,9 +102,13 @@ public:
     // exactly one OnConnectFailed for the service. -1 means nothing was started and nothing will
     // be reported.
     virtual std::int32_t TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds) = 0;
-    // Receives datagrams on the service's address, keeping that many receives posted.
+    // Receives datagrams on the service's address, keeping that many receives posted. Each new
+    // source address admitted (connection limit, then client list) becomes a link of its own.
     virtual std::int32_t Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t receiveCount) = 0;
     // Starts a datagram link to the service's address; a time-out of 0 or less means 1000 ms.
+    // On the completion-port engine 0 means the link is open and greets its peer: the link handler
+    // is created when the first datagram comes back, and a link not answered within the time-out
+    // ends in exactly one OnConnectFailed for the service. -1 means nothing was opened.
     virtual std::int32_t UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds) = 0;
 
     // Moves a link to another named worker of the select engine. The completion-port engine

@@ -392,6 +392,30 @@ NetworkSessionBase::EHold NetworkSessionBase::_HoldUntilKeyReady(const Tamsel::P
     return EHold::eHeld;
 }
 
+bool NetworkSessionBase::_PrepareBestEndeavorSendDataBlock(Tamsel::PacketPtr& output)
+{
+    Tamsel::PacketPtr last;
+    std::uint64_t total = 0;
+    m_outQueue.Visit([&](const Tamsel::PacketPtr& packet) {
+        const std::uint64_t size = packet->GetUnreadSize();
+        if (!last) {
+            output = packet;
+        } else if (total + size < MaxPacketSize) {
+            last->SetNext(packet);
+        } else {
+            return false;
+        }
+        total += size;
+        last = packet;
+        return true;
+    });
+    if (!last)
+        return false;
+    // A link left from an earlier batch would carry packets that have gone from the queue.
+    last->SetNext(Tamsel::PacketPtr());
+    return true;
+}
+
 bool NetworkSessionBase::_SendInternalMsg(std::uint16_t kind, Tamsel::PacketPtr packet)
 {
     if (!packet || packet->GetUnreadSize() < kHeaderSize)

@@ -71,6 +71,10 @@ public:
     // Consumes what it can of the received bytes and delivers the messages. True: keep the rest
     // and call again with more bytes. False: the stream is broken.
     bool _ParseRecvDataAndNotify(const Tamsel::PacketPtr& data);
+    // For engines that write datagrams in bulk: the packet at the front of the out queue, with the
+    // packets behind it linked after it (Packet's next link) while their unread sizes together stay
+    // below MaxPacketSize. Nothing leaves the queue. False when it is empty.
+    bool _PrepareBestEndeavorSendDataBlock(Tamsel::PacketPtr& output);
     // Sends a whole frame (length field already right) with the given kind, split when too large;
     // never encrypted, never held.
     bool _SendInternalMsg(std::uint16_t kind, Tamsel::PacketPtr packet);

@@ -74,6 +74,18 @@ public:
 
     std::size_t Size() const { return m_size.load(std::memory_order_relaxed); }
 
+    // Calls the visitor with each element from the front, under the mutex, for as long as it
+    // answers true. The visitor must not use the queue.
+    template <class Visitor>
+    void Visit(Visitor&& visitor)
+    {
+        ScopedLock lock(m_mutex);
+        for (const T& value : m_queue) {
+            if (!visitor(value))
+                return;
+        }
+    }
+
     void Clear()
     {
         ScopedLock lock(m_mutex);

@@ -198,12 +198,7 @@ std::int32_t Asynch_Acceptor<HANDLER>::validate_connection(const Asynch_Accept_R
 template <class HANDLER>
 HANDLER* Asynch_Acceptor<HANDLER>::make_handler()
 {
-    try {
-        return new HANDLER();
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-        return nullptr;
-    }
+    return NewServiceHandler<HANDLER>();
 }
 
 template <class HANDLER>

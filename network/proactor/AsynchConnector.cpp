@@ -22,9 +22,9 @@ bool SetTcpOption(SocketHandle socket, int option, int value)
 
 } // namespace
 
-SocketHandle MakeConnectSocket(const InetAddr& local, bool reuse)
+SocketHandle MakeConnectSocket(const InetAddr& local, bool reuse, int type)
 {
-    const SocketHandle socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const SocketHandle socket = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (socket < 0) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "create socket failed");
         return INVALID_SOCKET_HANDLE;

@@ -9,14 +9,17 @@
 #include "network/proactor/AsynchServiceHandler.h"
 #include "network/proactor/Proactor.h"
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <new>
 
 namespace Network {
 
-// The socket of an outgoing connection: a stream socket, SO_REUSEADDR when asked, bound to the
-// local address. INVALID_SOCKET_HANDLE, after an Error line, when it cannot be made.
-SocketHandle MakeConnectSocket(const InetAddr& local, bool reuse);
+// The non-blocking socket of an outgoing connection (a stream socket unless another type is
+// given), SO_REUSEADDR when asked, bound to the local address. INVALID_SOCKET_HANDLE, after an
+// Error line, when it cannot be made.
+SocketHandle MakeConnectSocket(const InetAddr& local, bool reuse, int type = SOCK_STREAM);
 // A client link notices a peer that went silent within a minute (keep-alive probes and a bound
 // on unacknowledged data) instead of when TCP gives up, a quarter of an hour later.
 void LimitSilentPeerTime(SocketHandle socket);
@@ -182,12 +185,7 @@ template <class HANDLER>
 HANDLER* Asynch_Connector<HANDLER>::make_handler()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
-    try {
-        return new HANDLER();
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-        return nullptr;
-    }
+    return NewServiceHandler<HANDLER>();
 }
 
 } // namespace Network

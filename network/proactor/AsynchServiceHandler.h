@@ -4,6 +4,9 @@
 #include "network/InetAddr.h"
 #include "network/proactor/AsynchHandler.h"
 
+#include <cerrno>
+#include <new>
+
 namespace Network {
 
 class ServiceInfo;
@@ -29,6 +32,19 @@ public:
         (void)firstData;
     }
 };
+
+// A new session of the type for a template's make_handler, or null with errno ENOMEM when it
+// cannot be allocated.
+template <class HANDLER>
+HANDLER* NewServiceHandler()
+{
+    try {
+        return new HANDLER();
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+}
 
 // Hands a new link to its session the way acceptors and connectors do. The session is the one
 // self holds.

@@ -171,16 +171,6 @@ Proactor* Network_Proactor_Imp::GetProactorToOpen(const char* operation) const
     return GetProactor(operation);
 }
 
-std::int32_t Network_Proactor_Imp::Refuse(const char* operation, const Tamsel::String& serviceName)
-{
-    if (IsStopping()) {
-        NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Network is stopping.");
-        return -1;
-    }
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, operation << " is not available in this engine: " << serviceName);
-    return -1;
-}
-
 // ---- front -------------------------------------------------------------------------------------
 
 Network_Proactor::Network_Proactor() : _pImp(std::make_unique<Network_Proactor_Imp>())
@@ -292,14 +282,18 @@ std::int32_t Network_Proactor::TCP_Connect(const Tamsel::String& serviceName, st
     return proactor ? proactor->TCP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
 }
 
-std::int32_t Network_Proactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t)
+std::int32_t Network_Proactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t receiveCount)
 {
-    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _pImp->Refuse("Add_UDP_Listener", serviceName) : -1;
+    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    Proactor* proactor = service ? _pImp->GetProactorToOpen("Add_UDP_Listener") : nullptr;
+    return proactor ? proactor->Add_UDP_Listener(service, receiveCount) : -1;
 }
 
-std::int32_t Network_Proactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t)
+std::int32_t Network_Proactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _pImp->Refuse("UDP_Connect", serviceName) : -1;
+    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    Proactor* proactor = service ? _pImp->GetProactorToOpen("UDP_Connect") : nullptr;
+    return proactor ? proactor->UDP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
 }
 
 } // namespace Network

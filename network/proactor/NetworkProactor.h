@@ -35,8 +35,6 @@ public:
     // The proactor for a listener or connect: null once the network is stopping (Debug line) or
     // before it was initialized (Error line).
     Proactor* GetProactorToOpen(const char* operation) const;
-    // Datagram services have no templates in this engine yet: refused with an Error.
-    std::int32_t Refuse(const char* operation, const Tamsel::String& serviceName);
 
     // Null before a successful Initialize, after an Error line naming the operation.
     Proactor* GetProactor(const char* operation) const;

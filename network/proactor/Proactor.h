@@ -97,12 +97,20 @@ public:
     // made on the first call. The outcome arrives later: a new session, or the manager's
     // OnConnectFailed for the service. 0, or -1 when nothing was started.
     std::int32_t TCP_Connect(ServiceInfo* service, std::int32_t timeoutMilliseconds);
-    // Cancels the acceptors and the connector, for good: listening sockets are closed, pending
-    // connects given up, later completions ignored, and nothing new is opened. The proactor keeps
-    // them until it is destroyed.
+    // Receives datagrams on the service's address, keeping that many receives posted (a negative
+    // count: one). 0, or -1 (also once CancelIo has run).
+    std::int32_t Add_UDP_Listener(ServiceInfo* service, std::int32_t receiveCount);
+    // Opens a datagram link to the service's address at once, through the proactor's one datagram
+    // connector; the peer has the time-out to answer before the manager hears OnConnectFailed.
+    // 0, or -1 when no link was opened.
+    std::int32_t UDP_Connect(ServiceInfo* service, std::int32_t timeoutMilliseconds);
+    // Cancels the acceptors, the connector and the UDP listeners, for good: listening sockets are
+    // closed, pending connects given up, the listeners' peers shut down, later completions
+    // ignored, and no listener is opened any more. The proactor keeps them until it is destroyed.
     void CancelIo();
-    // The acceptors opened so far, in order.
+    // The acceptors and UDP listeners opened so far, in order.
     std::vector<AsynchHandlerPtr> GetTcpAcceptors();
+    std::vector<AsynchHandlerPtr> GetUdpListeners();
 
     CompletionPort& GetCompletionPort() { return completion_port_; }
     std::size_t GetWorkerThreadCount() const { return worker_units_.size(); }
@@ -124,6 +132,8 @@ private:
     void _WaitForOutstandingOperations();
     // Ends running threads for a proactor destroyed without SendStop and Wait.
     void _StopThreads();
+    // Keeps a listener that was opened, unless CancelIo has run meanwhile.
+    bool _KeepListener(std::vector<AsynchHandlerPtr>& listeners, const AsynchHandlerPtr& opened);
 
     CompletionPort completion_port_;
     std::uint32_t concurrency_;
@@ -140,6 +150,9 @@ private:
     std::vector<AsynchHandlerPtr> tcp_acceptors_;
     // Made by the first TCP_Connect.
     AsynchHandlerPtr tcp_connector_;
+    std::vector<AsynchHandlerPtr> udp_listeners_;
+    // Made by the first UDP_Connect.
+    AsynchHandlerPtr udp_connector_;
 };
 
 // Closes the socket through the proactor when there is one (so that the port completes its

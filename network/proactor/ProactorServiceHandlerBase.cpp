@@ -114,12 +114,12 @@ bool Proactor_Service_Handler_Base::_BeginSessionShutDown(std::uint8_t reason, A
     return true;
 }
 
-void Proactor_Service_Handler_Base::_FinishSessionShutDown(std::uint8_t reason, bool notify)
+void Proactor_Service_Handler_Base::_FinishSessionShutDown(std::uint8_t reason, bool notify, ESocketEnd end)
 {
     _cancel_timers();
     if (notify)
         _NotifyClose(reason);
-    _CloseSocket();
+    _EndSocket(end);
 }
 
 AsynchHandlerPtr Proactor_Service_Handler_Base::_TakeFromTable()
@@ -148,7 +148,7 @@ AsynchHandlerPtr Proactor_Service_Handler_Base::_CounterRef()
     return found != table.end() && found->second.get() == this ? found->second : AsynchHandlerPtr();
 }
 
-void Proactor_Service_Handler_Base::_CloseSocket()
+void Proactor_Service_Handler_Base::_EndSocket(ESocketEnd end)
 {
     // Out of handlers_ already; once the socket is marked closed no start can reach its number.
     std::unique_lock lock(_socketLock);
@@ -156,6 +156,8 @@ void Proactor_Service_Handler_Base::_CloseSocket()
     if (socket == INVALID_SOCKET_HANDLE)
         return;
     Asynch_Handler::handle(INVALID_SOCKET_HANDLE);
+    if (end == ESocketEnd::eForget)
+        return;
     if (_proactor) {
         _proactor->shutdown_socket(socket);
         _proactor->close_socket(socket);

@@ -65,8 +65,11 @@ protected:
     // Otherwise the session is out of handlers_; the reference taken out keeps it alive as long as
     // the caller holds it.
     bool _BeginSessionShutDown(std::uint8_t reason, AsynchHandlerPtr& keep);
+    // What a shut-down does with the session's socket: closes it, or only forgets it when it
+    // belongs to someone else (a UDP listener's peers share its socket).
+    enum class ESocketEnd { eClose, eForget };
     // The end of a shut-down: the timers, the link handler's OnClose when asked, the socket.
-    void _FinishSessionShutDown(std::uint8_t reason, bool notify);
+    void _FinishSessionShutDown(std::uint8_t reason, bool notify, ESocketEnd end = ESocketEnd::eClose);
     // Runs start on the socket while no close can come between the check and the start (Linux
     // hands a closed number to the next socket at once): -1 once the socket is closed.
     template <class Start>
@@ -92,7 +95,7 @@ private:
     void _RemoveTimer(IEventHandler*& slot);
     // The counted reference that handlers_ holds, or empty.
     AsynchHandlerPtr _TakeFromTable();
-    void _CloseSocket();
+    void _EndSocket(ESocketEnd end);
 
     std::mutex _timerLock;
     // Held shared while an operation is started on the socket, exclusively while it is closed.
