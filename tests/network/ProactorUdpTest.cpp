@@ -208,8 +208,9 @@ TEST(ProactorUdpListenerTest, EachNewPeerGetsASessionThatSeesItsFirstDatagramBef
 
     // A peer's payload never reaches a log above Debug.
     for (const Tamsel::SCapturedLogLine& line : logs.Lines()) {
-        if (line.level > Tamsel::LOG_LEVEL_DEBUG)
+        if (line.level > Tamsel::LOG_LEVEL_DEBUG) {
             EXPECT_EQ(line.message.find("hello"), std::string::npos) << line.message;
+        }
     }
     EXPECT_TRUE(logs.Contains("Accept new UDP connection, from: [127.0.0.2:", "Network"));
 }
