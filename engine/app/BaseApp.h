@@ -62,7 +62,10 @@ public:
     bool HandleWinService();
     // Builds the engine that [Network] "Framework" names and the services that follow it, and
     // starts each (servers listen, clients connect). The engine is handed to the caller as soon
-    // as it is built; a completion-port engine whose Initialize fails is deleted again.
+    // as it is built; a completion-port engine whose Initialize fails is deleted again. Beside
+    // the usual service keys, "PinnedKeyFingerprint[i]" (64 hexadecimal digits) pins the server
+    // key an encrypted client accepts, and "SessionIV" (32 hexadecimal digits) replaces the
+    // built-in vector of encrypted sessions; a malformed one stops the start before any engine.
     bool LoadAndInitializeNetwork(Network::ILinkEventHandlerManager* manager, IConfig& config,
                                   Network::INetwork*& engine);
     // Connects a client service again, 15 s time-out, until its MaxConnectTimes attempts are used

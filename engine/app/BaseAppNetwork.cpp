@@ -9,10 +9,14 @@
 #include "network/INetwork.h"
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
+#include "network/SessionCipher.h"
 #include "network/proactor/NetworkProactor.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <thread>
 
@@ -35,6 +39,32 @@ bool IsDatagram(std::int32_t protocol)
 String IndexedKey(const char* key, std::int32_t index)
 {
     return String(key) + "[" + std::to_string(index).c_str() + "]";
+}
+
+// The bytes that text spells in hexadecimal digits (either case), when it spells exactly that many.
+template <std::size_t N>
+std::optional<std::array<std::uint8_t, N>> FromHex(const String& text)
+{
+    if (text.size() != 2 * N)
+        return std::nullopt;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::array<std::uint8_t, N> bytes{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const int high = digit(text[2 * i]);
+        const int low = digit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return bytes;
 }
 
 // Reads the keys of the service at the index into the record; false, with a Fatal line, when a
@@ -78,6 +108,12 @@ bool ReadService(IConfig& config, std::int32_t index, Network::ServiceInfoBase& 
     config.GetInt(kSection, IndexedKey("MsgHighWaterMark", index).c_str(), service.MsgHighWaterMark);
     config.GetInt(kSection, IndexedKey("MaxConnectTimes", index).c_str(), service.MaxConnectTimes);
     config.GetBool(kSection, IndexedKey("RecordMsg", index).c_str(), service.RecordMsg);
+    // The SHA-256 of the only server key an encrypted client accepts; empty accepts any.
+    config.GetString(kSection, IndexedKey("PinnedKeyFingerprint", index).c_str(), service.PinnedKeyFingerprint);
+    if (!service.PinnedKeyFingerprint.empty() && !FromHex<32>(service.PinnedKeyFingerprint)) {
+        TLOG_DEFAULT(LOG_LEVEL_FATAL, "Wrong Network PinnedKeyFingerprint config! " << IndexedKey("PinnedKeyFingerprint", index));
+        return false;
+    }
 
     service.Protocol = Network::ProtocolTypeFromString(protocol);
     const std::uint32_t msgEncoding = ParseMsgEncoding(encoding);
@@ -87,6 +123,19 @@ bool ReadService(IConfig& config, std::int32_t index, Network::ServiceInfoBase& 
     }
     service.MsgEncoding = static_cast<std::int32_t>(msgEncoding);
     return true;
+}
+
+// The initialisation vector of encrypted sessions, 32 hexadecimal digits; without the key the
+// built-in one stays. False, with a Fatal line (never the value), when the text is no vector.
+bool ReadSessionIV(IConfig& config, std::optional<Network::SessionIV>& iv)
+{
+    String text;
+    if (!config.GetString(kSection, "SessionIV", text))
+        return true;
+    iv = FromHex<std::tuple_size_v<Network::SessionIV>>(text);
+    if (!iv)
+        TLOG_DEFAULT(LOG_LEVEL_FATAL, "Wrong Network SessionIV config!");
+    return iv.has_value();
 }
 
 void ApplyMaxPacketSize(IConfig& config)
@@ -147,7 +196,12 @@ bool BaseApp::LoadAndInitializeNetwork(Network::ILinkEventHandlerManager* manage
             return false;
         services.push_back(service);
     }
+    std::optional<Network::SessionIV> iv;
+    if (!ReadSessionIV(config, iv))
+        return false;
     ApplyMaxPacketSize(config);
+    if (iv)
+        Network::SetSessionIV(*iv);
 
     Network::INetwork* created = CreateNetworkEngine(framework);
     if (!created)

@@ -2,6 +2,7 @@
 #include "engine/log/MemoryLogListener.h"
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
+#include "network/SessionCipher.h"
 #include "tests/engine/app/AppTestSupport.h"
 #include "tests/engine/app/MapConfig.h"
 
@@ -18,6 +19,8 @@ using Tamsel::Testing::RecordingNetwork;
 using Tamsel::Testing::TestApp;
 
 namespace {
+
+constexpr const char* kFingerprint = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
 // Four services, one of each kind, with every key a service may have.
 std::map<std::string, std::string> FourServices()
@@ -41,6 +44,8 @@ std::map<std::string, std::string> FourServices()
         {"Network.Port[2]", "7002"},          {"Network.IsServer[2]", "false"},
         {"Network.Protocol[2]", "TCP"},       {"Network.MsgEncoding[2]", "JSON"},
         {"Network.HeartBeatTimeout[2]", "30"}, {"Network.MaxConnectTimes[2]", "4"},
+        {"Network.PinnedKeyFingerprint[2]", kFingerprint},
+        {"Network.SessionIV", "F0e1D2c3B4a5968778695A4B3C2D1E0F"},
         {"Network.Name[3]", "Probe"},         {"Network.IP[3]", "127.0.0.1"},
         {"Network.Port[3]", "7003"},          {"Network.IsServer[3]", "false"},
         {"Network.Protocol[3]", "RUDP"},      {"Network.MsgEncoding[3]", "XML"},
@@ -49,7 +54,11 @@ std::map<std::string, std::string> FourServices()
 
 class BaseAppNetworkTest : public ::testing::Test {
 protected:
-    void TearDown() override { Network::SetMaxPacketSize(m_maxPacketSize); }
+    void TearDown() override
+    {
+        Network::SetMaxPacketSize(m_maxPacketSize);
+        Network::SetSessionIV(m_iv);
+    }
 
     bool Load(const std::map<std::string, std::string>& values)
     {
@@ -59,6 +68,7 @@ protected:
     }
 
     const std::uint32_t m_maxPacketSize = Network::GetMaxPacketSize();
+    const Network::SessionIV m_iv = Network::GetSessionIV();
     ScopedLogCapture m_log;
     TestApp m_app;
     Network::INetwork* m_engine = nullptr;
@@ -101,6 +111,10 @@ TEST_F(BaseAppNetworkTest, ServicesAreReadAddedAndStartedByKind)
     EXPECT_EQ(upstream.MsgEncoding, 8);
     EXPECT_EQ(upstream.HeartBeatTimeout, -1) << "read for servers only";
     EXPECT_EQ(upstream.MaxConnectTimes, 4);
+    EXPECT_EQ(upstream.PinnedKeyFingerprint, kFingerprint);
+    EXPECT_TRUE(gate.PinnedKeyFingerprint.empty());
+    EXPECT_EQ(Network::GetSessionIV(), (Network::SessionIV{0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69,
+                                                           0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F}));
     EXPECT_EQ(engine->services[3].Protocol, Network::eProtocolRUDP);
 
     EXPECT_EQ(Network::GetMaxPacketSize(), 32u * 1024);
@@ -126,6 +140,9 @@ TEST_F(BaseAppNetworkTest, BadServiceConfigurationBuildsNoEngine)
         {"Network.ValidClientIPs[1]", nullptr, "Read Network config(ValidClientIPs or MaxConnections) failed!"},
         {"Network.Protocol[2]", "SCTP", "Wrong Network Protocol/MsgEncoding config!"},
         {"Network.MsgEncoding[3]", "YAML", "Wrong Network Protocol/MsgEncoding config!"},
+        {"Network.PinnedKeyFingerprint[2]", "9f86d081", "Wrong Network PinnedKeyFingerprint config! PinnedKeyFingerprint[2]"},
+        {"Network.SessionIV", "F0E1D2C3B4A5968778695A4B3C2D1E0", "Wrong Network SessionIV config!"},
+        {"Network.SessionIV", "G0E1D2C3B4A5968778695A4B3C2D1E0F", "Wrong Network SessionIV config!"},
     };
     for (const Case& c : cases) {
         auto values = FourServices();
@@ -138,6 +155,7 @@ TEST_F(BaseAppNetworkTest, BadServiceConfigurationBuildsNoEngine)
         EXPECT_TRUE(m_log.Contains(c.line)) << c.key;
         EXPECT_TRUE(m_app.frameworks.empty()) << c.key;
         EXPECT_EQ(m_engine, nullptr) << c.key;
+        EXPECT_EQ(Network::GetSessionIV(), m_iv) << c.key << ": a refused configuration changes nothing";
     }
 }
 
