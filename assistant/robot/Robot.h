@@ -312,7 +312,8 @@ public:
     std::int64_t buildingGold = 0;
     std::int64_t buildingElixir = 0;
     std::int64_t buildingDarkElixir = 0;
-    std::int32_t townHallLevel = -1;
+    // Recognised on this thread, read by the market window on the main thread; -1: not yet.
+    std::atomic<std::int32_t> townHallLevel{-1};
     std::int32_t searchGoldSpent = 0;
     std::int32_t trainingElixirSpent = 0;
     std::int32_t trainingDarkElixirSpent = 0;
@@ -341,6 +342,12 @@ public:
     DigitalRecognition digitsCommon;
     // Every random choice of the game logic draws from here.
     Tamsel::RandomSource random;
+
+    // Sends a request on the current game session, from any thread; false when there is none.
+    bool SendToGameServer(const Tamsel::PacketPtr& packet) const
+    {
+        return m_setup.sendToGameServer && m_setup.sendToGameServer(packet);
+    }
 
     // The server's drop scheme for the current attack; the flag is set when it has arrived.
     bool dropSchemeReceived = false;
