@@ -5,3 +5,8 @@ Tamsel::String WxStringToUtf8(const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return Tamsel::String(utf8.data(), utf8.length());
 }
+
+wxString Utf8ToWxString(const Tamsel::String& text)
+{
+    return wxString::FromUTF8(text.data(), text.size());
+}

@@ -1,0 +1,326 @@
+#include "assistant/gui/GUIFrameMarket.h"
+
+#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/BillboardFigures.h"
+#include "assistant/gui/ListShading.h"
+#include "assistant/gui/MarketListOrder.h"
+#include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/WxText.h"
+#include "assistant/robot/Robot.h"
+#include "engine/core/TimeStampText.h"
+#include "protocol/server/OperationCodes.h"
+
+#include <array>
+#include <mutex>
+
+GUIFrameMarket* g_frameMarket = nullptr;
+
+namespace {
+
+struct SColumn {
+    const char* title;
+    wxListColumnFormat alignment;
+    int width;
+};
+
+constexpr std::array<SColumn, eMarketColumnCount> kSettingColumns = {{
+    {wxTRANSLATE("ID"), wxLIST_FORMAT_LEFT, 50},
+    {wxTRANSLATE("Version"), wxLIST_FORMAT_LEFT, 60},
+    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT, 75},
+    {wxTRANSLATE("Remark"), wxLIST_FORMAT_LEFT, 160},
+    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT, 100},
+    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 100},
+    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 130},
+    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_RIGHT, 95},
+    {wxTRANSLATE("Boost"), wxLIST_FORMAT_CENTRE, 50},
+    {wxTRANSLATE("BK"), wxLIST_FORMAT_CENTRE, 40},
+    {wxTRANSLATE("AQ"), wxLIST_FORMAT_CENTRE, 40},
+    {wxTRANSLATE("Downloads"), wxLIST_FORMAT_CENTRE, 75},
+    {wxTRANSLATE("Likes"), wxLIST_FORMAT_CENTRE, 50},
+    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_LEFT, 140},
+    {wxTRANSLATE("Uploader"), wxLIST_FORMAT_LEFT, 100},
+}};
+
+enum EBillboardColumn : long {
+    eRank,
+    eAccount,
+    eTownHall,
+    ePerDay,
+    eGoldRate,
+    eElixirRate,
+    eDarkElixirRate,
+    eTotalGold,
+    eTotalElixir,
+    eTotalDarkElixir,
+    eCombatTimes,
+    eAbnormalTimes,
+    eSearchTimes,
+    eRunningTime,
+    eUploadDate,
+    eBillboardColumnCount,
+};
+
+constexpr std::array<SColumn, eBillboardColumnCount> kBillboardColumns = {{
+    {wxTRANSLATE("Rank"), wxLIST_FORMAT_LEFT, 45},
+    {wxTRANSLATE("Account"), wxLIST_FORMAT_LEFT, 100},
+    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT, 75},
+    {wxTRANSLATE("Total Gold and Elixir per Day"), wxLIST_FORMAT_RIGHT, 180},
+    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT, 100},
+    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 100},
+    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 130},
+    {wxTRANSLATE("Total Gold"), wxLIST_FORMAT_RIGHT, 90},
+    {wxTRANSLATE("Total Elixir"), wxLIST_FORMAT_RIGHT, 90},
+    {wxTRANSLATE("Total Dark Elixir"), wxLIST_FORMAT_RIGHT, 110},
+    {wxTRANSLATE("Combat Times"), wxLIST_FORMAT_RIGHT, 90},
+    {wxTRANSLATE("Abnormal Times"), wxLIST_FORMAT_RIGHT, 100},
+    {wxTRANSLATE("Search Times"), wxLIST_FORMAT_RIGHT, 90},
+    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_LEFT, 95},
+    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_CENTRE, 140},
+}};
+
+template <std::size_t N>
+void InsertColumns(wxListCtrl* list, const std::array<SColumn, N>& columns)
+{
+    for (std::size_t column = 0; column < N; ++column)
+        list->InsertColumn(static_cast<long>(column), wxGetTranslation(columns[column].title),
+                           columns[column].alignment, columns[column].width);
+}
+
+wxString YesNo(bool value)
+{
+    return value ? _("Yes") : _("No");
+}
+
+wxString Number(std::int64_t value)
+{
+    return wxString::Format("%lld", static_cast<long long>(value));
+}
+
+wxString TownHallText(std::int32_t townHall)
+{
+    return townHall == -1 ? _("Any Level") : Number(std::int64_t{townHall} + 6);
+}
+
+wxString TimeText(std::int64_t time)
+{
+    return Utf8ToWxString(Tamsel::TimeStampToText(time));
+}
+
+const wxColour kOwnSetting(0, 0, 255);
+const wxColour kAcquiredSetting(0, 192, 0);
+const std::array<wxColour, 3> kTopThree = {wxColour(255, 0, 0), wxColour(0, 0, 255), wxColour(0, 192, 0)};
+
+void SetSettingCells(wxListCtrl* list, long item, const Ravelin::SUploadedSettingInfo& record)
+{
+    list->SetItem(item, eMarketVersion, Utf8ToWxString(record.version));
+    list->SetItem(item, eMarketTownHall, TownHallText(record.townHall));
+    list->SetItem(item, eMarketRemark, Utf8ToWxString(record.remark));
+    list->SetItem(item, eMarketGold, Number(record.goldEfficiency));
+    list->SetItem(item, eMarketElixir, Number(record.elixirEfficiency));
+    list->SetItem(item, eMarketDarkElixir, Number(record.darkElixirEfficiency));
+    list->SetItem(item, eMarketRunningTime, MarketRunningTimeText(record.runningMinutes));
+    list->SetItem(item, eMarketBoost, YesNo(record.useBoost));
+    list->SetItem(item, eMarketBK, YesNo(record.useBK));
+    list->SetItem(item, eMarketAQ, YesNo(record.useAQ));
+    list->SetItem(item, eMarketDownloads, Number(record.downloads));
+    list->SetItem(item, eMarketLikes, Number(record.likes));
+    list->SetItem(item, eMarketUploadDate, TimeText(record.uploadTime));
+    list->SetItem(item, eMarketUploader, Utf8ToWxString(record.uploader));
+}
+
+void SetBillboardCells(wxListCtrl* list, long item, const Ravelin::SBillboardItem& record)
+{
+    const auto rate = [&record](std::int64_t total, std::int64_t period) {
+        return Utf8ToWxString(BillboardRateText(total, period, record.runningMinutes));
+    };
+    list->SetItem(item, eAccount, Utf8ToWxString(record.account));
+    list->SetItem(item, eTownHall, Number(record.townHallLevel));
+    list->SetItem(item, ePerDay, rate(record.totalGold + record.totalElixir, kMinutesPerDay));
+    list->SetItem(item, eGoldRate, rate(record.totalGold, kMinutesPerHour));
+    list->SetItem(item, eElixirRate, rate(record.totalElixir, kMinutesPerHour));
+    list->SetItem(item, eDarkElixirRate, rate(record.totalDarkElixir, kMinutesPerHour));
+    list->SetItem(item, eTotalGold, Number(record.totalGold));
+    list->SetItem(item, eTotalElixir, Number(record.totalElixir));
+    list->SetItem(item, eTotalDarkElixir, Number(record.totalDarkElixir));
+    list->SetItem(item, eCombatTimes, Number(record.combatTimes));
+    list->SetItem(item, eAbnormalTimes, Number(record.abnormalTimes));
+    list->SetItem(item, eSearchTimes, Number(record.searchTimes));
+    list->SetItem(item, eRunningTime, MarketRunningTimeText(record.runningMinutes));
+    list->SetItem(item, eUploadDate, TimeText(record.uploadTime));
+}
+
+int wxCALLBACK CompareByIdText(wxIntPtr first, wxIntPtr second, wxIntPtr)
+{
+    return CompareIdText(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
+}
+
+struct SSortByColumn {
+    const Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo>* records;
+    int column;
+    bool ascending;
+};
+
+// Settings that left the market since the fill go last, whatever the direction, so the order
+// stays consistent for the sort.
+int wxCALLBACK CompareByColumn(wxIntPtr first, wxIntPtr second, wxIntPtr data)
+{
+    const auto& sort = *reinterpret_cast<const SSortByColumn*>(data);
+    const auto a = sort.records->find(static_cast<std::int32_t>(first));
+    const auto b = sort.records->find(static_cast<std::int32_t>(second));
+    const bool hasA = a != sort.records->end();
+    const bool hasB = b != sort.records->end();
+    if (!hasA || !hasB)
+        return hasA == hasB ? 0 : hasA ? -1 : 1;
+    const int order = CompareMarketKey(a->second, b->second, sort.column);
+    return sort.ascending ? order : -order;
+}
+
+} // namespace
+
+wxString MarketRunningTimeText(std::int32_t minutes)
+{
+    return wxString::Format(_("%dd:%dh:%dm"), minutes / 1440, minutes % 1440 / 60, minutes % 60);
+}
+
+GUIFrameMarket::GUIFrameMarket(wxWindow* parent) : FrameMarket(parent)
+{
+    SetIcon(ProgramIcon());
+    g_frameMarket = this;
+    _townHallLevel = -1;
+    InsertColumns(_listMarket, kSettingColumns);
+    InsertColumns(_listInventory, kSettingColumns);
+    InsertColumns(_listBillboard, kBillboardColumns);
+    for (wxButton* button : {m_buttonAcquire, m_buttonLike, m_buttonDownload, m_buttonRemove})
+        button->Disable();
+    FillInventoryList();
+}
+
+GUIFrameMarket::~GUIFrameMarket()
+{
+    if (g_frameMarket == this)
+        g_frameMarket = nullptr;
+}
+
+void GUIFrameMarket::FillMarketList()
+{
+    _FillSettingsList(_listMarket, true);
+    // Sorted here rather than by a list style: the GTK list keeps items in insertion order.
+    _listMarket->SortItems(&CompareByIdText, 0);
+}
+
+void GUIFrameMarket::FillInventoryList()
+{
+    _FillSettingsList(_listInventory, false);
+}
+
+void GUIFrameMarket::_FillSettingsList(wxListCtrl* list, bool market)
+{
+    list->DeleteAllItems();
+    Robot* robot = Robot::getSingletonPtr();
+    if (!robot)
+        return;
+    // The account's snapshot is taken under its own lock, before the market lock.
+    const ProtocolGameServer::SAccountInfo account = CopyRobotAccount();
+    std::lock_guard lock(robot->marketLock);
+    long count = 0;
+    for (const auto& [id, record] : market ? robot->marketList : robot->inventory) {
+        const long item = list->InsertItem(count, wxString::Format("%d", id));
+        list->SetItemData(item, id);
+        // The first, third ... item as inserted; the colour moves with the item when it is sorted.
+        if (!IsShadedRow(static_cast<unsigned long>(count)))
+            list->SetItemBackgroundColour(item, ShadedRowColour());
+        if (market) {
+            if (record.uploader == account.account)
+                list->SetItemTextColour(item, kOwnSetting);
+            else if (record.field18.contains(account.id))
+                list->SetItemTextColour(item, kAcquiredSetting);
+        }
+        SetSettingCells(list, item, record);
+        ++count;
+    }
+}
+
+void GUIFrameMarket::FillBillboardList()
+{
+    _listBillboard->DeleteAllItems();
+    Robot* robot = Robot::getSingletonPtr();
+    if (!robot)
+        return;
+    std::lock_guard lock(robot->marketLock);
+    long row = 0;
+    for (const Ravelin::SBillboardItem& record : robot->billboard) {
+        const long item = _listBillboard->InsertItem(row, wxString::Format("%ld", row + 1));
+        if (IsShadedRow(static_cast<unsigned long>(row)))
+            _listBillboard->SetItemBackgroundColour(item, ShadedRowColour());
+        if (row < static_cast<long>(kTopThree.size()))
+            _listBillboard->SetItemTextColour(item, kTopThree[static_cast<std::size_t>(row)]);
+        SetBillboardCells(_listBillboard, item, record);
+        ++row;
+    }
+}
+
+void GUIFrameMarket::OnMarketListsChanged(std::int32_t kind, std::int32_t)
+{
+    switch (kind) {
+    case 0: FillMarketList(); break;
+    case 1: FillInventoryList(); break;
+    case 2: FillBillboardList(); break;
+    default: break;
+    }
+}
+
+void GUIFrameMarket::OnInventoryOperationResult(std::int32_t operation, std::int32_t)
+{
+    if (operation == ProtocolGameServer::eOpRemoveSetting)
+        FillInventoryList();
+    else if (operation == ProtocolGameServer::eOpLike)
+        FillMarketList();
+}
+
+void GUIFrameMarket::OnListColClickMarket(wxListEvent& event)
+{
+    const int column = event.GetColumn();
+    if (!IsSortingMarketColumn(column))
+        return;
+    _SortMarketList(column, MarketSortDirections::OfProcess().Flip(column));
+}
+
+void GUIFrameMarket::_SortMarketList(int column, bool ascending)
+{
+    Robot* robot = Robot::getSingletonPtr();
+    if (!robot)
+        return;
+    std::lock_guard lock(robot->marketLock);
+    const SSortByColumn sort{&robot->marketList, column, ascending};
+    _listMarket->SortItems(&CompareByColumn, reinterpret_cast<wxIntPtr>(&sort));
+}
+
+void GUIFrameMarket::OnListItemSelectedMarket(wxListEvent&)
+{
+    m_buttonAcquire->Enable();
+    m_buttonLike->Enable();
+}
+
+void GUIFrameMarket::OnListItemDeselectedMarket(wxListEvent&)
+{
+    m_buttonAcquire->Disable();
+    m_buttonLike->Disable();
+}
+
+void GUIFrameMarket::OnListItemSelectedInventory(wxListEvent&)
+{
+    m_buttonDownload->Enable();
+    m_buttonRemove->Enable();
+}
+
+void GUIFrameMarket::OnListItemDeselectedInventory(wxListEvent&)
+{
+    m_buttonDownload->Disable();
+    m_buttonRemove->Disable();
+}
+
+void GUIFrameMarket::OnClose(wxCloseEvent& event)
+{
+    g_frameMarket = nullptr;
+    event.Skip();
+}
