@@ -176,7 +176,9 @@ void ReadMap(const Json::Value& parent, const char* containerName, const char* m
             if (!fields.isNull() && !fields.isObject())
                 pair.Refuse(std::string("\"") + recordName + "\" is not an object");
             error = pair.Error();
-            if (error.empty() && fields.isObject()) {
+            // A missing record is read as an empty one, so it meets the same checks (a sub-scene or
+            // a sound without a file is left out).
+            if (error.empty()) {
                 RecordReader in(fields);
                 ReadRecord(in, record);
                 error = in.Error();

@@ -93,6 +93,21 @@ TEST(DataTableTest, AnEntryOfTheWrongShapeIsLeftOutWithAnErrorLine)
     }
 }
 
+TEST(DataTableTest, AnEntryWithoutItsRecordIsLeftOutLikeAnEmptyRecord)
+{
+    for (const std::string& bad : {std::string(R"({"first": "bad"})"), std::string(R"({"first": "bad", "second": {}})"),
+                                   std::string(R"({"first": "bad", "second": {"SSubSceneInfo": null}})")}) {
+        SCOPED_TRACE(bad);
+        Tamsel::ScopedLogCapture log;
+        SDataTable table;
+        ASSERT_TRUE(ReadDataTable(Table(bad + "," + SubScene("good", R"("filePath": "g.png")"), "", bad), table));
+        EXPECT_EQ(table.matchSubSceneInfoes.count("bad"), 0u);
+        EXPECT_EQ(table.matchSubSceneInfoes.count("good"), 1u);
+        EXPECT_TRUE(table.soundInfoes.empty()) << "a sound without a file";
+        EXPECT_TRUE(log.Contains("\"bad\" left out"));
+    }
+}
+
 TEST(DataTableTest, AShapelessOrBrokenTableIsAFailedLoadAndLeavesNothing)
 {
     const std::string good = SubScene("a", R"("filePath": "a.png")");
