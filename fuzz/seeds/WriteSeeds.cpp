@@ -393,6 +393,21 @@ void UIPacketSeeds()
 
 } // namespace
 
+void DataTableSeeds()
+{
+    // One entry of each map, laid out as the data generator writes the table.
+    Write("data_table", "one-of-each",
+          Of(R"({"SDataTable":{"height":600,"version":"1","width":800,)"
+             R"("matchSubSceneInfoes":{"mapMatchSubSceneInfo":[{"first":"Attack","second":{"SSubSceneInfo":)"
+             R"({"bottom":548,"count":1,"degree":0.95,"filePath":"scene/Attack.png","key":"Attack","left":12,)"
+             R"("locale":true,"method":5,"offsetX":0,"offsetY":-4,"pieceMatch":false,"right":124,"top":492,"xmas":false}}}]},)"
+             R"("recogSubSceneInfoes":{"mapRecogSubAreaInfo":[{"first":"gold","second":{"SRecogSubSceneInfo":)"
+             R"({"bottom":40,"contrast":1.5,"equalize":false,"inverse":true,"key":"gold","left":600,"noise":10,)"
+             R"("resize":2.0,"right":760,"threshold":220,"top":10}}}]},)"
+             R"("soundInfoes":{"mapSoundInfo":[{"first":"alert","second":{"SSoundInfo":)"
+             R"({"filePath":"sound/alert.wav","key":"alert","locale":false}}}]}}})"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -411,6 +426,7 @@ int main(int argc, char** argv)
     HttpSeeds();
     TextSeeds();
     SceneSeeds();
+    DataTableSeeds();
     ServerMessageSeeds();
     UIPacketSeeds();
     return 0;
