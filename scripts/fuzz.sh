@@ -5,7 +5,8 @@
 # for each. Exits with 1 when a target found a crash, leak, hang (one input running for a minute)
 # or sanitizer report.
 #
-#   --runs N    stop each target after N executions instead (the seconds are then ignored)
+#   --runs N    stop each target after N executions instead, or after the seconds when they are
+#               given too, whichever comes first
 #   --jobs J    run J targets at a time (default 1)
 #   --brief     what scripts/test.sh runs: every target over its committed corpus, then fresh
 #               inputs up to a fixed number of runs from a fixed seed, all cores in parallel
@@ -32,13 +33,14 @@ while [ $# -gt 0 ]; do
     --brief) mode=brief; runs=$brief_runs; jobs=$(nproc); shift ;;
     --seeds) mode=seeds; shift ;;
     --list) mode=list; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
 which=${1:-all}
-seconds=${2:-60}
+seconds=${2:-}
+[ -n "$runs" ] || seconds=${seconds:-60}
 
 all_targets=$(cd "$root/fuzz/corpus" && ls)
 if [ "$mode" = list ]; then
@@ -89,7 +91,8 @@ run_target() {
     args=()
   fi
   mkdir -p "$build/artifacts/$target"
-  if [ -n "$runs" ]; then args+=(-runs="$runs"); else args+=(-max_total_time="$seconds"); fi
+  [ -n "$runs" ] && args+=(-runs="$runs")
+  [ -n "$seconds" ] && args+=(-max_total_time="$seconds")
   [ -f "$root/fuzz/dict/$target.dict" ] && args+=(-dict="$root/fuzz/dict/$target.dict")
   "$build/fuzz/fuzz_$target" "${args[@]}" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target/" "$scratch" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
