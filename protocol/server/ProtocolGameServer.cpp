@@ -1,66 +1,27 @@
 #include "protocol/server/ProtocolGameServer.h"
 
-#include "protocol/FrameHeader.h"
-#include "protocol/server/WireCodec.h"
+#include "protocol/server/MessageFrame.h"
 
 #include <array>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
-#include <utility>
 
 namespace ProtocolGameServer {
 namespace {
 
-// A frame of the message with its fields; the length field counts the id and the fields.
-template <class... Fields>
-Tamsel::PacketPtr BuildMessage(EMessageId id, const Fields&... fields)
-{
-    Tamsel::PacketPtr packet(new Tamsel::Packet(1024, true));
-    packet->SetMessageId(id);
-    *packet << std::uint32_t{0} << std::uint16_t{Network::ePacketNormal} << static_cast<std::uint32_t>(id);
-    (Wire::Write(*packet, fields), ...);
-    const std::uint32_t length = packet->GetSize() - static_cast<std::uint32_t>(Network::FrameHeader::Size);
-    packet->WriteAt(&length, sizeof(length), 0);
-    return packet;
-}
-
-// The fields of a server message are the parameters of its slot: reading a message is reading a
-// tuple of those types in order, then calling the slot with it.
-template <class Slot>
-struct SlotFields;
-template <class... Args>
-struct SlotFields<void (ICallbackReceiver::*)(Args...)> {
-    using Tuple = std::tuple<std::remove_cvref_t<Args>...>;
-};
-
-template <auto Slot>
-void Unpack(Tamsel::Packet& packet, ICallbackReceiver& receiver)
-{
-    typename SlotFields<decltype(Slot)>::Tuple fields;
-    std::apply([&packet](auto&... field) { (Wire::Read(packet, field), ...); }, fields);
-    std::apply([&receiver](const auto&... field) { (receiver.*Slot)(field...); }, fields);
-}
-
-struct SServerMessage {
-    EMessageId id;
-    void (*unpack)(Tamsel::Packet&, ICallbackReceiver&);
-};
-
-constexpr std::array<SServerMessage, 13> kServerMessages{{
-    {eOperationResult, &Unpack<&ICallbackReceiver::On_OperationResult>},
-    {eRegisterOrLoginOK, &Unpack<&ICallbackReceiver::On_RegisterOrLoginOK>},
-    {eResponseOperationHistory, &Unpack<&ICallbackReceiver::On_ResponseOperationHistory>},
-    {eResponseDropScheme, &Unpack<&ICallbackReceiver::On_ResponseDropScheme>},
-    {eUpdateAccountInfoResult, &Unpack<&ICallbackReceiver::On_UpdateAccountInfoResult>},
-    {eBulletinMsg, &Unpack<&ICallbackReceiver::On_BulletinMsg>},
-    {ePing, &Unpack<&ICallbackReceiver::On_Ping>},
-    {eAccountLoginAtAnotherPlace, &Unpack<&ICallbackReceiver::On_AccountLoginAtAnotherPlace>},
-    {eMarketItemsList, &Unpack<&ICallbackReceiver::On_MarketItemsList>},
-    {eInventoryChanged, &Unpack<&ICallbackReceiver::On_InventoryChanged>},
-    {eInventoryOperationResult, &Unpack<&ICallbackReceiver::On_InventoryOperationResult>},
-    {eBillboardItemsList, &Unpack<&ICallbackReceiver::On_BillboardItemsList>},
-    {eInventoryDataDownloaded, &Unpack<&ICallbackReceiver::On_InventoryDataDownloaded>},
+constexpr std::array<SMessageReader<ICallbackReceiver>, 13> kServerMessages{{
+    {eOperationResult, &ReadAndCall<&ICallbackReceiver::On_OperationResult>},
+    {eRegisterOrLoginOK, &ReadAndCall<&ICallbackReceiver::On_RegisterOrLoginOK>},
+    {eResponseOperationHistory, &ReadAndCall<&ICallbackReceiver::On_ResponseOperationHistory>},
+    {eResponseDropScheme, &ReadAndCall<&ICallbackReceiver::On_ResponseDropScheme>},
+    {eUpdateAccountInfoResult, &ReadAndCall<&ICallbackReceiver::On_UpdateAccountInfoResult>},
+    {eBulletinMsg, &ReadAndCall<&ICallbackReceiver::On_BulletinMsg>},
+    {ePing, &ReadAndCall<&ICallbackReceiver::On_Ping>},
+    {eAccountLoginAtAnotherPlace, &ReadAndCall<&ICallbackReceiver::On_AccountLoginAtAnotherPlace>},
+    {eMarketItemsList, &ReadAndCall<&ICallbackReceiver::On_MarketItemsList>},
+    {eInventoryChanged, &ReadAndCall<&ICallbackReceiver::On_InventoryChanged>},
+    {eInventoryOperationResult, &ReadAndCall<&ICallbackReceiver::On_InventoryOperationResult>},
+    {eBillboardItemsList, &ReadAndCall<&ICallbackReceiver::On_BillboardItemsList>},
+    {eInventoryDataDownloaded, &ReadAndCall<&ICallbackReceiver::On_InventoryDataDownloaded>},
 }};
 
 } // namespace
@@ -138,18 +99,7 @@ Tamsel::PacketPtr Pack_UploadSetting(const Ravelin::SUploadedSettingInfo& info,
 
 bool Dispatch(Tamsel::Packet& packet, ICallbackReceiver& receiver)
 {
-    std::uint32_t id = 0;
-    packet >> id;
-    packet.SetMessageId(id);
-    for (const SServerMessage& message : kServerMessages) {
-        if (message.id == id) {
-            message.unpack(packet, receiver);
-            return true;
-        }
-    }
-    packet.Reset(false);
-    packet.Skip(static_cast<std::uint32_t>(Network::FrameHeader::Size));
-    return false;
+    return DispatchByTable(packet, receiver, kServerMessages);
 }
 
 } // namespace ProtocolGameServer
