@@ -4,10 +4,10 @@
 #include "assistant/recognition/GameScene.h"
 #include "assistant/robot/DataTable.h"
 #include "assistant/robot/EGameState.h"
-#include "assistant/robot/GuardedValue.h"
 #include "assistant/robot/IEmulatorManager.h"
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
+#include "assistant/robot/ServerAccount.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
 #include "assistant/settings/SCombatResult.h"
@@ -235,14 +235,11 @@ public:
     // Session state: 0 connecting, 1 connected, 2 registration or login sent, 3 logged in, 4 not
     // connected. Written by the application's connect and by the session on network threads.
     std::atomic<std::int32_t> serverState{4};
-    // What the game session sends when its link is ready; empty: nothing.
-    GuardedValue<Tamsel::String> pendingRegister;
-    GuardedValue<Tamsel::String> pendingLogin;
     // Which built-in game server to connect to; set by the main window's login commands.
     std::atomic<std::int32_t> serverIndex{0};
-    // The player's account as the server last sent it: replaced by the session on this thread,
-    // read by the windows on theirs.
-    GuardedValue<ProtocolGameServer::SAccountInfo> account;
+    // The player's account as the server last sent it, with the register and login texts that a
+    // new link sends: written by the dialogs and the game session, read by the windows.
+    ServerAccount account;
     Tamsel::String clientVersion = "PC:3.00";
     Tamsel::String clientKey;
     // Eleven words each login resets, copied into drop-scheme requests.
@@ -356,6 +353,7 @@ public:
     Tamsel::ThreadMutex marketLock;
     Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo> marketList;
     Tamsel::Map<std::int32_t, Ravelin::SUploadedSettingInfo> inventory;
+    std::int32_t inventorySlots = 0;
     Tamsel::Vector<Ravelin::SBillboardItem> billboard;
 
     // The latest screenshot, or none. Shared: a notice that waits keeps the frame it checks while a
