@@ -1,0 +1,133 @@
+#include "assistant/session/SessionGame_Client.h"
+
+#include "assistant/robot/Robot.h"
+#include "assistant/session/SessionManager.h"
+#include "engine/codec/Compression.h"
+#include "engine/log/Logging.h"
+#include "engine/session/CrashLine.h"
+#include "protocol/server/UIRelays.h"
+
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+Robot* TheRobot()
+{
+    return Robot::getSingletonPtr();
+}
+
+} // namespace
+
+SessionGame_Client::SessionGame_Client()
+{
+    m_pingTimer.Start(kPingPeriodMs, true, false);
+}
+
+SessionGame_Client::~SessionGame_Client()
+{
+    try {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
+    } catch (...) {
+        TAMSEL_CRASH_LINE();
+    }
+}
+
+// ---- link events -------------------------------------------------------------------------------
+
+void SessionGame_Client::OnReadyToServe(std::int32_t msgEncoding)
+{
+    SessionPlayer::OnReadyToServe(msgEncoding);
+    Robot* robot = TheRobot();
+    if (!robot)
+        return;
+    robot->serverState = 1;
+    const std::optional<ServerAccount::SLinkRequest> request = robot->account.RequestForNewLink();
+    if (!request)
+        return;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
+               (request->registration ? "Successfully connected with the server, register..."
+                                      : "Successfully connected with the server, login..."));
+    robot->serverState = 2;
+    Tamsel::PacketPtr packet = request->registration ? ProtocolGameServer::Pack_Register(request->text)
+                                                     : ProtocolGameServer::Pack_Login(request->text);
+    SendPacket(packet);
+}
+
+void SessionGame_Client::OnClose(std::uint8_t reason)
+{
+    SessionPlayer::OnClose(reason);
+    SessionManager* manager = SessionManager::getSingletonPtr();
+    if (manager)
+        manager->ReleaseCurrentSession(this);
+    Robot* robot = TheRobot();
+    if (!robot)
+        return;
+    robot->serverState = 4;
+    if ((manager && manager->IsExiting()) || !robot->account.IsKnown())
+        return;
+    robot->present.Post([] { return ProtocolGameServer::Relay_AccountInfoChanged(); });
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Disconnected with the server, reconnect in 10 seconds...");
+    if (manager)
+        manager->ReconnectGameServer();
+}
+
+// ---- the robot thread's update -----------------------------------------------------------------
+
+bool SessionGame_Client::OnUpdate(std::int32_t elapsedMs)
+{
+    // From the first 30 s in the group on, whatever the state of the login.
+    if (m_pingTimer.Update(elapsedMs)) {
+        try {
+            _SendClientPing();
+        } catch (...) {
+            TAMSEL_CRASH_LINE();
+        }
+    }
+    return SessionPlayer::OnUpdate(elapsedMs);
+}
+
+void SessionGame_Client::_SendClientPing()
+{
+    Tamsel::PacketPtr ping = ProtocolGameServer::Pack_ClientPing();
+    SendPacket(ping);
+}
+
+bool SessionGame_Client::HandleInComingMsg(Tamsel::PacketPtr& packet)
+{
+    try {
+        try {
+            if (!ProtocolGameServer::Dispatch(*packet, *this))
+                TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unknown Msg! " << packet->GetMessageId());
+        } catch (const std::exception& error) {
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_FATAL, error.what());
+        } catch (...) {
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_FATAL, "");
+        }
+    } catch (...) {
+        TAMSEL_CRASH_LINE();
+    }
+    return true;
+}
+
+// ---- the server's data table -------------------------------------------------------------------
+
+void SessionGame_Client::LoadServerDataTable(const Tamsel::String& compressedDataTable)
+{
+    if (compressedDataTable.empty())
+        return;
+    std::vector<unsigned char> inflated(kDataTableLimit);
+    std::size_t length = inflated.size();
+    if (!Tamsel::Zlib_Uncompress(inflated.data(), length,
+                                 reinterpret_cast<const unsigned char*>(compressedDataTable.data()),
+                                 compressedDataTable.size())) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The server's data table could not be decompressed (corrupt, or more than "
+                                                  << kDataTableLimit << " bytes).");
+        return;
+    }
+    // A text that is no table leaves the table empty (the reader says why), and nothing loads.
+    ReadDataTable(std::string_view(reinterpret_cast<const char*>(inflated.data()), length), m_serverDataTable);
+    if (Robot* robot = TheRobot())
+        robot->_LoadMatchSubScene(m_serverDataTable);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "assistant/robot/DataTable.h"
+#include "engine/session/SessionPlayer.h"
+#include "engine/system/TickTimer.h"
+#include "protocol/server/ProtocolGameServer.h"
+
+#include <cstdint>
+
+class Robot;
+
+// The program's one live session with its game server. It logs in (or registers) as soon as its
+// link is ready, keeps the link alive with a ping every 30 s of loop time, turns the server's
+// messages into changes of the robot's shared data and into notices for the main window, and
+// when the link drops asks the session manager to connect again after 10 s while an account is
+// known.
+//
+// Threads: the engine's network threads construct it and deliver OnReadyToServe and OnClose; the
+// robot thread runs OnUpdate, which hands the received messages to the handlers below, so the
+// handlers run on the robot thread. Anything that changes the account goes through the robot's
+// account lock; the market lists change under the robot's market lock.
+class SessionGame_Client : public Tamsel::SessionPlayer, public ProtocolGameServer::ICallbackReceiver {
+public:
+    static constexpr std::int32_t kPingPeriodMs = 30000;
+    // The most a server's data table may inflate to.
+    static constexpr std::size_t kDataTableLimit = 65536;
+
+    SessionGame_Client();
+    ~SessionGame_Client() override;
+
+    // Link events, network threads.
+    void OnReadyToServe(std::int32_t msgEncoding) override;
+    void OnClose(std::uint8_t reason) override;
+
+    // Robot thread: the ping, then the received messages (at most 128).
+    bool OnUpdate(std::int32_t elapsedMs) override;
+
+    // The table the server sent with the last login; robot thread.
+    const SDataTable& GetServerDataTable() const { return m_serverDataTable; }
+
+    // The server's messages, robot thread.
+    void On_OperationResult(std::int32_t operation, bool success, const Tamsel::String& text) override;
+    void On_RegisterOrLoginOK(bool login, const ProtocolGameServer::SAccountInfo& account,
+                              const ProtocolGameServer::StringMap& extras,
+                              const Tamsel::String& compressedDataTable) override;
+    void On_Reserved2() override {}
+    void On_ResponseOperationHistory(const Ravelin::OperationHistoryList& history) override;
+    void On_ResponseDropScheme(const Tamsel::String& dropSchemeResponseBase64) override;
+    void On_Reserved5() override {}
+    void On_UpdateAccountInfoResult(const Tamsel::String& password, const Tamsel::String& field6,
+                                    const Tamsel::String& email, const Tamsel::String& QQ) override;
+    void On_BulletinMsg(const Tamsel::String& text, std::int32_t field2) override;
+    void On_Ping() override;
+    void On_AccountLoginAtAnotherPlace(const Tamsel::String& text) override;
+    void On_MarketItemsList(const Ravelin::UploadedSettingInfoList& items) override;
+    void On_InventoryChanged(std::int32_t slotCount, const Ravelin::UploadedSettingInfoList& items) override;
+    void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) override;
+    void On_BillboardItemsList(const Ravelin::BillboardItemList& items) override;
+    void On_InventoryDataDownloaded(const Ravelin::SUploadedSettingData& data) override;
+
+protected:
+    bool HandleInComingMsg(Tamsel::PacketPtr& packet) override;
+
+private:
+    void _SendClientPing();
+    // A failed registration or login: what it means depends on whether an account is known.
+    void _OnRefused(Robot& robot, std::int32_t operation, bool success, const Tamsel::String& text);
+    void LoadServerDataTable(const Tamsel::String& compressedDataTable);
+
+    Tamsel::STickTimer m_pingTimer;
+    SDataTable m_serverDataTable;
+};
