@@ -26,6 +26,12 @@ void PacketReceiver::OnRecvPacket(PacketPtr& packet, bool skipHeader)
     }
 }
 
+std::size_t PacketReceiver::GetWaitingCount()
+{
+    ScopedLock lock(m_mutex);
+    return m_front->Size() + m_back->Size();
+}
+
 bool PacketReceiver::OnUpdate(std::int32_t elapsedMs)
 {
     try {

@@ -30,6 +30,9 @@ public:
     // throws ends the update; its packet is dropped and the rest wait for the next update.
     bool OnUpdate(std::int32_t elapsedMs) override;
 
+    // The packets received and not handled yet; the updating thread.
+    std::size_t GetWaitingCount();
+
 protected:
     // One received packet, on the updating thread.
     virtual bool HandleInComingMsg(PacketPtr& packet) = 0;
