@@ -31,6 +31,7 @@ using namespace ProtocolGameServer;
 
 constexpr const char* kPlainService = "StandinServer_Plain";
 constexpr const char* kSecureService = "StandinServer_Secure";
+constexpr const char* kOtherKeyService = "StandinServer_OtherKey";
 constexpr std::uint32_t kMaxPacketSize = 16384;
 constexpr std::int32_t kWorkerThreads = 4;
 constexpr int kAcceptPollMs = 100;
@@ -83,22 +84,24 @@ bool StandinServer::Start()
         return m_engine->AddServiceInfo(description) == 0 ? m_engine->GetServiceInfo(name) : nullptr;
     };
     Network::ServiceInfo* plain = addService(kPlainService, Network::eProtocolTCP);
-    Network::ServiceInfo* secure = addService(kSecureService, Network::eProtocolTCPS);
-    if (!plain || !secure || !secure->GetCryption()) {
+    m_secureService = addService(kSecureService, Network::eProtocolTCPS);
+    m_otherKeyService = addService(kOtherKeyService, Network::eProtocolTCPS);
+    if (!plain || !m_secureService || !m_secureService->GetCryption() || !m_otherKeyService) {
         Say("error: the services cannot be set up");
         return false;
     }
     m_engine->Start();
-    if (!_Listen(m_options.plainPort, plain, "plain") || !_Listen(m_options.securePort, secure, "secure"))
+    if (!_Listen(m_options.plainPort, [plain] { return plain; }, "plain")
+        || !_Listen(m_options.securePort, [this] { return SecureServiceForNewLink(); }, "secure"))
         return false;
-    const Network::NetworkCryption& cryption = *secure->GetCryption();
+    const Network::NetworkCryption& cryption = *m_secureService->GetCryption();
     Say("fingerprint " + std::string(Network::NetworkCryption::KeyFingerprint(cryption.GetModulus(),
                                                                               cryption.GetExponent())));
     Say("ready");
     return true;
 }
 
-bool StandinServer::_Listen(std::uint16_t port, Network::ServiceInfo* service, const char* label)
+bool StandinServer::_Listen(std::uint16_t port, std::function<Network::ServiceInfo*()> service, const char* label)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -118,14 +121,14 @@ bool StandinServer::_Listen(std::uint16_t port, Network::ServiceInfo* service, c
     socklen_t length = sizeof(address);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     m_listenSockets.push_back(listener);
-    m_acceptThreads.emplace_back([this, listener, service] { _AcceptLoop(listener, service); });
+    m_acceptThreads.emplace_back([this, listener, service = std::move(service)] { _AcceptLoop(listener, service); });
     Say(std::string(label) + " " + std::to_string(ntohs(address.sin_port)));
     return true;
 }
 
 // The engine has no acceptor of its own: each accepted connection is handed to a new session of
 // the engine the way an acceptor does.
-void StandinServer::_AcceptLoop(int listener, Network::ServiceInfo* service)
+void StandinServer::_AcceptLoop(int listener, const std::function<Network::ServiceInfo*()>& service)
 {
     while (!m_stopping) {
         pollfd ready{listener, POLLIN, 0};
@@ -138,8 +141,13 @@ void StandinServer::_AcceptLoop(int listener, Network::ServiceInfo* service)
         Network::InetAddr local;
         Network::ConnectedAddresses(socket, remote, local);
         const Network::AsynchHandlerPtr session(new Network::Proactor_TCP_Service_Handler());
-        Network::OpenServiceHandler(session, service, socket, remote, local, Tamsel::PacketPtr());
+        Network::OpenServiceHandler(session, service(), socket, remote, local, Tamsel::PacketPtr());
     }
+}
+
+Network::ServiceInfo* StandinServer::SecureServiceForNewLink() const
+{
+    return m_wrongKey ? m_otherKeyService : m_secureService;
 }
 
 void StandinServer::Stop()
@@ -261,6 +269,8 @@ bool StandinServer::Command(const std::string& line)
     } else if (command == "refuse-login") {
         std::lock_guard lock(m_mutex);
         m_loginRefusal = Tamsel::String(rest);
+    } else if (command == "wrong-key") {
+        m_wrongKey = rest != "off";
     } else if (command == "drop-scheme") {
         m_brokenDropScheme = rest == "wrong";
     } else if (command == "freeze") {

@@ -70,6 +70,9 @@ public:
     std::optional<Tamsel::String> TakeLoginRefusal();
     bool IsStalled() const { return m_stalled.load(); }
     bool IsDropSchemeBroken() const { return m_brokenDropScheme.load(); }
+    // The service a new encrypted connection goes to: the one with the reported key, or while
+    // the wrong-key fault is on, one with a key of its own.
+    Network::ServiceInfo* SecureServiceForNewLink() const;
     const Tamsel::String& CompressedDataTable() const { return m_dataTable; }
 
     // The settings market, shared by every link.
@@ -82,8 +85,9 @@ public:
                                  std::optional<Ravelin::SUploadedSettingData>& downloaded);
 
 private:
-    bool _Listen(std::uint16_t port, Network::ServiceInfo* service, const char* label);
-    void _AcceptLoop(int socket, Network::ServiceInfo* service);
+    bool _Listen(std::uint16_t port, std::function<Network::ServiceInfo*()> service, const char* label);
+    // Hands every accepted connection to a new session of the service the function names.
+    void _AcceptLoop(int socket, const std::function<Network::ServiceInfo*()>& service);
     bool _LoadDataTable();
     void _SeedMarket();
     std::vector<Tamsel::SharedPtr<StandinLink>> _Links();
@@ -109,4 +113,7 @@ private:
 
     std::atomic<bool> m_stalled{false};
     std::atomic<bool> m_brokenDropScheme{false};
+    std::atomic<bool> m_wrongKey{false};
+    Network::ServiceInfo* m_secureService = nullptr;
+    Network::ServiceInfo* m_otherKeyService = nullptr;
 };

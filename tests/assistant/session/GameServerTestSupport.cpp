@@ -119,7 +119,7 @@ Tamsel::String GameServerTest::RegisterText(const char* account, const char* pas
     return ProtocolGameServer::ToBase64Text(info);
 }
 
-void GameServerTest::Start(std::vector<std::string> serverArguments, std::string pinnedFingerprint)
+void GameServerTest::Start(std::vector<std::string> serverArguments)
 {
     folder.Write("accounts.txt", std::string(kAccount) + "\t" + std::string(Digest(kPassword)) + "\t0\n"
                                      + "frozen01\t" + std::string(Digest(kPassword)) + "\t1\n");
@@ -132,7 +132,7 @@ void GameServerTest::Start(std::vector<std::string> serverArguments, std::string
     for (const char* name : {"GameServer_Shanghai", "GameServer_Shanghai_2", "GameServer_Singapore"})
         ini += std::string(name) + " = " + plain + "\n";
     ini += "GameServer_Security = 127.0.0.1:" + std::to_string(server->SecurePort()) + "\n";
-    ini += "ServerKeyFingerprint = " + (pinnedFingerprint.empty() ? server->Fingerprint() : pinnedFingerprint) + "\n";
+    ini += "ServerKeyFingerprint = " + server->Fingerprint() + "\n";
     folder.Write("quillfern.ini", ini);
     Tamsel::FileConfig config;
     ASSERT_TRUE(config.Load((folder / "quillfern.ini").c_str()));
@@ -176,7 +176,11 @@ void GameServerTest::LogIn(std::int32_t serverIndex)
 void GameServerTest::ServerCloses()
 {
     server->Command("close");
-    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 4 && !Manager().GetCurrentSession(); }));
+    // With an account known the close ends in a reconnect request, which comes last.
+    ASSERT_TRUE(UpdateUntil([&] {
+        return robot.serverState == 4 && !Manager().GetCurrentSession()
+               && (!robot.account.IsKnown() || Manager().IsReconnectPending());
+    }));
 }
 
 void GameServerTest::Barrier()

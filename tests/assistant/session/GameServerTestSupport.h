@@ -64,9 +64,8 @@ protected:
     ~GameServerTest() override;
 
     // The stand-in server with the player's account (and a frozen one), then the network. The
-    // services point at the server; the encrypted one pins the given fingerprint (the server's
-    // own when empty).
-    void Start(std::vector<std::string> serverArguments = {}, std::string pinnedFingerprint = {});
+    // services point at the server; the encrypted one pins the server's key.
+    void Start(std::vector<std::string> serverArguments = {});
 
     SessionManager& Manager() { return *network.GetSessionManager(); }
     // One robot pass of the given length.
@@ -85,7 +84,8 @@ protected:
 
     // Stores the login text, connects to the service and waits until the session is logged in.
     void LogIn(std::int32_t serverIndex = 0);
-    // The server closes the link; waits until the client has handled the close.
+    // The server closes the link; waits until the client has handled the close, up to the
+    // reconnect request when an account is known.
     void ServerCloses();
     // Sends a combat report and waits until the server has it: everything the client sent before
     // has arrived by then.

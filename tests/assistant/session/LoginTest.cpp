@@ -50,7 +50,6 @@ TEST_F(GameServerTest, AfterARegistrationEveryReconnectLogsIn)
     EXPECT_EQ(login.version, robot.clientVersion);
 
     ServerCloses();
-    ASSERT_TRUE(Manager().IsReconnectPending());
     Update(SessionManager::kReconnectDelayMs);
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
     EXPECT_EQ(server->Count("recv Login newbie"), 1u);

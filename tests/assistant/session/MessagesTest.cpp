@@ -84,6 +84,17 @@ TEST_F(GameServerTest, ADataTableLargerThanOneFrameArrivesWholeAndLoadsOnlyNewKe
     EXPECT_FALSE(log.Contains("could not be decompressed"));
 }
 
+TEST_F(GameServerTest, ADataTableThatInflatesBeyond64KiBLoadsNothing)
+{
+    folder.Write("table.json", R"({"SDataTable": {"version": "9.9", "comment": ")" + std::string(70000, ' ') + R"("}})");
+    Start({"--data-table", folder / "table.json"});
+    LogIn();
+    EXPECT_TRUE(log.Contains("could not be decompressed"));
+    SessionGame_Client* session = Current();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->GetServerDataTable().version, "");
+}
+
 TEST_F(GameServerTest, ADropSchemeRoundTripsAndAnUnreadableOneLeavesTheReplyAlone)
 {
     Start();

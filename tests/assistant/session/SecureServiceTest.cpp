@@ -21,7 +21,8 @@ TEST_F(GameServerTest, TheEncryptedServiceLogsInWithThePinnedKey)
 // is given up as failed once its time is over.
 TEST_F(GameServerTest, AServerKeyThatIsNotThePinnedOneGetsNoLogin)
 {
-    Start({}, std::string(64, '0'));
+    Start();
+    server->Command("wrong-key on");
     robot.account.StoreLoginText(LoginText(kAccount, kPassword));
     ASSERT_TRUE(network.ConnectGameServer(kSecureService));
     EXPECT_TRUE(UpdateUntil([&] { return log.Contains("server key does not match the pinned fingerprint"); }));
