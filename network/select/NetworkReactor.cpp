@@ -11,6 +11,7 @@ namespace Network {
 
 namespace {
 
+// Timers without a period and connects without a time-out.
 constexpr std::int32_t kDefaultTimerMilliseconds = 1000;
 
 bool IsOfFamily(ProtocolType protocol, bool stream)
@@ -132,39 +133,36 @@ ServiceInfo* Network_Reactor::_ServiceToOpen(const Tamsel::String& serviceName, 
     return IsServiceProtocolSupported(service->Protocol, serviceName) ? service : nullptr;
 }
 
-std::int32_t Network_Reactor::_Refuse(const char* operation, const Tamsel::String& name)
+std::int32_t Network_Reactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t backlog)
 {
-    if (_pImp->IsStopping()) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "Network_Reactor_Imp::" << operation << ": Network is stopping.");
+    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
+    return service ? _pImp->Add_TCP_Acceptor(service, backlog) : -1;
+}
+
+std::int32_t Network_Reactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
+{
+    if (!_ServiceToOpen(serviceName, EFamily::eStream))
         return -1;
-    }
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, operation << " is not available in this engine: " << name);
-    return -1;
-}
-
-std::int32_t Network_Reactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t)
-{
-    return _ServiceToOpen(serviceName, EFamily::eStream) ? _Refuse("Add_TCP_Acceptor", serviceName) : -1;
-}
-
-std::int32_t Network_Reactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t)
-{
-    return _ServiceToOpen(serviceName, EFamily::eStream) ? _Refuse("TCP_Connect", serviceName) : -1;
+    return _pImp->TCP_Connect(serviceName, timeoutMilliseconds > 0 ? timeoutMilliseconds : kDefaultTimerMilliseconds);
 }
 
 std::int32_t Network_Reactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t)
 {
-    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _Refuse("Add_UDP_Listener", serviceName) : -1;
+    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    return service ? _pImp->Add_UDP_Listener(service) : -1;
 }
 
-std::int32_t Network_Reactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t)
+std::int32_t Network_Reactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    return _ServiceToOpen(serviceName, EFamily::eDatagram) ? _Refuse("UDP_Connect", serviceName) : -1;
+    if (!_ServiceToOpen(serviceName, EFamily::eDatagram))
+        return -1;
+    return _pImp->UDP_Connect(serviceName, timeoutMilliseconds > 0 ? timeoutMilliseconds : kDefaultTimerMilliseconds);
 }
 
-std::int32_t Network_Reactor::MigrateLinkEvent(LinkEventHandlerPtr&, const Tamsel::String& workerName)
+std::int32_t Network_Reactor::MigrateLinkEvent(LinkEventHandlerPtr& link, const Tamsel::String& workerName)
 {
-    return _Refuse("MigrateLinkEvent", workerName);
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, AddressText(link.get()) << " , toWorker: " << workerName);
+    return _pImp->MigrateLinkEvent(link, workerName);
 }
 
 } // namespace Network

@@ -56,8 +56,6 @@ private:
     // The named service when it exists, is of the family and its protocol is served; else null
     // after the Error lines.
     ServiceInfo* _ServiceToOpen(const Tamsel::String& serviceName, EFamily family);
-    // Listeners, connects and migration are not offered by this engine yet: -1 with an Error line.
-    std::int32_t _Refuse(const char* operation, const Tamsel::String& name);
 
     std::unique_ptr<Network_Reactor_Imp> _pImp;
 };

@@ -7,9 +7,11 @@
 #include "network/reactor/Reactor.h"
 #include "network/reactor/ReactorTimerHandlers.h"
 #include "network/reactor/ReactorWorker.h"
+#include "network/select/ReactorAcceptHandler.h"
 #include "network/select/ReactorDelayTasks.h"
 #include "network/select/ReactorTCPServiceHandlerServer.h"
 #include "network/select/ReactorUDPServerManager.h"
+#include "network/select/StreamAcceptor.h"
 
 #include <cerrno>
 
@@ -48,8 +50,14 @@ Network_Reactor_Imp::~Network_Reactor_Imp()
     }
     if (Reactor::GetSignalReactor() == GetGlobalReactor())
         Reactor::SetSignalReactor(nullptr);
-    // Tasks still queued for the global reactor get their exit, then every handler on it.
+    // Tasks still queued for the global reactor get their exit, then every handler on it: the
+    // listeners close their sockets, which their acceptors then no longer hold.
     _globalUnit.reset();
+    _acceptors.clear();
+    {
+        Tamsel::ScopedLock lock(_udpListenersLock);
+        _udpListeners.clear();
+    }
     {
         Tamsel::ScopedLock lock(_udpServerManagersLock);
         _udpServerManagers.clear();
@@ -270,24 +278,6 @@ std::int32_t Network_Reactor_Imp::OpenAcceptedLink(Reactor* reactor, SocketHandl
         return -1;
     }
     return 0;
-}
-
-std::int32_t Network_Reactor_Imp::TCP_Connect_Internal(ServiceInfo* service, Reactor*, std::int32_t)
-{
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "TCP connects are not available in this engine: " << service->Name);
-    return -1;
-}
-
-std::int32_t Network_Reactor_Imp::Add_UDP_Listener_Internal(Reactor*, ServiceInfo* service)
-{
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "UDP listeners are not available in this engine: " << service->Name);
-    return -1;
-}
-
-std::int32_t Network_Reactor_Imp::UDP_Connect_Internal(Reactor*, ServiceInfo* service, std::int32_t)
-{
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "UDP connects are not available in this engine: " << service->Name);
-    return -1;
 }
 
 Reactor_Worker* Network_Reactor_Imp::GetWorker(const Tamsel::String& name)

@@ -5,19 +5,26 @@
 #include "engine/core/ThreadMutex.h"
 #include "network/ILinkEventHandler.h"
 #include "network/InetAddr.h"
+#include "network/SRawAddr.h"
 #include "network/posix/SockUtil.h"
 #include "network/reactor/ReactorThreadUnit.h"
+#include "network/select/Connector.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Network {
 
+class Reactor_AcceptHandler_Dgram;
+class Reactor_AcceptHandler_Stream;
 class Reactor_UDP_Server_Manager;
 class Reactor_Worker;
 class ServiceInfo;
+class Stream_Acceptor;
 
 // The global reactor with its task queue and wake-up pair, but no thread of its own: the
 // application's thread drives it through RunOnce or RunBlocked.
@@ -68,11 +75,26 @@ public:
     std::int32_t OpenAcceptedLink(Reactor* reactor, SocketHandle socket, const InetAddr& peer, ServiceInfo* service,
                                   const char* eventsFailure);
 
-    // The work that the delay tasks carry to a worker: connects and UDP listeners open on the given
-    // reactor. This engine does not open them yet: each answers -1 with an Error line.
+    // A TCP listener on the global reactor, from its thread (or before it has run). 0 or -1.
+    std::int32_t Add_TCP_Acceptor(ServiceInfo* service, std::int32_t backlog);
+    // From any thread: run at once for a service on "Global" (from the global reactor's thread
+    // only) or when the caller is the service's worker, else handed to the worker as a delay task
+    // (0: the outcome shows in the log and the link events). TCP_Connect answers 1 when the
+    // connect completed inside the call.
+    std::int32_t TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds);
+    std::int32_t Add_UDP_Listener(ServiceInfo* service);
+    std::int32_t UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds);
+
+    // The same work on the given reactor, on its thread (or before it has run). Whatever fails
+    // leaves no socket open and no handler registered.
     std::int32_t TCP_Connect_Internal(ServiceInfo* service, Reactor* reactor, std::int32_t timeoutMilliseconds);
     std::int32_t Add_UDP_Listener_Internal(Reactor* reactor, ServiceInfo* service);
     std::int32_t UDP_Connect_Internal(Reactor* reactor, ServiceInfo* service, std::int32_t timeoutMilliseconds);
+
+    // On the thread that serves the link: it leaves its reactor and joins the named worker's on
+    // that worker's thread, where the link handler hears OnMigrated. 0 when under way, -1 when
+    // refused (the link stays where it was).
+    std::int32_t MigrateLinkEvent(const LinkEventHandlerPtr& link, const Tamsel::String& workerName);
 
     // Null for "Global" and for names without a worker.
     Reactor_Worker* GetWorker(const Tamsel::String& name);
@@ -86,6 +108,20 @@ public:
     bool IsStopping() const { return _stopping.load(std::memory_order_acquire); }
 
 private:
+    struct SStreamAccepetInfo {
+        std::unique_ptr<Stream_Acceptor> acceptor;
+        // Owned by the global reactor.
+        Reactor_AcceptHandler_Stream* handler;
+    };
+
+    // The routing that TCP_Connect, Add_UDP_Listener and UDP_Connect share: refused while
+    // stopping or before Initialize, run here for "Global" or on the worker's own thread, else
+    // the task (made only then) goes to the worker.
+    std::int32_t _Route(const char* operation, const char* unexpectedText, ServiceInfo* service,
+                        const std::function<std::int32_t(Reactor*)>& runOn,
+                        const std::function<Reactor_DelayTaskBase*(Reactor_Worker*)>& makeTask);
+    // The common first step of the work on a reactor: its own thread, or before it has run.
+    bool _OnThreadOf(Reactor& reactor, const char* operation);
     // The thread rule of the global reactor's own registrations: its thread, or before it has run.
     bool _OnGlobalThread(const char* operation);
     std::int32_t _RemoveGlobalHandler(const char* operation, IEventHandler* handler);
@@ -101,6 +137,12 @@ private:
     std::map<Tamsel::String, std::unique_ptr<Reactor_Worker>> _workers;
     Tamsel::ThreadMutex _udpServerManagersLock;
     std::map<Tamsel::String, std::unique_ptr<Reactor_UDP_Server_Manager>> _udpServerManagers;
+    // Appended to on the global reactor's thread; released after it has ended.
+    std::vector<SStreamAccepetInfo> _acceptors;
+    Tamsel::ThreadMutex _udpListenersLock;
+    // Owned by their reactors; an entry reserves its address while its listener opens.
+    std::map<SRawAddr, Reactor_AcceptHandler_Dgram*> _udpListeners;
+    Connector _connector;
 };
 
 } // namespace Network

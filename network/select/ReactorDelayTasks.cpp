@@ -70,6 +70,28 @@ void Reactor_DelayTask_LinkEventMigrate::HandleExit()
         session->HandleExit();
 }
 
+Reactor_DelayTask_HandOver::Reactor_DelayTask_HandOver(Reactor_Thread_Unit* unit, Reactor_DelayTaskBase* task)
+    : Reactor_DelayTaskBase(unit), _task(task)
+{
+}
+
+Reactor_DelayTask_HandOver::~Reactor_DelayTask_HandOver()
+{
+    delete _task;
+}
+
+std::int32_t Reactor_DelayTask_HandOver::HandleDelayTask()
+{
+    Reactor_DelayTaskBase* task = std::exchange(_task, nullptr);
+    return task && task->GetUnit() ? task->GetUnit()->Add_DelayTask(task) : -1;
+}
+
+void Reactor_DelayTask_HandOver::HandleExit()
+{
+    if (_task)
+        _task->HandleExit();
+}
+
 Reactor_DelayTask_TCPConnect::Reactor_DelayTask_TCPConnect(Reactor_Thread_Unit* unit,
                                                            std::int32_t timeoutMilliseconds, ServiceInfo* service)
     : Reactor_DelayTaskBase(unit), _timeoutMilliseconds(timeoutMilliseconds), _service(service)

@@ -45,6 +45,20 @@ private:
     LinkEventHandlerPtr _link;
 };
 
+// Passes a task for another unit on from this unit's thread, so that it starts only after the turn
+// this unit is in now. A task discarded here gets its exit.
+class Reactor_DelayTask_HandOver : public Reactor_DelayTaskBase {
+public:
+    Reactor_DelayTask_HandOver(Reactor_Thread_Unit* unit, Reactor_DelayTaskBase* task);
+    ~Reactor_DelayTask_HandOver() override;
+
+    std::int32_t HandleDelayTask() override;
+    void HandleExit() override;
+
+private:
+    Reactor_DelayTaskBase* _task;
+};
+
 class Reactor_DelayTask_TCPConnect : public Reactor_DelayTaskBase {
 public:
     Reactor_DelayTask_TCPConnect(Reactor_Thread_Unit* unit, std::int32_t timeoutMilliseconds, ServiceInfo* service);

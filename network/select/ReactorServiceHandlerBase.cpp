@@ -264,8 +264,7 @@ void Reactor_Service_Handler_Base::HandleWrite(std::int32_t handle)
             // A full socket buffer: the rest goes with the next writable event.
             if (SockUtil::IsWouldBlock(errno))
                 return;
-            NETLOG(Tamsel::LOG_LEVEL_ERROR, "HandleWrite error, handle: " << handle);
-            ShutDown(eLinkCloseWriteError, true);
+            _OnWriteError(handle);
             return;
         }
         written += static_cast<std::size_t>(sent);
@@ -276,6 +275,26 @@ void Reactor_Service_Handler_Base::HandleWrite(std::int32_t handle)
     }
     if (!_sending && GetOutMsgQueue().Size() == 0)
         _DisarmWrite();
+}
+
+void Reactor_Service_Handler_Base::_OnWriteError(std::int32_t handle)
+{
+    NETLOG(Tamsel::LOG_LEVEL_ERROR, "HandleWrite error, handle: " << handle);
+    ShutDown(eLinkCloseWriteError, true);
+}
+
+void Reactor_Service_Handler_Base::_StartServing()
+{
+    if (!_reactor)
+        return;
+    _ServeOn(_networkImp ? _networkImp->UnitOf(_reactor) : nullptr);
+    std::uint16_t events = 0;
+    std::uint16_t active = 0;
+    _writeArmed = _reactor->GetEvents(this, &events, &active) == 0 && (events & EV_WRITE) != 0;
+    if (!_sending && GetOutMsgQueue().Size() == 0)
+        _DisarmWrite();
+    else
+        _ArmWrite();
 }
 
 // ---- receiving ---------------------------------------------------------------------------------

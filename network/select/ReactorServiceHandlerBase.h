@@ -85,8 +85,15 @@ protected:
     void _ServeOn(Reactor_Thread_Unit* unit);
     // The second half of ShutDown, on the serving thread.
     virtual void _CloseOnOwnThread();
-    virtual void _RequestWrite();
+    void _RequestWrite();
+    // On the serving thread: asks for write events while something waits to be written.
+    virtual void _ArmWrite();
     virtual void _OnLinkRefused();
+    // A send that failed for good (not a full buffer): the link is closed.
+    virtual void _OnWriteError(std::int32_t handle);
+    // Served from now on by the unit of the reactor the session is registered with; write events,
+    // whoever asked for them before, stay only while something waits to be written.
+    void _StartServing();
     // The end of every link: the link handler told once (when a shut-down asked for it, or with
     // the given reason when nothing asked before), the socket closed, the holder's reference given back.
     void _EndLink(std::uint8_t reason);
@@ -104,7 +111,6 @@ protected:
     Tamsel::PacketPtr _sending;
 
 private:
-    void _ArmWrite();
     void _ArmWriteOnRequest();
     void _DisarmWrite();
     void _DropQueued();

@@ -53,12 +53,13 @@ bool Reactor_UDP_Server_Manager::Remove_EndPoint(Reactor_UDP_Service_Handler_Ser
     return true;
 }
 
-void Reactor_UDP_Server_Manager::Handle_SendTo(SocketHandle socket)
+bool Reactor_UDP_Server_Manager::Handle_SendTo(SocketHandle socket)
 {
     Tamsel::ScopedLock lock(_endPoints.GetMutex());
     for (auto& entry : _endPoints.GetMap())
-        if (entry.second->Handle_SendTo(socket))
-            return;
+        if (entry.second->SendsThrough(socket) && entry.second->Handle_SendTo(socket))
+            return true;
+    return false;
 }
 
 } // namespace Network

@@ -30,8 +30,9 @@ public:
     std::int32_t Add_EndPoint(Reactor_UDP_Service_Handler_Server* session);
     // True when the session's entry was there.
     bool Remove_EndPoint(Reactor_UDP_Service_Handler_Server* session);
-    // At most one datagram: from the first peer in address order whose next datagram the socket takes.
-    void Handle_SendTo(SocketHandle socket);
+    // At most one datagram through the socket: from the first of its peers, in address order, that
+    // has one queued. False when none of them has anything queued.
+    bool Handle_SendTo(SocketHandle socket);
 
 private:
     Tamsel::LockedMap<SRawAddr, Reactor_UDP_Service_Handler_Server*> _endPoints;

@@ -3,6 +3,7 @@
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/select/NetworkReactorImp.h"
+#include "network/select/ReactorAcceptHandler.h"
 #include "network/select/ReactorUDPServerManager.h"
 
 #include <cerrno>
@@ -68,10 +69,23 @@ bool Reactor_UDP_Service_Handler_Server::Handle_SendTo(SocketHandle socket)
     }();
     const ssize_t sent = ::sendto(socket, _sending->GetReadPtr(), _sending->GetUnreadSize(), MSG_NOSIGNAL,
                                   reinterpret_cast<const sockaddr*>(&peer), sizeof(peer));
+    if (sent < 0 && (errno == EINTR || SockUtil::IsWouldBlock(errno)))
+        return true;
     if (sent < 0)
-        return false;
+        NETLOG(Tamsel::LOG_LEVEL_ERROR, "sendto failed, errno: " << errno << ", datagram dropped.");
     _SendingDone();
     return true;
+}
+
+bool Reactor_UDP_Service_Handler_Server::SendsThrough(SocketHandle socket) const
+{
+    return !_listener || _listener->GetHandle() == socket;
+}
+
+void Reactor_UDP_Service_Handler_Server::_ArmWrite()
+{
+    if (_listener)
+        _listener->RequestWrite();
 }
 
 void Reactor_UDP_Service_Handler_Server::_CloseOnOwnThread()

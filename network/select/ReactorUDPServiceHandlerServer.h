@@ -5,6 +5,7 @@
 
 namespace Network {
 
+class Reactor_AcceptHandler_Dgram;
 class Reactor_UDP_Server_Manager;
 
 // One peer of a UDP listener. It has no socket of its own and is never registered with a reactor:
@@ -21,9 +22,14 @@ public:
     // One datagram is one message for the link handler; without a handler it is dropped. The
     // handler's answer.
     bool Handle_Recv(Tamsel::PacketPtr datagram);
-    // Sends the next queued datagram to the peer through the listener's socket; false when
-    // nothing waits or the socket does not take it now (it stays first in line).
+    // Sends the next queued datagram to the peer through the listener's socket. False when nothing
+    // waits; true when one went (or was refused for good and dropped) or the socket is full for now
+    // (it stays first in line).
     bool Handle_SendTo(SocketHandle socket);
+    // The listener whose socket reaches the peer: it writes what the session queues. Before Open.
+    void SetListener(Reactor_AcceptHandler_Dgram* listener) { _listener = listener; }
+    // Whether the peer is reached through that socket (any, for a session without a listener).
+    bool SendsThrough(SocketHandle socket) const;
 
     void HandleRead(std::int32_t) override {}
     void HandleWrite(std::int32_t) override {}
@@ -33,13 +39,14 @@ public:
 protected:
     // Out of the manager's table, then the end of the link.
     void _CloseOnOwnThread() override;
-    // The listener writes for all its peers: it decides when to ask for write events.
-    void _RequestWrite() override {}
+    // The listener writes for all its peers: it is asked for write events.
+    void _ArmWrite() override;
     // A peer nobody serves keeps its entry; its datagrams are dropped.
     void _OnLinkRefused() override {}
 
 private:
     Reactor_UDP_Server_Manager* _udpServerManager = nullptr;
+    Reactor_AcceptHandler_Dgram* _listener = nullptr;
 };
 
 } // namespace Network

@@ -204,6 +204,13 @@ ServiceInfo* SelectEngine::AddService(const char* name, ProtocolType protocol, c
     return engine->GetServiceInfo(name);
 }
 
+ServiceInfo* SelectEngine::AddClient(const char* name, ProtocolType protocol, const char* worker, std::uint16_t port)
+{
+    ServiceInfoBase description(name, SRawAddr("127.0.0.1", port), false, protocol, 2, worker, "", 0, -1);
+    EXPECT_EQ(engine->AddServiceInfo(description), 0);
+    return engine->GetServiceInfo(name);
+}
+
 ClientSocket SelectEngine::OpenLink(ServiceInfo* service, bool smallBuffers)
 {
     const std::size_t before = manager.Links().size();

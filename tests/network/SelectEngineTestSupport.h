@@ -42,13 +42,14 @@ public:
     bool OnTimer(IEventHandler* timer) override;
     void OnSignal(IEventHandler*, std::int32_t) override {}
     void OnLogicUpdate(const Tamsel::String& workerName) override;
-    void OnConnectFailed(ServiceInfo*) override {}
+    void OnConnectFailed(ServiceInfo*) override { ++m_connectFailures; }
     void OnExit() override {}
 
     bool WaitForLinks(std::size_t count);
     std::vector<SLink> Links();
     Network::Testing::RecordingHandler& Recorder(std::size_t index);
     int TimerExpiries() const { return m_timerExpiries.load(); }
+    int ConnectFailures() const { return m_connectFailures.load(); }
     std::set<std::string> TickedWorkers();
 
     std::atomic<bool> refuse{false};
@@ -61,6 +62,7 @@ private:
     std::vector<SLink> m_links;
     std::set<std::string> m_tickedWorkers;
     std::atomic<int> m_timerExpiries{0};
+    std::atomic<int> m_connectFailures{0};
 };
 
 // The client end of a loopback connection, blocking with time-outs; closed with the object.
@@ -103,6 +105,8 @@ public:
 
     // A server service on 127.0.0.1 for the worker ("Global" or an unknown name: the global reactor).
     ServiceInfo* AddService(const char* name, ProtocolType protocol, const char* worker);
+    // A client service that reaches 127.0.0.1 on the port.
+    ServiceInfo* AddClient(const char* name, ProtocolType protocol, const char* worker, std::uint16_t port);
     // Hands an accepted connection of the service to the engine and waits for its link handler,
     // running the global reactor meanwhile. The client end. With small buffers both kernels hold
     // little, so that a sender soon finds the link full.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 
 using namespace SelectTest;
 using Network::Testing::RecordingHandler;
@@ -19,6 +20,42 @@ class MigratedHandler : public RecordingHandler {
 public:
     void OnMigrated() override { ++migrated; }
     std::atomic<int> migrated{0};
+};
+
+// Sends every frame back and, every so many frames, moves its link to the other of two workers
+// from inside the delivery, on the thread that serves the link.
+class MigratingEcho : public MigratedHandler {
+public:
+    MigratingEcho(Network_Reactor& engine, SelectManager& manager) : m_engine(engine), m_manager(manager) {}
+
+    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
+    {
+        const Bytes frame(packet->GetReadPtr(), packet->GetReadPtr() + packet->GetUnreadSize());
+        RecordingHandler::OnRecvMsgPacket(packet);
+        GetSession()->SendMsgPacket(Network::Testing::PacketOf(frame));
+        if (++m_frames % 50 == 0) {
+            LinkEventHandlerPtr self = _Self();
+            const Tamsel::String to = GetSession()->GetWorkerName() == "A" ? "B" : "A";
+            if (m_engine.MigrateLinkEvent(self, to) == 0)
+                ++started;
+        }
+        return true;
+    }
+
+    std::atomic<int> started{0};
+
+private:
+    LinkEventHandlerPtr _Self()
+    {
+        for (const auto& link : m_manager.Links())
+            if (link.handler.get() == this)
+                return link.handler;
+        return LinkEventHandlerPtr();
+    }
+
+    Network_Reactor& m_engine;
+    SelectManager& m_manager;
+    int m_frames = 0;
 };
 
 } // namespace
@@ -63,4 +100,80 @@ TEST(SelectMigrationTest, ALinkMovesToAnotherWorkerWithWhatWasQueued)
     session->ShutDown(eLinkCloseLocal, true);
     EXPECT_TRUE(client.SeesClosed());
     EXPECT_EQ(handler->Closes(), (std::vector<std::uint8_t>{eLinkCloseLocal}));
+}
+
+// A link keeps moving between two workers while its peer streams frames at it and reads their
+// echoes: nothing is lost, doubled or reordered on the way.
+TEST(SelectMigrationTest, ALinkMovedUnderTrafficLosesNoFrame)
+{
+    const std::size_t descriptors = ProactorTest::OpenDescriptorCount();
+    {
+        SelectManager manager;
+        SelectEngine running(manager, {"A", "B"});
+        manager.makeHandler = [&] { return LinkEventHandlerPtr(new MigratingEcho(*running.engine, manager)); };
+        ClientSocket client = running.OpenLink(running.AddService("moving", eProtocolTCP, "A"));
+        auto* handler = static_cast<MigratingEcho*>(manager.Links().at(0).handler.get());
+
+        constexpr std::uint32_t kFrames = 3000;
+        std::thread sender([&] {
+            for (std::uint32_t tag = 0; tag < kFrames; ++tag)
+                ASSERT_TRUE(client.SendAll(TaggedFrame(tag, 200 + tag % 700)));
+        });
+        std::uint32_t inOrder = 0;
+        for (std::uint32_t tag = 0; tag < kFrames; ++tag)
+            inOrder += TagOf(client.ReceiveFrame()) == tag;
+        sender.join();
+        EXPECT_EQ(inOrder, kFrames);
+        EXPECT_GT(handler->started.load(), 10);
+        EXPECT_TRUE(WaitUntil([&] { return handler->migrated == handler->started; }));
+        EXPECT_TRUE(handler->Closes().empty());
+    }
+    EXPECT_EQ(ProactorTest::OpenDescriptorCount(), descriptors);
+}
+
+// What MigrateLinkEvent refuses leaves the link where it was, still serving.
+TEST(SelectMigrationTest, RefusedMovesLeaveTheLinkInPlace)
+{
+    Tamsel::ScopedLogCapture logs;
+    SelectManager manager;
+    manager.makeHandler = [] { return LinkEventHandlerPtr(new MigratedHandler()); };
+    SelectEngine running(manager, {"A", "B"});
+    Network_Reactor& engine = *running.engine;
+    ClientSocket client = running.OpenLink(running.AddService("staying", eProtocolTCP, "A"));
+    LinkEventHandlerPtr link = manager.Links().at(0).handler;
+    LinkEventHandlerPtr unattached(new MigratedHandler());
+    Reactor_Worker* a = engine.GetImp().GetWorker("A");
+
+    struct SCase {
+        LinkEventHandlerPtr* handler;
+        const char* to;
+        bool onItsThread;
+        const char* line;
+    };
+    const std::vector<SCase> cases = {
+        {&link, "Global", true, "Migrate to Global is not permit."},
+        {&link, "", true, "Migrate to Global is not permit."},
+        {&unattached, "B", true, "LinkEventHandler is not initialized yet."},
+        {&link, "A", true, "already in this worker: A"},
+        {&link, "Z", true, "To worker is NOT invalid. Z"},
+        // Only the thread that serves the link may move it.
+        {&link, "B", false, "leave failed, handler "},
+    };
+    for (const SCase& c : cases) {
+        logs.Clear();
+        std::atomic<std::int32_t> result{0};
+        auto migrate = [&] { result = engine.MigrateLinkEvent(*c.handler, c.to); };
+        if (c.onItsThread)
+            ASSERT_TRUE(RunOnUnit(*a, migrate));
+        else
+            migrate();
+        EXPECT_EQ(result, -1) << c.line;
+        EXPECT_TRUE(logs.Contains(c.line, "Network")) << c.line;
+    }
+
+    auto* handler = static_cast<MigratedHandler*>(link.get());
+    EXPECT_EQ(link->GetSession()->GetWorkerName(), "A");
+    ASSERT_TRUE(client.SendAll(TaggedFrame(5, 100)));
+    ASSERT_TRUE(WaitUntil([&] { return handler->Received().size() == 1; }));
+    EXPECT_EQ(handler->migrated, 0);
 }
