@@ -11,6 +11,7 @@
 #include "network/ServiceInfo.h"
 #include "network/SessionCipher.h"
 #include "network/proactor/NetworkProactor.h"
+#include "network/select/NetworkReactor.h"
 
 #include <array>
 #include <cstdint>
@@ -260,10 +261,10 @@ Network::INetwork* BaseApp::CreateNetworkEngine(const String& framework)
 {
     if (framework == "Proactor")
         return new Network::Network_Proactor();
-    // The select engine cannot open listeners or connections yet: a program configured for it
-    // would run without any of its services.
+    if (framework == "Reactor")
+        return new Network::Network_Reactor();
     TLOG_DEFAULT(LOG_LEVEL_FATAL, "Network framework \"" << framework
-                                      << "\" is not available in this build: its engine cannot open services yet!");
+                                      << "\" is not available in this build!");
     return nullptr;
 }
 

@@ -220,20 +220,16 @@ TEST_F(BaseAppNetworkTest, EngineFailuresStopTheStart)
     }
 }
 
-TEST_F(BaseAppNetworkTest, TheCompletionPortEngineIsBuiltAndTheSelectEngineRefused)
+TEST_F(BaseAppNetworkTest, EachFrameworkBuildsItsEngine)
 {
     m_app.useBaseFactory = true;
-    ASSERT_TRUE(Load({{"Network.Framework", "Proactor"}}));
-    ASSERT_NE(m_engine, nullptr);
-    EXPECT_EQ(m_engine->GetEngineType(), 1);
-    delete m_engine;
-    m_engine = nullptr;
-
-    auto values = FourServices();
-    values["Network.Framework"] = "Reactor";
-    EXPECT_FALSE(Load(values));
-    EXPECT_EQ(m_engine, nullptr);
-    EXPECT_TRUE(m_log.Contains("Network framework \"Reactor\" is not available in this build"));
+    for (const auto& [framework, type] : {std::pair{"Proactor", 1}, std::pair{"Reactor", 0}}) {
+        ASSERT_TRUE(Load({{"Network.Framework", framework}})) << framework;
+        ASSERT_NE(m_engine, nullptr) << framework;
+        EXPECT_EQ(m_engine->GetEngineType(), type) << framework;
+        delete m_engine;
+        m_engine = nullptr;
+    }
 }
 
 TEST_F(BaseAppNetworkTest, ReconnectUntilTheAttemptsAreUsedUp)
