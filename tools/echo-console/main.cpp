@@ -66,6 +66,9 @@ public:
     // at once is not asked again in a tight loop.
     void OnUpdate(std::int32_t elapsedMilliseconds) override
     {
+        // The select engine's global reactor, which serves its listeners and links, runs in this loop.
+        if (engine && engine->GetEngineType() == 0)
+            engine->RunOnce(kReactorPassMilliseconds);
         std::vector<Network::ServiceInfo*> due;
         {
             std::lock_guard<std::mutex> lock(m_failedMutex);
@@ -101,6 +104,7 @@ public:
 
 private:
     static constexpr std::int32_t kReconnectPauseMilliseconds = 5000;
+    static constexpr std::int32_t kReactorPassMilliseconds = 10;
 
     std::mutex m_failedMutex;
     std::vector<Network::ServiceInfo*> m_failed;

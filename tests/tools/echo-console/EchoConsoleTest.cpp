@@ -174,11 +174,14 @@ std::vector<std::uint8_t> NextPlainFrame(int fd)
 
 } // namespace
 
-TEST(EchoConsoleTest, EchoesOnItsLinkAndStopsCleanlyOnSigterm)
+// On either engine.
+class EchoConsoleEngineTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EchoConsoleEngineTest, EchoesOnItsLinkAndStopsCleanlyOnSigterm)
 {
     Listener peer;
     EchoConsoleRun run;
-    run.WriteConfig("[Network]\nFramework = Proactor\nServiceCount = 1\n"
+    run.WriteConfig(std::string("[Network]\nFramework = ") + GetParam() + "\nServiceCount = 1\n"
                     "Name[0] = Peer\nIP[0] = 127.0.0.1\nPort[0] = " + std::to_string(peer.Port()) + "\n"
                     "IsServer[0] = false\nProtocol[0] = TCP\nMsgEncoding[0] = Packet\n");
     run.Start();
@@ -202,6 +205,8 @@ TEST(EchoConsoleTest, EchoesOnItsLinkAndStopsCleanlyOnSigterm)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
+INSTANTIATE_TEST_SUITE_P(Frameworks, EchoConsoleEngineTest, ::testing::Values("Proactor", "Reactor"));
+
 TEST(EchoConsoleTest, ServiceInstallIsRefused)
 {
     EchoConsoleRun run;
@@ -212,16 +217,4 @@ TEST(EchoConsoleTest, ServiceInstallIsRefused)
     EXPECT_NE(run.Out().find("Install: EchoConsole"), std::string::npos) << run.Out();
     EXPECT_NE(run.Err().find("Windows services are not supported here"), std::string::npos) << run.Err();
     EXPECT_NE(run.Err().find("Win service install Failed!"), std::string::npos) << run.Err();
-}
-
-TEST(EchoConsoleTest, ConfigurationNamingTheSelectEngineIsRefused)
-{
-    EchoConsoleRun run;
-    run.WriteConfig("[Network]\nFramework = Reactor\n");
-    run.Start();
-    const int status = run.WaitForEnd();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(run.Log().find("Network framework \"Reactor\" is not available in this build"), std::string::npos)
-        << run.Log();
 }
