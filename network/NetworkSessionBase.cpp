@@ -1,6 +1,7 @@
 #include "network/NetworkSessionBase.h"
 
 #include "engine/core/Clock.h"
+#include "engine/text/GString.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkCryption.h"
 #include "network/NetworkLog.h"
@@ -564,7 +565,29 @@ Tamsel::String ExpectedGatewayLine(const Tamsel::String& configured, std::uint16
     return ReplaceLowestPlaceholder(line, port);
 }
 
+// The template with every written "\\r\\n" turned into a real line end.
+Tamsel::String WithLineEnds(Tamsel::String text)
+{
+    for (std::size_t at = text.find("\\r\\n"); at != Tamsel::String::npos; at = text.find("\\r\\n", at + 2))
+        text.replace(at, 4, "\r\n");
+    return text;
+}
+
 } // namespace
+
+void NetworkSessionBase::_SendGatewayLine()
+{
+    if (!m_service || m_service->IsServer || m_service->QQTGWString.empty() || m_service->SentMsgCount.Get() != 0)
+        return;
+    // Only the first connection of a service sends it.
+    m_service->SentMsgCount.Add(1);
+    Tamsel::GString line(WithLineEnds(m_service->QQTGWString), Tamsel::GString::ENCODING_UTF8);
+    line.Arg(m_service->Address.Host);
+    line.Arg(m_service->Address.Port);
+    const Tamsel::String bytes(line.ToUTF8());
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "Send QQ TGW first msg: " << bytes);
+    SendMsgBinaryRawTCP(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
 
 bool NetworkSessionBase::_ConsumeGatewayLine(Tamsel::Packet& data, bool& waitForMore)
 {

@@ -80,6 +80,9 @@ public:
     bool _SendInternalMsg(std::uint16_t kind, Tamsel::PacketPtr packet);
     // The SendPublicKey message of this session's TCPS server service, or empty without one.
     Tamsel::PacketPtr _MakeSendPublicKey() const;
+    // On a client service with a gateway template, the first connection sends it as raw bytes
+    // before anything else: its written "\r\n" as line ends, %1 the service's host, %2 its port.
+    void _SendGatewayLine();
     // TCPS: closes a link whose key exchange has not finished within kHandshakeTimeOutMs of its
     // creation (reason 6). True when it did.
     bool _CheckHandshakeTimeOut();

@@ -67,6 +67,7 @@ void Reactor_TCP_Connect_Handler::HandleConnect(std::int32_t handle)
     ReadEnds(handle, local, remote);
     addresses(remote, local);
     _StartServing();
+    _SendGatewayLine();
     if (GetProtocolType() != eProtocolTCPS)
         _CreateLinkEventHandler();
 }

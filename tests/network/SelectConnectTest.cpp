@@ -227,3 +227,38 @@ TEST(SelectAcceptTest, ConnectionLimitAndAddressFilter)
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
+
+// A client service with a gateway template sends it, filled in and with real line ends, before
+// anything else on its first connection, and never again.
+TEST(SelectConnectTest, OnlyTheFirstConnectionOfAServiceSendsItsGatewayLine)
+{
+    SelectManager manager;
+    SelectEngine running(manager, {});
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in any = Loopback();
+    ::bind(listener, reinterpret_cast<const sockaddr*>(&any), sizeof(any));
+    ::listen(listener, 4);
+    const std::uint16_t port = PortOf(listener);
+    ServiceInfo* service = running.AddClient("gateway", eProtocolTCP, "Global", port);
+    service->QQTGWString = "CONNECT %1:%2\\r\\n\\r\\n";
+    const Bytes frame = TaggedFrame(9, 10);
+    for (std::size_t connection = 0; connection < 2; ++connection) {
+        EXPECT_NE(running.engine->TCP_Connect("gateway", 0), -1);
+        ASSERT_TRUE(running.PumpUntil([&] { return manager.Links().size() == connection + 1; }));
+        ClientSocket accepted(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        manager.Links()[connection].session->SendMsgPacket(Network::Testing::PacketOf(frame));
+        const std::string line = connection == 0 ? "CONNECT 127.0.0.1:" + std::to_string(port) + "\r\n\r\n" : "";
+        Bytes expected(line.begin(), line.end());
+        expected.insert(expected.end(), frame.begin(), frame.end());
+        Bytes got;
+        running.PumpUntil([&] {
+            std::uint8_t chunk[4096];
+            const ssize_t n = ::recv(accepted.Get(), chunk, sizeof(chunk), MSG_DONTWAIT);
+            if (n > 0)
+                got.insert(got.end(), chunk, chunk + n);
+            return got.size() >= expected.size();
+        });
+        EXPECT_EQ(got, expected) << connection;
+    }
+    ::close(listener);
+}
