@@ -1,6 +1,10 @@
 #include "network/ILinkEventHandler.h"
 #include "network/INetworkSession.h"
 #include "network/ServiceInfo.h"
+#include "network/proactor/AsynchConnector.h"
+#include "network/proactor/AsynchServiceHandler.h"
+#include "network/proactor/NetworkProactor.h"
+#include "network/proactor/ProactorTCPServiceHandler.h"
 #include "network/select/NetworkReactor.h"
 #include "network/select/NetworkReactorImp.h"
 #include "protocol/FrameHeader.h"
@@ -27,8 +31,8 @@
 #include <vector>
 
 // Loopback echo of framed messages (6-byte header) through three servers in the same run: the
-// select engine ([ours]), standalone Asio and the completion-port engine (each a [peer] of its
-// own pair). One driver thread plays every client with plain non-blocking sockets, so the servers
+// select engine ([ours]), standalone Asio and the completion-port engine (each the [peer] of a
+// pair of its own: "Select..." against Asio, "SelectVsCompletionPort..." against the engine). One driver thread plays every client with plain non-blocking sockets, so the servers
 // alone differ. Latency: one frame in flight per link, p50 and p99 of the round trips. Throughput:
 // a window of frames in flight per link. Idle: the CPU time a server uses while 64 links say
 // nothing.
@@ -265,6 +269,38 @@ private:
     Network_Reactor _engine;
 };
 
+// ---- the completion-port engine ------------------------------------------------------------------
+
+// The accepted ends opened as the completion-port engine's acceptor opens them, on as many
+// threads as the select engine has workers.
+class ProactorServer {
+public:
+    explicit ProactorServer(const std::vector<int>& accepted)
+    {
+        _engine.Initialize(&_manager, kServerThreads, 0);
+        _engine.AddServiceInfo(ServiceInfoBase("echo", SRawAddr("127.0.0.1", 0), true, eProtocolTCP, 2, "", "", 0, -1));
+        _engine.Start();
+        ServiceInfo* service = _engine.GetServiceInfo("echo");
+        for (int socket : accepted) {
+            InetAddr remote;
+            InetAddr local;
+            ConnectedAddresses(socket, remote, local);
+            OpenServiceHandler(AsynchHandlerPtr(new Proactor_TCP_Service_Handler), service, socket, remote, local,
+                               Tamsel::PacketPtr());
+        }
+        WaitForLinks(_manager.links, static_cast<int>(accepted.size()));
+    }
+    ~ProactorServer()
+    {
+        _engine.SendStop();
+        _engine.Wait();
+    }
+
+private:
+    EchoManager _manager;
+    Network_Proactor _engine;
+};
+
 // ---- Asio ----------------------------------------------------------------------------------------
 
 // Reads a frame, then writes a copy back while it reads the next; one strand per link.
@@ -442,11 +478,16 @@ const bool g_registered = [] {
                 const std::string name = CaseName(latency ? "SelectEchoLatency" : "SelectEchoThroughput", row);
                 Register<SelectServer>(name + "[ours]", latency, row);
                 Register<AsioServer>(name + "[peer]", latency, row);
+                const std::string against = CaseName(latency ? "SelectVsCompletionPortLatency" : "SelectVsCompletionPortThroughput", row);
+                Register<SelectServer>(against + "[ours]", latency, row);
+                Register<ProactorServer>(against + "[peer]", latency, row);
             }
         }
     }
     for (const auto& [name, idle] : {std::pair{"SelectIdle64Links[ours]", &Idle<SelectServer>},
-                                     std::pair{"SelectIdle64Links[peer]", &Idle<AsioServer>}})
+                                     std::pair{"SelectIdle64Links[peer]", &Idle<AsioServer>},
+                                     std::pair{"SelectVsCompletionPortIdle64Links[ours]", &Idle<SelectServer>},
+                                     std::pair{"SelectVsCompletionPortIdle64Links[peer]", &Idle<ProactorServer>}})
         benchmark::RegisterBenchmark(name, idle)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     return true;
 }();
