@@ -177,3 +177,41 @@ TEST(SelectMigrationTest, RefusedMovesLeaveTheLinkInPlace)
     ASSERT_TRUE(WaitUntil([&] { return handler->Received().size() == 1; }));
     EXPECT_EQ(handler->migrated, 0);
 }
+
+// Work that never ran still lets go of its sockets: an accepted link queued for a worker that
+// never started, and a link on its way to such a worker, which hears OnClose with 10.
+TEST(SelectMigrationTest, WorkDiscardedWithItsWorkerClosesItsSockets)
+{
+    const std::size_t descriptors = ProactorTest::OpenDescriptorCount();
+    SelectManager manager;
+    manager.makeHandler = [] { return LinkEventHandlerPtr(new MigratedHandler()); };
+    auto engine = std::make_unique<Network_Reactor>();
+    ASSERT_EQ(engine->Initialize(&manager, Tamsel::Vector<Tamsel::String>{"A", "Idle"}), 0);
+    Network_Reactor_Imp& imp = engine->GetImp();
+    imp.GetWorker("A")->Start();
+    for (const char* name : {"on A", "on Idle"})
+        ASSERT_EQ(engine->AddServiceInfo(ServiceInfoBase(name, SRawAddr("127.0.0.1", 0), true, eProtocolTCP, 2,
+                                                         name + 3, "", 0, -1)),
+                  0);
+
+    SLoopback queued = ConnectLoopback();
+    ASSERT_EQ(imp.AssignAcceptedLink(queued.accepted, queued.peer, engine->GetServiceInfo("on Idle")), 0);
+    SLoopback moving = ConnectLoopback();
+    ASSERT_EQ(imp.AssignAcceptedLink(moving.accepted, moving.peer, engine->GetServiceInfo("on A")), 0);
+    ASSERT_TRUE(manager.WaitForLinks(1));
+    LinkEventHandlerPtr link = manager.Links().at(0).handler;
+    std::atomic<std::int32_t> result{-1};
+    ASSERT_TRUE(RunOnUnit(*imp.GetWorker("A"), [&] { result = engine->MigrateLinkEvent(link, "Idle"); }));
+    EXPECT_EQ(result, 0);
+
+    engine->SendStop();
+    engine->Wait();
+    engine.reset();
+    EXPECT_EQ(static_cast<RecordingHandler&>(*link).Closes(), (std::vector<std::uint8_t>{eLinkCloseServiceShutDown}));
+    EXPECT_TRUE(queued.client.SeesClosed());
+    EXPECT_TRUE(moving.client.SeesClosed());
+    link = LinkEventHandlerPtr();
+    queued.client = ClientSocket();
+    moving.client = ClientSocket();
+    EXPECT_EQ(ProactorTest::OpenDescriptorCount(), descriptors);
+}

@@ -87,6 +87,13 @@ TEST(SelectUdpListenerTest, PeersKeepTheirSessionsAndLongDatagramsAreDropped)
         ASSERT_NE(port, 0);
         EXPECT_EQ(engine.Add_UDP_Listener("datagrams", 2), -1);
         EXPECT_TRUE(logs.Contains("Listener already exist.", "Network"));
+        // A port that another socket holds: nothing is left open.
+        const std::size_t before = OpenDescriptorCount();
+        UdpPeer holder;
+        running.AddService("taken", eProtocolUDP, "Global")->Address.Port = holder.port;
+        EXPECT_EQ(engine.Add_UDP_Listener("taken", 2), -1);
+        EXPECT_TRUE(logs.Contains("Reactor_AcceptHandler_Dgram::bind failed!", "Network"));
+        EXPECT_EQ(OpenDescriptorCount(), before + 1);
 
         UdpPeer first, second;
         first.SendTo(port, BytesOf("secret-one"));
