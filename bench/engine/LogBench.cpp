@@ -7,6 +7,8 @@
 #include "engine/log/LogManager.h"
 #include "engine/log/SkeletonLog.h"
 
+#include "Samples.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef QUILLFERN_HAVE_SPDLOG
@@ -16,7 +18,6 @@
 #include <spdlog/spdlog.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -164,21 +165,11 @@ void LogCallLatency(benchmark::State& state)
     for (int i = 0; i < kWarmUpLines; ++i)
         logger.Log();
     logger.Drain();
-    std::vector<double> samples;
-    samples.reserve(static_cast<std::size_t>(state.max_iterations));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        logger.Log();
-        const auto end = std::chrono::steady_clock::now();
-        const double nanoseconds = std::chrono::duration<double, std::nano>(end - start).count();
-        samples.push_back(nanoseconds);
-        state.SetIterationTime(nanoseconds * 1e-9);
-        if (samples.size() % kLatencyRound == 0)
-            logger.Drain();
-    }
-    std::sort(samples.begin(), samples.end());
-    state.counters["p50_ns"] = samples[samples.size() / 2];
-    state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
+    QuillfernBench::TimeEachCall(state, [&] { logger.Log(); },
+                                 [&](std::size_t calls) {
+                                     if (calls % kLatencyRound == 0)
+                                         logger.Drain();
+                                 });
 }
 
 #define QUILLFERN_LOG_BENCHMARKS(LOGGER, SIDE)                                                      \

@@ -3,6 +3,8 @@
 #include "network/reactor/Reactor.h"
 #include "network/reactor/ReactorThreadUnit.h"
 
+#include "Samples.h"
+
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
 
@@ -171,8 +173,8 @@ void ThroughputPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// One task at a time: the time from posting it to seeing it done. The first task of each side,
-// which wakes a fresh loop, runs before the clock starts.
+// One task at a time: the time from posting it to seeing it done, compared by its median. The
+// first task of each side, which wakes a fresh loop, runs before the clock starts.
 void LatencyOurs(benchmark::State& state)
 {
     RunningUnit running;
@@ -180,10 +182,10 @@ void LatencyOurs(benchmark::State& state)
     std::int64_t target = 1;
     running.unit.Add_DelayTask(new CountingTask(&done));
     WaitFor(done, target);
-    for (auto _ : state) {
+    QuillfernBench::TimeEachCall(state, [&] {
         running.unit.Add_DelayTask(new CountingTask(&done));
         WaitFor(done, ++target);
-    }
+    });
 }
 
 void LatencyPeer(benchmark::State& state)
@@ -193,10 +195,10 @@ void LatencyPeer(benchmark::State& state)
     std::int64_t target = 1;
     asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
     WaitFor(done, target);
-    for (auto _ : state) {
+    QuillfernBench::TimeEachCall(state, [&] {
         asio::post(running.io, [&done] { done.fetch_add(1, std::memory_order_release); });
         WaitFor(done, ++target);
-    }
+    });
 }
 
 // ---- One pass over 62 idle sockets plus one that is always readable. ----
@@ -295,7 +297,7 @@ BENCHMARK(TimersOurs)->Name("TimerArmAndFire[ours]")->Arg(10000)->Arg(100000)->U
 BENCHMARK(TimersPeer)->Name("TimerArmAndFire[peer]")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughputOurs)->Name("CrossThreadTasks10k[ours]")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughputPeer)->Name("CrossThreadTasks10k[peer]")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LatencyOurs)->Name("CrossThreadTaskLatency[ours]")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(LatencyPeer)->Name("CrossThreadTaskLatency[peer]")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(LatencyOurs)->Name("CrossThreadTaskLatency[ours]")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(LatencyPeer)->Name("CrossThreadTaskLatency[peer]")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(IdlePassOurs)->Name("PassOver62IdleSockets[ours]");
 BENCHMARK(IdlePassPeer)->Name("PassOver62IdleSockets[peer]");
