@@ -67,19 +67,32 @@ LogRecordQueue::~LogRecordQueue()
 
 char* LogRecordQueue::_Reserve(std::size_t bytes)
 {
-    for (; m_current < m_chunks.size(); ++m_current) {
+    if (!m_chunks.empty()) {
         Chunk& chunk = m_chunks[m_current];
+        if (m_count == 0 && chunk.capacity - chunk.used < bytes && chunk.capacity >= bytes)
+            chunk.begin = chunk.used = 0;
         if (chunk.capacity - chunk.used >= bytes) {
             char* at = chunk.bytes + chunk.used;
             chunk.used += bytes;
             return at;
         }
+        const std::size_t next = (m_current + 1) % m_chunks.size();
+        if (next != m_first && m_chunks[next].capacity >= bytes) {
+            m_current = next;
+            m_chunks[next].begin = 0;
+            m_chunks[next].used = bytes;
+            return m_chunks[next].bytes;
+        }
     }
-    // A record larger than a chunk gets a chunk of its own size.
+    // A new chunk after the current one; a record larger than a chunk gets one of its own size.
     const std::size_t capacity = std::max(kChunkBytes, bytes);
-    m_chunks.push_back(Chunk{static_cast<char*>(GeneralAllocPolicy::Allocate(capacity)), capacity, bytes});
-    m_current = m_chunks.size() - 1;
-    return m_chunks.back().bytes;
+    const std::size_t position = m_chunks.empty() ? 0 : m_current + 1;
+    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(position),
+                    Chunk{static_cast<char*>(GeneralAllocPolicy::Allocate(capacity)), capacity, 0, bytes});
+    if (m_chunks.size() > 1 && m_first >= position)
+        ++m_first;
+    m_current = position;
+    return m_chunks[position].bytes;
 }
 
 void LogRecordQueue::Append(const LogRecordView& record)
@@ -125,21 +138,31 @@ LogRecordView LogRecordQueue::_Read(const char* bytes, std::size_t& offset)
 
 void LogRecordQueue::Clear()
 {
-    std::size_t kept = 0;
-    for (Chunk& chunk : m_chunks) {
-        if (kept < kChunksKept && chunk.capacity == kChunkBytes)
-            m_chunks[kept++] = Chunk{chunk.bytes, chunk.capacity, 0};
-        else
-            GeneralAllocPolicy::Free(chunk.bytes);
+    if (!m_chunks.empty()) {
+        // The next batch starts after this one, in the chunk where it ended.
+        Chunk& current = m_chunks[m_current];
+        current.begin = current.used;
+        if (m_chunks.size() > kChunksKept || current.capacity != kChunkBytes) {
+            Vector<Chunk> kept;
+            kept.push_back(current);
+            for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+                if (c != m_current && kept.size() < kChunksKept && m_chunks[c].capacity == kChunkBytes)
+                    kept.push_back(m_chunks[c]);
+                else if (c != m_current)
+                    GeneralAllocPolicy::Free(m_chunks[c].bytes);
+            }
+            m_chunks.swap(kept);
+            m_current = 0;
+        }
     }
-    m_chunks.resize(kept);
-    m_current = 0;
+    m_first = m_current;
     m_count = 0;
 }
 
 void LogRecordQueue::Swap(LogRecordQueue& other) noexcept
 {
     m_chunks.swap(other.m_chunks);
+    std::swap(m_first, other.m_first);
     std::swap(m_current, other.m_current);
     std::swap(m_count, other.m_count);
 }

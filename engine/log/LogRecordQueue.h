@@ -31,7 +31,9 @@ void AssignRecord(SLogData& data, const LogRecordView& record);
 // The records waiting for the log thread, in the order they were appended, each copied into one
 // run of bytes of a chunk. Chunks are kept when the queue is cleared, so a logging thread copies
 // its record without an allocation of its own once the queue has seen a batch of that size, and a
-// record never moves once it is in.
+// record never moves once it is in. The chunks form a ring and a new batch starts where the last
+// one ended: a logging thread writes memory that the log thread has not just read, so the two do
+// not pass the same cache lines back and forth at every batch.
 class LogRecordQueue {
 public:
     LogRecordQueue() = default;
@@ -50,15 +52,23 @@ public:
     template <class Visit>
     void ForEach(Visit&& visit) const
     {
-        for (std::size_t c = 0; c < m_chunks.size() && c <= m_current; ++c)
-            for (std::size_t at = 0; at < m_chunks[c].used;)
-                visit(_Read(m_chunks[c].bytes + at, at));
+        if (m_count == 0)
+            return;
+        for (std::size_t c = m_first;; c = (c + 1) % m_chunks.size()) {
+            const Chunk& chunk = m_chunks[c];
+            for (std::size_t at = chunk.begin; at < chunk.used;)
+                visit(_Read(chunk.bytes + at, at));
+            if (c == m_current)
+                return;
+        }
     }
 
 private:
+    // The records of the batch lie from begin to used.
     struct Chunk {
         char* bytes;
         std::size_t capacity;
+        std::size_t begin;
         std::size_t used;
     };
 
@@ -67,6 +77,8 @@ private:
     char* _Reserve(std::size_t bytes);
 
     Vector<Chunk> m_chunks;
+    // The batch runs from the chunk m_first, round the ring, to the chunk m_current.
+    std::size_t m_first = 0;
     std::size_t m_current = 0;
     std::size_t m_count = 0;
 };

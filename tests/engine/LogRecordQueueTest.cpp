@@ -60,3 +60,21 @@ TEST(LogRecordQueue, RecordsComeOutWholeAndInOrderAcrossChunks)
         EXPECT_TRUE(Contents(other).empty());
     }
 }
+
+// A batch starts where the previous one ended and goes round the ring of chunks; batches of every
+// size, one after another in one queue, each come out exactly.
+TEST(LogRecordQueue, BatchesFollowEachOtherRoundTheChunks)
+{
+    LogRecordQueue queue;
+    int serial = 0;
+    for (std::size_t batch : {1u, 700u, 3u, 2000u, 50u, 1u, 1200u, 900u}) {
+        std::vector<Stored> records;
+        for (std::size_t i = 0; i < batch; ++i, ++serial)
+            records.push_back(Stored{"Network", "n.cpp", "R::Run", std::string(static_cast<std::size_t>(serial % 400), 'm'),
+                                     256, serial, serial % 1000, serial});
+        for (const Stored& record : records)
+            queue.Append(ViewOf(record));
+        ASSERT_EQ(Contents(queue), records) << "batch of " << batch;
+        queue.Clear();
+    }
+}
