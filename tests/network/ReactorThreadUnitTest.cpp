@@ -150,6 +150,35 @@ TEST_F(ThreadUnitFixture, ManyThreadsQueueingAtOnceLoseNoTask)
     EXPECT_EQ(ran.load(), kThreads * kEach);
 }
 
+// Each task finds the unit waiting with an empty queue, so each must wake it on its own.
+TEST_F(ThreadUnitFixture, EveryTaskHandedToAnIdleUnitWakesIt)
+{
+    unit.Start();
+    for (std::size_t i = 1; i <= 300; ++i) {
+        unit.Add_DelayTask(new Task(&unit, journal, "t"));
+        ASSERT_TRUE(journal.WaitForSize(2 * i)) << i;
+    }
+}
+
+// A task queued by another thread while the unit runs a batch sends no wake-up of its own; the
+// unit must still run it once the batch is done.
+TEST_F(ThreadUnitFixture, ATaskQueuedWhileABatchRunsIsRunAfterIt)
+{
+    std::promise<void> running, release;
+    auto released = release.get_future();
+    unit.Add_DelayTask(new Task(&unit, journal, "busy", [&] {
+        running.set_value();
+        released.wait();
+        return 0;
+    }));
+    unit.Start();
+    running.get_future().wait();
+    unit.Add_DelayTask(new Task(&unit, journal, "late"));
+    release.set_value();
+    ASSERT_TRUE(journal.WaitForSize(4));
+    EXPECT_EQ(journal.Snapshot(), (std::vector<std::string>{"busy:begin", "busy:end", "late:begin", "late:end"}));
+}
+
 TEST_F(ThreadUnitFixture, DestroyingTheUnitGivesQueuedTasksTheirExit)
 {
     Journal own;
