@@ -1,5 +1,5 @@
-// GameScene from bytes: an encoded image (PNG, JPEG, BMP ... as OpenCV reads them) in colour or as
-// stored, or a raw frame as another process hands it over, with a header that is not trusted.
+// GameScene from bytes: an encoded image (any bytes; only PNG, JPEG and BMP of frame size are
+// decoded) in colour or as stored, or a raw frame as another process hands it over, with a header that is not trusted.
 // Raw frames keep to small sides so that each run stays fast; sides outside the accepted range
 // pass through as they are.
 //
