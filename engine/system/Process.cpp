@@ -99,6 +99,27 @@ Vector<String> Process::TokenizeCommandLine(const String& commandLine)
     return tokens;
 }
 
+String Process::QuoteArgument(const String& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\"") == String::npos)
+        return argument;
+    String quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count double only where a quote follows them.
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    quoted += '"';
+    return quoted;
+}
+
 bool Process::Launch(const String& executable, const String& arguments, const String& workingDirectory)
 {
     Vector<String> tokens = TokenizeCommandLine(executable + " " + arguments);

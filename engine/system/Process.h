@@ -41,6 +41,10 @@ public:
     // Splits a command line as Windows programs do: blanks separate arguments except inside double
     // quotes, which are removed; a backslash escapes a double quote.
     static Vector<String> TokenizeCommandLine(const String& commandLine);
+    // The argument as it must stand in a command line for TokenizeCommandLine to give it back as
+    // one argument, unchanged: quoted (with its quotes and the backslashes before them escaped)
+    // when it is empty or holds a blank, a tab or a double quote, as it is otherwise.
+    static String QuoteArgument(const String& argument);
     static std::int32_t SecondsFromTicks(std::uint64_t ticks, long ticksPerSecond);
 
 private:

@@ -39,6 +39,22 @@ TEST(Process, TokenizesCommandLinesHonouringDoubleQuotes)
     }
 }
 
+TEST(Process, AQuotedArgumentComesBackWholeAndUnchanged)
+{
+    const char* arguments[] = {
+        "plain", "", "two words", "tab\there", R"(say "hi")", R"(C:\Program Files\)", R"(a\"b)", R"(\\server\x)",
+        R"(/tmp/my "best" app's.apk)", "\"", "\\",
+    };
+    for (const char* argument : arguments) {
+        const String line = "tool " + Process::QuoteArgument(argument) + " next";
+        const Vector<String> tokens = Process::TokenizeCommandLine(line);
+        ASSERT_EQ(tokens.size(), 3u) << line;
+        EXPECT_EQ(tokens[1], argument) << line;
+        EXPECT_EQ(tokens[2], "next") << line;
+    }
+    EXPECT_EQ(Process::QuoteArgument("HD-Quit.exe"), "HD-Quit.exe");
+}
+
 TEST(Process, LaunchesWithoutAShellAndReportsTheExitCode)
 {
     Process process;
