@@ -47,6 +47,11 @@ Robot::Robot(SRobotSetup setup) : random(SeedOf(setup)), m_setup(std::move(setup
 
 Robot::~Robot()
 {
+    {
+        std::lock_guard lock(m_backgroundRestartMutex);
+        if (m_backgroundRestart.joinable())
+            m_backgroundRestart.join();
+    }
     if (running) {
         {
             std::lock_guard lock(m_pauseMutex);

@@ -39,10 +39,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 // The client key the server knows this build by, unless the configuration ([Main] "ClientKey")
 // names another. Never logged.
 inline constexpr const char* kDefaultClientKey = "7c4e1f0a9b3d58e2a61f4c07d9e3b285";
+
+// The game's icon on the emulator's home screen, in the order it is looked for: the game is not
+// running.
+inline constexpr const char* kGameIconKeys[] = {"COCLogo_kpzs", "COCLogo", "coc_logo_bs0931"};
 
 // What a robot is built with. The defaults are the program's; tests replace the parts they fake.
 struct SRobotSetup {
@@ -217,6 +222,9 @@ public:
     void PressRect(const SRect& rect, std::int32_t durationMs);
     void ToggleShowBS();
     bool RestartBS(bool startGame, std::int32_t timeoutMs);
+    // RestartBS on a thread of its own, for the main window, which must not stand still for the
+    // seconds a restart takes. False (logged) while an earlier one still runs.
+    bool RestartBSInBackground(bool startGame, std::int32_t timeoutMs);
     void ShrinkGameScene(bool clickBlank);
     bool CheckZoomedOK(std::int32_t attempts);
     void _RestartCOC(bool saveScreenshot);
@@ -415,6 +423,10 @@ private:
     std::mutex m_dataMutex;
     // One emulator restart at a time.
     std::mutex m_restartMutex;
+    // The restart the main window asked for, while it runs.
+    std::mutex m_backgroundRestartMutex;
+    std::thread m_backgroundRestart;
+    std::atomic<bool> m_backgroundRestartRunning{false};
     std::shared_ptr<GameScene> m_reducedSource;
     cv::Mat m_reducedScreen;
     std::condition_variable m_resumed;

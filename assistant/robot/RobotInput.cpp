@@ -166,6 +166,24 @@ bool Robot::RestartBS(bool startGame, std::int32_t timeoutMs)
     return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs);
 }
 
+bool Robot::RestartBSInBackground(bool startGame, std::int32_t timeoutMs)
+{
+    std::lock_guard lock(m_backgroundRestartMutex);
+    if (m_backgroundRestartRunning) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "BlueStacks is being restarted already.");
+        return false;
+    }
+    // The earlier one has finished, so this join does not wait.
+    if (m_backgroundRestart.joinable())
+        m_backgroundRestart.join();
+    m_backgroundRestartRunning = true;
+    m_backgroundRestart = std::thread([this, startGame, timeoutMs] {
+        RestartBS(startGame, timeoutMs);
+        m_backgroundRestartRunning = false;
+    });
+    return true;
+}
+
 void Robot::ShrinkGameScene(bool clickBlank)
 {
     HWND window = bsWindow.load();
