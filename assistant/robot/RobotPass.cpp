@@ -12,9 +12,6 @@ constexpr std::int32_t kThinkingSliceMs = 100;
 constexpr std::int32_t kFirstStepMs = 1000;
 constexpr std::int32_t kHeartBeatMissesTolerated = 5;
 
-// The game's icon on the emulator's home screen: the game has closed.
-constexpr const char* kGameIconKeys[] = {"COCLogo_kpzs", "COCLogo", "coc_logo_bs0931"};
-
 } // namespace
 
 void Robot::ThreadFunction()

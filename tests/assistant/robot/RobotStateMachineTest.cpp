@@ -35,8 +35,9 @@ TEST_F(RobotTest, StateChangeRequestsFollowTheirRules)
             accepted.push_back(robot->RequestChangeState(request));
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_EQ(robot->pendingState, c.pending);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged));
+        }
     }
 }
 

@@ -73,8 +73,9 @@ TEST_F(RobotTest, TheStatisticsStepCountsRunTimeOnlyOutsideIdleAndWhileAttacking
         PassFor(step.span);
         window.Drain();
         ASSERT_EQ(window.stats.size(), step.sent);
-        if (!window.stats.empty())
+        if (!window.stats.empty()) {
             EXPECT_EQ(window.stats.back().runMinutes, step.runMinutes);
+        }
     }
 
     // Idle halts the timer without resetting it: 30 s before and 30 s after a pause in eIdle fire it.
