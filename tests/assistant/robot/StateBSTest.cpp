@@ -3,6 +3,8 @@
 
 #include "tests/assistant/robot/RobotSensesSupport.h"
 
+#include <filesystem>
+
 namespace {
 
 using Datagen::Backdrop;
@@ -20,6 +22,13 @@ protected:
     {
         RobotSensesTest::SetUp();
         robot->thinking = true; // the sleeps and waits pass their time
+    }
+    // A game restart saves its abnormal screenshot below the current directory.
+    void TearDown() override
+    {
+        RobotSensesTest::TearDown();
+        std::filesystem::remove_all(std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) /
+                                    "screenshots");
     }
 
     void Configure(std::int32_t delayTimeHook, std::int32_t delayTimeEnterGame)
