@@ -1,0 +1,181 @@
+#include "tests/tools/standin-emulator/StandinTestSupport.h"
+
+#include "engine/system/SharedMemory.h"
+#include "platform/hook/CTaksiShared.h"
+#include "platform/hook/HookFrame.h"
+#include "platform/hook/HookServer.h"
+
+#include <atomic>
+
+namespace {
+
+using namespace Platform;
+
+constexpr const char16_t* kTitle = u"BlueStacks App Player";
+
+TEST_F(StandinTest, TheToolsStartAndQuitTheEmulatorWhoseWindowIsSizedByTheRegistry)
+{
+    Install({"--size", "800x600"});
+    EXPECT_EQ(Tool("HD-Quit.exe"), 0) << "nothing runs: the quit tool ends at once";
+    EXPECT_EQ(FindWindowW(nullptr, kTitle), nullptr);
+
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    HWND window = FindWindowW(nullptr, kTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    RECT client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.Width(), 800);
+    EXPECT_EQ(client.Height(), 600);
+    std::uint32_t processId = 0;
+    EXPECT_NE(GetWindowThreadProcessId(window, &processId), 0u);
+    EXPECT_NE(processId, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(SendCommand("screen"), "desktop");
+
+    EXPECT_EQ(Tool("HD-RunApp.exe", {"Android", "com.supercell.clashofclans.uc", "com.supercell.clashofclans.uc.GameApp"}), 0);
+    EXPECT_EQ(SendCommand("screen"), "loading");
+    EXPECT_EQ(Tool("HD-RunApp.exe", {"com.supercell.clashofclans"}), 1);
+
+    // A path with blanks and quotes reaches the installer whole.
+    const std::string apk = "/home/p/my \"best\" game's v1.apk";
+    EXPECT_EQ(Tool("HD-ApkHandler.exe", {apk}), 0);
+    EXPECT_TRUE(Logged("command apk " + apk));
+    EXPECT_EQ(Tool("HD-ApkHandler.exe", {"/home/p/my", "v1.apk"}), 1);
+
+    ASSERT_TRUE(PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(10, 20)));
+    ASSERT_TRUE(PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0));
+    ASSERT_TRUE(PostMessageW(window, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), MakePointLParam(400, 300)));
+    EXPECT_TRUE(Eventually([&] { return Logged("wheel -120 400,300"); }));
+    EXPECT_TRUE(Logged("button-down left 10,20"));
+    EXPECT_TRUE(Logged("key-down 40"));
+
+    EXPECT_EQ(Tool("HD-Quit.exe"), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(SendCommand("screen"), "(no answer)");
+}
+
+TEST_F(StandinTest, AnEmulatorThatHangsOnQuitKeepsItsQuitToolWaiting)
+{
+    Install({"--fault", "hang-on-quit"});
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    EXPECT_EQ(Tool("HD-Quit.exe"), 1);
+    EXPECT_NE(FindWindowW(nullptr, kTitle), nullptr);
+    EXPECT_EQ(SendCommand("screen"), "desktop");
+}
+
+// The robot's end of the hook, played by the test: what came back from the emulator side.
+class HookNotices : public IHookServerNotify {
+public:
+    void OnClientConnected() override { connected = true; }
+    void OnClientDisconnected() override { connected = false; }
+    void OnResponseHeartBeat() override { ++heartBeats; }
+    void OnScreenshotOK(bool success, HBITMAP, std::int32_t) override { answers.push_back(success); }
+    void OnRecordDone(std::int32_t, std::int32_t) override {}
+
+    bool connected = false;
+    int heartBeats = 0;
+    std::vector<bool> answers;
+};
+
+class StandinHookTest : public StandinTest {
+protected:
+    void SetUp() override
+    {
+        Install({"--hook-delay-ms", "200"});
+        ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+        ASSERT_EQ(block.Create(name, kHookBlockSize), 0);
+        ASSERT_TRUE(server.Start());
+        window = FindWindowW(nullptr, kTitle);
+        std::uint32_t processId = 0;
+        const std::uint32_t threadId = GetWindowThreadProcessId(window, &processId);
+        ASSERT_TRUE(sg_Shared.HookCBT_Install(window, threadId, processId, true));
+        ASSERT_TRUE(Until([&] { return notices.connected; }));
+    }
+    void TearDown() override
+    {
+        sg_Shared.DestroyShared();
+        server.Stop();
+    }
+
+    // Serves the hook until the condition holds; false after the bound.
+    bool Until(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(30))
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + bound;
+        for (server.Update(); !condition(); server.Update()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    SHookFrameHeader Header()
+    {
+        block.Map();
+        return ReadHookFrameHeader(block.GetData());
+    }
+
+    const Tamsel::String name = UniqueHookName("StandinHook").c_str();
+    HookNotices notices;
+    Tamsel::SharedMemory block;
+    HookServer server{name, &notices, kHookBlockSize};
+    HWND window = nullptr;
+};
+
+TEST_F(StandinHookTest, FramesAndHeartBeatsAreAnsweredUntilAFaultIsPlayed)
+{
+    struct Case {
+        const char* fault;
+        SHookFrameHeader header;
+    };
+    const Case cases[] = {
+        {nullptr, {800, 666, 32, 800 * 666 * 4}},
+        {"wrong-frame-size", {640, 480, 32, 640 * 480 * 4}},
+        {"bogus-header", {800, 666, 7, 0x7FFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "none");
+        if (c.fault) {
+            ASSERT_EQ(SendCommand(std::string("fault ") + c.fault + " on"), "ok");
+        }
+        notices.answers.clear();
+        server.TakeScreenshot(256, false);
+        ASSERT_TRUE(Until([&] { return !notices.answers.empty(); }));
+        EXPECT_TRUE(notices.answers.front());
+        const SHookFrameHeader header = Header();
+        EXPECT_EQ(header.width, c.header.width);
+        EXPECT_EQ(header.height, c.header.height);
+        EXPECT_EQ(header.bitsPerPixel, c.header.bitsPerPixel);
+        EXPECT_EQ(header.size, c.header.size);
+        if (c.fault) {
+            ASSERT_EQ(SendCommand(std::string("fault ") + c.fault + " off"), "ok");
+        }
+    }
+
+    server.RequestHeartBeat();
+    ASSERT_TRUE(Until([&] { return notices.heartBeats == 1; }));
+    ASSERT_EQ(SendCommand("fault no-heartbeat on"), "ok");
+    ASSERT_EQ(SendCommand("fault no-answer on"), "ok");
+    server.RequestHeartBeat();
+    notices.answers.clear();
+    server.TakeScreenshot(256, false);
+    EXPECT_FALSE(Until([&] { return notices.heartBeats > 1 || !notices.answers.empty(); }, std::chrono::seconds(1)));
+
+    // A disconnect answers the waiting request with a failure.
+    ASSERT_EQ(SendCommand("fault no-answer off"), "ok");
+    ASSERT_EQ(SendCommand("fault disconnect on"), "ok");
+    server.TakeScreenshot(256, false);
+    ASSERT_TRUE(Until([&] { return !notices.connected; }));
+    EXPECT_EQ(notices.answers, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(IsWindow(window)) << "the emulator itself runs on";
+}
+
+TEST_F(StandinHookTest, ACrashTakesTheWindowAndTheHookAway)
+{
+    ASSERT_EQ(SendCommand("fault crash on"), "ok");
+    server.TakeScreenshot(256, false);
+    ASSERT_TRUE(Until([&] { return !notices.connected; }));
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(window); }));
+    EXPECT_TRUE(Logged("fault crash"));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "tools/standin-emulator/Scenario.h"
+
+#include "tools/datagen/ScreenComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include <set>
+
+namespace {
+
+using Platform::MakePointLParam;
+using Platform::WindowMessage;
+using Standin::Scenario;
+using Standin::ScenarioPlayer;
+
+Scenario Startup()
+{
+    std::string error;
+    std::optional<Scenario> scenario = Scenario::Load(STANDIN_SCENARIO_DIR "/startup.json", error);
+    if (!scenario)
+        throw std::runtime_error(error);
+    return *scenario;
+}
+
+WindowMessage Button(std::uint32_t message, cv::Point at)
+{
+    return {message, 0, MakePointLParam(at.x, at.y)};
+}
+
+cv::Point CentreOf(const char* key)
+{
+    const cv::Rect place = Datagen::FindSubScene(key)->place;
+    return {place.x + place.width / 2, place.y + place.height / 2};
+}
+
+class ScenarioPlayerTest : public ::testing::Test {
+protected:
+    // A click (or press) of the length at a point, as the robot posts it.
+    bool Press(cv::Point at, std::int64_t heldMs, std::uint32_t down = Platform::WM_LBUTTONDOWN)
+    {
+        player.OnMessage(Button(down, at), now);
+        now += heldMs;
+        return player.OnMessage(Button(down + 1, at), now);
+    }
+    bool Key(std::uint64_t key) { return player.OnMessage({Platform::WM_KEYDOWN, key, 0}, now); }
+
+    std::set<std::string> mapped;
+    std::int64_t now = 1000;
+    ScenarioPlayer player{Startup(), [this](const std::string& package) { return mapped.contains(package); }};
+};
+
+TEST_F(ScenarioPlayerTest, TheGameStartsFromItsIconLoadsAndZoomsOutOnlyWithItsKeyMapping)
+{
+    EXPECT_EQ(player.CurrentScreen(), "desktop");
+    EXPECT_FALSE(Press({5, 5}, 80));
+    EXPECT_TRUE(Press(CentreOf("COCLogo"), 80));
+    EXPECT_EQ(player.CurrentScreen(), "loading");
+    EXPECT_EQ(player.RunningPackage(), "com.supercell.clashofclans");
+
+    now += 3999;
+    EXPECT_FALSE(player.OnTime(now));
+    now += 1;
+    EXPECT_TRUE(player.OnTime(now));
+    EXPECT_EQ(player.CurrentScreen(), "village_near");
+
+    EXPECT_FALSE(Key(Platform::VK_DOWN)) << "no key-mapping file for the package";
+    EXPECT_FALSE(Key(Platform::VK_UP));
+    mapped.insert("com.supercell.clashofclans.qihoo");
+    EXPECT_FALSE(Key(Platform::VK_DOWN)) << "another package's file does not count";
+    mapped.insert("com.supercell.clashofclans");
+    EXPECT_TRUE(Key(Platform::VK_DOWN));
+    EXPECT_EQ(player.CurrentScreen(), "village");
+
+    // A game started by the tool runs its own package.
+    player.StartGame("com.supercell.clashofclans.uc", now);
+    now += 4000;
+    player.OnTime(now);
+    EXPECT_FALSE(Key(Platform::VK_DOWN));
+    // The wheel, turned towards the user with Control, zooms out whatever the key mapping.
+    EXPECT_FALSE(player.OnMessage({Platform::WM_MOUSEWHEEL, Platform::MakeWheelWParam(120, Platform::MK_CONTROL), 0}, now));
+    EXPECT_TRUE(player.OnMessage({Platform::WM_MOUSEWHEEL, Platform::MakeWheelWParam(-120, Platform::MK_CONTROL), 0}, now));
+    EXPECT_EQ(player.CurrentScreen(), "village");
+}
+
+TEST_F(ScenarioPlayerTest, TheTaskIsRemovedWithALongPressThenTheRemoveButton)
+{
+    EXPECT_TRUE(Press(CentreOf("show_bs_task_list"), 80, Platform::WM_RBUTTONDOWN)) << "either button clicks";
+    EXPECT_EQ(player.CurrentScreen(), "tasklist");
+    EXPECT_FALSE(Press(CentreOf("coc_logo_task"), 799)) << "too short for a long press";
+    // Pressed inside, released outside: nothing.
+    player.OnMessage(Button(Platform::WM_LBUTTONDOWN, CentreOf("coc_logo_task")), now);
+    now += 1000;
+    EXPECT_FALSE(player.OnMessage(Button(Platform::WM_LBUTTONUP, {5, 5}), now));
+    EXPECT_TRUE(Press(CentreOf("coc_logo_task") + cv::Point(30, 20), 1000));
+    EXPECT_EQ(player.CurrentScreen(), "tasklist_remove");
+
+    player.StartGame("com.supercell.clashofclans", now);
+    player.OnMessage(Button(Platform::WM_LBUTTONDOWN, CentreOf("show_bs_task_list")), now);
+    EXPECT_TRUE(player.OnTime(now + 4000)) << "a screen change forgets the button held";
+    EXPECT_FALSE(player.OnMessage(Button(Platform::WM_LBUTTONUP, CentreOf("show_bs_task_list")), now + 4000));
+}
+
+TEST_F(ScenarioPlayerTest, EachScreenIsComposedFromTheCatalogueAtTheHookFrameSize)
+{
+    const cv::Mat& desktop = player.Frame();
+    EXPECT_EQ(desktop.cols, 800);
+    EXPECT_EQ(desktop.rows, 666);
+    EXPECT_EQ(desktop.channels(), 4);
+    cv::Mat expected = Datagen::Screen(Datagen::Backdrop::eDesktop).Draw("COCLogo").Bgra();
+    EXPECT_EQ(cv::norm(desktop, expected, cv::NORM_INF), 0.0);
+}
+
+TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
+{
+    const auto screen = [](const std::string& body) {
+        return R"({"package": "p", "desktop": "d", "game": "d", "screens": {"d": )" + body + "}}";
+    };
+    struct Case {
+        std::string json;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"{", "Missing"},
+        {R"({"package": "p", "desktop": "d", "game": "g", "screens": {"d": {"backdrop": "desktop"}}})", "no screen \"g\""},
+        {screen(R"({"backdrop": "moon"})"), "no backdrop \"moon\""},
+        {screen(R"({"backdrop": "desktop", "draw": ["no_such_icon"]})"), "no_such_icon"},
+        {screen(R"({"backdrop": "desktop", "on": [{"click": "no_such_icon", "to": "d"}]})"), "no template \"no_such_icon\""},
+        {screen(R"({"backdrop": "desktop", "on": [{"click": [1, 2, 3], "to": "d"}]})"), "[x, y, width, height]"},
+        {screen(R"({"backdrop": "desktop", "on": [{"key": "Home", "to": "d"}]})"), "no key \"Home\""},
+        {screen(R"({"backdrop": "desktop", "on": [{"after": 10, "to": "x"}]})"), "no screen \"x\" to go to"},
+        {screen(R"({"backdrop": "desktop", "on": [{"after": 10}]})"), "to must be a text"},
+        {screen(R"({"backdrop": "desktop", "on": [{"hover": 1, "to": "d"}]})"), "needs click"},
+        {screen(R"({"backdrop": "village", "numbers": {"my_gems": "123456789012345678901234567890"}})"), "my_gems"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(Scenario::Parse(c.json, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "tools/standin-emulator/StandinHome.h"
+
+#include "engine/core/Clock.h"
+#include "engine/system/Process.h"
+#include "platform/hook/HookChannel.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Standin {
+namespace {
+
+constexpr std::pair<EFault, const char*> kFaultNames[] = {
+    {EFault::eNoAnswer, "no-answer"},       {EFault::eWrongFrameSize, "wrong-frame-size"},
+    {EFault::eBogusHeader, "bogus-header"}, {EFault::eCrash, "crash"},
+    {EFault::eDisconnect, "disconnect"},    {EFault::eHangOnQuit, "hang-on-quit"},
+    {EFault::eNoHeartBeat, "no-heartbeat"},
+};
+
+// Real time an answer may take; the emulator answers at once unless it is stuck.
+constexpr int kAnswerWaitMs = 10000;
+// Real time a started emulator gets to take commands.
+constexpr auto kStartWait = std::chrono::seconds(30);
+
+class Socket {
+public:
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Waits up to the real time for bytes; 0 at the end of the stream, -1 on time-out or error.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size, int timeoutMs)
+{
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, timeoutMs) <= 0)
+        return -1;
+    return ::recv(fd, buffer, size, 0);
+}
+
+} // namespace
+
+std::optional<EFault> FaultNamed(const std::string& name)
+{
+    for (const auto& [fault, text] : kFaultNames) {
+        if (name == text)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+const char* FaultName(EFault fault)
+{
+    for (const auto& [known, text] : kFaultNames) {
+        if (known == fault)
+            return text;
+    }
+    return "?";
+}
+
+bool Home::LoadConfig(Config& config, std::string& error) const
+{
+    std::ifstream file(ConfigFile(), std::ios::binary);
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    if (!file || !Json::parseFromStream(builder, file, &root, &error) || !root.isObject()) {
+        error = "can not read " + ConfigFile().string() + (error.empty() ? "" : ": " + error);
+        return false;
+    }
+    config.emulator = root["emulator"].asString();
+    config.scenario = root["scenario"].asString();
+    config.hookDelayMs = root.get("hookDelayMs", config.hookDelayMs).asInt();
+    config.lifetimeSeconds = root.get("lifetimeSeconds", config.lifetimeSeconds).asInt();
+    for (const Json::Value& name : root["faults"]) {
+        const std::optional<EFault> fault = FaultNamed(name.asString());
+        if (!fault) {
+            error = "unknown fault \"" + name.asString() + "\" in " + ConfigFile().string();
+            return false;
+        }
+        config.faults.insert(*fault);
+    }
+    return true;
+}
+
+bool Home::SaveConfig(const Config& config, std::string& error) const
+{
+    Json::Value root;
+    root["emulator"] = config.emulator;
+    root["scenario"] = config.scenario;
+    root["hookDelayMs"] = config.hookDelayMs;
+    root["lifetimeSeconds"] = config.lifetimeSeconds;
+    root["faults"] = Json::Value(Json::arrayValue);
+    for (const EFault fault : config.faults)
+        root["faults"].append(FaultName(fault));
+    std::ofstream file(ConfigFile(), std::ios::binary | std::ios::trunc);
+    file << root.toStyledString();
+    if (!file.flush()) {
+        error = "can not write " + ConfigFile().string();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> SendCommand(const Home& home, const std::string& command, bool untilGone,
+                                       std::int32_t waitMs, bool* gone)
+{
+    if (gone)
+        *gone = false;
+    const Socket link(HookChannel::Connect(home.ControlSocket().string().c_str()));
+    if (link.Fd() < 0)
+        return std::nullopt;
+    const std::string line = command + "\n";
+    if (::send(link.Fd(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return std::nullopt;
+    std::string answer;
+    char c = 0;
+    while (ReadSome(link.Fd(), &c, 1, kAnswerWaitMs) == 1 && c != '\n')
+        answer += c;
+    if (c != '\n')
+        return std::nullopt;
+    if (untilGone) {
+        const std::uint64_t until = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(waitMs);
+        char buffer[64];
+        while (Tamsel::MonotonicMilliseconds() < until) {
+            const ssize_t read = ReadSome(link.Fd(), buffer, sizeof buffer, 50);
+            if (read == 0) {
+                if (gone)
+                    *gone = true;
+                break;
+            }
+        }
+    }
+    return answer;
+}
+
+bool EnsureRunning(const Home& home, std::string& error)
+{
+    if (SendCommand(home, "ping"))
+        return true;
+    Config config;
+    if (!home.LoadConfig(config, error))
+        return false;
+    Tamsel::Process emulator;
+    const Tamsel::String arguments = "run --home " + Tamsel::Process::QuoteArgument(home.Folder().string().c_str());
+    if (!emulator.Launch(Tamsel::Process::QuoteArgument(config.emulator.c_str()), arguments, "")) {
+        error = "can not start " + config.emulator;
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + kStartWait;
+    while (std::chrono::steady_clock::now() < until) {
+        if (SendCommand(home, "ping"))
+            return true;
+        if (!emulator.IsRunning()) {
+            error = "the emulator ended at once";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    error = "the emulator does not answer";
+    return false;
+}
+
+} // namespace Standin

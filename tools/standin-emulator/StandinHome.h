@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The stand-in emulator keeps everything under a home folder of its own, so that several run side
+// by side (one per test):
+//   install/                      the four tools, the emulator's "InstallDir"
+//   user/                         the emulator's "UserDefinedDir"; key-mapping files go below it
+//   standin.json                  what `install` chose (Config)
+//   control.sock                  where the running emulator takes the tools' commands
+//   input.log                     every input the emulator received, one line each
+namespace Standin {
+
+// The faults the emulator can play. Crash and disconnect happen at the next screenshot request.
+enum class EFault { eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat };
+std::optional<EFault> FaultNamed(const std::string& name);
+const char* FaultName(EFault fault);
+
+struct Config {
+    std::string emulator;          // the emulator program the tools start
+    std::string scenario;          // the scenario file
+    std::int32_t hookDelayMs = 1000; // engine-clock time between the hook's install and its connect
+    std::int32_t lifetimeSeconds = 600; // real seconds after which a forgotten emulator ends itself
+    std::set<EFault> faults;       // played from the start
+};
+
+class Home {
+public:
+    explicit Home(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    // The home of a tool in its install folder.
+    static Home OfTool(const std::filesystem::path& toolPath) { return Home(toolPath.parent_path().parent_path()); }
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    std::filesystem::path InstallFolder() const { return m_folder / "install"; }
+    std::filesystem::path UserFolder() const { return m_folder / "user"; }
+    std::filesystem::path InputMapperFolder() const { return UserFolder() / "BlueStacks/UserData/InputMapper"; }
+    std::filesystem::path ConfigFile() const { return m_folder / "standin.json"; }
+    std::filesystem::path ControlSocket() const { return m_folder / "control.sock"; }
+    std::filesystem::path InputLog() const { return m_folder / "input.log"; }
+
+    // False with the reason in `error`.
+    bool LoadConfig(Config& config, std::string& error) const;
+    bool SaveConfig(const Config& config, std::string& error) const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// Sends one command line to the running emulator and returns its answer line; none when no emulator
+// answers. With `untilGone`, waits afterwards (up to `waitMs` of engine-clock time) for the emulator
+// to close the link, which it does when it ends; `gone` says whether it did.
+std::optional<std::string> SendCommand(const Home& home, const std::string& command, bool untilGone = false,
+                                       std::int32_t waitMs = 0, bool* gone = nullptr);
+// Starts the emulator (Config::emulator) when none answers and waits until it takes commands.
+bool EnsureRunning(const Home& home, std::string& error);
+
+} // namespace Standin
