@@ -13,19 +13,6 @@ using namespace MarketTest;
 
 namespace {
 
-// The window with its controls open to the test.
-class MarketProbe : public GUIFrameMarket {
-public:
-    MarketProbe() : GUIFrameMarket(nullptr) {}
-    using FrameMarket::_listBillboard;
-    using FrameMarket::_listInventory;
-    using FrameMarket::_listMarket;
-    using FrameMarket::m_buttonAcquire;
-    using FrameMarket::m_buttonDownload;
-    using FrameMarket::m_buttonLike;
-    using FrameMarket::m_buttonRemove;
-};
-
 // 1 Jan 2015 00:00:00 UTC in 100 ns units since 15 Oct 1582.
 constexpr std::int64_t kNewYear2015 = 0x01E49149'20FC4000LL;
 
@@ -72,19 +59,6 @@ std::vector<std::string> Row(wxListCtrl* list, long item)
     for (int column = 0; column < list->GetColumnCount(); ++column)
         cells.push_back(list->GetItemText(item, column).utf8_string());
     return cells;
-}
-
-std::vector<std::int32_t> Ids(wxListCtrl* list)
-{
-    std::vector<std::int32_t> ids;
-    for (long item = 0; item < list->GetItemCount(); ++item)
-        ids.push_back(static_cast<std::int32_t>(static_cast<long>(list->GetItemData(item))));
-    return ids;
-}
-
-long ItemOf(wxListCtrl* list, std::int32_t id)
-{
-    return list->FindItem(-1, static_cast<wxUIntPtr>(static_cast<long>(id)));
 }
 
 void ClickColumn(wxListCtrl* list, int column)

@@ -18,34 +18,6 @@ using namespace MarketTest;
 
 namespace {
 
-class MarketProbe : public GUIFrameMarket {
-public:
-    MarketProbe() : GUIFrameMarket(nullptr) {}
-    using FrameMarket::_listInventory;
-    using FrameMarket::_listMarket;
-    using FrameMarket::m_buttonAcquire;
-    using FrameMarket::m_buttonDownload;
-    using FrameMarket::m_buttonLike;
-    using FrameMarket::m_buttonList;
-    using FrameMarket::m_buttonRemove;
-    using FrameMarket::m_buttonUpload;
-    using FrameMarket::m_buttonUploadBillboard;
-    using FrameMarket::m_choiceTownHall;
-};
-
-// Answers a modal run of the dialog: looks at what the market window filled in, may change the
-// members as the player would, and returns the dialog's result.
-template <class Dialog>
-class AnswerDialog : public wxExpectModalBase<Dialog, AnswerDialog<Dialog>> {
-public:
-    explicit AnswerDialog(std::function<int(Dialog&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_answer;
-};
 using AnswerUpload = AnswerDialog<GUIDialogMarketUpload>;
 using AnswerAcquire = AnswerDialog<GUIDialogMarketBuyAcquire>;
 

@@ -4,6 +4,19 @@
 
 namespace MarketTest {
 
+std::vector<std::int32_t> Ids(wxListCtrl* list)
+{
+    std::vector<std::int32_t> ids;
+    for (long item = 0; item < list->GetItemCount(); ++item)
+        ids.push_back(static_cast<std::int32_t>(static_cast<long>(list->GetItemData(item))));
+    return ids;
+}
+
+long ItemOf(wxListCtrl* list, std::int32_t id)
+{
+    return list->FindItem(-1, static_cast<wxUIntPtr>(static_cast<long>(id)));
+}
+
 Bytes FrameBytes(const Tamsel::PacketPtr& packet)
 {
     return Bytes(packet->GetBuffer(), packet->GetBuffer() + packet->GetSize());

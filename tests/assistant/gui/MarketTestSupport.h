@@ -1,8 +1,10 @@
 #pragma once
 
-// Support for the market window's tests: the application's services and a robot whose game
-// session is a recorder, and the expectation of a message box with its exact text.
+// Support for the market window's tests: the window with its controls open to the test, the
+// application's services and a robot whose game session is a recorder, and the expectations of
+// message boxes and of the market's dialogs.
 
+#include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 
@@ -10,10 +12,45 @@
 #include <wx/testing.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace MarketTest {
+
+class MarketProbe : public GUIFrameMarket {
+public:
+    MarketProbe() : GUIFrameMarket(nullptr) {}
+    using FrameMarket::_listBillboard;
+    using FrameMarket::_listInventory;
+    using FrameMarket::_listMarket;
+    using FrameMarket::m_buttonAcquire;
+    using FrameMarket::m_buttonDownload;
+    using FrameMarket::m_buttonLike;
+    using FrameMarket::m_buttonList;
+    using FrameMarket::m_buttonRemove;
+    using FrameMarket::m_buttonUpload;
+    using FrameMarket::m_buttonUploadBillboard;
+    using FrameMarket::m_choiceTownHall;
+};
+
+// The setting ids of the list's items, top to bottom, and the item of an id (-1: none).
+std::vector<std::int32_t> Ids(wxListCtrl* list);
+long ItemOf(wxListCtrl* list, std::int32_t id);
+
+// Answers a modal run of the dialog: looks at what the market window filled in, may change the
+// members as the player would, and returns the dialog's result.
+template <class Dialog>
+class AnswerDialog : public wxExpectModalBase<Dialog, AnswerDialog<Dialog>> {
+public:
+    explicit AnswerDialog(std::function<int(Dialog&)> answer) : m_answer(std::move(answer)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return m_answer(*dialog); }
+
+private:
+    std::function<int(Dialog&)> m_answer;
+};
 
 using Bytes = std::vector<std::uint8_t>;
 
