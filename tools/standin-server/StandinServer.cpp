@@ -44,13 +44,6 @@ void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
         bytes.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-// The bytes of a frame as it travels.
-std::vector<std::uint8_t> BytesOf(const Tamsel::PacketPtr& frame)
-{
-    const std::uint8_t* begin = frame->GetReadPtr();
-    return std::vector<std::uint8_t>(begin, begin + frame->GetUnreadSize());
-}
-
 } // namespace
 
 StandinServer::StandinServer(SStandinOptions options, Report report)
@@ -126,8 +119,12 @@ bool StandinServer::_Listen(std::uint16_t port, std::function<Network::ServiceIn
     return true;
 }
 
-// The engine has no acceptor of its own: each accepted connection is handed to a new session of
-// the engine the way an acceptor does.
+// Not the engine's acceptor: it ties every connection on its port to the one service it was
+// opened for, and a session sends and decrypts with its service's key for its whole life. The
+// wrong-key fault must give new encrypted connections on the reported port another key while the
+// links already open keep theirs, so the service is chosen here per connection; the plain port is
+// accepted the same way so that there is one accept path. Each connection is handed to a new
+// session of the engine as its acceptor does.
 void StandinServer::_AcceptLoop(int listener, const std::function<Network::ServiceInfo*()>& service)
 {
     while (!m_stopping) {
