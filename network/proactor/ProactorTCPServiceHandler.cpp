@@ -1,7 +1,6 @@
 #include "network/proactor/ProactorTCPServiceHandler.h"
 
 #include "engine/system/Thread.h"
-#include "engine/text/GString.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/PacketLimits.h"
@@ -16,14 +15,6 @@ namespace {
 std::uint32_t CurrentThread()
 {
     return Tamsel::Thread::GetCurrentThreadId();
-}
-
-// The configured text with every written "\r\n" turned into a real line end.
-Tamsel::String WithLineEnds(Tamsel::String text)
-{
-    for (std::size_t at = text.find("\\r\\n"); at != Tamsel::String::npos; at = text.find("\\r\\n"))
-        text.replace(at, 4, "\r\n");
-    return text;
 }
 
 } // namespace
@@ -60,21 +51,6 @@ void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHand
         }
     }
     _init_read();
-}
-
-void Proactor_TCP_Service_Handler::_SendGatewayLine()
-{
-    ServiceInfo* service = GetServiceInfo();
-    if (!service || service->IsServer || service->QQTGWString.empty() || service->SentMsgCount.Get() != 0)
-        return;
-    // Only the first connection of a service sends it.
-    service->SentMsgCount.Add(1);
-    Tamsel::GString line(WithLineEnds(service->QQTGWString), Tamsel::GString::ENCODING_UTF8);
-    line.Arg(service->Address.Host);
-    line.Arg(service->Address.Port);
-    const Tamsel::String bytes(line.ToUTF8());
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "Send QQ TGW first msg: " << bytes);
-    SendMsgBinaryRawTCP(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 // ---- reading -----------------------------------------------------------------------------------

@@ -47,7 +47,6 @@ private:
     EWrite _Write(const Tamsel::PacketPtr& packet);
     // Asks the link handler at the high-water mark; false when its answer dropped the queue.
     bool _AskHighWaterMark(std::uint32_t queued);
-    void _SendGatewayLine();
 
     Asynch_Write_Stream _write;
     Asynch_Read_Stream _read;
