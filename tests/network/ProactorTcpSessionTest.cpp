@@ -209,12 +209,15 @@ protected:
     bool SendUntilAsked()
     {
         bool sent = true;
-        for (int i = 0; i < 100000 && handler->asked.load() == 0; ++i)
+        for (int i = 0; i < 100000 && handler->asked.load() == 0; ++i) {
             sent = session->SendMsgPacket(Network::Testing::NormalFrame(MaxPacketSize - 16, 1));
+            accepted += sent ? 1 : 0;
+        }
         return sent;
     }
 
     HighWaterHandler* handler = nullptr;
+    int accepted = 0;
 };
 
 TEST_P(HighWaterTest, TheHandlersAnswerDecidesWhatBecomesOfTheQueue)
@@ -225,7 +228,16 @@ TEST_P(HighWaterTest, TheHandlersAnswerDecidesWhatBecomesOfTheQueue)
     EXPECT_EQ(handler->asked.load(), 1);
     // The count includes the packet just queued.
     EXPECT_EQ(handler->lastQueued.load(), kMark);
-    EXPECT_EQ(session->GetOutMsgQueue().Size(), row.queueAfter);
+    if (row.queueAfter == 0) {
+        EXPECT_EQ(session->GetOutMsgQueue().Size(), 0u);
+    } else {
+        // Writes go on draining a kept queue once the handler has answered (a loaded machine
+        // only reaches the mark because the writer is slow), so what shows it was kept is that
+        // every accepted frame arrives.
+        EXPECT_LE(session->GetOutMsgQueue().Size(), row.queueAfter);
+        for (int frame = 0; frame < accepted; ++frame)
+            ASSERT_FALSE(ReceiveFrame(peer).empty()) << "frame " << frame << " of " << accepted;
+    }
     const std::vector<std::uint8_t> closes = handler->Closes();
     ASSERT_EQ(closes.size(), row.closed ? 1u : 0u);
     if (row.closed)
