@@ -40,6 +40,7 @@ TEST_F(GameServerTest, AfterARegistrationEveryReconnectLogsIn)
     robot.account.StoreRegisterText(RegisterText("newbie", "Fresh#22"));
     ASSERT_TRUE(network.ConnectGameServer(0));
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    Barrier();
     EXPECT_EQ(server->Count("recv Register newbie"), 1u) << "with both texts kept the registration goes first";
     EXPECT_EQ(server->Count("recv Login"), 0u);
     EXPECT_TRUE(robot.account.RegisterText().empty());
@@ -52,6 +53,7 @@ TEST_F(GameServerTest, AfterARegistrationEveryReconnectLogsIn)
     ServerCloses();
     Update(SessionManager::kReconnectDelayMs);
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    Barrier();
     EXPECT_EQ(server->Count("recv Login newbie"), 1u);
     EXPECT_EQ(server->Count("recv Register"), 1u);
 }
@@ -73,6 +75,7 @@ TEST_F(GameServerTest, ALoginAfterARefusedRegistrationIsWhatTheNextLinkSends)
     ServerCloses();
     Update(SessionManager::kReconnectDelayMs);
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    Barrier();
     EXPECT_EQ(server->Count("recv Register"), 1u);
     EXPECT_EQ(server->Count("recv Login player01"), 2u);
 }

@@ -33,6 +33,7 @@ TEST_F(GameServerTest, ALostLinkIsConnectedAgainAfterExactlyTenSeconds)
     Update(1);
     EXPECT_EQ(Connects(), 2u);
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    Barrier();
     EXPECT_EQ(server->Count("recv Login player01"), 2u);
 }
 
