@@ -1,12 +1,10 @@
-#include "network/ILinkEventHandler.h"
+#include "EchoSupport.h"
+
 #include "network/INetworkSession.h"
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
 #include "network/SessionCipher.h"
-#include "network/proactor/AsynchConnector.h"
 #include "network/proactor/NetworkProactor.h"
-#include "network/proactor/ProactorTCPServiceHandler.h"
-#include "protocol/FrameHeader.h"
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
@@ -21,7 +19,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,11 +35,11 @@
 namespace {
 
 using namespace Network;
+using namespace EchoSupport;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kThreads = 4;
 constexpr std::uint32_t kWindow = 8;
-constexpr std::size_t kHeader = FrameHeader::Size;
 constexpr std::uint8_t kPeerKey[kSessionKeyBytes] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
 
 struct SCase {
@@ -51,12 +48,6 @@ struct SCase {
     int links;
     bool encrypted;
 };
-
-std::uint64_t NowNanoseconds()
-{
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-}
 
 // A frame whose payload starts with the time it was sent.
 void StampFrame(std::uint8_t* frame, std::uint32_t payload, std::uint16_t kind)
@@ -193,49 +184,9 @@ std::uint32_t MessagesPerLink(const SCase& row)
     return row.payload <= 1024 ? 2000 : 300;
 }
 
-int ListenOnLoopback(std::uint16_t& port)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(listener, 64);
-    socklen_t length = sizeof(address);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return listener;
-}
-
 // ---- ours ----------------------------------------------------------------------------------------
 
-class HandlerBase : public ILinkEventHandler {
-public:
-    void OnReadyToServe(std::int32_t) override {}
-    void OnMigrated() override {}
-    void OnClose(std::uint8_t) override {}
-    bool OnRecvMsgPacketNoHeader(Tamsel::PacketPtr) override { return true; }
-    bool OnRecvMsgTCPRaw(Tamsel::PacketPtr) override { return true; }
-    bool OnRecvHttpRequest(const SHttpRequest&) override { return true; }
-    bool OnRecvHttpResponse(const SHttpResponse&) override { return true; }
-    bool OnHeartBeatTimeOut(std::int32_t) override { return true; }
-    bool OnWrongPacketFormat(std::uint32_t) override { return true; }
-    std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
-};
-
-// Sends back a copy of every frame, as a plain frame (the session encrypts it again on TCPS).
-class EchoHandler : public HandlerBase {
-public:
-    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
-    {
-        Tamsel::PacketPtr copy(new Tamsel::Packet(packet->GetUnreadSize(), Tamsel::Packet::Unfilled{}));
-        copy->writeInto(packet->GetReadPtr(), packet->GetUnreadSize());
-        FrameHeader::WriteKind(copy->GetReadPtr(), ePacketNormal);
-        return GetSession()->SendMsgPacket(copy);
-    }
-};
-
-class ClientHandler : public HandlerBase {
+class ClientHandler : public QuietHandler {
 public:
     ClientHandler(RoundTrips& trips, int link, std::uint32_t payload) : _trips(trips), _link(link), _payload(payload) {}
 
@@ -272,7 +223,7 @@ private:
     SendWindow _window;
 };
 
-class EchoManager : public ILinkEventHandlerManager {
+class EchoManager : public QuietManager {
 public:
     EchoManager(RoundTrips& trips, std::uint32_t payload) : _trips(trips), _payload(payload) {}
 
@@ -285,11 +236,7 @@ public:
         clients.push_back(Tamsel::SharedPtr<ClientHandler>(client));
         return clients.back();
     }
-    bool OnTimer(IEventHandler*) override { return true; }
-    void OnSignal(IEventHandler*, std::int32_t) override {}
-    void OnLogicUpdate(const Tamsel::String&) override {}
     void OnConnectFailed(ServiceInfo*) override { std::fprintf(stderr, "echo: connect failed\n"); }
-    void OnExit() override {}
 
     bool AllReady(std::size_t links)
     {
@@ -310,8 +257,9 @@ class EngineEcho {
 public:
     explicit EngineEcho(const SCase& row) : _row(row), _trips(row.links), _manager(_trips, row.payload)
     {
-        std::uint16_t port = 0;
-        _listener = ListenOnLoopback(port);
+        sockaddr_in address{};
+        _listener = ListenOnLoopback(address);
+        const std::uint16_t port = ntohs(address.sin_port);
         _engine.Initialize(&_manager, kThreads, 0);
         const ProtocolType protocol = row.encrypted ? eProtocolTCPS : eProtocolTCP;
         _engine.AddServiceInfo(ServiceInfoBase("echo", SRawAddr("127.0.0.1", port), true, protocol, 2, "", "", 0, -1));
@@ -323,11 +271,7 @@ public:
                 const int accepted = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (accepted < 0)
                     return;
-                InetAddr remote;
-                InetAddr local;
-                ConnectedAddresses(accepted, remote, local);
-                OpenServiceHandler(AsynchHandlerPtr(new Proactor_TCP_Service_Handler), server, accepted, remote, local,
-                                   Tamsel::PacketPtr());
+                OpenAcceptedLink(server, accepted);
             }
         });
         for (int i = 0; i < row.links; ++i)
@@ -363,80 +307,15 @@ private:
 
 // ---- peer ----------------------------------------------------------------------------------------
 
-using Frame = std::vector<std::uint8_t>;
+// Keys the peer's encrypted links.
+const std::uint8_t* PeerKey(bool encrypted)
+{
+    return encrypted ? kPeerKey : nullptr;
+}
 
-// One end of a link: reads frames and writes them one at a time, in order, on its strand.
-class AsioLink : public std::enable_shared_from_this<AsioLink> {
+class AsioEchoLink : public AsioFrameLink {
 public:
-    AsioLink(asio::io_context& io, bool encrypted) : socket(io), _strand(asio::make_strand(io)), _encrypted(encrypted) {}
-    virtual ~AsioLink() = default;
-
-    void Read()
-    {
-        asio::async_read(socket, asio::buffer(_header), asio::bind_executor(_strand, [self = shared_from_this()](
-                                                                                    const asio::error_code& error, std::size_t) {
-            if (!error)
-                self->_ReadBody();
-        }));
-    }
-    // Sends a frame (a plain frame: encrypted here on TCPS).
-    void Send(Frame frame)
-    {
-        if (_encrypted) {
-            FrameHeader::WriteKind(frame.data(), ePacketEncrypted);
-            AesCbcEncryptInPlace(kPeerKey, frame.data() + kHeader, frame.size() - kHeader);
-        }
-        asio::post(_strand, [self = shared_from_this(), frame = std::move(frame)]() mutable {
-            self->_queue.push_back(std::move(frame));
-            if (self->_queue.size() == 1)
-                self->_WriteFront();
-        });
-    }
-
-    asio::ip::tcp::socket socket;
-
-protected:
-    // A whole frame arrived, decrypted.
-    virtual void _OnFrame(Frame& frame) = 0;
-
-private:
-    void _ReadBody()
-    {
-        const std::uint32_t length = FrameHeader::Read(_header).length;
-        _body.resize(kHeader + length);
-        std::memcpy(_body.data(), _header, kHeader);
-        asio::async_read(socket, asio::buffer(_body.data() + kHeader, length),
-                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                             if (error)
-                                 return;
-                             if (self->_encrypted)
-                                 AesCbcDecryptInPlace(kPeerKey, self->_body.data() + kHeader, self->_body.size() - kHeader);
-                             self->_OnFrame(self->_body);
-                             self->Read();
-                         }));
-    }
-    void _WriteFront()
-    {
-        asio::async_write(socket, asio::buffer(_queue.front()),
-                          asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                              if (error)
-                                  return;
-                              self->_queue.pop_front();
-                              if (!self->_queue.empty())
-                                  self->_WriteFront();
-                          }));
-    }
-
-    asio::strand<asio::io_context::executor_type> _strand;
-    bool _encrypted;
-    std::uint8_t _header[kHeader] = {};
-    Frame _body;
-    std::deque<Frame> _queue;
-};
-
-class AsioEchoLink : public AsioLink {
-public:
-    using AsioLink::AsioLink;
+    AsioEchoLink(asio::io_context& io, bool encrypted) : AsioFrameLink(io, PeerKey(encrypted)) {}
 
 protected:
     void _OnFrame(Frame& frame) override
@@ -446,10 +325,10 @@ protected:
     }
 };
 
-class AsioClientLink : public AsioLink {
+class AsioClientLink : public AsioFrameLink {
 public:
     AsioClientLink(asio::io_context& io, bool encrypted, RoundTrips& trips, int link, std::uint32_t payload)
-        : AsioLink(io, encrypted), _trips(trips), _link(link), _payload(payload)
+        : AsioFrameLink(io, PeerKey(encrypted)), _trips(trips), _link(link), _payload(payload)
     {
     }
     void Start(std::uint32_t perLink)
@@ -497,14 +376,7 @@ public:
             _clients.push_back(client);
             _servers.push_back(server);
         }
-        for (int i = 0; i < kThreads; ++i)
-            _threads.emplace_back([this] { _io.run(); });
-    }
-    ~AsioEcho()
-    {
-        _io.stop();
-        for (auto& thread : _threads)
-            thread.join();
+        _threads.Start(kThreads);
     }
 
     void Run(std::uint32_t perLink)
@@ -523,7 +395,7 @@ private:
     asio::ip::tcp::acceptor _acceptor;
     std::vector<std::shared_ptr<AsioClientLink>> _clients;
     std::vector<std::shared_ptr<AsioEchoLink>> _servers;
-    std::vector<std::thread> _threads;
+    AsioThreads _threads{_io};
 };
 
 // ---- the runs ------------------------------------------------------------------------------------

@@ -1,18 +1,14 @@
-#include "network/ILinkEventHandler.h"
+#include "EchoSupport.h"
+
 #include "network/INetworkSession.h"
 #include "network/ServiceInfo.h"
-#include "network/proactor/AsynchConnector.h"
-#include "network/proactor/AsynchServiceHandler.h"
 #include "network/proactor/NetworkProactor.h"
-#include "network/proactor/ProactorTCPServiceHandler.h"
 #include "network/select/NetworkReactor.h"
 #include "network/select/NetworkReactorImp.h"
-#include "protocol/FrameHeader.h"
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -23,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,18 +34,12 @@
 namespace {
 
 using namespace Network;
+using namespace EchoSupport;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kHeader = FrameHeader::Size;
 constexpr int kServerThreads = 2;
 constexpr std::uint32_t kThroughputWindow = 16;
-
-std::uint64_t NowNanoseconds()
-{
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-}
 
 // ---- the driver ----------------------------------------------------------------------------------
 
@@ -169,14 +158,8 @@ struct SPairs {
 SPairs ConnectPairs(int count)
 {
     SPairs pairs;
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(listener, 128);
-    socklen_t length = sizeof(address);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int listener = ListenOnLoopback(address);
     const int one = 1;
     for (int i = 0; i < count; ++i) {
         const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -193,27 +176,7 @@ SPairs ConnectPairs(int count)
 
 // ---- the select engine ---------------------------------------------------------------------------
 
-class EchoHandler : public ILinkEventHandler {
-public:
-    void OnReadyToServe(std::int32_t) override {}
-    void OnMigrated() override {}
-    void OnClose(std::uint8_t) override {}
-    bool OnRecvMsgPacket(Tamsel::PacketPtr packet) override
-    {
-        Tamsel::PacketPtr copy(new Tamsel::Packet(packet->GetUnreadSize(), Tamsel::Packet::Unfilled{}));
-        copy->writeInto(packet->GetReadPtr(), packet->GetUnreadSize());
-        return GetSession()->SendMsgPacket(copy);
-    }
-    bool OnRecvMsgPacketNoHeader(Tamsel::PacketPtr) override { return true; }
-    bool OnRecvMsgTCPRaw(Tamsel::PacketPtr) override { return true; }
-    bool OnRecvHttpRequest(const SHttpRequest&) override { return true; }
-    bool OnRecvHttpResponse(const SHttpResponse&) override { return true; }
-    bool OnHeartBeatTimeOut(std::int32_t) override { return true; }
-    bool OnWrongPacketFormat(std::uint32_t) override { return true; }
-    std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
-};
-
-class EchoManager : public ILinkEventHandlerManager {
+class EchoManager : public QuietManager {
 public:
     LinkEventHandlerPtr CreateLinkEventHandler(ServiceInfo*, INetworkSession* session) override
     {
@@ -221,11 +184,6 @@ public:
         ++links;
         return LinkEventHandlerPtr(new EchoHandler());
     }
-    bool OnTimer(IEventHandler*) override { return true; }
-    void OnSignal(IEventHandler*, std::int32_t) override {}
-    void OnLogicUpdate(const Tamsel::String&) override {}
-    void OnConnectFailed(ServiceInfo*) override {}
-    void OnExit() override {}
 
     std::atomic<int> links{0};
 };
@@ -281,13 +239,8 @@ public:
         _engine.AddServiceInfo(ServiceInfoBase("echo", SRawAddr("127.0.0.1", 0), true, eProtocolTCP, 2, "", "", 0, -1));
         _engine.Start();
         ServiceInfo* service = _engine.GetServiceInfo("echo");
-        for (int socket : accepted) {
-            InetAddr remote;
-            InetAddr local;
-            ConnectedAddresses(socket, remote, local);
-            OpenServiceHandler(AsynchHandlerPtr(new Proactor_TCP_Service_Handler), service, socket, remote, local,
-                               Tamsel::PacketPtr());
-        }
+        for (int socket : accepted)
+            OpenAcceptedLink(service, socket);
         WaitForLinks(_manager.links, static_cast<int>(accepted.size()));
     }
     ~ProactorServer()
@@ -303,55 +256,16 @@ private:
 
 // ---- Asio ----------------------------------------------------------------------------------------
 
-// Reads a frame, then writes a copy back while it reads the next; one strand per link.
-class AsioEchoLink : public std::enable_shared_from_this<AsioEchoLink> {
+// Writes a copy of each frame back while it reads the next; one strand per link.
+class AsioEchoLink : public AsioFrameLink {
 public:
-    AsioEchoLink(asio::io_context& io, int socket) : _socket(io), _strand(asio::make_strand(io))
+    AsioEchoLink(asio::io_context& io, int socket) : AsioFrameLink(io, nullptr)
     {
-        _socket.assign(asio::ip::tcp::v4(), socket);
-    }
-    void Start() { _ReadHeader(); }
-
-private:
-    void _ReadHeader()
-    {
-        asio::async_read(_socket, asio::buffer(_header),
-                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                             if (!error)
-                                 self->_ReadBody();
-                         }));
-    }
-    void _ReadBody()
-    {
-        _body.resize(kHeader + FrameHeader::Read(_header).length);
-        std::memcpy(_body.data(), _header, kHeader);
-        asio::async_read(_socket, asio::buffer(_body.data() + kHeader, _body.size() - kHeader),
-                         asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                             if (error)
-                                 return;
-                             self->_queue.push_back(self->_body);
-                             if (self->_queue.size() == 1)
-                                 self->_WriteFront();
-                             self->_ReadHeader();
-                         }));
-    }
-    void _WriteFront()
-    {
-        asio::async_write(_socket, asio::buffer(_queue.front()),
-                          asio::bind_executor(_strand, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                              if (error)
-                                  return;
-                              self->_queue.pop_front();
-                              if (!self->_queue.empty())
-                                  self->_WriteFront();
-                          }));
+        this->socket.assign(asio::ip::tcp::v4(), socket);
     }
 
-    asio::ip::tcp::socket _socket;
-    asio::strand<asio::io_context::executor_type> _strand;
-    std::uint8_t _header[kHeader] = {};
-    Bytes _body;
-    std::deque<Bytes> _queue;
+protected:
+    void _OnFrame(Frame& frame) override { _Write(frame); }
 };
 
 class AsioServer {
@@ -359,20 +273,13 @@ public:
     explicit AsioServer(const std::vector<int>& accepted)
     {
         for (int socket : accepted)
-            std::make_shared<AsioEchoLink>(_io, socket)->Start();
-        for (int i = 0; i < kServerThreads; ++i)
-            _threads.emplace_back([this] { _io.run(); });
-    }
-    ~AsioServer()
-    {
-        _io.stop();
-        for (auto& thread : _threads)
-            thread.join();
+            std::make_shared<AsioEchoLink>(_io, socket)->Read();
+        _threads.Start(kServerThreads);
     }
 
 private:
     asio::io_context _io;
-    std::vector<std::thread> _threads;
+    AsioThreads _threads{_io};
 };
 
 // ---- the runs ------------------------------------------------------------------------------------
