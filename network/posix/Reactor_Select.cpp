@@ -78,6 +78,7 @@ std::int32_t CReactor_Select::Init(Reactor* reactor)
     _ready = 0;
     _itemCount = 0;
     _slotsInUse = 0;
+    _edgeTriggered = -1;
     if (_epoll >= 0)
         ::close(_epoll);
     _epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -160,6 +161,9 @@ std::int32_t CReactor_Select::UnregisterEvent(SEventItem* item, std::uint16_t ev
     if ((item->events & kSocketEvents & ~events) == 0) {
         // At once, while the socket is still open: its handler may close it right after this.
         _LeaveSet(slot);
+        // The number may name another descriptor once this one is closed.
+        if (_pollSet[slot].fd == _edgeTriggered)
+            _edgeTriggered = -1;
         _items[slot] = nullptr;
         _pollSet[slot] = pollfd{-1, 0, 0};
         _changed &= ~(std::uint64_t{1} << slot);
@@ -196,7 +200,7 @@ void CReactor_Select::_SyncInterest()
             continue;
         }
         epoll_event interest{};
-        interest.events = static_cast<std::uint32_t>(record.events);
+        interest.events = static_cast<std::uint32_t>(record.events) | (record.fd == _edgeTriggered ? EPOLLET : 0u);
         interest.data.u32 = static_cast<std::uint32_t>(slot);
         int result = ::epoll_ctl(_epoll, _applied[slot] < 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, record.fd, &interest);
         // The set and the slot may disagree on membership when the descriptor was closed and

@@ -34,6 +34,12 @@ public:
     std::int32_t RegisterEvent(SEventItem* item, std::uint16_t events) override;
     std::int32_t UnregisterEvent(SEventItem* item, std::uint16_t events) override;
 
+    // The descriptor's readiness is reported once per change rather than at every wait while it
+    // lasts: for a wake-up counter that each wake-up raises and nobody reads, which spares the
+    // reactor's thread a read per wake-up. Before the descriptor is registered; it holds until the
+    // descriptor's entry leaves the backend.
+    void SetEdgeTriggered(int handle) { _edgeTriggered = handle; }
+
     std::int32_t GetItemCount() const { return _itemCount; }
     // The slot the entry occupies, or -1.
     std::int32_t FindSlot(const SEventItem* item) const;
@@ -60,6 +66,7 @@ private:
     std::int32_t _itemCount = 0;
     // One past the highest occupied slot.
     std::int32_t _slotsInUse = 0;
+    int _edgeTriggered = -1;
 };
 
 } // namespace Network

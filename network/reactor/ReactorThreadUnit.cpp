@@ -1,7 +1,7 @@
 #include "network/reactor/ReactorThreadUnit.h"
 
 #include "network/posix/Reactor_Select.h"
-#include "network/posix/WakeupPair.h"
+#include "network/posix/WakeupEvent.h"
 #include "network/reactor/AddressText.h"
 
 namespace Network {
@@ -11,52 +11,39 @@ Reactor_NotifyHandler::Reactor_NotifyHandler() : IEventHandler(eIOHandler) {}
 std::int32_t Reactor_NotifyHandler::Initialize(Reactor_Thread_Unit* unit)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    int sockets[2];
-    if (WakeupPair::Create(sockets) != 0)
+    _event = WakeupEvent::Create();
+    if (_event < 0)
         return -1;
-    _sockets[0] = sockets[WakeupPair::kReadEnd];
-    _sockets[1] = sockets[WakeupPair::kWriteEnd];
-    SetHandle(_sockets[0]);
+    SetHandle(_event);
     _unit = unit;
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "\thandles " << _sockets[0] << ":" << _sockets[1]);
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "\thandle " << _event);
     return 0;
 }
 
-// Non-blocking: a full pair already holds a wake-up, so a unit that queues tasks to itself faster
-// than it drains them never blocks on its own send.
+// Non-blocking, so a unit that queues tasks to itself never waits on its own wake-up.
 void Reactor_NotifyHandler::WriteNotification()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    if (!WakeupPair::Notify(_sockets[1], 'c'))
+    if (!WakeupEvent::Notify(_event))
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed.");
 }
 
-void Reactor_NotifyHandler::HandleRead(std::int32_t handle)
+// The counter is never read: its backend slot is edge-triggered, so each wake-up is reported once
+// however high the count stands (it cannot reach its limit of 2^64 - 2 wake-ups).
+void Reactor_NotifyHandler::HandleRead(std::int32_t)
 {
-    if (WakeupPair::Drain(handle) < 0) {
-        // A closed or broken pair stays readable for ever: stop listening instead of spinning.
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed.");
-        if (_reactor)
-            _reactor->UnregisterEvents(this, EV_READ);
-    }
     if (_unit)
         _unit->OnNotify_DelayTask();
 }
 
 void Reactor_NotifyHandler::HandleClose()
 {
-    _CloseSockets();
+    WakeupEvent::Close(_event);
 }
 
 void Reactor_NotifyHandler::HandleExit()
 {
-    _CloseSockets();
-}
-
-void Reactor_NotifyHandler::_CloseSockets()
-{
-    WakeupPair::Close(_sockets[0]);
-    WakeupPair::Close(_sockets[1]);
+    WakeupEvent::Close(_event);
 }
 
 Reactor_Thread_Unit::Reactor_Thread_Unit(const Tamsel::String& name) : _name(name), _reactor(new Reactor())
@@ -93,6 +80,7 @@ std::int32_t Reactor_Thread_Unit::_InitializeReactor()
     NETLOG(Tamsel::LOG_LEVEL_INFO, "Reactor I/O method: " << backendName);
     if (_notifyHandler.Initialize(this) != 0)
         return -1;
+    backend->SetEdgeTriggered(_notifyHandler.GetHandle());
     if (_reactor->RegisterHandler(&_notifyHandler) != 0) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "register notification handler failed.");
         return -1;

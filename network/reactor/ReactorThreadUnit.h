@@ -48,11 +48,9 @@ public:
     void HandleTimer() override {}
 
 private:
-    void _CloseSockets();
-
     Reactor_Thread_Unit* _unit = nullptr;
-    // The read end (also the handler's handle), then the write end.
-    int _sockets[2] = {-1, -1};
+    // Raised by each wake-up and never read (see HandleRead); also the handler's handle.
+    int _event = -1;
 };
 
 // A reactor with its own thread. Other threads hand it work as delay tasks; the tasks run on the

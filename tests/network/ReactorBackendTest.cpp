@@ -1,4 +1,5 @@
 #include "ReactorTestSupport.h"
+#include "network/posix/WakeupEvent.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -180,4 +181,27 @@ TEST_F(ReactorFixture, ADescriptorThatIsNotOpenIsReportedAtEveryPass)
     Passes(2);
     EXPECT_EQ(journal, (std::vector<std::string>{"stale:read", "stale:write", "stale:read", "stale:write"}));
     reactor.RemoveHandler(&stale, false);
+}
+
+// A wake-up counter nobody reads stays readable: watched edge-triggered, it is reported once per
+// wake-up, however many came before the pass, and not again until the next one.
+TEST_F(ReactorFixture, AnEdgeTriggeredWakeupCounterIsReportedOncePerWakeup)
+{
+    int event = WakeupEvent::Create();
+    ASSERT_GE(event, 0);
+    static_cast<CReactor_Select*>(reactor.GetBackend())->SetEdgeTriggered(event);
+    auto& wakeup = Make(eIOHandler, "wake", event);
+    ASSERT_EQ(reactor.RegisterHandler(&wakeup), 0);
+    ASSERT_EQ(reactor.RegisterEvents(&wakeup, EV_READ), 0);
+
+    ASSERT_TRUE(WakeupEvent::Notify(event));
+    ASSERT_TRUE(WakeupEvent::Notify(event));
+    Passes(2);
+    EXPECT_EQ(CountOf("wake:read"), 1u);
+    ASSERT_TRUE(WakeupEvent::Notify(event));
+    Passes(2);
+    EXPECT_EQ(CountOf("wake:read"), 2u);
+
+    reactor.RemoveHandler(&wakeup, false);
+    WakeupEvent::Close(event);
 }
