@@ -40,12 +40,12 @@ private:
     std::mt19937 m_engine;
 };
 
-std::string Seed(const SubSceneSpec& spec, const Variant& variant)
+std::string Seed(const SubSceneDescription& desc, const Variant& variant)
 {
-    std::string seed = spec.key;
-    if (spec.locale)
+    std::string seed = desc.key;
+    if (desc.locale)
         seed = (variant.english ? "eng:" : "chs:") + seed;
-    if (spec.xmas && variant.christmas)
+    if (desc.xmas && variant.christmas)
         seed = "xmas:" + seed;
     return seed;
 }
@@ -106,26 +106,26 @@ void Snow(cv::Mat& image, Dice& dice)
         cv::circle(image, cv::Point(x, image.rows / 8 + dice.Byte() % 3), 1, cv::Scalar(250, 250, 250), cv::FILLED);
 }
 
-std::string CaptionText(const SubSceneSpec& spec, const Variant& variant)
+std::string CaptionText(const SubSceneDescription& desc, const Variant& variant)
 {
-    if (!spec.locale)
-        return spec.key;
-    return (variant.english ? "EN " : "CN ") + spec.key;
+    if (!desc.locale)
+        return desc.key;
+    return (variant.english ? "EN " : "CN ") + desc.key;
 }
 
 } // namespace
 
-cv::Mat TemplateImage(const SubSceneSpec& spec, const Variant& variant)
+cv::Mat TemplateImage(const SubSceneDescription& desc, const Variant& variant)
 {
-    Dice dice(Seed(spec, variant));
-    cv::Mat image(spec.place.size(), CV_8UC3, dice.Colour(60, 200));
+    Dice dice(Seed(desc, variant));
+    cv::Mat image(desc.place.size(), CV_8UC3, dice.Colour(60, 200));
     Pattern(image, dice);
-    switch (spec.art) {
+    switch (desc.art) {
     case Art::eButton:
     case Art::eDialog:
     case Art::eLabel:
-        Caption(image, CaptionText(spec, variant));
-        Frame(image, dice.Colour(0, 60), spec.art == Art::eDialog ? 3 : 2);
+        Caption(image, CaptionText(desc, variant));
+        Frame(image, dice.Colour(0, 60), desc.art == Art::eDialog ? 3 : 2);
         break;
     case Art::eIcon:
         cv::circle(image, cv::Point(image.cols / 2, image.rows / 2), std::min(image.cols, image.rows) / 4,
@@ -144,17 +144,17 @@ cv::Mat TemplateImage(const SubSceneSpec& spec, const Variant& variant)
         cv::rectangle(image, cv::Rect(0, kCastleBandTop, image.cols, kCastleBandRows), kCastleBand, cv::FILLED);
         break;
     }
-    if (spec.xmas && variant.christmas)
+    if (desc.xmas && variant.christmas)
         Snow(image, dice);
     return image;
 }
 
-std::string VariantFolder(const SubSceneSpec& spec, const Variant& variant)
+std::string VariantFolder(const SubSceneDescription& desc, const Variant& variant)
 {
     std::string folder;
-    if (spec.xmas && variant.christmas)
+    if (desc.xmas && variant.christmas)
         folder += "xmas/";
-    if (spec.locale)
+    if (desc.locale)
         folder += variant.english ? "eng/" : "chs/";
     return folder;
 }

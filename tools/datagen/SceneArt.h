@@ -13,13 +13,13 @@ struct Variant {
     bool christmas = false;
 };
 
-// The template image of a sub-scene, 8-bit BGR of the spec's place size. Every key draws a pattern
+// The template image of a sub-scene, 8-bit BGR the size of its place. Every key draws a pattern
 // of its own (seeded by its name and variant), so no two templates match each other and none is
 // flat; wide ones also carry their name.
-cv::Mat TemplateImage(const SubSceneSpec& spec, const Variant& variant);
+cv::Mat TemplateImage(const SubSceneDescription& desc, const Variant& variant);
 
 // The folder below the data folder that holds the variant's file: "xmas/" and "chs/" or "eng/" as
 // the loader builds it.
-std::string VariantFolder(const SubSceneSpec& spec, const Variant& variant);
+std::string VariantFolder(const SubSceneDescription& desc, const Variant& variant);
 
 } // namespace Datagen

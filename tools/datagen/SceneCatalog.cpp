@@ -19,45 +19,45 @@ cv::Rect Around(const cv::Rect& place, int margin)
 }
 
 // A template searched for around its own place.
-SubSceneSpec At(std::string key, std::string screen, Art art, cv::Rect place, int margin = kMargin)
+SubSceneDescription At(std::string key, std::string screen, Art art, cv::Rect place, int margin = kMargin)
 {
-    SubSceneSpec spec;
-    spec.key = std::move(key);
-    spec.screen = std::move(screen);
-    spec.art = art;
-    spec.place = place;
-    spec.searchArea = Around(place, margin);
-    return spec;
+    SubSceneDescription desc;
+    desc.key = std::move(key);
+    desc.screen = std::move(screen);
+    desc.art = art;
+    desc.place = place;
+    desc.searchArea = Around(place, margin);
+    return desc;
 }
 
 // A template searched for in a larger area, where it may show several times.
-SubSceneSpec In(std::string key, std::string screen, Art art, cv::Rect place, cv::Rect area, int count)
+SubSceneDescription In(std::string key, std::string screen, Art art, cv::Rect place, cv::Rect area, int count)
 {
-    SubSceneSpec spec = At(std::move(key), std::move(screen), art, place);
-    spec.searchArea = area | place;
-    spec.count = count;
-    return spec;
+    SubSceneDescription desc = At(std::move(key), std::move(screen), art, place);
+    desc.searchArea = area | place;
+    desc.count = count;
+    return desc;
 }
 
-SubSceneSpec Localised(SubSceneSpec spec)
+SubSceneDescription Localised(SubSceneDescription desc)
 {
-    spec.locale = true;
-    return spec;
+    desc.locale = true;
+    return desc;
 }
 
-SubSceneSpec Christmas(SubSceneSpec spec)
+SubSceneDescription Christmas(SubSceneDescription desc)
 {
-    spec.xmas = true;
-    return spec;
+    desc.xmas = true;
+    return desc;
 }
 
-void Add(std::vector<SubSceneSpec>& specs, std::initializer_list<SubSceneSpec> more)
+void Add(std::vector<SubSceneDescription>& descriptions, std::initializer_list<SubSceneDescription> more)
 {
-    specs.insert(specs.end(), more.begin(), more.end());
+    descriptions.insert(descriptions.end(), more.begin(), more.end());
 }
 
 // The emulator's own screens and bar, the village and its dialogs.
-void AddEmulatorAndVillage(std::vector<SubSceneSpec>& s)
+void AddEmulatorAndVillage(std::vector<SubSceneDescription>& s)
 {
     Add(s, {
         At("show_bs_desktop", "bar", Art::eIcon, {376, 613, 48, 40}),
@@ -127,7 +127,7 @@ void AddEmulatorAndVillage(std::vector<SubSceneSpec>& s)
 }
 
 // The attack: the search, the battle, its troop bar and its result.
-void AddAttack(std::vector<SubSceneSpec>& s)
+void AddAttack(std::vector<SubSceneDescription>& s)
 {
     Add(s, {
         At("find_a_match", "attackpanel", Art::eButton, {100, 380, 160, 64}),
@@ -156,7 +156,7 @@ void AddAttack(std::vector<SubSceneSpec>& s)
 }
 
 // The training panel, the clan chat and the donate window.
-void AddPanels(std::vector<SubSceneSpec>& s)
+void AddPanels(std::vector<SubSceneDescription>& s)
 {
     const cv::Rect firstSlot(177, 254, 56, 56);
     const cv::Rect buildings(180, 90, 440, 60);
@@ -218,7 +218,7 @@ void AddPanels(std::vector<SubSceneSpec>& s)
 
 // Buildings, walls and decorations, searched for on the whole view. Their default places lay them
 // out side by side, a gallery in which each can be found.
-void AddBase(std::vector<SubSceneSpec>& s)
+void AddBase(std::vector<SubSceneDescription>& s)
 {
     struct Kind {
         std::vector<std::string> keys;
@@ -277,14 +277,14 @@ void AddBase(std::vector<SubSceneSpec>& s)
     }
 }
 
-std::vector<SubSceneSpec> BuildSubScenes()
+std::vector<SubSceneDescription> BuildSubScenes()
 {
-    std::vector<SubSceneSpec> specs;
-    AddEmulatorAndVillage(specs);
-    AddAttack(specs);
-    AddPanels(specs);
-    AddBase(specs);
-    return specs;
+    std::vector<SubSceneDescription> descriptions;
+    AddEmulatorAndVillage(descriptions);
+    AddAttack(descriptions);
+    AddPanels(descriptions);
+    AddBase(descriptions);
+    return descriptions;
 }
 
 // Village numbers: white on the dark bars of the top corners.
@@ -295,19 +295,19 @@ const GlyphStyle kSmallStyle{cv::FONT_HERSHEY_SIMPLEX, 0.5, 1};
 const GlyphStyle kLargeStyle{cv::FONT_HERSHEY_DUPLEX, 0.7, 2};
 const GlyphStyle kForceStyle{cv::FONT_HERSHEY_DUPLEX, 0.7, 2};
 
-NumberAreaSpec Area(std::string key, std::string screen, cv::Rect area, Preparation preparation, GlyphStyle style,
-                    cv::Scalar ink = kWhite, cv::Scalar paper = kBar)
+NumberAreaDescription Area(std::string key, std::string screen, cv::Rect area, Preparation preparation,
+                           GlyphStyle style, cv::Scalar ink = kWhite, cv::Scalar paper = kBar)
 {
     return {std::move(key), std::move(screen), area, preparation, style, ink, paper, false};
 }
 
-NumberAreaSpec Force(NumberAreaSpec spec)
+NumberAreaDescription Force(NumberAreaDescription desc)
 {
-    spec.force = true;
-    return spec;
+    desc.force = true;
+    return desc;
 }
 
-std::vector<NumberAreaSpec> BuildNumberAreas()
+std::vector<NumberAreaDescription> BuildNumberAreas()
 {
     // The preparations differ on purpose, so that every step of the reader's preparation is used.
     const Preparation standard{2.0, 1.0, 220, 10, false};
@@ -351,7 +351,7 @@ std::vector<NumberAreaSpec> BuildNumberAreas()
     };
 }
 
-std::vector<SoundSpec> BuildSounds()
+std::vector<SoundDescription> BuildSounds()
 {
     return {
         {"find_darkelixir", false, 660},
@@ -362,39 +362,40 @@ std::vector<SoundSpec> BuildSounds()
     };
 }
 
-template <class Spec>
-const Spec* FindByKey(const std::vector<Spec>& specs, std::string_view key)
+template <class Description>
+const Description* FindByKey(const std::vector<Description>& descriptions, std::string_view key)
 {
-    const auto found = std::find_if(specs.begin(), specs.end(), [key](const Spec& spec) { return spec.key == key; });
-    return found == specs.end() ? nullptr : &*found;
+    const auto found = std::find_if(descriptions.begin(), descriptions.end(),
+                                    [key](const Description& desc) { return desc.key == key; });
+    return found == descriptions.end() ? nullptr : &*found;
 }
 
 } // namespace
 
-const std::vector<SubSceneSpec>& SubScenes()
+const std::vector<SubSceneDescription>& SubScenes()
 {
-    static const std::vector<SubSceneSpec> specs = BuildSubScenes();
-    return specs;
+    static const std::vector<SubSceneDescription> descriptions = BuildSubScenes();
+    return descriptions;
 }
 
-const std::vector<NumberAreaSpec>& NumberAreas()
+const std::vector<NumberAreaDescription>& NumberAreas()
 {
-    static const std::vector<NumberAreaSpec> specs = BuildNumberAreas();
-    return specs;
+    static const std::vector<NumberAreaDescription> descriptions = BuildNumberAreas();
+    return descriptions;
 }
 
-const std::vector<SoundSpec>& Sounds()
+const std::vector<SoundDescription>& Sounds()
 {
-    static const std::vector<SoundSpec> specs = BuildSounds();
-    return specs;
+    static const std::vector<SoundDescription> descriptions = BuildSounds();
+    return descriptions;
 }
 
-const SubSceneSpec* FindSubScene(std::string_view key)
+const SubSceneDescription* FindSubScene(std::string_view key)
 {
     return FindByKey(SubScenes(), key);
 }
 
-const NumberAreaSpec* FindNumberArea(std::string_view key)
+const NumberAreaDescription* FindNumberArea(std::string_view key)
 {
     return FindByKey(NumberAreas(), key);
 }

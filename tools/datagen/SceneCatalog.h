@@ -24,7 +24,7 @@ inline constexpr int kViewHeight = 600;
 enum class Art { eButton, eIcon, eDialog, eLabel, eBuilding, eCastleCard };
 
 // One template sub-scene: where it is drawn on its screen and where the recognition looks for it.
-struct SubSceneSpec {
+struct SubSceneDescription {
     std::string key;
     std::string screen;    // the screen it belongs to ("village", "dialog", "base" ...)
     cv::Rect place;        // where screens draw it by default: the template's position and size
@@ -50,7 +50,7 @@ struct Preparation {
 };
 
 // One number area: where the game shows a number, how it is drawn there and how it is read.
-struct NumberAreaSpec {
+struct NumberAreaDescription {
     std::string key;
     std::string screen;
     cv::Rect area;         // frame coordinates; the number is drawn inside and read from here
@@ -62,7 +62,7 @@ struct NumberAreaSpec {
 };
 
 // One alert sound: a short tone at its own pitch.
-struct SoundSpec {
+struct SoundDescription {
     std::string key;
     bool locale = false;
     int frequency = 880;   // Hz of the tone; the English variant of a localised sound is a fifth higher
@@ -70,13 +70,13 @@ struct SoundSpec {
     std::string FilePath() const { return "sound/" + key + ".wav"; }
 };
 
-const std::vector<SubSceneSpec>& SubScenes();
-const std::vector<NumberAreaSpec>& NumberAreas();
-const std::vector<SoundSpec>& Sounds();
+const std::vector<SubSceneDescription>& SubScenes();
+const std::vector<NumberAreaDescription>& NumberAreas();
+const std::vector<SoundDescription>& Sounds();
 
 // Null for a key the catalogue does not have.
-const SubSceneSpec* FindSubScene(std::string_view key);
-const NumberAreaSpec* FindNumberArea(std::string_view key);
+const SubSceneDescription* FindSubScene(std::string_view key);
+const NumberAreaDescription* FindNumberArea(std::string_view key);
 
 // The version text of the generated data table.
 inline constexpr const char* kDataTableVersion = "datagen-1";

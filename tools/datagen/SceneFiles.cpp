@@ -36,14 +36,14 @@ void WritePng(const fs::path& file, const cv::Mat& image)
         throw std::runtime_error("cannot write " + file.string());
 }
 
-std::vector<Variant> VariantsOf(const SubSceneSpec& spec)
+std::vector<Variant> VariantsOf(const SubSceneDescription& desc)
 {
     std::vector<Variant> variants;
     for (bool christmas : {false, true}) {
-        if (christmas && !spec.xmas)
+        if (christmas && !desc.xmas)
             continue;
         for (bool english : {false, true}) {
-            if (english && !spec.locale)
+            if (english && !desc.locale)
                 continue;
             variants.push_back({english, christmas});
         }
@@ -53,11 +53,11 @@ std::vector<Variant> VariantsOf(const SubSceneSpec& spec)
 
 void GenerateScenes(const fs::path& dataRoot)
 {
-    for (const SubSceneSpec& spec : SubScenes()) {
-        if (!(cv::Rect(0, 0, kFrameWidth, kFrameHeight).contains(spec.place.br() - cv::Point(1, 1))))
-            throw std::runtime_error(spec.key + " lies outside the frame");
-        for (const Variant& variant : VariantsOf(spec))
-            WritePng(dataRoot / VariantFolder(spec, variant) / spec.FilePath(), TemplateImage(spec, variant));
+    for (const SubSceneDescription& desc : SubScenes()) {
+        if (!(cv::Rect(0, 0, kFrameWidth, kFrameHeight).contains(desc.place.br() - cv::Point(1, 1))))
+            throw std::runtime_error(desc.key + " lies outside the frame");
+        for (const Variant& variant : VariantsOf(desc))
+            WritePng(dataRoot / VariantFolder(desc, variant) / desc.FilePath(), TemplateImage(desc, variant));
     }
 }
 
@@ -78,54 +78,54 @@ void SetRect(Json::Value& record, const cv::Rect& rect)
     record["bottom"] = rect.y + rect.height;
 }
 
-template <class Spec>
-std::vector<const Spec*> ByKey(const std::vector<Spec>& specs)
+template <class Description>
+std::vector<const Description*> ByKey(const std::vector<Description>& descriptions)
 {
-    std::vector<const Spec*> sorted;
-    for (const Spec& spec : specs)
-        sorted.push_back(&spec);
-    std::sort(sorted.begin(), sorted.end(), [](const Spec* a, const Spec* b) { return a->key < b->key; });
+    std::vector<const Description*> sorted;
+    for (const Description& desc : descriptions)
+        sorted.push_back(&desc);
+    std::sort(sorted.begin(), sorted.end(), [](const Description* a, const Description* b) { return a->key < b->key; });
     return sorted;
 }
 
 Json::Value DataTable()
 {
     Json::Value subScenes(Json::arrayValue);
-    for (const SubSceneSpec* spec : ByKey(SubScenes())) {
+    for (const SubSceneDescription* desc : ByKey(SubScenes())) {
         Json::Value record(Json::objectValue);
-        record["key"] = spec->key;
-        record["filePath"] = spec->FilePath();
-        record["locale"] = spec->locale;
-        record["xmas"] = spec->xmas;
+        record["key"] = desc->key;
+        record["filePath"] = desc->FilePath();
+        record["locale"] = desc->locale;
+        record["xmas"] = desc->xmas;
         record["pieceMatch"] = false;
-        SetRect(record, spec->searchArea);
-        record["method"] = spec->method;
-        record["degree"] = spec->degree;
-        record["count"] = spec->count;
+        SetRect(record, desc->searchArea);
+        record["method"] = desc->method;
+        record["degree"] = desc->degree;
+        record["count"] = desc->count;
         record["offsetX"] = 0;
         record["offsetY"] = 0;
-        subScenes.append(Pair(spec->key, "SSubSceneInfo", std::move(record)));
+        subScenes.append(Pair(desc->key, "SSubSceneInfo", std::move(record)));
     }
     Json::Value areas(Json::arrayValue);
-    for (const NumberAreaSpec* spec : ByKey(NumberAreas())) {
+    for (const NumberAreaDescription* desc : ByKey(NumberAreas())) {
         Json::Value record(Json::objectValue);
-        record["key"] = spec->key;
-        SetRect(record, spec->area);
-        record["resize"] = spec->preparation.resize;
-        record["contrast"] = spec->preparation.contrast;
+        record["key"] = desc->key;
+        SetRect(record, desc->area);
+        record["resize"] = desc->preparation.resize;
+        record["contrast"] = desc->preparation.contrast;
         record["equalize"] = false;
-        record["threshold"] = spec->preparation.threshold;
-        record["noise"] = spec->preparation.noise;
-        record["inverse"] = spec->preparation.inverse;
-        areas.append(Pair(spec->key, "SRecogSubSceneInfo", std::move(record)));
+        record["threshold"] = desc->preparation.threshold;
+        record["noise"] = desc->preparation.noise;
+        record["inverse"] = desc->preparation.inverse;
+        areas.append(Pair(desc->key, "SRecogSubSceneInfo", std::move(record)));
     }
     Json::Value sounds(Json::arrayValue);
-    for (const SoundSpec* spec : ByKey(Sounds())) {
+    for (const SoundDescription* desc : ByKey(Sounds())) {
         Json::Value record(Json::objectValue);
-        record["key"] = spec->key;
-        record["filePath"] = spec->FilePath();
-        record["locale"] = spec->locale;
-        sounds.append(Pair(spec->key, "SSoundInfo", std::move(record)));
+        record["key"] = desc->key;
+        record["filePath"] = desc->FilePath();
+        record["locale"] = desc->locale;
+        sounds.append(Pair(desc->key, "SSoundInfo", std::move(record)));
     }
     Json::Value table(Json::objectValue);
     table["width"] = kFrameWidth;
@@ -188,13 +188,13 @@ std::string ToneWav(int frequency)
 
 void GenerateSounds(const fs::path& dataRoot)
 {
-    for (const SoundSpec& spec : Sounds()) {
-        if (!spec.locale) {
-            WriteBytes(dataRoot / spec.FilePath(), ToneWav(spec.frequency));
+    for (const SoundDescription& desc : Sounds()) {
+        if (!desc.locale) {
+            WriteBytes(dataRoot / desc.FilePath(), ToneWav(desc.frequency));
             continue;
         }
-        WriteBytes(dataRoot / "chs" / spec.FilePath(), ToneWav(spec.frequency));
-        WriteBytes(dataRoot / "eng" / spec.FilePath(), ToneWav(spec.frequency * 3 / 2));
+        WriteBytes(dataRoot / "chs" / desc.FilePath(), ToneWav(desc.frequency));
+        WriteBytes(dataRoot / "eng" / desc.FilePath(), ToneWav(desc.frequency * 3 / 2));
     }
 }
 

@@ -13,12 +13,12 @@ namespace {
 constexpr int kTextIndent = 4;
 const cv::Scalar kBarColour(38, 38, 38);
 
-const SubSceneSpec& SubSceneOf(std::string_view key)
+const SubSceneDescription& SubSceneOf(std::string_view key)
 {
-    const SubSceneSpec* spec = FindSubScene(key);
-    if (!spec)
+    const SubSceneDescription* desc = FindSubScene(key);
+    if (!desc)
         throw std::invalid_argument("no sub-scene \"" + std::string(key) + "\" in the catalogue");
-    return *spec;
+    return *desc;
 }
 
 // Thin diagonal stripes over a colour, so that no part of a backdrop is flat.
@@ -72,19 +72,19 @@ Screen& Screen::DrawAt(std::string_view key, cv::Point topLeft)
 
 Screen& Screen::DrawScreen(std::string_view screen)
 {
-    for (const SubSceneSpec& spec : SubScenes()) {
-        if (spec.screen == screen)
-            Draw(spec.key);
+    for (const SubSceneDescription& desc : SubScenes()) {
+        if (desc.screen == screen)
+            Draw(desc.key);
     }
     return *this;
 }
 
 Screen& Screen::Number(std::string_view areaKey, std::string_view text)
 {
-    const NumberAreaSpec* spec = FindNumberArea(areaKey);
-    if (!spec)
+    const NumberAreaDescription* desc = FindNumberArea(areaKey);
+    if (!desc)
         throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
-    NumberImage(*spec, text).copyTo(m_image(spec->area));
+    NumberImage(*desc, text).copyTo(m_image(desc->area));
     return *this;
 }
 
@@ -95,21 +95,21 @@ cv::Mat Screen::Bgra() const
     return bgra;
 }
 
-cv::Mat NumberImage(const NumberAreaSpec& spec, std::string_view text)
+cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text)
 {
-    cv::Mat image(spec.area.size(), CV_8UC3, spec.paper);
+    cv::Mat image(desc.area.size(), CV_8UC3, desc.paper);
     if (text.empty())
         return image;
-    const cv::Mat glyphs = RenderText(text, spec.style, 2, 8, 0);
+    const cv::Mat glyphs = RenderText(text, desc.style, 2, 8, 0);
     if (glyphs.cols + kTextIndent > image.cols || glyphs.rows > image.rows)
-        throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + spec.key);
+        throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + desc.key);
     const cv::Rect target(kTextIndent, (image.rows - glyphs.rows) / 2, glyphs.cols, glyphs.rows);
     cv::Mat alpha;
     glyphs.convertTo(alpha, CV_32F, 1.0 / 255);
     cv::Mat alpha3;
     cv::cvtColor(alpha, alpha3, cv::COLOR_GRAY2BGR);
-    cv::Mat paper(target.size(), CV_32FC3, spec.paper);
-    cv::Mat ink(target.size(), CV_32FC3, spec.ink);
+    cv::Mat paper(target.size(), CV_32FC3, desc.paper);
+    cv::Mat ink(target.size(), CV_32FC3, desc.ink);
     cv::Mat blended = paper.mul(cv::Scalar::all(1.0) - alpha3) + ink.mul(alpha3);
     blended.convertTo(image(target), CV_8UC3);
     return image;

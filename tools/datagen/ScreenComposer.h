@@ -52,6 +52,6 @@ private:
 
 // A number area's text as the game would draw it: white (or ink) glyphs over the area's paper,
 // the size of the area.
-cv::Mat NumberImage(const NumberAreaSpec& spec, std::string_view text);
+cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text);
 
 } // namespace Datagen

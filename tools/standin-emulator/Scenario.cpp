@@ -64,10 +64,10 @@ cv::Point PointOf(const Json::Value& value, const std::string& where)
 cv::Rect RectOf(const Json::Value& value, const std::string& where)
 {
     if (value.isString()) {
-        const Datagen::SubSceneSpec* spec = Datagen::FindSubScene(value.asString());
-        if (!spec)
+        const Datagen::SubSceneDescription* desc = Datagen::FindSubScene(value.asString());
+        if (!desc)
             throw ParseError(where + ": no template \"" + value.asString() + "\"");
-        return spec->place;
+        return desc->place;
     }
     if (!value.isArray() || value.size() != 4)
         throw ParseError(where + " must be a template or [x, y, width, height]");
@@ -121,38 +121,38 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
     return t;
 }
 
-ScreenSpec ScreenOf(const Json::Value& value, const std::string& where)
+ScreenDescription ScreenOf(const Json::Value& value, const std::string& where)
 {
     if (!value.isObject())
         throw ParseError(where + " must be an object");
-    ScreenSpec spec;
-    spec.backdrop = Text(value["backdrop"], where + ".backdrop");
-    if (!kBackdrops.contains(spec.backdrop))
-        throw ParseError(where + ": no backdrop \"" + spec.backdrop + "\"");
-    spec.screens = Texts(value["screens"], where + ".screens");
-    spec.draw = Texts(value["draw"], where + ".draw");
+    ScreenDescription desc;
+    desc.backdrop = Text(value["backdrop"], where + ".backdrop");
+    if (!kBackdrops.contains(desc.backdrop))
+        throw ParseError(where + ": no backdrop \"" + desc.backdrop + "\"");
+    desc.screens = Texts(value["screens"], where + ".screens");
+    desc.draw = Texts(value["draw"], where + ".draw");
     for (const Json::Value& item : value["drawAt"])
-        spec.drawAt.emplace_back(Text(item["key"], where + ".drawAt.key"), PointOf(item["at"], where + ".drawAt.at"));
+        desc.drawAt.emplace_back(Text(item["key"], where + ".drawAt.key"), PointOf(item["at"], where + ".drawAt.at"));
     const Json::Value& numbers = value["numbers"];
     if (!numbers.isNull() && !numbers.isObject())
         throw ParseError(where + ".numbers must be an object");
     for (const std::string& area : numbers.getMemberNames())
-        spec.numbers.emplace_back(area, Text(numbers[area], where + ".numbers." + area));
+        desc.numbers.emplace_back(area, Text(numbers[area], where + ".numbers." + area));
     for (const Json::Value& transition : value["on"])
-        spec.on.push_back(TransitionOf(transition, where + ".on"));
-    return spec;
+        desc.on.push_back(TransitionOf(transition, where + ".on"));
+    return desc;
 }
 
-cv::Mat Compose(const ScreenSpec& spec)
+cv::Mat Compose(const ScreenDescription& desc)
 {
-    Datagen::Screen screen(kBackdrops.at(spec.backdrop));
-    for (const std::string& name : spec.screens)
+    Datagen::Screen screen(kBackdrops.at(desc.backdrop));
+    for (const std::string& name : desc.screens)
         screen.DrawScreen(name);
-    for (const std::string& key : spec.draw)
+    for (const std::string& key : desc.draw)
         screen.Draw(key);
-    for (const auto& [key, at] : spec.drawAt)
+    for (const auto& [key, at] : desc.drawAt)
         screen.DrawAt(key, at);
-    for (const auto& [area, text] : spec.numbers)
+    for (const auto& [area, text] : desc.numbers)
         screen.Number(area, text);
     return screen.Bgra();
 }
@@ -197,13 +197,13 @@ std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& er
             if (!scenario.screens.contains(start))
                 throw ParseError("no screen \"" + start + "\"");
         }
-        for (const auto& [name, spec] : scenario.screens) {
-            for (const Transition& t : spec.on) {
+        for (const auto& [name, desc] : scenario.screens) {
+            for (const Transition& t : desc.on) {
                 if (!scenario.screens.contains(t.to))
                     throw ParseError("screens." + name + ": no screen \"" + t.to + "\" to go to");
             }
             try {
-                scenario.frames[name] = Compose(spec);
+                scenario.frames[name] = Compose(desc);
             } catch (const std::invalid_argument& fault) {
                 throw ParseError("screens." + name + ": " + fault.what());
             }

@@ -54,7 +54,7 @@ struct Transition {
     std::string to;
 };
 
-struct ScreenSpec {
+struct ScreenDescription {
     std::string backdrop;
     std::vector<std::string> screens;
     std::vector<std::string> draw;
@@ -67,7 +67,7 @@ struct Scenario {
     std::string package;
     std::string desktop;
     std::string game;
-    std::map<std::string, ScreenSpec> screens;
+    std::map<std::string, ScreenDescription> screens;
     // Each screen composed from the catalogue as the hook hands it over: 800 x 666, BGRA.
     std::map<std::string, cv::Mat> frames;
 

@@ -62,9 +62,9 @@ void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
     WriteFrame(*robot, screen);
 
     std::vector<Tamsel::String> villageKeys;
-    for (const Datagen::SubSceneSpec& spec : Datagen::SubScenes()) {
-        if (spec.screen == "village")
-            villageKeys.push_back(spec.key.c_str());
+    for (const Datagen::SubSceneDescription& desc : Datagen::SubScenes()) {
+        if (desc.screen == "village")
+            villageKeys.push_back(desc.key.c_str());
     }
 
     SRectList hits;

@@ -18,19 +18,19 @@ SRect Around(const cv::Rect& place)
 TEST(QuickMatchTest, NoGeneratedTemplateIsTurnedAwayWhereItIsShown)
 {
     int looked = 0;
-    for (const SubSceneSpec& spec : SubScenes()) {
+    for (const SubSceneDescription& desc : SubScenes()) {
         for (const Variant variant : {Variant{false, false}, Variant{true, false}, Variant{false, true}}) {
-            const cv::Mat image = TemplateImage(spec, variant);
-            if (!QuickMatch::AppliesTo(spec.method, image))
+            const cv::Mat image = TemplateImage(desc, variant);
+            if (!QuickMatch::AppliesTo(desc.method, image))
                 continue;
             for (const cv::Point shift : {cv::Point(0, 0), cv::Point(1, 1), cv::Point(1, 0)}) {
-                SCOPED_TRACE(spec.key + " shifted " + std::to_string(shift.x) + "," + std::to_string(shift.y));
-                const cv::Point at = spec.place.tl() + shift;
+                SCOPED_TRACE(desc.key + " shifted " + std::to_string(shift.x) + "," + std::to_string(shift.y));
+                const cv::Point at = desc.place.tl() + shift;
                 Screen screen(Backdrop::eVillage, variant);
-                screen.DrawAt(spec.key, at);
+                screen.DrawAt(desc.key, at);
                 EXPECT_TRUE(QuickMatch::MayMatch(QuickMatch::Reduce(screen.Image()), QuickMatch::Reduce(image),
-                                                 Around(cv::Rect(at, image.size())), static_cast<float>(spec.degree),
-                                                 spec.method));
+                                                 Around(cv::Rect(at, image.size())), static_cast<float>(desc.degree),
+                                                 desc.method));
                 ++looked;
             }
         }
@@ -40,7 +40,7 @@ TEST(QuickMatchTest, NoGeneratedTemplateIsTurnedAwayWhereItIsShown)
 
 TEST(QuickMatchTest, ASearchWhereNothingLikeTheTemplateShowsIsSpared)
 {
-    const SubSceneSpec& dialog = *FindSubScene("abnormal_needrest");
+    const SubSceneDescription& dialog = *FindSubScene("abnormal_needrest");
     const cv::Mat image = TemplateImage(dialog, {});
     const Screen village(Backdrop::eVillage);
     EXPECT_FALSE(QuickMatch::MayMatch(QuickMatch::Reduce(village.Image()), QuickMatch::Reduce(image),

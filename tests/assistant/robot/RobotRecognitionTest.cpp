@@ -13,7 +13,7 @@ class RobotRecognitionTest : public RobotSensesTest {};
 
 TEST_F(RobotRecognitionTest, NumbersDrawnIntoEveryAreaReadBackThroughItsPreparation)
 {
-    for (const Datagen::NumberAreaSpec& area : Datagen::NumberAreas()) {
+    for (const Datagen::NumberAreaDescription& area : Datagen::NumberAreas()) {
         for (const char* text : {"0", "7", "1520", "98 000", "1 234 567", "2/5"}) {
             SCOPED_TRACE(area.key + ": " + text);
             Screen screen(Backdrop::eVillage);

@@ -26,8 +26,8 @@ TEST(DataPackageTest, TheBuiltPackageHoldsTheTableAndEveryTemplateOnly)
     ASSERT_TRUE(package.Load(QUILLFERN_DATA_PKG));
     const std::string data = std::string(QUILLFERN_DATA_DIR) + "/";
     EXPECT_EQ(EntryBytes(package, "DataTable.json"), ScratchFolder::Read(data + "DataTable.json"));
-    for (const Datagen::SubSceneSpec& spec : Datagen::SubScenes()) {
-        const std::string path = (spec.locale ? "eng/" : "") + spec.FilePath();
+    for (const Datagen::SubSceneDescription& desc : Datagen::SubScenes()) {
+        const std::string path = (desc.locale ? "eng/" : "") + desc.FilePath();
         EXPECT_EQ(EntryBytes(package, path.c_str()), ScratchFolder::Read(data + path)) << path;
     }
     for (const auto& [path, entry] : package.GetEntries()) {

@@ -19,42 +19,42 @@ SRect ToSRect(const cv::Rect& rect)
 }
 
 // The whole view is searched for buildings; around its place is enough to see where it is found.
-cv::Rect AreaToSearch(const SubSceneSpec& spec)
+cv::Rect AreaToSearch(const SubSceneDescription& desc)
 {
     const cv::Rect view(0, 0, kFrameWidth, kViewHeight);
-    if (spec.searchArea != view)
-        return spec.searchArea;
-    return cv::Rect(spec.place.x - 16, spec.place.y - 16, spec.place.width + 32, spec.place.height + 32) & view;
+    if (desc.searchArea != view)
+        return desc.searchArea;
+    return cv::Rect(desc.place.x - 16, desc.place.y - 16, desc.place.width + 32, desc.place.height + 32) & view;
 }
 
-std::vector<Variant> VariantsOf(const SubSceneSpec& spec)
+std::vector<Variant> VariantsOf(const SubSceneDescription& desc)
 {
     std::vector<Variant> variants = {{false, false}};
-    if (spec.locale)
+    if (desc.locale)
         variants.push_back({true, false});
-    if (spec.xmas)
+    if (desc.xmas)
         variants.push_back({false, true});
     return variants;
 }
 
 TEST(SceneCatalogTest, EveryTemplateDrawnAtItsPlaceIsFoundThereByItsOwnSearch)
 {
-    for (const SubSceneSpec& spec : SubScenes()) {
-        ASSERT_TRUE(spec.searchArea.contains(spec.place.tl()) &&
-                    spec.searchArea.contains(spec.place.br() - cv::Point(1, 1)))
-            << spec.key;
-        for (const Variant& variant : VariantsOf(spec)) {
-            SCOPED_TRACE(spec.key + (variant.english ? " eng" : "") + (variant.christmas ? " xmas" : ""));
+    for (const SubSceneDescription& desc : SubScenes()) {
+        ASSERT_TRUE(desc.searchArea.contains(desc.place.tl()) &&
+                    desc.searchArea.contains(desc.place.br() - cv::Point(1, 1)))
+            << desc.key;
+        for (const Variant& variant : VariantsOf(desc)) {
+            SCOPED_TRACE(desc.key + (variant.english ? " eng" : "") + (variant.christmas ? " xmas" : ""));
             Screen screen(Backdrop::eVillage, variant);
-            screen.Draw(spec.key);
+            screen.Draw(desc.key);
             const GameScene frame(screen.Image().clone());
-            const GameScene tmpl(TemplateImage(spec, variant));
+            const GameScene tmpl(TemplateImage(desc, variant));
             SRectList hits;
             int best = -1;
-            ASSERT_TRUE(frame.ContainsInRect(tmpl, static_cast<float>(spec.degree), hits, best,
-                                             ToSRect(AreaToSearch(spec)), spec.method, 2 * spec.count));
+            ASSERT_TRUE(frame.ContainsInRect(tmpl, static_cast<float>(desc.degree), hits, best,
+                                             ToSRect(AreaToSearch(desc)), desc.method, 2 * desc.count));
             GameScene::MergeRects(hits);
-            EXPECT_EQ(hits, (SRectList{ToSRect(spec.place)}));
+            EXPECT_EQ(hits, (SRectList{ToSRect(desc.place)}));
         }
     }
 }
@@ -66,14 +66,14 @@ TEST(SceneCatalogTest, NoTemplateMatchesAnotherOfItsSize)
     constexpr int kShift = 3;
     struct Drawn {
         std::string name;
-        const SubSceneSpec* spec;
+        const SubSceneDescription* desc;
         cv::Mat image;
     };
     std::vector<Drawn> drawn;
-    for (const SubSceneSpec& spec : SubScenes()) {
-        for (const Variant& variant : VariantsOf(spec))
-            drawn.push_back({spec.key + (variant.english ? " eng" : "") + (variant.christmas ? " xmas" : ""), &spec,
-                             TemplateImage(spec, variant)});
+    for (const SubSceneDescription& desc : SubScenes()) {
+        for (const Variant& variant : VariantsOf(desc))
+            drawn.push_back({desc.key + (variant.english ? " eng" : "") + (variant.christmas ? " xmas" : ""), &desc,
+                             TemplateImage(desc, variant)});
     }
     const cv::Mat lawn = Screen(Backdrop::eVillageZoomedIn).Image();
     for (const Drawn& target : drawn) {
@@ -87,7 +87,7 @@ TEST(SceneCatalogTest, NoTemplateMatchesAnotherOfItsSize)
             cv::matchTemplate(ground, probe.image, scores, cv::TM_CCOEFF_NORMED);
             double best = 0;
             cv::minMaxLoc(scores, nullptr, &best);
-            EXPECT_LT(best, probe.spec->degree) << probe.name << " matches " << target.name;
+            EXPECT_LT(best, probe.desc->degree) << probe.name << " matches " << target.name;
         }
     }
 }
