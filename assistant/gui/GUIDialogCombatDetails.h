@@ -1,8 +1,8 @@
 #pragma once
 
 #include "assistant/gui/DialogCombatDetails.h"
-#include "assistant/settings/SCombatResult.h"
 #include "engine/core/STLAllocator.h"
+#include "records/SCombatResult.h"
 
 class Robot;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "assistant/gui/DialogOtherTroops.h"
-#include "assistant/settings/SettingsRecords.h"
 #include "engine/core/STLAllocator.h"
+#include "records/SettingsRecords.h"
 
 #include <cstdint>
 

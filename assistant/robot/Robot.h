@@ -10,8 +10,6 @@
 #include "assistant/robot/ServerAccount.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
-#include "assistant/settings/SCombatResult.h"
-#include "assistant/settings/SettingsRecords.h"
 #include "engine/core/LockedContainers.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/STLAllocator.h"
@@ -29,6 +27,8 @@
 #include "protocol/UIMessage.h"
 #include "protocol/UIStatsRecord.h"
 #include "protocol/server/ServerRecords.h"
+#include "records/SCombatResult.h"
+#include "records/SettingsRecords.h"
 
 #include <array>
 #include <atomic>

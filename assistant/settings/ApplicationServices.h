@@ -1,10 +1,10 @@
 #pragma once
 
-#include "assistant/settings/SettingsRecords.h"
 #include "engine/core/STLAllocator.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/ThreadMutex.h"
 #include "engine/io/IFileSystem.h"
+#include "records/SettingsRecords.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "assistant/recognition/Geometry.h"
-#include "assistant/settings/SDropPoint.h"
-#include "assistant/settings/SettingsRecords.h"
 #include "engine/core/Object.h"
 #include "engine/core/STLAllocator.h"
+#include "records/SDropPoint.h"
+#include "records/SettingsRecords.h"
 
 #include <opencv2/core/types.hpp>
 

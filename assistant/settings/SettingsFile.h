@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/settings/SettingsRecords.h"
+#include "records/SettingsRecords.h"
 
 #include <cstddef>
 #include <cstdint>

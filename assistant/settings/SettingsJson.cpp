@@ -1,6 +1,6 @@
 #include "assistant/settings/SettingsJson.h"
 
-#include "assistant/settings/SettingsFields.h"
+#include "records/SettingsFields.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

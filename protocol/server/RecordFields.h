@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/settings/SettingsFields.h"
 #include "protocol/server/ServerRecords.h"
+#include "records/SettingsFields.h"
 
 // The field tables of the server's records, one line per field in wire order; the settings records
 // have theirs in SettingsFields.h. Each table drives both directions of the byte form, and the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "assistant/settings/SDropPoint.h"
-#include "assistant/settings/SettingsRecords.h"
 #include "engine/core/STLAllocator.h"
+#include "records/SDropPoint.h"
+#include "records/SettingsRecords.h"
 
 #include <array>
 #include <cstdint>
