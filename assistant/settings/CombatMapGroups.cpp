@@ -190,22 +190,23 @@ void CombatMapInfo::SDeployPointGroup::ExpandPoints()
     }
 }
 
-bool CombatMapInfo::SDeployPointGroup::PickSpreadPoints(DropPointList& out, float start, std::int32_t step,
-                                                        float share, Tamsel::RandomSource& random) const
+bool CombatMapInfo::SDeployPointGroup::PickSpreadPoints(DropPointList& out, SpreadStart start, SpreadStep step,
+                                                        SpreadShare share, Tamsel::RandomSource& random) const
 {
     const auto n = static_cast<std::int32_t>(points.size());
     if (n == 0)
         return false;
-    if (step < 1 || !IsStartFraction(start)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Group " << key << ": no spread points for start " << start
-                                                         << " and step " << step);
+    if (step.points < 1 || !IsStartFraction(start.fraction)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Group " << key << ": no spread points for start " << start.fraction
+                                                         << " and step " << step.points);
         return false;
     }
-    const std::int32_t count = ShareOf(n, share) / step;
+    const std::int32_t count = ShareOf(n, share.fraction) / step.points;
+    const float first = static_cast<float>(n) * start.fraction;
     for (std::int32_t k = 0; k < count; ++k) {
         // Two times in ten a point is left out, so the troops do not land in a regular row.
         if (random.Next() % 10 >= 2)
-            out.push_back(points[WrappedIndex(static_cast<float>(n) * start + static_cast<float>(k * step), n)]);
+            out.push_back(points[WrappedIndex(first + static_cast<float>(k * step.points), n)]);
     }
     return !out.empty();
 }

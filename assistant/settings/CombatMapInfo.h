@@ -91,6 +91,21 @@ public:
 
     using CoordRangeList = Tamsel::Vector<SCoordRangeXY>;
 
+    // The three numbers of SDeployPointGroup::PickSpreadPoints, each named where it is passed: two
+    // are fractions, so a bare number in the wrong place would compile and drop elsewhere.
+    struct SpreadStart {
+        explicit SpreadStart(float fraction) : fraction(fraction) {}
+        float fraction; // of the way along the group
+    };
+    struct SpreadStep {
+        explicit SpreadStep(std::int32_t points) : points(points) {}
+        std::int32_t points;
+    };
+    struct SpreadShare {
+        explicit SpreadShare(float fraction) : fraction(fraction) {}
+        float fraction; // of the group's points
+    };
+
     // A corner or an edge of the village: the region it serves and the drop points along its border.
     struct SDeployPointGroup {
         std::int32_t key = 0;
@@ -114,7 +129,7 @@ public:
         // Appends about `share` of the points, every `step`-th from the fraction `start` of the way
         // along, each with a chance of eight in ten. True when `out` holds a point afterwards. A step
         // below 1 or a negative start is refused (logged, nothing appended, false).
-        bool PickSpreadPoints(Ravelin::DropPointList& out, float start, std::int32_t step, float share,
+        bool PickSpreadPoints(Ravelin::DropPointList& out, SpreadStart start, SpreadStep step, SpreadShare share,
                               Tamsel::RandomSource& random) const;
         // Appends one point at or after the fraction `fraction` of the way along, by up to half of
         // `spread`. A negative fraction is refused (logged, nothing appended, false).

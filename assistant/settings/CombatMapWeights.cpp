@@ -193,7 +193,7 @@ void CombatMapInfo::_WeighGroups(const TypeWeights& weights, GameScene* scene, T
     for (auto& [key, group] : deployGroups) {
         group.weight = 0;
         for (SDropPoint& point : group.points) {
-            point.reserved = 0;
+            point.inwardSteps = 0; // a new target: its deploy area is not measured yet
             point.key = static_cast<std::int8_t>(key);
         }
         for (SBuildingInfo& building : buildings) {

@@ -15,7 +15,7 @@ inline void Describe(Is<SDropPoint> auto& r, auto&& field)
     field("y", r.y);
     field("dx", r.dx);
     field("dy", r.dy);
-    field("reserved", r.reserved);
+    field("inwardSteps", r.inwardSteps);
     field("key", r.key);
 }
 

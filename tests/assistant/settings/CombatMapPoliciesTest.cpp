@@ -22,6 +22,9 @@ using namespace Ravelin;
 using Policy = CombatMapInfo::STroopDropPolicy;
 using TimePolicy = CombatMapInfo::STroopDropPolicyTime;
 using HealthPolicy = CombatMapInfo::STroopDropPolicyHealth;
+using Start = CombatMapInfo::SpreadStart;
+using Step = CombatMapInfo::SpreadStep;
+using Share = CombatMapInfo::SpreadShare;
 
 static_assert(!std::is_copy_constructible_v<CombatMapInfo> && !std::is_copy_assignable_v<CombatMapInfo>,
               "the map owns its policies: a copy would release them twice");
@@ -405,7 +408,7 @@ TEST(CombatMapPickers, PickSpreadPointsVisitsEveryStepWithEightInTen)
                     expected.push_back(k * 3);
             }
             DropPointList out;
-            EXPECT_EQ(group.PickSpreadPoints(out, 0.0f, 3, share, random), !expected.empty());
+            EXPECT_EQ(group.PickSpreadPoints(out, Start(0.0f), Step(3), Share(share), random), !expected.empty());
             EXPECT_EQ(Indices(out), expected);
         }
     }
@@ -426,13 +429,23 @@ TEST(CombatMapPickers, PickSpreadPointsVisitsEveryStepWithEightInTen)
         Tamsel::RandomSource random(8);
         for (int round = 0; round < 50; ++round) {
             DropPointList out;
-            group.PickSpreadPoints(out, c.start, c.step, c.share, random);
+            group.PickSpreadPoints(out, Start(c.start), Step(c.step), Share(c.share), random);
             const std::vector<int> picked = Indices(out);
             EXPECT_TRUE(IsSubsequence(picked, c.possible))
                 << testing::PrintToString(picked);
         }
     }
 }
+
+// The start and the share are both fractions: only the named types may reach them, in their places.
+template <class... Arguments>
+concept SpreadPickAccepts = requires(const CombatMapInfo::SDeployPointGroup& group, DropPointList& out,
+                                     Tamsel::RandomSource& random, Arguments... arguments) {
+    group.PickSpreadPoints(out, arguments..., random);
+};
+static_assert(SpreadPickAccepts<Start, Step, Share>);
+static_assert(!SpreadPickAccepts<Share, Step, Start>);
+static_assert(!SpreadPickAccepts<float, std::int32_t, float>);
 
 TEST(CombatMapPickers, RefusesWhatWouldIndexOutsideTheGroup)
 {
@@ -442,12 +455,12 @@ TEST(CombatMapPickers, RefusesWhatWouldIndexOutsideTheGroup)
     const CombatMapInfo::SDeployPointGroup group = GroupOf(22);
     DropPointList out;
     EXPECT_FALSE(empty.PickPoint(out, 0.0f, 1.0f, random));
-    EXPECT_FALSE(empty.PickSpreadPoints(out, 0.0f, 1, 1.0f, random));
+    EXPECT_FALSE(empty.PickSpreadPoints(out, Start(0.0f), Step(1), Share(1.0f), random));
     EXPECT_EQ(log.Count(), 0u) << "an empty group is no error";
 
-    EXPECT_FALSE(group.PickSpreadPoints(out, 0.0f, 0, 1.0f, random));
-    EXPECT_FALSE(group.PickSpreadPoints(out, 0.0f, -2, 1.0f, random));
-    EXPECT_FALSE(group.PickSpreadPoints(out, -0.5f, 1, 1.0f, random));
+    EXPECT_FALSE(group.PickSpreadPoints(out, Start(0.0f), Step(0), Share(1.0f), random));
+    EXPECT_FALSE(group.PickSpreadPoints(out, Start(0.0f), Step(-2), Share(1.0f), random));
+    EXPECT_FALSE(group.PickSpreadPoints(out, Start(-0.5f), Step(1), Share(1.0f), random));
     EXPECT_FALSE(group.PickPoint(out, -0.01f, 1.0f, random));
     EXPECT_FALSE(group.PickPoint(out, std::numeric_limits<float>::quiet_NaN(), 1.0f, random));
     EXPECT_TRUE(out.empty());

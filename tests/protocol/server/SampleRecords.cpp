@@ -381,7 +381,7 @@ SDropSchemeRequest SampleDropSchemeRequest()
     r.field1 = 7;
     r.matchKind = 0x1010;
     r.inactive = true;
-    r.dropPoints = {{1, 2, -1, 0, 0, 3}, {4, 5, 0, 1, 0, 6}};
+    r.dropPoints = {{1, 2, -1, 0, 0, 3}, {4, 5, 0, 1, 9, 6}};
     r.groupWeights = {{2, 40}, {5, 60}};
     r.field6 = 8;
     for (std::size_t i = 0; i < r.options.size(); ++i)
@@ -394,7 +394,7 @@ Bytes DropSchemeRequestBytes()
     Bytes b;
     b.i32(7).i32(0x1010).u8(1).u32(2);
     DropPointBytes(b, {1, 2, -1, 0, 0, 3});
-    DropPointBytes(b, {4, 5, 0, 1, 0, 6});
+    DropPointBytes(b, {4, 5, 0, 1, 9, 6});
     b.u32(2).i32(2).i32(40).i32(5).i32(60).i32(8);
     for (std::int32_t value = 901; value <= 911; ++value)
         b.i32(value);
@@ -406,7 +406,7 @@ SDropSchemeResponse SampleDropSchemeResponse()
     SDropSchemeResponse r;
     r.scheme = 2;
     r.sides = {3, 1, 4};
-    r.points = {{7, 8, 1, -1, 0, 5}};
+    r.points = {{7, 8, 1, -1, 15, 5}};
     r.extra = {9};
     return r;
 }
@@ -415,7 +415,7 @@ Bytes DropSchemeResponseBytes()
 {
     Bytes b;
     b.i32(2).u32(3).i32(3).i32(1).i32(4).u32(1);
-    DropPointBytes(b, {7, 8, 1, -1, 0, 5});
+    DropPointBytes(b, {7, 8, 1, -1, 15, 5});
     b.u32(1).i32(9);
     return b;
 }
