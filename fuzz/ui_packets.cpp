@@ -40,6 +40,7 @@ public:
         Ravelin::SUploadedSettingData settings;
         ProtocolGameServer::FromPacket(encodedSettings, settings);
     }
+    void On_ShowAlert(const Tamsel::String&, const Tamsel::String&, std::int32_t) override {}
 };
 
 class Robot : public ProtocolUILogic_Server::ICallbackReceiver {

@@ -83,6 +83,11 @@ Tamsel::PacketPtr Client::MakePacket_InventoryDataDownloaded(const Tamsel::Packe
     return packet;
 }
 
+Tamsel::PacketPtr Client::MakePacket_ShowAlert(std::string_view caption, std::string_view text, std::int32_t severity)
+{
+    return BuildUIMessage(eShowAlert, caption, text, severity);
+}
+
 bool DispatchUIMessage(Tamsel::Packet& packet, Client::ICallbackReceiver& receiver)
 {
     using Receiver = Client::ICallbackReceiver;
@@ -132,6 +137,9 @@ bool DispatchUIMessage(Tamsel::Packet& packet, Client::ICallbackReceiver& receiv
             return true;
         case Client::eInventoryDataDownloaded:
             receiver.On_InventoryDataDownloaded(packet);
+            return true;
+        case Client::eShowAlert:
+            DeliverUIMessage(packet, receiver, &Receiver::On_ShowAlert);
             return true;
         default:
             return false;

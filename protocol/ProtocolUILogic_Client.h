@@ -33,6 +33,14 @@ public:
         eMarketListsChanged = 0x3fe8dcfb,
         eInventoryOperationResult = 0x17978802,
         eInventoryDataDownloaded = 0x6d76b4a7,
+        eShowAlert = 0x4e7b2c91,
+    };
+
+    // The severities of ShowAlert, which pick the message box's icon.
+    enum EAlertSeverity : std::int32_t {
+        eAlertInformation = 0,
+        eAlertWarning = 1,
+        eAlertError = 2,
     };
 
     // The list kinds of MarketListsChanged.
@@ -59,6 +67,10 @@ public:
     static Tamsel::PacketPtr MakePacket_InventoryOperationResult(std::int32_t operation, std::int32_t settingId);
     // Training settings, match settings and troop tuning table in the server protocol's encoding.
     static Tamsel::PacketPtr MakePacket_InventoryDataDownloaded(const Tamsel::Packet& encodedSettings);
+    // A message box that the robot thread must not show itself (the toolkit belongs to the main
+    // thread).
+    static Tamsel::PacketPtr MakePacket_ShowAlert(std::string_view caption, std::string_view text,
+                                                  std::int32_t severity);
 
     class ICallbackReceiver {
     public:
@@ -82,6 +94,8 @@ public:
         virtual void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) = 0;
         // The packet's read position is at the encoded settings.
         virtual void On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings) = 0;
+        virtual void On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text,
+                                  std::int32_t severity) = 0;
     };
 };
 

@@ -76,13 +76,13 @@ public:
                               std::int32_t revision) override;
     // A known version of 0.8.10.3096 or later.
     bool IsRightVersionInstalled() override;
-    bool IsResolutionRight(std::int32_t width, std::int32_t height) const;
+    bool IsResolutionRight(std::int32_t width, std::int32_t height) const override;
 
     // The emulator's main window under either of its titles, or none.
     HWND FindBSMainWindow() override;
     // Writes the seven frame-buffer values the emulator reads when it next starts. False when the
     // version is unknown or the emulator has no frame-buffer key.
-    bool SetFrameBufferSize(std::int32_t width, std::int32_t height);
+    bool SetFrameBufferSize(std::int32_t width, std::int32_t height) override;
     // Hands the file to the emulator's APK installer.
     void InstallApk(const Tamsel::WString& apkPath);
     // Quits the emulator, waits for its quit tool and starts it again, with the player's build of

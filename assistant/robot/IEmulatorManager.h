@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// What the robot asks of the emulator manager: its window, its version, restarts and the
-// key-mapping files. The emulator manager implements it; tests give the robot a fake.
+// What the robot and its states ask of the emulator manager: its window, its version, its screen
+// size, restarts and the key-mapping files. The emulator manager implements it; tests give the robot a fake.
 class IEmulatorManager {
 public:
     virtual ~IEmulatorManager() = default;
@@ -25,4 +25,8 @@ public:
     virtual void CopyKeyMappingFiles() = 0;
     // The installed version as text, stamped on abnormal screenshots.
     virtual Tamsel::String GetVersionText() = 0;
+    // A client area of this size is the one the game's screens are recognised on.
+    virtual bool IsResolutionRight(std::int32_t width, std::int32_t height) const = 0;
+    // The size the emulator takes when it next starts. False when it cannot be written.
+    virtual bool SetFrameBufferSize(std::int32_t width, std::int32_t height) = 0;
 };

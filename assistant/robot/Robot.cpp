@@ -151,7 +151,17 @@ void Robot::StopThinking()
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Stop the robot.");
     thinking = false;
     stateQueue.Push(eIdle);
+    _BringEmulatorBack();
     _OnRunningChanged(false);
+}
+
+void Robot::RaiseAlert(std::string_view caption, std::string_view text, std::int32_t severity)
+{
+    const Tamsel::ELogLevel level = severity >= ProtocolUILogic_Client::eAlertError     ? Tamsel::LOG_LEVEL_ERROR
+                                   : severity == ProtocolUILogic_Client::eAlertWarning ? Tamsel::LOG_LEVEL_WARNING
+                                                                                       : Tamsel::LOG_LEVEL_INFO;
+    TLOG_NAMED("Logic", level, caption << ": " << text);
+    present.Post([&] { return ProtocolUILogic_Client::MakePacket_ShowAlert(caption, text, severity); });
 }
 
 void Robot::_OnRunningChanged(bool running)

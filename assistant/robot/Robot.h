@@ -30,7 +30,6 @@
 #include "records/SCombatResult.h"
 #include "records/SettingsRecords.h"
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 // The client key the server knows this build by, unless the configuration ([Main] "ClientKey")
@@ -88,6 +88,21 @@ struct SSound {
     Tamsel::String filePath;
     bool locale = false;
     Platform::HSTREAM stream = 0; // 0: none
+};
+
+// What a search or an attack leaves for the next visit to the village: whether the army was spent and
+// how the training queues are to be set. The village, search and combat states read and write them.
+struct SArmyFlags {
+    // Clear: with matchCombat on, the village goes straight back to the search.
+    bool armyUsed = true;
+    // The first training step after entering the village queues the special units...
+    bool queueSpecialOnEntry = true;
+    // ...or puts the normal queues back.
+    bool restoreQueueOnEntry = false;
+    // The search wants the special units queued before it starts.
+    bool specialUnitsWanted = true;
+    // The training queues hold the special units now.
+    bool specialUnitsQueued = true;
 };
 
 // The main window's own figures, kept in the robot, written and read only by the main window.
@@ -143,6 +158,11 @@ public:
     void OnAppShutdown();
     // Any thread: the packet is handled at the end of the next pass.
     void PostUIPacket(const Tamsel::PacketPtr& packet);
+    // Any thread: logs the text and has the main window show it in a message box on its own
+    // thread. Severity 0 information, 1 warning, 2 error.
+    void RaiseAlert(std::string_view caption, std::string_view text, std::int32_t severity);
+    // The emulator manager the robot was set up with; none without one.
+    IEmulatorManager* Emulator() const { return m_setup.emulator; }
 
     // A change takes effect at the end of the pass. Refused (false, logged) for the current state,
     // for a state not registered, and while a change to a lower id is pending.
@@ -297,8 +317,7 @@ public:
     Tamsel::String targetNote;
     // The model of the current attack, built by the search and used by the combat state.
     CombatMapInfo combatMap;
-    // Shared by the village, search and combat states.
-    std::array<bool, 6> stateFlags{true, true, false, true, true, false};
+    SArmyFlags armyFlags;
     SMainWindowStats mainWindowStats;
 
     // Statistics counters.
@@ -412,6 +431,8 @@ private:
     void _HideEmulatorAfterReconnect();
     void _AppendCombatHistory(const Ravelin::SCombatResult& result);
     void _ForgetWindow();
+    // Shows a hidden emulator window and brings one parked off screen back into sight.
+    void _BringEmulatorBack();
     // The screen's reduced copy for the quick first look, made once per screenshot.
     const cv::Mat& _ReducedScreen(const std::shared_ptr<GameScene>& screen);
 

@@ -23,6 +23,9 @@ constexpr std::int32_t kRandomPauseHighMs = 89;
 constexpr std::int32_t kBlankPauseMs = 500;
 constexpr std::int32_t kAfterPressMs = 300;
 constexpr std::int32_t kDefaultRestartTimeoutMs = 3000;
+// Where a window that was moved off screen comes back when the robot stops.
+constexpr std::int32_t kReturnedWindowX = 50;
+constexpr std::int32_t kReturnedWindowY = 20;
 constexpr std::uint32_t kResizableStyle = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Zooming out: the Down key where the key mapping makes it zoom, else the wheel with Control.
@@ -334,6 +337,24 @@ void Robot::_ClosePopupAds()
             Click(Shifted(hits.front().Center(), 0, 165), 1, 300);
         break;
     default: break;
+    }
+}
+
+void Robot::_BringEmulatorBack()
+{
+    HWND window = bsWindow.load();
+    if (!window || !IsWindow(window))
+        return;
+    if (!IsWindowVisible(window)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Show BlueStacks");
+        ShowWindow(window, SW_SHOWNORMAL);
+        present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
+    }
+    // A window parked off screen while it was hidden would stay out of the player's reach.
+    RECT rect;
+    if (GetWindowRect(window, &rect) && (rect.left < 0 || rect.top < 0)) {
+        MoveWindow(window, kReturnedWindowX, kReturnedWindowY, rect.Width(), rect.Height(), false);
+        BringWindowToTop(window);
     }
 }
 

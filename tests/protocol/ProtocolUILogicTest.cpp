@@ -61,6 +61,10 @@ struct RecordingWindow : Client::ICallbackReceiver {
         Add("Inventory " + std::to_string(op) + " " + std::to_string(id));
     }
     void On_InventoryDataDownloaded(Tamsel::Packet& settings) override { Add("Downloaded " + Rest(settings)); }
+    void On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity) override
+    {
+        Add("Alert " + std::string(caption) + " " + std::string(text) + " " + std::to_string(severity));
+    }
 };
 
 struct RecordingLogic : Server::ICallbackReceiver {
@@ -117,6 +121,8 @@ TEST(ProtocolUILogicTest, EveryWindowMessageReachesItsSlotWithItsFields)
         {Client::MakePacket_InventoryOperationResult(2, 1234), Client::eInventoryOperationResult, "Inventory 2 1234"},
         {Client::MakePacket_InventoryDataDownloaded(Encoded("settings")), Client::eInventoryDataDownloaded,
          "Downloaded settings"},
+        {Client::MakePacket_ShowAlert("Error", "Hooked failed!\nRestart.", Client::eAlertError), Client::eShowAlert,
+         "Alert Error Hooked failed!\nRestart. 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

@@ -101,6 +101,7 @@ private:
         ProtocolGameServer::FromPacket(encoded, data);
         downloaded = data;
     }
+    void On_ShowAlert(const Tamsel::String&, const Tamsel::String&, std::int32_t) override {}
 
     std::mutex m_mutex;
     std::deque<Tamsel::PacketPtr> m_queue;

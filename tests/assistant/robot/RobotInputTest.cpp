@@ -245,6 +245,50 @@ TEST_F(RobotInputTest, TheRobotGivesTheWindowBackWhenItGoes)
               Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX);
 }
 
+TEST_F(RobotInputTest, StoppingShowsAHiddenWindowAndBringsOneParkedOffScreenBackIntoSight)
+{
+    robot->ToggleShowBS();
+    ASSERT_TRUE(Platform::MoveWindow(emulator.window, -795, -670, 800, 700, false));
+    window.Drain();
+    window.notices.clear();
+    windows.ClearCalls();
+
+    robot->StopThinking();
+    const Platform::WindowInfo info = *windows.GetInfo(emulator.window);
+    EXPECT_TRUE(info.IsVisible());
+    EXPECT_EQ(info.rect, (Platform::RECT{50, 20, 850, 720}));
+    EXPECT_EQ(windows.Calls(WindowOp::eBringToTop).size(), 1u);
+    EXPECT_EQ(robot->bsVisibility, 2) << "the player's own choice stays";
+    window.Drain();
+    EXPECT_EQ(window.notices, (std::vector<std::string>{"shown", "stopped"}));
+
+    // A window in sight is left where it is.
+    windows.ClearCalls();
+    window.notices.clear();
+    robot->StopThinking();
+    EXPECT_TRUE(windows.Calls(WindowOp::eMove).empty());
+    EXPECT_TRUE(windows.Calls(WindowOp::eShow).empty());
+    window.Drain();
+    EXPECT_EQ(window.notices, (std::vector<std::string>{"stopped"}));
+}
+
+TEST_F(RobotInputTest, AnAlertReachesTheMainWindowAsAMessageAndTheLog)
+{
+    robot->RaiseAlert("Error", "BlueStacks hooked failed!", 2);
+    robot->RaiseAlert("Note", "Nothing to do.", 0);
+    window.Drain();
+    EXPECT_EQ(window.alerts,
+              (std::vector<std::string>{"Error: BlueStacks hooked failed! (2)", "Note: Nothing to do. (0)"}));
+    std::vector<std::pair<std::int32_t, std::string>> logic;
+    for (const auto& line : log.Lines()) {
+        if (line.logName == "Logic")
+            logic.emplace_back(line.level, line.message);
+    }
+    EXPECT_EQ(logic, (std::vector<std::pair<std::int32_t, std::string>>{
+                         {Tamsel::LOG_LEVEL_ERROR, "Error: BlueStacks hooked failed!"},
+                         {Tamsel::LOG_LEVEL_INFO, "Note: Nothing to do."}}));
+}
+
 TEST_F(RobotInputTest, EmulatorRestartsDoNotRunIntoEachOther)
 {
     struct SlowEmulator : FakeEmulator {

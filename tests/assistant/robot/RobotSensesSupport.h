@@ -54,12 +54,22 @@ public:
     }
     void CopyKeyMappingFiles() override { ++keyMappingCopies; }
     Tamsel::String GetVersionText() override { return "0.9.1.4053"; }
+    bool IsResolutionRight(std::int32_t width, std::int32_t height) const override
+    {
+        return width == 800 && height == 666;
+    }
+    bool SetFrameBufferSize(std::int32_t width, std::int32_t height) override
+    {
+        frameBufferSizes.push_back({width, height});
+        return true;
+    }
 
     HWND window = nullptr;
     bool rightVersion = true;
     bool newerThan09 = false;
     bool glRenderModeOne = false;
     std::vector<std::pair<bool, std::int32_t>> restarts;
+    std::vector<std::pair<std::int32_t, std::int32_t>> frameBufferSizes;
     int keyMappingCopies = 0;
 };
 

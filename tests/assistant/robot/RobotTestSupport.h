@@ -109,10 +109,15 @@ public:
     void On_MarketListsChanged(std::int32_t, std::int32_t) override {}
     void On_InventoryOperationResult(std::int32_t, std::int32_t) override {}
     void On_InventoryDataDownloaded(Tamsel::Packet&) override {}
+    void On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity) override
+    {
+        alerts.push_back(std::string(caption) + ": " + std::string(text) + " (" + std::to_string(severity) + ")");
+    }
 
     UIPacketQueue queue;
     std::vector<std::string> notices;
     std::vector<UIStatsRecord> stats;
+    std::vector<std::string> alerts;
 };
 
 // A robot with recording states and the in-process hook, run pass by pass on the test's thread in

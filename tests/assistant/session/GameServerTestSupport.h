@@ -50,6 +50,7 @@ private:
     void On_MarketListsChanged(std::int32_t listKind, std::int32_t value) override;
     void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) override;
     void On_InventoryDataDownloaded(Tamsel::Packet&) override;
+    void On_ShowAlert(const Tamsel::String&, const Tamsel::String&, std::int32_t) override {}
 
     std::mutex m_mutex;
     std::vector<std::string> m_notices;

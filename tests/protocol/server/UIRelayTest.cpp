@@ -68,6 +68,7 @@ public:
     void On_MarketListsChanged(std::int32_t, std::int32_t) override {}
     void On_InventoryOperationResult(std::int32_t, std::int32_t) override {}
     void On_InventoryDataDownloaded(Tamsel::Packet& encoded) override { FromPacket(encoded, settings); }
+    void On_ShowAlert(const Tamsel::String&, const Tamsel::String&, std::int32_t) override {}
 };
 
 TEST(UIRelayTest, TheWindowReadsTheRelayedRecordsBack)
