@@ -1,6 +1,7 @@
 #include "assistant/robot/StateBSReady.h"
 
 #include "assistant/robot/Robot.h"
+#include "assistant/robot/VillageRouting.h"
 #include "engine/log/Logging.h"
 
 #include <algorithm>
@@ -44,14 +45,7 @@ void StateBSReady::DoState(std::int32_t elapsedMs, Robot& robot)
     if (!timer.Update(elapsedMs))
         return;
     switch (robot.JudgeScreenState()) {
-    case eGameMain:
-        if (robot.matchingInterrupted) {
-            TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Abnormal occurred during matching, restore it...");
-            robot.RequestChangeState(eGameMatching);
-        } else {
-            robot.RequestChangeState(eGameMain);
-        }
-        return;
+    case eGameMain: RequestVillageOrResumedSearch(robot); return;
     case eUnderAttack: robot.RequestChangeState(eUnderAttack); return;
     default: break;
     }

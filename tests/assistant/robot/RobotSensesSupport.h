@@ -73,6 +73,26 @@ public:
     int keyMappingCopies = 0;
 };
 
+// The emulator's window as the robot expects it: its title and a client area of 800 x 666.
+inline Platform::WindowInfo EmulatorWindowInfo()
+{
+    Platform::WindowInfo info;
+    info.title = u"BlueStacks App Player";
+    info.rect = {100, 50, 900, 750};
+    info.clientOffset = {0, 34};
+    info.clientWidth = 800;
+    info.clientHeight = 666;
+    return info;
+}
+
+// The robot's digit readers from the generated data folder (its start-up looks below the program's
+// folder, which a test does not have).
+inline bool InitDigitReaders(Robot& robot)
+{
+    return robot.digitsCommon.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_common.yml") &&
+           robot.digitsForce.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_force.yml");
+}
+
 // A robot with the generated data folder, the recording window system and a fake emulator whose
 // window it finds. Screens are composed with datagen's composer and handed to the robot as its
 // current screenshot.
@@ -80,18 +100,11 @@ class RobotSensesTest : public RobotTest {
 protected:
     void SetUp() override
     {
-        Platform::WindowInfo info;
-        info.title = u"BlueStacks App Player";
-        info.rect = {100, 50, 900, 750};
-        info.clientOffset = {0, 34};
-        info.clientWidth = 800;
-        info.clientHeight = 666;
-        emulator.window = windows.AddWindow(info);
+        emulator.window = windows.AddWindow(EmulatorWindowInfo());
         SRobotSetup setup = MakeSetup();
         setup.emulator = &emulator;
         CreateRobot(std::move(setup));
-        ASSERT_TRUE(robot->digitsCommon.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_common.yml"));
-        ASSERT_TRUE(robot->digitsForce.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_force.yml"));
+        ASSERT_TRUE(InitDigitReaders(*robot));
         ASSERT_EQ(robot->FindBSWindow(), emulator.window);
         windows.ClearCalls();
     }

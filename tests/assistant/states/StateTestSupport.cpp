@@ -1,0 +1,139 @@
+#include "tests/assistant/states/StateTestSupport.h"
+
+#include "engine/io/FileManager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path ScreenshotFolder()
+{
+    return std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "screenshots";
+}
+
+} // namespace
+
+StateTest::StateTest()
+{
+    Platform::WindowInfo info = EmulatorWindowInfo();
+    info.threadId = kEmulatorThreadId;
+    info.processId = kEmulatorProcessId;
+    emulator.window = windows.AddWindow(info);
+}
+
+StateTest::~StateTest()
+{
+    // The robot goes while the window system, the game and the hook's installer it uses still stand.
+    robot.reset();
+    sg_Shared.SetInjector(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(ScreenshotFolder(), ignored);
+}
+
+void StateTest::Start(const ScenarioFile& scenario, bool hooked)
+{
+    game = std::make_unique<InProcessStandin>(scenario.Build(), windows, emulator.window);
+    SRobotSetup setup;
+    setup.hookName = UniqueHookName("StateTest").c_str();
+    setup.createState = [this](EGameState id) -> IState* {
+        if (real.contains(id)) {
+            if (IState* state = CreateGameState(id))
+                return state;
+        }
+        return new RecordingState(id, journal);
+    };
+    setup.makeHookTransport = [this] { return game->MakeTransport(); };
+    setup.randomSeed = 1;
+    setup.startThread = false;
+    setup.emulator = &emulator;
+    robot = std::make_unique<Robot>(std::move(setup));
+    ASSERT_TRUE(robot->Create());
+    sg_Shared.SetInjector(game.get());
+    robot->present.Set(&window);
+    ASSERT_TRUE(InitDigitReaders(*robot));
+    journal.recordSteps = false;
+    CopySettings();
+    robot->thinking = true;
+    if (!hooked)
+        return;
+    ASSERT_EQ(robot->FindBSWindow(), emulator.window);
+    ASSERT_TRUE(sg_Shared.HookCBT_Install(nullptr, kEmulatorThreadId, kEmulatorProcessId, true));
+    ASSERT_TRUE(PassUntil([this] { return robot->scene != nullptr; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(robot->hooked);
+}
+
+void StateTest::Enter(EGameState state)
+{
+    ASSERT_TRUE(robot->RequestChangeState(state));
+    Pass();
+}
+
+void StateTest::Pass(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        robot->RunPass();
+        game->Update();
+    }
+}
+
+void StateTest::PassFor(std::chrono::milliseconds span)
+{
+    const auto until = clock.Monotonic() + span;
+    while (clock.Monotonic() < until)
+        Pass();
+}
+
+bool StateTest::PassUntil(const std::function<bool()>& condition, std::chrono::milliseconds giveUp)
+{
+    const auto until = clock.Monotonic() + giveUp;
+    while (!condition()) {
+        if (clock.Monotonic() >= until)
+            return false;
+        Pass();
+    }
+    return true;
+}
+
+EGameState StateTest::PassUntilLeaving(std::chrono::milliseconds giveUp)
+{
+    const EGameState from = robot->currentState;
+    if (!PassUntil([&] { return robot->currentState != from; }, giveUp))
+        return eStateMax;
+    return robot->currentState;
+}
+
+cv::Point StateTest::CentreOf(const std::string& key, cv::Point offset)
+{
+    const Datagen::SubSceneDescription* desc = Datagen::FindSubScene(key);
+    if (!desc)
+        throw std::invalid_argument("no template " + key);
+    const cv::Rect& place = desc->place;
+    return {place.x + place.width / 2 + offset.x, place.y + place.height / 2 + offset.y};
+}
+
+std::vector<std::string> StateTest::AbnormalScreenshots() const
+{
+    // Saved as "<time stamp>_<name>.png", the time stamp holding two "_" of its own.
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(ScreenshotFolder() / "abnormal", ignored)) {
+        const std::string stem = entry.path().stem().string();
+        std::size_t at = 0;
+        for (int underscores = 0; underscores < 3 && at != std::string::npos; ++underscores)
+            at = stem.find('_', at + 1);
+        names.push_back(at == std::string::npos ? stem : stem.substr(at + 1));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> StateTest::LogLines(const std::string& logName, std::int32_t level) const
+{
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        if (line.logName == logName && line.level == level)
+            lines.push_back(line.message);
+    }
+    return lines;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "tests/assistant/robot/RobotSensesSupport.h"
+#include "tests/assistant/states/InProcessStandin.h"
+
+#include "assistant/states/GameStates.h"
+#include "tools/datagen/SceneCatalog.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// The real robot and real states over the stand-in game, run pass by pass on the test's thread in
+// the time of a manual clock, with the seeded generator. A test picks the states that are real (the
+// others record what the robot asks of them), starts the game on a screen of a scenario with the
+// numbers and settings it wants, enters a state, runs passes and asserts on the clicks and keys the
+// emulator window received, the state the robot went to and the log.
+//
+//   real = {eGameReturnToBase};
+//   Start(ScenarioFile("village").StartOn("loading"));
+//   Enter(eGameReturnToBase);
+//   game->Show("village");
+//   PassFor(2s);
+//   EXPECT_EQ(robot->currentState, eGameMain);
+class StateTest : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kEmulatorThreadId = 7;
+    static constexpr std::uint32_t kEmulatorProcessId = 4242;
+
+    StateTest();
+    ~StateTest() override;
+
+    // Builds the robot over the scenario's game and, with `hooked`, installs the hook and runs
+    // passes until the first screenshot is the robot's scene. The robot stays in eIdle, started.
+    void Start(const ScenarioFile& scenario, bool hooked = true);
+    // Requests the state and runs the pass that enters it.
+    void Enter(EGameState state);
+
+    void Pass(int count = 1);
+    void PassFor(std::chrono::milliseconds span);
+    // Passes until the condition holds; false when it did not within the span of engine time.
+    bool PassUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds giveUp = std::chrono::minutes(10));
+    // Passes until the robot has switched to another state or asks for one; that state, or eStateMax.
+    EGameState PassUntilLeaving(std::chrono::milliseconds giveUp = std::chrono::minutes(10));
+
+    // The settings the robot copies at its next screenshot tick (and at Start).
+    Ravelin::SCOCSettings& Settings() { return app.settings; }
+    // Hands the settings to the robot now, as its next screenshot tick would.
+    void CopySettings() { robot->settings = app.settings; }
+
+    std::vector<cv::Point> Clicks() const { return game->Clicks(); }
+    // Where the template is drawn, moved by the offset: what a state clicks "relative to" it.
+    static cv::Point CentreOf(const std::string& key, cv::Point offset = {0, 0});
+    // The names of the abnormal screenshots saved so far, sorted ("COCLanguage", "Trophy" ...).
+    std::vector<std::string> AbnormalScreenshots() const;
+    // The messages of the log's lines at the level, in order.
+    std::vector<std::string> LogLines(const std::string& logName, std::int32_t level) const;
+    bool Logged(const std::string& text, const std::string& logName = "Logic") const
+    {
+        return log.Contains(text, logName);
+    }
+
+    // Ids whose real state the robot gets; every other id has a recording state.
+    std::set<EGameState> real;
+
+    Tamsel::ManualClock clock;
+    Tamsel::ScopedClock useClock{clock};
+    Tamsel::ScopedLogCapture log;
+    TestApplication app;
+    ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
+    Platform::RecordingWindowSystem windows;
+    Platform::ScopedWindowSystem useWindows{windows};
+    FakeEmulator emulator;
+    RecordingWindow window;
+    Journal journal;
+    std::unique_ptr<InProcessStandin> game;
+    std::unique_ptr<Robot> robot;
+};
