@@ -107,6 +107,8 @@ InProcessStandin::InProcessStandin(Standin::Scenario scenario, Platform::Recordi
       m_windows(windows),
       m_window(window)
 {
+    // What was posted to the window before is no input of this game.
+    m_postsTaken = m_inputFrom = _Posted(0).size();
     m_player.StartGame(m_scenario.package, NowMs());
 }
 
@@ -178,7 +180,8 @@ bool InProcessStandin::Install(const SHookInstallRequest&)
     ++installs;
     if (!installWorks)
         return false;
-    _Connect();
+    if (connectsOnInstall)
+        _Connect();
     return true;
 }
 

@@ -66,8 +66,10 @@ public:
     std::vector<std::uint64_t> Keys() const;
     void ForgetInput();
 
-    // Whether installing the hook works, and how often it was asked for and taken away.
+    // Whether installing the hook works and its emulator side then connects, and how often the hook
+    // was installed and taken away.
     bool installWorks = true;
+    bool connectsOnInstall = true;
     int installs = 0;
     int uninstalls = 0;
     int screenshotsAnswered = 0;

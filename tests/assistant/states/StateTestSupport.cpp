@@ -16,6 +16,13 @@ std::filesystem::path ScreenshotFolder()
 
 StateTest::StateTest()
 {
+    _OpenEmulatorWindow();
+}
+
+void StateTest::_OpenEmulatorWindow()
+{
+    if (emulator.window)
+        windows.RemoveWindow(emulator.window);
     Platform::WindowInfo info = EmulatorWindowInfo();
     info.threadId = kEmulatorThreadId;
     info.processId = kEmulatorProcessId;
@@ -24,11 +31,20 @@ StateTest::StateTest()
 
 StateTest::~StateTest()
 {
-    // The robot goes while the window system, the game and the hook's installer it uses still stand.
+    StartOver();
+}
+
+void StateTest::StartOver()
+{
+    // The robot goes while the window system, the game and the hook's installer it uses still stand;
+    // the emulator's window is a new one, as the emulator opens it.
     robot.reset();
     sg_Shared.SetInjector(nullptr);
+    log.Clear();
+    journal.Take();
     std::error_code ignored;
     std::filesystem::remove_all(ScreenshotFolder(), ignored);
+    _OpenEmulatorWindow();
 }
 
 void StateTest::Start(const ScenarioFile& scenario, bool hooked)
@@ -55,9 +71,9 @@ void StateTest::Start(const ScenarioFile& scenario, bool hooked)
     journal.recordSteps = false;
     CopySettings();
     robot->thinking = true;
+    ASSERT_EQ(robot->FindBSWindow(), emulator.window);
     if (!hooked)
         return;
-    ASSERT_EQ(robot->FindBSWindow(), emulator.window);
     ASSERT_TRUE(sg_Shared.HookCBT_Install(nullptr, kEmulatorThreadId, kEmulatorProcessId, true));
     ASSERT_TRUE(PassUntil([this] { return robot->scene != nullptr; }, std::chrono::seconds(5)));
     ASSERT_TRUE(robot->hooked);
@@ -103,6 +119,21 @@ EGameState StateTest::PassUntilLeaving(std::chrono::milliseconds giveUp)
     return robot->currentState;
 }
 
+int StateTest::FiringsUntilLeaving(std::chrono::milliseconds period, int most)
+{
+    const EGameState from = robot->currentState;
+    // The first step after an entry is handed a second, whatever time has passed.
+    Pass();
+    for (int firings = 1; firings <= most; ++firings) {
+        // A little over the period: a pass's share of a millisecond never holds a firing back.
+        clock.Advance(period);
+        Pass();
+        if (robot->currentState != from)
+            return firings;
+    }
+    return -1;
+}
+
 cv::Point StateTest::CentreOf(const std::string& key, cv::Point offset)
 {
     const Datagen::SubSceneDescription* desc = Datagen::FindSubScene(key);
@@ -136,4 +167,14 @@ std::vector<std::string> StateTest::LogLines(const std::string& logName, std::in
             lines.push_back(line.message);
     }
     return lines;
+}
+
+std::string StateTest::LastLineStarting(const std::string& text) const
+{
+    std::string last;
+    for (const auto& line : log.Lines()) {
+        if (line.logName == "Logic" && line.message.starts_with(text))
+            last = line.message;
+    }
+    return last;
 }

@@ -36,6 +36,9 @@ protected:
     // Builds the robot over the scenario's game and, with `hooked`, installs the hook and runs
     // passes until the first screenshot is the robot's scene. The robot stays in eIdle, started.
     void Start(const ScenarioFile& scenario, bool hooked = true);
+    // Ends the robot of the last Start, with its log and screenshots, and opens the emulator's window
+    // anew, so that a table's next case starts afresh.
+    void StartOver();
     // Requests the state and runs the pass that enters it.
     void Enter(EGameState state);
 
@@ -44,8 +47,12 @@ protected:
     // Passes until the condition holds; false when it did not within the span of engine time.
     bool PassUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds giveUp = std::chrono::minutes(10));
-    // Passes until the robot has switched to another state or asks for one; that state, or eStateMax.
+    // Passes until the robot has switched to another state; that state, or eStateMax.
     EGameState PassUntilLeaving(std::chrono::milliseconds giveUp = std::chrono::minutes(10));
+    // Runs the state just entered firing by firing of its timer, each pass a little over one period
+    // of engine time, until the robot leaves it: the number of firings, or -1 when it stayed for
+    // `most`.
+    int FiringsUntilLeaving(std::chrono::milliseconds period, int most);
 
     // The settings the robot copies at its next screenshot tick (and at Start).
     Ravelin::SCOCSettings& Settings() { return app.settings; }
@@ -59,6 +66,8 @@ protected:
     std::vector<std::string> AbnormalScreenshots() const;
     // The messages of the log's lines at the level, in order.
     std::vector<std::string> LogLines(const std::string& logName, std::int32_t level) const;
+    // The last "Logic" line that starts with the text; empty when there is none.
+    std::string LastLineStarting(const std::string& text) const;
     bool Logged(const std::string& text, const std::string& logName = "Logic") const
     {
         return log.Contains(text, logName);
@@ -79,4 +88,7 @@ protected:
     Journal journal;
     std::unique_ptr<InProcessStandin> game;
     std::unique_ptr<Robot> robot;
+
+private:
+    void _OpenEmulatorWindow();
 };

@@ -1,0 +1,35 @@
+#include "assistant/states/StateGameWaitReturnToBase.h"
+
+#include "assistant/robot/Robot.h"
+#include "engine/log/Logging.h"
+
+namespace {
+
+constexpr std::int32_t kCheckPeriodMs = 2000;
+// Ninety seconds.
+constexpr std::int32_t kChecksBeforeRestart = 45;
+
+} // namespace
+
+void StateGameReturnToBase::OnEnter(Robot&)
+{
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Return to base...");
+    _timer.Start(kCheckPeriodMs, true, false);
+    _ticks = 0;
+}
+
+void StateGameReturnToBase::DoState(std::int32_t elapsedMs, Robot& robot)
+{
+    if (!_timer.Update(elapsedMs))
+        return;
+    if (robot.IsSubSceneMatched("start_match")) {
+        robot.RequestChangeState(eGameMain);
+        return;
+    }
+    if (++_ticks >= kChecksBeforeRestart) {
+        _ticks = 0;
+        robot._RestartCOC(true);
+        return;
+    }
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Waiting return to base..." << _ticks);
+}

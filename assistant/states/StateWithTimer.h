@@ -1,0 +1,14 @@
+#pragma once
+
+#include "assistant/robot/IState.h"
+#include "engine/system/TickTimer.h"
+
+// A state that acts on the firings of a timer of its own, armed by its entry. Leaving it keeps the
+// timer's period and starts the next visit's count afresh.
+class StateWithTimer : public IState {
+public:
+    void OnLeave(Robot& robot) override;
+
+protected:
+    Tamsel::STickTimer _timer;
+};

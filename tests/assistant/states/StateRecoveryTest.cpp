@@ -1,0 +1,139 @@
+#include "tests/assistant/states/StateTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StateRecoveryTest : public StateTest {};
+
+// How long each waiting state waits before it gives up, counted in firings of its timer on the
+// injected clock, on a screen where what it waits for never comes.
+TEST_F(StateRecoveryTest, EachWaitingStateGivesUpAfterItsNumberOfChecks)
+{
+    struct Case {
+        const char* name;
+        EGameState state;
+        const char* screen;
+        std::int32_t delayTimeEnterGame;
+        std::chrono::milliseconds period;
+        int firings;
+        const char* lastWaitingLine;
+        const char* giveUpLine;
+    };
+    const Case cases[] = {
+        {"game start, short setting", eGameRestarting, "loading", 40, 2s, 30, "Waiting game starts...30",
+         "Can not start game, try restart COC task..."},
+        {"game start, long setting", eGameRestarting, "loading", 100, 2s, 50, "Waiting game starts...50",
+         "Can not start game, try restart COC task..."},
+        {"return home", eGameReturnToBase, "loading", 60, 2s, 45, "Waiting return to base...44", nullptr},
+        {"attack", eUnderAttack, "attacked", 60, 5s, 45, "Waiting attack ends...45", "Timeout, try to restart COC task..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        real = {c.state};
+        Settings().sys.delayTimeEnterGame = c.delayTimeEnterGame;
+        Start(ScenarioFile("village").StartOn(c.screen));
+        Enter(c.state);
+        EXPECT_EQ(FiringsUntilLeaving(c.period, 100), c.firings);
+        // The game restart finds no task of the game on these screens: the emulator is restarted.
+        EXPECT_EQ(robot->currentState, eBSRestarting);
+        EXPECT_EQ(LastLineStarting("Waiting "), c.lastWaitingLine);
+        if (c.giveUpLine) {
+            EXPECT_TRUE(Logged(c.giveUpLine));
+        }
+        EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"RestartCOC"});
+        StartOver();
+    }
+}
+
+TEST_F(StateRecoveryTest, TryingLaterWaitsTwoMinutesOrThePlayersDelayAfterAnotherDevicesLogin)
+{
+    struct Case {
+        const char* name;
+        bool anotherDevice;
+        std::int32_t delayMinutes;
+        int firings;
+        std::int32_t abnormalEvents;
+    };
+    const Case cases[] = {
+        {"need rest", false, 30, 60, 0},
+        {"another device, ten minutes", true, 10, 300, 2},
+        {"another device, no delay: two minutes", true, 0, 60, 2},
+        {"another device, longer than a day: a day", true, 5000, 43200, 2},
+    };
+    const cv::Point dialogButton(400, 323);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        real = {eTryStartLater};
+        Settings().sys.anotherDeviceDelayTime = c.delayMinutes;
+        // No screenshot is needed to wait, and none is taken: the long waits run quickly.
+        Start(ScenarioFile("village"), false);
+        robot->anotherDevice = c.anotherDevice;
+        robot->tryLaterPoint = dialogButton;
+        Enter(eTryStartLater);
+        EXPECT_TRUE(robot->repairNeeded) << "the village rearms after the pause";
+        EXPECT_EQ(FiringsUntilLeaving(2s, 50000), c.firings);
+        EXPECT_EQ(robot->currentState, eGameRestarting);
+        EXPECT_EQ(Clicks(), std::vector<cv::Point>{dialogButton});
+        EXPECT_EQ(robot->abnormalCount, c.abnormalEvents);
+        EXPECT_EQ(Logged("Try later after: " + std::to_string(c.delayMinutes) + " minutes"), c.anotherDevice);
+        StartOver();
+    }
+}
+
+TEST_F(StateRecoveryTest, TheEndOfAnAttackOnTheVillageIsLeftByItsButton)
+{
+    struct Case {
+        const char* screen;
+        cv::Point button;
+    };
+    const Case cases[] = {
+        {"attack_over", CentreOf("under_attack_backhome")},
+        {"attack_over_report", CentreOf("under_attack_end_woman", {140, 120})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        real = {eUnderAttack};
+        Start(ScenarioFile("village").StartOn(c.screen));
+        Enter(eUnderAttack);
+        EXPECT_TRUE(robot->repairNeeded);
+        EXPECT_EQ(FiringsUntilLeaving(5s, 3), 1);
+        EXPECT_EQ(robot->currentState, eGameReturnToBase);
+        EXPECT_EQ(Clicks(), std::vector<cv::Point>{c.button});
+        StartOver();
+    }
+}
+
+// The village after a restart: back to the search that the restart cut short, else home.
+TEST_F(StateRecoveryTest, TheVillageAfterARestartResumesAnInterruptedSearch)
+{
+    for (const EGameState state : {eGameRestarting, eUnderAttack, eUnknown}) {
+        for (const bool interrupted : {false, true}) {
+            SCOPED_TRACE(std::string(EGameStateToString(state)) + (interrupted ? ", search interrupted" : ""));
+            real = {state};
+            Start(ScenarioFile("village"));
+            robot->matchingInterrupted = interrupted;
+            Enter(state);
+            EXPECT_EQ(PassUntilLeaving(15s), interrupted ? eGameMatching : eGameMain);
+            EXPECT_EQ(Logged("Abnormal occurred during matching, restore it..."), interrupted);
+            StartOver();
+        }
+    }
+}
+
+TEST_F(StateRecoveryTest, RestartingTheGameForgetsTheLastScreenshotAndCopesWithoutOne)
+{
+    real = {eGameRestarting};
+    Start(ScenarioFile("village").StartOn("loading"));
+    Enter(eGameRestarting);
+    EXPECT_EQ(robot->scene, nullptr);
+    EXPECT_TRUE(robot->zoomCheckNeeded);
+    // The hook answers no more: the checks go on without a screenshot.
+    game->Show("village");
+    sg_Shared.DestroyShared();
+    EXPECT_EQ(FiringsUntilLeaving(2s, 10), -1);
+    EXPECT_EQ(robot->scene, nullptr);
+    EXPECT_EQ(LastLineStarting("Waiting game starts..."), "Waiting game starts...10");
+}
+
+} // namespace
