@@ -2,6 +2,7 @@
 
 #include "assistant/robot/StateBSReady.h"
 #include "assistant/robot/StateBSRestarting.h"
+#include "assistant/states/StateGameMain.h"
 #include "assistant/states/StateGameRestarting.h"
 #include "assistant/states/StateGameWaitReturnToBase.h"
 #include "assistant/states/StateIdle.h"
@@ -18,6 +19,7 @@ IState* CreateGameState(EGameState id)
     case eTryStartLater: return new StateTryStartLater;
     case eUnknown: return new StateUnknown;
     case eBSReady: return new StateBSReady;
+    case eGameMain: return new StateGameMain;
     case eGameReturnToBase: return new StateGameReturnToBase;
     case eUnderAttack: return new StateUnderAttack;
     default: return nullptr;

@@ -134,13 +134,28 @@ int StateTest::FiringsUntilLeaving(std::chrono::milliseconds period, int most)
     return -1;
 }
 
-cv::Point StateTest::CentreOf(const std::string& key, cv::Point offset)
+namespace {
+
+const cv::Rect& PlaceOf(const std::string& key)
 {
     const Datagen::SubSceneDescription* desc = Datagen::FindSubScene(key);
     if (!desc)
         throw std::invalid_argument("no template " + key);
-    const cv::Rect& place = desc->place;
-    return {place.x + place.width / 2 + offset.x, place.y + place.height / 2 + offset.y};
+    return desc->place;
+}
+
+} // namespace
+
+cv::Point StateTest::CentreOf(const std::string& key, cv::Point offset)
+{
+    const cv::Rect& place = PlaceOf(key);
+    return CentreAt(key, place.tl()) + offset;
+}
+
+cv::Point StateTest::CentreAt(const std::string& key, cv::Point topLeft)
+{
+    const cv::Rect& place = PlaceOf(key);
+    return {topLeft.x + place.width / 2, topLeft.y + place.height / 2};
 }
 
 std::vector<std::string> StateTest::AbnormalScreenshots() const

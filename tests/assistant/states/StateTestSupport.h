@@ -62,6 +62,8 @@ protected:
     std::vector<cv::Point> Clicks() const { return game->Clicks(); }
     // Where the template is drawn, moved by the offset: what a state clicks "relative to" it.
     static cv::Point CentreOf(const std::string& key, cv::Point offset = {0, 0});
+    // The centre of the template where a scenario draws it elsewhere ("drawAt").
+    static cv::Point CentreAt(const std::string& key, cv::Point topLeft);
     // The names of the abnormal screenshots saved so far, sorted ("COCLanguage", "Trophy" ...).
     std::vector<std::string> AbnormalScreenshots() const;
     // The messages of the log's lines at the level, in order.

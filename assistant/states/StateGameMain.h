@@ -1,0 +1,79 @@
+#pragma once
+
+#include "assistant/robot/IState.h"
+#include "engine/system/TickTimer.h"
+
+#include <cstdint>
+#include <optional>
+
+struct SArmyFlags;
+
+// The player's own village. The entry checks the screen (zoom, trophies, the game's language,
+// storages); then the village is kept on timers: collecting, donating, a watch for a frozen
+// emulator, training, boosting, upgrading and rearming, and the search is asked for as soon as the
+// army is ready.
+class StateGameMain : public IState {
+public:
+    StateGameMain();
+
+    EGameState GetStateId() const override { return eGameMain; }
+    void OnEnter(Robot& robot) override;
+    void OnLeave(Robot& robot) override;
+    void DoState(std::int32_t elapsedMs, Robot& robot) override;
+
+    // What one firing of the training timer asks of the training routines.
+    struct STrainingFiring {
+        // Set: this firing only reconfigures the queues, with the special units or without them.
+        std::optional<bool> prepareWithSpecial;
+        // Otherwise: train, returning as soon as the camp is full, or only look at the camp.
+        bool returnWhenFull = true;
+        bool checkOnly = true;
+    };
+
+    // Collects the resources shown on the village; always false.
+    bool _HandleGather(Robot& robot);
+    // Answers the clan's join request shown in the open chat as the player's settings say.
+    void _HandleJoinClanRequest(Robot& robot);
+    // Asks the clan for reinforcements from the open training panel; always false.
+    bool _HandleRequireReinforce(Robot& robot);
+    // Counts a training panel that did not open; the fifth in a row restarts the emulator.
+    void _HandleTrainAbnormal(Robot& robot);
+    // Compares the storages with the last reading; five equal readings in a row restart the emulator.
+    void _CheckBSDead(Robot& robot);
+
+private:
+    // False when the entry ended with another state requested (or the robot stopped).
+    bool _CheckScreenOnEntry(Robot& robot);
+    void _ReadTrophies(Robot& robot);
+    bool _CheckLanguage(Robot& robot);
+    void _ArmTimers();
+    // Whether the boost and the upgrade routines are due: a feature just switched on, or their
+    // time has come. Taking the turn restarts the time.
+    bool _TakeBoostTurn(Robot& robot, std::int64_t nowMs);
+    bool _TakeUpgradeTurn(Robot& robot, std::int64_t nowMs);
+    // Counts the training timer's firing and tells what it asks for; the first firing after an
+    // entry takes the queue flags that the search and the raid left.
+    STrainingFiring _NextTrainingFiring(SArmyFlags& flags);
+    void _TrainingStep(Robot& robot);
+
+    bool _active = false;
+    std::int32_t _languageMisses = 0;
+    // Failures to open the training panel since it last opened.
+    std::int32_t _trainAbnormalCount = 0;
+    bool _firstTrainingTick = false;
+    // Equal storage readings in a row.
+    std::int32_t _sameStoragesCount = 0;
+    // Firings of the training timer since the entry.
+    std::int32_t _trainingTicks = 0;
+    std::int32_t _lastGold = 0;
+    std::int32_t _lastElixir = 0;
+    std::int32_t _lastDarkElixir = 0;
+    Tamsel::STickTimer _gatherTimer;
+    Tamsel::STickTimer _donateTimer;
+    Tamsel::STickTimer _trainingTimer;
+    Tamsel::STickTimer _bsCheckTimer;
+    Tamsel::STickTimer _repairTimer;
+    // The boost and upgrade runs, on the engine's performance clock.
+    std::int64_t _lastBoostTime;
+    std::int64_t _lastUpgradeTime;
+};

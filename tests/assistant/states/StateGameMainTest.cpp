@@ -1,0 +1,295 @@
+#include "tests/assistant/states/StateTestSupport.h"
+
+#include "assistant/states/StateGameMain.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const cv::Point kBlankPoint(700, 470);
+
+class StateGameMainTest : public StateTest {
+protected:
+    StateGameMainTest() { real = {eGameMain}; }
+
+    StateGameMain& Village() { return static_cast<StateGameMain&>(*robot->states.at(eGameMain)); }
+
+    // The training step's decisions logged so far, without their "Training step " prefix.
+    std::vector<std::string> TrainingSteps() const
+    {
+        std::vector<std::string> steps;
+        for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
+            if (line.starts_with("Training step "))
+                steps.push_back(line.substr(14));
+        }
+        return steps;
+    }
+    // Runs one tick in which every timer of the village that is due fires.
+    void TickAfter(std::chrono::milliseconds span)
+    {
+        clock.Advance(span);
+        Pass();
+    }
+};
+
+// The first tick after a successful entry, by what the search and the raid left for the village.
+TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
+{
+    struct Case {
+        const char* name;
+        bool matchCombat;
+        SArmyFlags flags;
+        EGameState next;
+        std::vector<std::string> steps;
+        SArmyFlags flagsAfter;
+    };
+    const Case cases[] = {
+        {"a raid without the army", true, {false, true, false, true, true}, eGameMatching, {},
+         {false, true, false, true, true}},
+        {"searching off, army unused", false, {false, false, false, false, true}, eGameMain, {"1: train"},
+         {false, false, false, false, true}},
+        {"special units wanted, not queued", true, {true, true, false, true, false}, eGameMain,
+         {"1: reconfigure the queues with the special units"}, {true, false, false, true, false}},
+        {"a raid ended early", true, {true, false, true, false, true}, eGameMain,
+         {"1: reconfigure the queues without the special units"}, {true, false, false, false, true}},
+        {"queues as they should be", true, {true, false, false, true, true}, eGameMain,
+         {"1: train, done when it is full"}, {true, false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().matchCombat = c.matchCombat;
+        Start(ScenarioFile("village"));
+        robot->armyFlags = c.flags;
+        robot->featureBits = 0x7 | 0x10;
+        Enter(eGameMain);
+        Pass();
+        EXPECT_EQ(robot->currentState, c.next);
+        EXPECT_EQ(robot->featureBits, 0x10u) << "the boost and upgrade turns are taken first";
+        EXPECT_EQ(Logged("Gathering resources..."), c.next == eGameMain);
+        EXPECT_EQ(TrainingSteps(), c.steps);
+        EXPECT_EQ(robot->armyFlags.queueSpecialOnEntry, c.flagsAfter.queueSpecialOnEntry);
+        EXPECT_EQ(robot->armyFlags.restoreQueueOnEntry, c.flagsAfter.restoreQueueOnEntry);
+        StartOver();
+    }
+}
+
+TEST_F(StateGameMainTest, TheFirstTrainingFiringAndEveryTenthAfterItAreFullPasses)
+{
+    Start(ScenarioFile("village"));
+    robot->armyFlags.queueSpecialOnEntry = false;
+    Enter(eGameMain);
+    Pass();
+    for (int firing = 2; firing <= 21; ++firing)
+        TickAfter(20s);
+    const std::vector<std::string> steps = TrainingSteps();
+    ASSERT_EQ(steps.size(), 21u);
+    for (int firing = 1; firing <= 21; ++firing) {
+        const bool full = firing == 1 || firing == 11 || firing == 21;
+        EXPECT_EQ(steps[firing - 1],
+                  std::to_string(firing) + (full ? ": train" : ": look at the camp") + ", done when it is full");
+    }
+    EXPECT_EQ(robot->currentState, eGameMain);
+}
+
+TEST_F(StateGameMainTest, TheEntryReadsTheVillageAndChecksItsScreen)
+{
+    struct Case {
+        const char* screen;
+        EGameState next;
+        bool languageWarning;
+        std::vector<std::string> screenshots;
+        std::vector<cv::Point> clicks;
+    };
+    const Case cases[] = {
+        {"village", eGameMain, false, {}, {}},
+        {"village_chat", eGameMain, false, {}, {CentreOf("chat_button_collap")}},
+        {"village_without_attack_label", eGameMain, true, {"COCLanguage"}, {}},
+        {"village_other_language", eUnknown, true, {"COCLanguage"}, {}},
+        {"village_zoomed_in", eBSRestarting, false, {"ZoomFails"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Start(ScenarioFile("village").StartOn(c.screen));
+        Enter(eGameMain);
+        // A change the entry asks for takes effect at the end of the next pass.
+        Pass();
+        EXPECT_EQ(robot->currentState, c.next);
+        EXPECT_EQ(Logged("COC language is NOT matched with the setting of Quillfern!"), c.languageWarning);
+        EXPECT_EQ(AbnormalScreenshots(), c.screenshots);
+        std::vector<cv::Point> clicks = Clicks();
+        // The zoom check's clicks on a blank spot are not the entry's own.
+        std::erase(clicks, kBlankPoint);
+        EXPECT_EQ(clicks, c.clicks);
+        if (c.next == eGameMain) {
+            EXPECT_TRUE(robot->gameEnteredSinceBSStart);
+            EXPECT_TRUE(Logged("Enter game successfully."));
+            EXPECT_EQ(robot->gold, 1234567);
+            EXPECT_EQ(robot->darkElixir, 12345);
+            EXPECT_EQ(robot->trophies, 1432);
+            EXPECT_EQ(robot->freeBuilders, 2);
+        }
+        StartOver();
+    }
+}
+
+TEST_F(StateGameMainTest, UnreadableTrophiesCountAsNoneWithAScreenshot)
+{
+    Start(ScenarioFile("village").StartOn("village_without_trophies"));
+    robot->trophies = 1500;
+    Enter(eGameMain);
+    EXPECT_EQ(robot->trophies, 0);
+    EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"Trophy"});
+    EXPECT_EQ(robot->currentState, eGameMain) << "the entry goes on";
+}
+
+// Three entries in a row that miss the game's language restart the emulator; a tick of a good visit
+// in between starts the count again.
+TEST_F(StateGameMainTest, ALanguageMissedOnThreeEntriesInARowRestartsTheEmulator)
+{
+    Start(ScenarioFile("village").StartOn("village_other_language"));
+    const auto enterAndLeave = [this] {
+        Enter(eGameMain);
+        if (robot->currentState == eGameMain)
+            Pass();
+        const EGameState next = robot->currentState;
+        return next;
+    };
+    EXPECT_EQ(enterAndLeave(), eUnknown);
+    EXPECT_EQ(enterAndLeave(), eUnknown);
+    game->Show("village");
+    PassFor(1s);
+    EXPECT_EQ(enterAndLeave(), eGameMain) << "a good visit with a tick";
+    Enter(eUnknown);
+    game->Show("village_other_language");
+    PassFor(1s);
+    EXPECT_EQ(enterAndLeave(), eUnknown);
+    EXPECT_EQ(enterAndLeave(), eUnknown);
+    EXPECT_EQ(enterAndLeave(), eBSRestarting);
+    EXPECT_EQ(enterAndLeave(), eUnknown) << "the count starts over after the restart";
+}
+
+// Equal storage readings mean a frozen emulator only when they follow one another.
+TEST_F(StateGameMainTest, FiveEqualStorageReadingsInARowRestartTheEmulator)
+{
+    Start(ScenarioFile("village"));
+    Enter(eGameMain);
+    Pass();
+    // Readings: the first differs from the zeros of a new state; then four equal ones (four in a
+    // row), a different one, and equal ones again up to the fifth in a row.
+    const char* readings[] = {"village",           "village",           "village",           "village",
+                              "village",           "village_more_gold", "village_more_gold", "village_more_gold",
+                              "village_more_gold", "village_more_gold", "village_more_gold"};
+    int check = 0;
+    for (const char* screen : readings) {
+        ++check;
+        SCOPED_TRACE(check);
+        game->Show(screen);
+        PassFor(1s);
+        ASSERT_EQ(robot->currentState, eGameMain);
+        TickAfter(180s);
+    }
+    EXPECT_EQ(robot->currentState, eBSRestarting);
+    EXPECT_TRUE(Logged("BlueStacks abnormal, restart it..."));
+    EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"StillInMain"});
+}
+
+TEST_F(StateGameMainTest, JoinRequestsAreAnsweredAsThePlayerChose)
+{
+    const cv::Point deny = CentreAt("join_clan_deny", {60, 400});
+    const cv::Point accept = deny + cv::Point(100, 0);
+    struct Case {
+        std::int32_t handleType;
+        const char* screen;
+        cv::Point click;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "chat_join_request_named", deny, "Deny all join clan requests"},
+        {1, "chat_join_request", accept, "Accept all join clan requests"},
+        {2, "chat_join_request_named", accept, "Accept join clan request with 'Quillfern'"},
+        {2, "chat_join_request", deny, "Deny join clan request without 'Quillfern'"},
+        {7, "chat_join_request", deny, "Deny join clan request without 'Quillfern'"},
+        {1, "village_chat", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.handleType) + " " + c.screen);
+        Settings().donate.handleType = c.handleType;
+        Start(ScenarioFile("village").StartOn(c.screen));
+        Village()._HandleJoinClanRequest(*robot);
+        if (c.line) {
+            EXPECT_EQ(Clicks(), std::vector<cv::Point>{c.click});
+            EXPECT_TRUE(Logged(c.line));
+        } else {
+            EXPECT_TRUE(Clicks().empty()) << "no request, nothing to answer";
+        }
+        StartOver();
+    }
+}
+
+TEST_F(StateGameMainTest, ReinforcementsAreAskedForOnlyWhenThePlayerWantsThem)
+{
+    Start(ScenarioFile("village").StartOn("training"));
+    Village()._HandleRequireReinforce(*robot);
+    EXPECT_EQ(Clicks(), (std::vector<cv::Point>{CentreOf("require_reinforce"), {485, 215}}));
+    EXPECT_TRUE(Logged("Try to require reinforcement..."));
+
+    game->ForgetInput();
+    Settings().autoRequireReinforce = false;
+    CopySettings();
+    Village()._HandleRequireReinforce(*robot);
+    EXPECT_TRUE(Clicks().empty());
+    EXPECT_TRUE(Logged("Do NOT require reinforcement..."));
+}
+
+TEST_F(StateGameMainTest, TheFifthTrainingPanelThatDoesNotOpenRestartsTheEmulator)
+{
+    Start(ScenarioFile("village"));
+    Enter(eGameMain);
+    for (int failure = 1; failure <= 4; ++failure)
+        Village()._HandleTrainAbnormal(*robot);
+    EXPECT_EQ(Clicks(), std::vector<cv::Point>(4, kBlankPoint));
+    EXPECT_EQ(robot->pendingState, eStateMax);
+    Village()._HandleTrainAbnormal(*robot);
+    EXPECT_EQ(Clicks().size(), 4u);
+    EXPECT_EQ(robot->pendingState, eBSRestarting);
+    EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"TrainAbnormal"});
+}
+
+TEST_F(StateGameMainTest, EveryCollectableOnTheVillageIsTapped)
+{
+    Start(ScenarioFile("village").StartOn("village_collectables"));
+    Village()._HandleGather(*robot);
+    std::vector<cv::Point> clicks = Clicks();
+    ASSERT_EQ(clicks.size(), 4u);
+    // The matcher lists the two gold ones in an order of its own.
+    std::sort(clicks.begin(), clicks.begin() + 2, [](cv::Point a, cv::Point b) { return a.y < b.y; });
+    EXPECT_EQ(clicks, (std::vector<cv::Point>{CentreAt("gather_gold", {200, 200}), CentreAt("gather_gold", {260, 330}),
+                                              CentreAt("gather_elixir_1", {420, 260}),
+                                              CentreAt("gather_darkelixir", {520, 380})}));
+
+    game->ForgetInput();
+    Settings().autoGather = false;
+    CopySettings();
+    Village()._HandleGather(*robot);
+    EXPECT_TRUE(Clicks().empty());
+}
+
+// A stop in the middle of a routine: the waits return at once, and the routine and the tick end
+// instead of clicking on at full speed on a stale screenshot.
+TEST_F(StateGameMainTest, AStopInTheMiddleOfARoutineEndsItAtItsNextWait)
+{
+    Start(ScenarioFile("village").StartOn("village_collectables"));
+    Enter(eGameMain);
+    app.onUpdateNetwork = [this] {
+        if (robot->thinking && Clicks().size() == 1)
+            robot->StopThinking();
+    };
+    Pass();
+    EXPECT_EQ(Clicks().size(), 1u);
+    EXPECT_TRUE(TrainingSteps().empty()) << "the tick ended with the routine";
+    app.onUpdateNetwork = nullptr;
+    Pass();
+    EXPECT_EQ(robot->currentState, eIdle);
+}
+
+} // namespace
