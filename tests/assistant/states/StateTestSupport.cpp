@@ -7,9 +7,10 @@
 
 namespace {
 
-std::filesystem::path ScreenshotFolder()
+// What the robot writes below the program's folder, which for a test is the folder it runs in.
+std::filesystem::path InCurrentDir(const char* folder)
 {
-    return std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "screenshots";
+    return std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / folder;
 }
 
 } // namespace
@@ -43,7 +44,8 @@ void StateTest::StartOver()
     log.Clear();
     journal.Take();
     std::error_code ignored;
-    std::filesystem::remove_all(ScreenshotFolder(), ignored);
+    for (const char* folder : {"screenshots", "CombatHistory"})
+        std::filesystem::remove_all(InCurrentDir(folder), ignored);
     _OpenEmulatorWindow();
 }
 
@@ -163,7 +165,7 @@ std::vector<std::string> StateTest::AbnormalScreenshots() const
     // Saved as "<time stamp>_<name>.png", the time stamp holding two "_" of its own.
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(ScreenshotFolder() / "abnormal", ignored)) {
+    for (const auto& entry : std::filesystem::directory_iterator(InCurrentDir("screenshots/abnormal"), ignored)) {
         const std::string stem = entry.path().stem().string();
         std::size_t at = 0;
         for (int underscores = 0; underscores < 3 && at != std::string::npos; ++underscores)

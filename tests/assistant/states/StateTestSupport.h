@@ -36,8 +36,8 @@ protected:
     // Builds the robot over the scenario's game and, with `hooked`, installs the hook and runs
     // passes until the first screenshot is the robot's scene. The robot stays in eIdle, started.
     void Start(const ScenarioFile& scenario, bool hooked = true);
-    // Ends the robot of the last Start, with its log and screenshots, and opens the emulator's window
-    // anew, so that a table's next case starts afresh.
+    // Ends the robot of the last Start, with its log, screenshots and combat history, and opens the
+    // emulator's window anew, so that a table's next case starts afresh.
     void StartOver();
     // Requests the state and runs the pass that enters it.
     void Enter(EGameState state);
