@@ -9,9 +9,8 @@
 struct SArmyFlags;
 
 // The player's own village. The entry checks the screen (zoom, trophies, the game's language,
-// storages); then the village is kept on timers: collecting, donating, a watch for a frozen
-// emulator, training, boosting, upgrading and rearming, and the search is asked for as soon as the
-// army is ready.
+// storages) and reads the village; then every tick runs the village's routines whose turn or timer
+// has come, in a fixed order. An army left unused by the last raid goes straight back to the search.
 class StateGameMain : public IState {
 public:
     StateGameMain();
@@ -20,15 +19,6 @@ public:
     void OnEnter(Robot& robot) override;
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
-
-    // What one firing of the training timer asks of the training routines.
-    struct STrainingFiring {
-        // Set: this firing only reconfigures the queues, with the special units or without them.
-        std::optional<bool> prepareWithSpecial;
-        // Otherwise: train, returning as soon as the camp is full, or only look at the camp.
-        bool returnWhenFull = true;
-        bool checkOnly = true;
-    };
 
     // Collects the resources shown on the village; always false.
     bool _HandleGather(Robot& robot);
@@ -42,6 +32,15 @@ public:
     void _CheckBSDead(Robot& robot);
 
 private:
+    // What one firing of the training timer asks of the training routines.
+    struct STrainingFiring {
+        // Set: this firing only reconfigures the queues, with the special units or without them.
+        std::optional<bool> prepareWithSpecial;
+        // Otherwise: train, returning as soon as the camp is full, or only look at the camp.
+        bool returnWhenFull = true;
+        bool checkOnly = true;
+    };
+
     // False when the entry ended with another state requested (or the robot stopped).
     bool _CheckScreenOnEntry(Robot& robot);
     void _ReadTrophies(Robot& robot);
