@@ -5,6 +5,7 @@
 #include "platform/window/WindowApi.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -63,12 +64,18 @@ Json::Value& ScenarioFile::_Screen(const std::string& screen)
 
 Standin::Scenario ScenarioFile::Build() const
 {
-    std::string error;
+    // Composing every screen takes most of a robot's start; tables start many robots on the same
+    // scenario. The frames are only ever read.
+    static std::map<std::string, Standin::Scenario> built;
     const Json::StreamWriterBuilder writer;
-    std::optional<Standin::Scenario> scenario = Standin::Scenario::Parse(Json::writeString(writer, m_root), error);
+    const std::string text = Json::writeString(writer, m_root);
+    if (const auto found = built.find(text); found != built.end())
+        return found->second;
+    std::string error;
+    std::optional<Standin::Scenario> scenario = Standin::Scenario::Parse(text, error);
     if (!scenario)
         throw std::runtime_error(m_name + ": " + error);
-    return std::move(*scenario);
+    return built.emplace(text, std::move(*scenario)).first->second;
 }
 
 // The hook's link as the robot's hook server holds it; the stand-in answers through it.
