@@ -51,8 +51,8 @@ void SessionGame_Client::OnReadyToServe(std::int32_t msgEncoding)
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
                (request->registration ? "Successfully connected with the server, register..."
                                       : "Successfully connected with the server, login..."));
-    _SetServerState(*robot, 2);
     m_loginAnswerAwaited = true;
+    _SetServerState(*robot, 2);
     Tamsel::PacketPtr packet = request->registration ? ProtocolGameServer::Pack_Register(request->text)
                                                      : ProtocolGameServer::Pack_Login(request->text);
     SendPacket(packet);

@@ -110,9 +110,14 @@ Tamsel::String GameServerTest::LoginText(const char* account, const char* passwo
 
 Tamsel::String GameServerTest::RegisterText(const char* account, const char* password)
 {
+    return RegisterTextWithDigest(account, Digest(password));
+}
+
+Tamsel::String GameServerTest::RegisterTextWithDigest(const Tamsel::String& account, const Tamsel::String& digest)
+{
     ProtocolGameServer::SRegisterInfo info;
     info.account = account;
-    info.password = Digest(password);
+    info.password = digest;
     info.email = "player@example.com";
     info.version = "PC:3.00";
     info.clientKey = "0123456789abcdef0123456789abcdef";

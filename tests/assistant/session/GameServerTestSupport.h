@@ -83,6 +83,7 @@ protected:
     // The texts the dialogs store before they connect.
     static Tamsel::String LoginText(const char* account, const char* password);
     static Tamsel::String RegisterText(const char* account, const char* password);
+    static Tamsel::String RegisterTextWithDigest(const Tamsel::String& account, const Tamsel::String& digest);
     static Tamsel::String Digest(const char* password);
 
     // Stores the login text, connects to the service and waits until the session is logged in.

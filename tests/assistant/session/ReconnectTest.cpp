@@ -186,6 +186,7 @@ TEST_F(GameServerTest, ARefusalThatArrivesWithTheCloseLeavesTheClientNotConnecte
 TEST_F(GameServerTest, ALoginAnswerThatNeverComesEndsTheLinkAfterTheTimeOut)
 {
     const auto stalledLoginTimesOut = [&] {
+        ASSERT_TRUE(network.ConnectGameServer(0));
         ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 2; }));
         Update(SessionGame_Client::kLoginAnswerTimeoutMs - 1);
         Barrier();
@@ -196,24 +197,18 @@ TEST_F(GameServerTest, ALoginAnswerThatNeverComesEndsTheLinkAfterTheTimeOut)
     Start();
     server->Command("stall on");
     robot.account.StoreLoginText(LoginText(kAccount, kPassword));
-    ASSERT_TRUE(network.ConnectGameServer(0));
     stalledLoginTimesOut();
     EXPECT_TRUE(log.Contains("No answer from the server in 30 seconds, disconnecting.", "Logic"));
     Update(0);
     EXPECT_FALSE(Manager().IsReconnectPending());
 
-    server->Command("stall off");
-    ASSERT_TRUE(network.ConnectGameServer(0));
-    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
-    server->Command("stall on");
-    ServerCloses();
-    Update(SessionManager::kReconnectDelayMs);
+    robot.account.Set(KnownAccount());
     stalledLoginTimesOut();
     ASSERT_TRUE(UpdateUntil([&] { return Manager().IsReconnectPending(); }));
     server->Command("stall off");
     Update(SessionManager::kReconnectDelayMs);
     ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
-    EXPECT_EQ(Connects(), 4u);
+    EXPECT_EQ(Connects(), 3u);
 }
 
 // A port nobody listens on.
