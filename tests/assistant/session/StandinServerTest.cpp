@@ -171,7 +171,15 @@ TEST_F(GameServerTest, AServerOutOfDescriptorsSaysSoOnceAndAcceptsAgainWhenSomeA
     for (const int client : clients)
         ::close(client);
     ASSERT_TRUE(server->WaitFor("accepting connections again"));
-    EXPECT_EQ(server->Count("error: cannot accept a connection"), 1u);
+    // Closing links free descriptors one by one, so the backlog may run them out again: one line
+    // per shortage, however many accepts failed in it.
+    std::size_t saidBeforeRecovery = 0;
+    for (const std::string& line : server->Lines()) {
+        if (line == "accepting connections again")
+            break;
+        saidBeforeRecovery += line.rfind("error: cannot accept a connection", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(saidBeforeRecovery, 1u);
     LogIn();
 }
 
