@@ -5,8 +5,10 @@
 #include "engine/codec/Compression.h"
 #include "engine/log/Logging.h"
 #include "engine/session/CrashLine.h"
+#include "network/LinkCloseReason.h"
 #include "protocol/server/UIRelays.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -42,14 +44,15 @@ void SessionGame_Client::OnReadyToServe(std::int32_t msgEncoding)
     Robot* robot = TheRobot();
     if (!robot)
         return;
-    robot->serverState = 1;
+    _SetServerState(*robot, 1);
     const std::optional<ServerAccount::SLinkRequest> request = robot->account.RequestForNewLink();
     if (!request)
         return;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
                (request->registration ? "Successfully connected with the server, register..."
                                       : "Successfully connected with the server, login..."));
-    robot->serverState = 2;
+    m_loginAnswerAwaited = true;
+    _SetServerState(*robot, 2);
     Tamsel::PacketPtr packet = request->registration ? ProtocolGameServer::Pack_Register(request->text)
                                                      : ProtocolGameServer::Pack_Login(request->text);
     SendPacket(packet);
@@ -57,15 +60,37 @@ void SessionGame_Client::OnReadyToServe(std::int32_t msgEncoding)
 
 void SessionGame_Client::OnClose(std::uint8_t reason)
 {
+    // Marked before the player's own flag: an update that finds the player shut down finds the
+    // link gone too, and so does not miss the decision below.
+    {
+        std::lock_guard lock(m_linkMutex);
+        m_linkGone = true;
+    }
     SessionPlayer::OnClose(reason);
-    SessionManager* manager = SessionManager::getSingletonPtr();
-    if (manager)
+    if (SessionManager* manager = SessionManager::getSingletonPtr())
         manager->ReleaseCurrentSession(this);
+    if (Robot* robot = TheRobot())
+        robot->serverState = 4;
+}
+
+void SessionGame_Client::_SetServerState(Robot& robot, std::int32_t state)
+{
+    std::lock_guard lock(m_linkMutex);
+    if (!m_linkGone)
+        robot.serverState = state;
+}
+
+bool SessionGame_Client::_IsLinkGone()
+{
+    std::lock_guard lock(m_linkMutex);
+    return m_linkGone;
+}
+
+void SessionGame_Client::_AfterLinkGone()
+{
+    SessionManager* manager = SessionManager::getSingletonPtr();
     Robot* robot = TheRobot();
-    if (!robot)
-        return;
-    robot->serverState = 4;
-    if ((manager && manager->IsExiting()) || !robot->account.IsKnown())
+    if (!robot || (manager && manager->IsExiting()) || !robot->account.IsKnown())
         return;
     robot->present.Post([] { return ProtocolGameServer::Relay_AccountInfoChanged(); });
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Disconnected with the server, reconnect in 10 seconds...");
@@ -85,7 +110,39 @@ bool SessionGame_Client::OnUpdate(std::int32_t elapsedMs)
             TAMSEL_CRASH_LINE();
         }
     }
-    return SessionPlayer::OnUpdate(elapsedMs);
+    if (SessionPlayer::OnUpdate(elapsedMs)) {
+        _WatchLoginAnswer(elapsedMs);
+        return true;
+    }
+    // Shut down. The group keeps the session until what the server said before the close is
+    // handled; only then is the reconnect decided, on what the account has become.
+    if (GetWaitingCount() > 0)
+        return true;
+    if (_IsLinkGone())
+        _AfterLinkGone();
+    return false;
+}
+
+void SessionGame_Client::_WatchLoginAnswer(std::int32_t elapsedMs)
+{
+    if (!m_loginAnswerAwaited) {
+        m_loginAnswerWaitedMs = 0;
+        return;
+    }
+    m_loginAnswerWaitedMs += std::max<std::int64_t>(elapsedMs, 0);
+    if (m_loginAnswerWaitedMs < kLoginAnswerTimeoutMs)
+        return;
+    _LoginAnswered();
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
+               "No answer from the server in " << kLoginAnswerTimeoutMs / 1000 << " seconds, disconnecting.");
+    // The close that follows brings the link back after 10 s while an account is known.
+    ShutDown(Network::eLinkCloseOperationTimeOut, true);
+}
+
+void SessionGame_Client::_LoginAnswered()
+{
+    m_loginAnswerAwaited = false;
+    m_loginAnswerWaitedMs = 0;
 }
 
 void SessionGame_Client::_SendClientPing()

@@ -5,7 +5,9 @@
 #include "engine/system/TickTimer.h"
 #include "protocol/server/ProtocolGameServer.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class Robot;
 
@@ -19,9 +21,17 @@ class Robot;
 // robot thread runs OnUpdate, which hands the received messages to the handlers below, so the
 // handlers run on the robot thread. Anything that changes the account goes through the robot's
 // account lock; the market lists change under the robot's market lock.
+//
+// A close and the server's last messages reach the two threads in either order, so the close is
+// split: the network thread marks the link gone and the robot not connected at once, and no
+// handler moves the state after that; whether to connect again is decided on the robot thread
+// once the messages that came before the close are handled (a notice of a login elsewhere or a
+// final refusal forgets the account, and then nothing reconnects).
 class SessionGame_Client : public Tamsel::SessionPlayer, public ProtocolGameServer::ICallbackReceiver {
 public:
     static constexpr std::int32_t kPingPeriodMs = 30000;
+    // Loop time a sent login or registration may wait for its answer before the link is given up.
+    static constexpr std::int32_t kLoginAnswerTimeoutMs = 30000;
     // The most a server's data table may inflate to.
     static constexpr std::size_t kDataTableLimit = 65536;
 
@@ -67,6 +77,22 @@ private:
     void _OnRefused(Robot& robot, std::int32_t operation, bool success, const Tamsel::String& text);
     void LoadServerDataTable(const Tamsel::String& compressedDataTable);
 
+    // The robot's session state, unless the link is gone: then it stays "not connected", so that
+    // the next connect can start.
+    void _SetServerState(Robot& robot, std::int32_t state);
+    bool _IsLinkGone();
+    // Robot thread, once per closed link, after the messages that came before the close.
+    void _AfterLinkGone();
+    // Gives the link up when the sent login or registration has had no answer in time.
+    void _WatchLoginAnswer(std::int32_t elapsedMs);
+    void _LoginAnswered();
+
     Tamsel::STickTimer m_pingTimer;
     SDataTable m_serverDataTable;
+
+    std::mutex m_linkMutex;
+    bool m_linkGone = false;
+
+    std::atomic<bool> m_loginAnswerAwaited{false};
+    std::int64_t m_loginAnswerWaitedMs = 0;
 };

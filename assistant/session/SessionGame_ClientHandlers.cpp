@@ -77,7 +77,8 @@ void SessionGame_Client::_OnRefused(Robot& robot, std::int32_t operation, bool s
         relay();
         return;
     }
-    robot.serverState = 1;
+    _LoginAnswered();
+    _SetServerState(robot, 1);
     // A registration, or the first login from the dialog: the player sees why and the link stays
     // open for the next try.
     if (operation == ProtocolGameServer::eOpRegister || !robot.account.IsKnown()) {
@@ -118,7 +119,8 @@ void SessionGame_Client::On_RegisterOrLoginOK(bool login, const ProtocolGameServ
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, shown.toStyledString());
         robot->account.OnAccepted(account, std::move(loginText));
         robot->loginRecord.fill(0);
-        robot->serverState = 3;
+        _LoginAnswered();
+        _SetServerState(*robot, 3);
         LoadServerDataTable(compressedDataTable);
         Relay(*robot, [] { return ProtocolGameServer::Relay_AccountInfoChanged(); });
     } catch (...) {

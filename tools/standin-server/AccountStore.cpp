@@ -1,9 +1,44 @@
 #include "tools/standin-server/AccountStore.h"
 
+#include "engine/core/DateTime.h"
+#include "engine/io/FileReplacement.h"
+
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
-AccountStore::AccountStore(std::string path) : m_path(std::move(path))
+namespace {
+
+// A tab or a line break would end the field or the line in the accounts file.
+bool FitsInTheFile(const Tamsel::String& text)
+{
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+template <class Number>
+bool ReadNumber(const std::string& text, Number& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream stream(line);
+    for (std::string field; std::getline(stream, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
+
+} // namespace
+
+AccountStore::AccountStore(std::string path, Report report) : m_path(std::move(path)), m_report(std::move(report))
 {
     _Load();
 }
@@ -15,46 +50,93 @@ void AccountStore::_Load()
     std::ifstream file(m_path);
     std::string line;
     while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string account;
-        std::string digest;
-        std::string frozen;
-        if (!std::getline(fields, account, '\t') || !std::getline(fields, digest, '\t') || account.empty()
-            || digest.empty()) {
+        SEntry entry;
+        if (!_ReadLine(line, entry)) {
             ++m_skipped;
             continue;
         }
-        std::getline(fields, frozen, '\t');
-        SEntry entry;
-        entry.record.account = account.c_str();
-        entry.record.password = digest.c_str();
-        entry.frozen = frozen == "1";
         m_accounts[entry.record.account] = entry;
+    }
+    const std::int64_t now = Tamsel::NowDateTime().utcTime();
+    for (auto& [name, entry] : m_accounts) {
+        if (entry.record.id == 0)
+            entry.record.id = _NextId();
+        if (entry.record.createTime == 0)
+            entry.record.createTime = now;
     }
 }
 
-void AccountStore::_Save() const
+bool AccountStore::_ReadLine(const std::string& line, SEntry& entry) const
 {
-    if (m_path.empty())
-        return;
-    std::ofstream file(m_path, std::ios::trunc);
-    for (const auto& [name, entry] : m_accounts)
-        file << name << '\t' << entry.record.password << '\t' << (entry.frozen ? 1 : 0) << '\n';
+    const std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() < 2 || fields[0].empty() || fields[1].empty())
+        return false;
+    ProtocolGameServer::SAccountInfo& record = entry.record;
+    record.account = fields[0].c_str();
+    record.password = fields[1].c_str();
+    entry.frozen = fields.size() > 2 && fields[2] == "1";
+    if (fields.size() > 3 && !ReadNumber(fields[3], record.id))
+        return false;
+    if (fields.size() > 4 && !ReadNumber(fields[4], record.createTime))
+        return false;
+    if (fields.size() > 5 && !ReadNumber(fields[5], record.lastLoginTime))
+        return false;
+    if (fields.size() > 6)
+        record.lastLoginIP = fields[6].c_str();
+    return true;
 }
 
-bool AccountStore::Register(const ProtocolGameServer::SRegisterInfo& info)
+std::int32_t AccountStore::_NextId() const
 {
+    std::int32_t highest = 0;
+    for (const auto& [name, entry] : m_accounts)
+        highest = std::max(highest, entry.record.id);
+    return highest + 1;
+}
+
+bool AccountStore::_Save() const
+{
+    if (m_path.empty())
+        return true;
+    std::ostringstream lines;
+    for (const auto& [name, entry] : m_accounts) {
+        const ProtocolGameServer::SAccountInfo& record = entry.record;
+        lines << name << '\t' << record.password << '\t' << (entry.frozen ? 1 : 0) << '\t' << record.id << '\t'
+              << record.createTime << '\t' << record.lastLoginTime << '\t' << record.lastLoginIP << '\n';
+    }
+    const std::string text = lines.str();
+    Tamsel::FileReplacement file(m_path.c_str());
+    if (file.Open()) {
+        file.Stream().Write(text.data(), static_cast<std::int32_t>(text.size()));
+        if (file.Commit())
+            return true;
+    }
+    if (m_report)
+        m_report("error: cannot write the accounts file " + m_path);
+    return false;
+}
+
+AccountStore::EChange AccountStore::Register(const ProtocolGameServer::SRegisterInfo& info)
+{
+    if (!FitsInTheFile(info.account))
+        return EChange::eInvalidName;
+    if (!FitsInTheFile(info.password))
+        return EChange::eInvalidDigest;
     std::lock_guard lock(m_mutex);
-    if (info.account.empty() || m_accounts.count(info.account))
-        return false;
+    if (m_accounts.count(info.account))
+        return EChange::eTaken;
     SEntry entry;
+    entry.record.id = _NextId();
     entry.record.account = info.account;
     entry.record.password = info.password;
     entry.record.email = info.email;
     entry.record.QQ = info.QQ;
+    entry.record.createTime = Tamsel::NowDateTime().utcTime();
     m_accounts[info.account] = entry;
-    _Save();
-    return true;
+    if (_Save())
+        return EChange::eDone;
+    m_accounts.erase(info.account);
+    return EChange::eNotSaved;
 }
 
 AccountStore::ELogin AccountStore::CheckLogin(const Tamsel::String& account, const Tamsel::String& passwordDigest) const
@@ -66,13 +148,25 @@ AccountStore::ELogin AccountStore::CheckLogin(const Tamsel::String& account, con
     return found->second.frozen ? ELogin::eFrozen : ELogin::eAccepted;
 }
 
-std::optional<ProtocolGameServer::SAccountInfo> AccountStore::Find(const Tamsel::String& account) const
+std::optional<ProtocolGameServer::SAccountInfo> AccountStore::RecordLogin(const Tamsel::String& account,
+                                                                         const Tamsel::String& address)
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_accounts.find(account);
     if (found == m_accounts.end())
         return std::nullopt;
-    return found->second.record;
+    ProtocolGameServer::SAccountInfo& record = found->second.record;
+    const std::int64_t now = Tamsel::NowDateTime().utcTime();
+    ProtocolGameServer::SAccountInfo sent = record;
+    sent.currentIP = address;
+    if (sent.lastLoginTime == 0) {
+        sent.lastLoginTime = now;
+        sent.lastLoginIP = address;
+    }
+    record.lastLoginTime = now;
+    record.lastLoginIP = address;
+    _Save();
+    return sent;
 }
 
 void AccountStore::SetFrozen(const Tamsel::String& account, bool frozen)
@@ -111,14 +205,18 @@ bool AccountStore::UpdateContact(const Tamsel::String& account, const Tamsel::St
     return true;
 }
 
-bool AccountStore::ChangePassword(const Tamsel::String& account, const Tamsel::String& oldDigest,
-                                  const Tamsel::String& newDigest)
+AccountStore::EChange AccountStore::ChangePassword(const Tamsel::String& account, const Tamsel::String& oldDigest,
+                                                   const Tamsel::String& newDigest)
 {
+    if (!FitsInTheFile(newDigest))
+        return EChange::eInvalidDigest;
     std::lock_guard lock(m_mutex);
     const auto found = m_accounts.find(account);
-    if (found == m_accounts.end() || found->second.record.password != oldDigest || newDigest.empty())
-        return false;
+    if (found == m_accounts.end() || found->second.record.password != oldDigest)
+        return EChange::eUnknownOrWrongPassword;
     found->second.record.password = newDigest;
-    _Save();
-    return true;
+    if (_Save())
+        return EChange::eDone;
+    found->second.record.password = oldDigest;
+    return EChange::eNotSaved;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/DateTime.h"
 #include "network/INetworkSession.h"
+#include "network/ServiceInfo.h"
 #include "protocol/FrameHeader.h"
 #include "protocol/server/OperationCodes.h"
 #include "protocol/server/RecordCodecs.h"
@@ -21,7 +22,23 @@ constexpr const char* kFrozen = "Account is frozen!";
 constexpr const char* kVersionMismatch =
     "Client and Server version mismatch! Please update your Quillfern to the latest version.";
 constexpr const char* kAccountTaken = "Account already exists!";
+constexpr const char* kInvalidName = "Invalid account name!";
+constexpr const char* kInvalidPassword = "Invalid password!";
 constexpr const char* kNotLoggedIn = "Please login first!";
+
+// The refusal of a registration or a password change the accounts did not take.
+const char* Refusal(AccountStore::EChange change)
+{
+    switch (change) {
+    case AccountStore::EChange::eTaken: return kAccountTaken;
+    case AccountStore::EChange::eInvalidName: return kInvalidName;
+    case AccountStore::EChange::eInvalidDigest: return kInvalidPassword;
+    case AccountStore::EChange::eNotSaved: return "The server could not save the change, please try again later.";
+    case AccountStore::EChange::eUnknownOrWrongPassword: return "Wrong password!";
+    case AccountStore::EChange::eDone: break;
+    }
+    return "";
+}
 
 std::string Text(const Tamsel::String& text)
 {
@@ -87,6 +104,19 @@ void StandinLink::OnClose(std::uint8_t reason)
     m_server.OnLinkClosed(this);
 }
 
+// As the engine's own player does: the service's WrongPacket limit (0 or less: none) says how many
+// unknown or malformed messages the link takes before it ends.
+bool StandinLink::OnWrongPacketFormat(std::uint32_t wrongPackets)
+{
+    const Network::INetworkSession* session = GetSession();
+    const Network::ServiceInfo* service = session ? session->GetServiceInfo() : nullptr;
+    const std::int32_t limit = service ? service->WrongPacket : 0;
+    if (limit <= 0 || wrongPackets <= static_cast<std::uint32_t>(limit))
+        return true;
+    _Say("link " + std::to_string(m_id) + " more than " + std::to_string(limit) + " wrong messages");
+    return false;
+}
+
 bool StandinLink::OnRecvMsgPacket(Tamsel::PacketPtr packet)
 {
     try {
@@ -112,17 +142,17 @@ void StandinLink::_Refuse(std::int32_t operation, const Tamsel::String& text)
 
 void StandinLink::_Accept(bool login, const Tamsel::String& account)
 {
-    const std::optional<SAccountInfo> record = m_server.Accounts().Find(account);
-    if (!record)
+    const Network::INetworkSession* session = GetSession();
+    const Tamsel::String address = session ? session->GetRemoteAddress().Host : Tamsel::String();
+    const std::optional<SAccountInfo> sent = m_server.Accounts().RecordLogin(account, address);
+    if (!sent)
         return;
     {
         std::lock_guard lock(m_mutex);
         m_account = account;
     }
-    SAccountInfo sent = *record;
-    sent.lastLoginTime = Tamsel::NowDateTime().utcTime();
     _Say(std::string("send RegisterOrLoginOK ") + (login ? "login " : "register ") + Text(account));
-    Send(BuildMessage(eRegisterOrLoginOK, login, sent, StringMap{}, m_server.CompressedDataTable()));
+    Send(BuildMessage(eRegisterOrLoginOK, login, *sent, StringMap{}, m_server.CompressedDataTable()));
 }
 
 void StandinLink::On_Register(const Tamsel::String& registerInfoBase64)
@@ -140,8 +170,8 @@ void StandinLink::On_Register(const Tamsel::String& registerInfoBase64)
         _Refuse(eOpRegister, kVersionMismatch);
         return;
     }
-    if (!m_server.Accounts().Register(info)) {
-        _Refuse(eOpRegister, kAccountTaken);
+    if (const AccountStore::EChange change = m_server.Accounts().Register(info); change != AccountStore::EChange::eDone) {
+        _Refuse(eOpRegister, Refusal(change));
         return;
     }
     _Accept(false, info.account);
@@ -232,9 +262,10 @@ void StandinLink::On_ModifyPassword(const Tamsel::String& oldPasswordMd5, const 
     const Tamsel::String account = _LoggedInAccount(eOpChangePassword);
     if (account.empty())
         return;
-    const bool changed = m_server.Accounts().ChangePassword(account, oldPasswordMd5, newPasswordMd5);
+    const AccountStore::EChange change = m_server.Accounts().ChangePassword(account, oldPasswordMd5, newPasswordMd5);
+    const bool changed = change == AccountStore::EChange::eDone;
     Send(BuildMessage(eOperationResult, std::int32_t{eOpChangePassword}, changed,
-                      Tamsel::String(changed ? "Password changed." : "Wrong password!")));
+                      Tamsel::String(changed ? "Password changed." : Refusal(change))));
 }
 
 void StandinLink::On_QueryOperationHistory(std::int64_t since)

@@ -32,7 +32,7 @@ public:
     bool OnRecvHttpRequest(const Network::SHttpRequest&) override { return false; }
     bool OnRecvHttpResponse(const Network::SHttpResponse&) override { return false; }
     bool OnHeartBeatTimeOut(std::int32_t) override { return false; }
-    bool OnWrongPacketFormat(std::uint32_t) override { return false; }
+    bool OnWrongPacketFormat(std::uint32_t wrongPackets) override;
     std::int32_t OnOutMsgHighWaterMark(std::uint32_t) override { return 0; }
 
     // IClientMessageReceiver

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,9 @@ constexpr const char* kOtherKeyService = "StandinServer_OtherKey";
 constexpr std::uint32_t kMaxPacketSize = 16384;
 constexpr std::int32_t kWorkerThreads = 4;
 constexpr int kAcceptPollMs = 100;
+// How long the accept loop rests after an accept failed for want of descriptors or memory: the
+// pending connection keeps the listener readable, so without a rest the loop would spin.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
 
 constexpr const char* kAnotherPlace = "Your account has logined in at another place.";
 
@@ -47,7 +51,8 @@ void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
 } // namespace
 
 StandinServer::StandinServer(SStandinOptions options, Report report)
-    : m_options(std::move(options)), m_report(std::move(report)), m_accounts(m_options.accountsFile)
+    : m_options(std::move(options)), m_report(std::move(report)),
+      m_accounts(m_options.accountsFile, [this](const std::string& line) { Say(line); })
 {
     _SeedMarket();
 }
@@ -127,13 +132,24 @@ bool StandinServer::_Listen(std::uint16_t port, std::function<Network::ServiceIn
 // session of the engine as its acceptor does.
 void StandinServer::_AcceptLoop(int listener, const std::function<Network::ServiceInfo*()>& service)
 {
+    bool starved = false;
     while (!m_stopping) {
         pollfd ready{listener, POLLIN, 0};
         if (::poll(&ready, 1, kAcceptPollMs) <= 0)
             continue;
         const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
+        if (socket < 0) {
+            const int error = errno;
+            // Gone before it was taken, or taken by nobody yet: the next turn sees.
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED)
+                continue;
+            if (!std::exchange(starved, true))
+                Say(std::string("error: cannot accept a connection: ") + std::strerror(error));
+            std::this_thread::sleep_for(kAcceptBackOff);
             continue;
+        }
+        if (std::exchange(starved, false))
+            Say("accepting connections again");
         Network::InetAddr remote;
         Network::InetAddr local;
         Network::ConnectedAddresses(socket, remote, local);

@@ -110,9 +110,14 @@ Tamsel::String GameServerTest::LoginText(const char* account, const char* passwo
 
 Tamsel::String GameServerTest::RegisterText(const char* account, const char* password)
 {
+    return RegisterTextWithDigest(account, Digest(password));
+}
+
+Tamsel::String GameServerTest::RegisterTextWithDigest(const Tamsel::String& account, const Tamsel::String& digest)
+{
     ProtocolGameServer::SRegisterInfo info;
     info.account = account;
-    info.password = Digest(password);
+    info.password = digest;
     info.email = "player@example.com";
     info.version = "PC:3.00";
     info.clientKey = "0123456789abcdef0123456789abcdef";
@@ -139,16 +144,27 @@ void GameServerTest::Start(std::vector<std::string> serverArguments)
     ASSERT_TRUE(network._InitNetwork(&config));
 }
 
-bool GameServerTest::UpdateUntil(const std::function<bool()>& condition)
+bool GameServerTest::_PollUntil(const std::function<bool()>& condition, bool update)
 {
     const auto until = std::chrono::steady_clock::now() + StandinProcess::kHangGuard;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
-        Update(0);
+        if (update)
+            Update(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool GameServerTest::UpdateUntil(const std::function<bool()>& condition)
+{
+    return _PollUntil(condition, true);
+}
+
+bool GameServerTest::WaitUntil(const std::function<bool()>& condition)
+{
+    return _PollUntil(condition, false);
 }
 
 std::size_t GameServerTest::Connects()
@@ -181,6 +197,19 @@ void GameServerTest::ServerCloses()
         return robot.serverState == 4 && !Manager().GetCurrentSession()
                && (!robot.account.IsKnown() || Manager().IsReconnectPending());
     }));
+}
+
+Tamsel::SessionPlayerPtr GameServerTest::CloseWithMessagesQueued(std::size_t messages)
+{
+    const Tamsel::SessionPlayerPtr session = Manager().GetCurrentSession();
+    EXPECT_TRUE(session);
+    if (!session)
+        return session;
+    EXPECT_TRUE(WaitUntil([&] { return session->GetWaitingCount() == messages; }));
+    server->Command("close");
+    EXPECT_TRUE(WaitUntil([&] { return robot.serverState == 4 && !Manager().GetCurrentSession(); }));
+    EXPECT_EQ(session->GetWaitingCount(), messages) << "nothing was handled before the close";
+    return session;
 }
 
 void GameServerTest::Barrier()

@@ -73,6 +73,9 @@ protected:
     void Update(std::int32_t elapsedMs) { Manager().OnUpdate(elapsedMs); }
     // Passes of no length (so no timer moves) until the condition holds; false after the guard.
     bool UpdateUntil(const std::function<bool()>& condition);
+    // Waits without a robot pass until the condition holds, so that what the network threads
+    // deliver meanwhile piles up for the robot thread; false after the guard.
+    bool WaitUntil(const std::function<bool()>& condition);
     // The connects started so far ("Connecting ..." lines).
     std::size_t Connects();
     // The current game session as the client class, or null.
@@ -81,6 +84,7 @@ protected:
     // The texts the dialogs store before they connect.
     static Tamsel::String LoginText(const char* account, const char* password);
     static Tamsel::String RegisterText(const char* account, const char* password);
+    static Tamsel::String RegisterTextWithDigest(const Tamsel::String& account, const Tamsel::String& digest);
     static Tamsel::String Digest(const char* password);
 
     // Stores the login text, connects to the service and waits until the session is logged in.
@@ -88,6 +92,10 @@ protected:
     // The server closes the link; waits until the client has handled the close, up to the
     // reconnect request when an account is known.
     void ServerCloses();
+    // The server's last messages and its close reach the client before the robot thread looks:
+    // waits until the current session holds that many unhandled messages, has the server close
+    // the link and waits until the network thread has told the session. Returns the session.
+    Tamsel::SessionPlayerPtr CloseWithMessagesQueued(std::size_t messages);
     // Sends a combat report and waits until the server has it: everything the client sent before
     // has arrived by then.
     void Barrier();
@@ -98,4 +106,7 @@ protected:
     NoticeRecorder window;
     Robot robot;
     GameNetwork network;
+
+private:
+    bool _PollUntil(const std::function<bool()>& condition, bool update);
 };

@@ -112,6 +112,105 @@ TEST_F(GameServerTest, ALoginElsewhereStopsTheRobotAndEndsTheLinkForGood)
     EXPECT_FALSE(Manager().IsReconnectPending());
 }
 
+// Two installations on one account: the notice and the server's close reach the client together,
+// and the close must not log this one in again 10 s later (which would kick the other).
+TEST_F(GameServerTest, ALoginElsewhereThatArrivesWithTheCloseIsNotFollowedByAReconnect)
+{
+    Start();
+    LogIn();
+    window.Clear();
+    server->Command("another-place");
+    const Tamsel::SessionPlayerPtr session = CloseWithMessagesQueued(1);
+    ASSERT_TRUE(UpdateUntil([&] { return window.Count("OperationResult 2 1") == 1; }));
+    Update(0);
+    EXPECT_FALSE(robot.account.IsKnown());
+    EXPECT_FALSE(Manager().IsReconnectPending());
+    Update(SessionManager::kReconnectDelayMs);
+    Update(SessionManager::kReconnectDelayMs);
+    EXPECT_EQ(Connects(), 1u);
+    EXPECT_FALSE(log.Contains("Disconnected with the server, reconnect in 10 seconds...", "Logic"));
+    EXPECT_EQ(window.Count("AccountInfoChanged"), 0u);
+}
+
+// A refusal followed at once by the server's close: the client ends up not connected whatever the
+// refusal, so the next connect can start; and the reconnect follows the refusal, not the order in
+// which the threads happened to see the two.
+TEST_F(GameServerTest, ARefusalThatArrivesWithTheCloseLeavesTheClientNotConnected)
+{
+    struct SCase {
+        const char* what;
+        bool registration;
+        const char* password;
+        bool accountKnown;
+        const char* scriptedRefusal; // nullptr: the server's own answer
+        std::vector<std::string> notices;
+        bool reconnects;
+    };
+    const SCase cases[] = {
+        {"registration of a taken name", true, kPassword, false, nullptr,
+         {"OperationResult 0 0 Account already exists!"}, false},
+        {"first login, wrong password", false, "Wrong#1", false, nullptr,
+         {"OperationResult 1 0 Login failed! Wrong account or password!"}, false},
+        {"automatic login, final refusal", false, kPassword, true, "Account is frozen!",
+         {"OperationResult 1 0 Account is frozen!"}, false},
+        {"automatic login, passing refusal", false, kPassword, true, "Server is busy, try again later.",
+         {"AccountInfoChanged"}, true},
+    };
+    Start();
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        robot.account.Set(test.accountKnown ? KnownAccount() : ProtocolGameServer::SAccountInfo{});
+        if (test.registration)
+            robot.account.StoreRegisterText(RegisterText(kAccount, test.password));
+        else
+            robot.account.StoreLoginText(LoginText(kAccount, test.password));
+        if (test.scriptedRefusal)
+            server->Command(std::string("refuse-login ") + test.scriptedRefusal);
+        window.Clear();
+        ASSERT_TRUE(network.ConnectGameServer(0));
+        ASSERT_TRUE(WaitUntil([&] { return robot.serverState == 2; }));
+        const Tamsel::SessionPlayerPtr session = CloseWithMessagesQueued(1);
+        ASSERT_TRUE(UpdateUntil([&] { return session->GetWaitingCount() == 0; }));
+        Update(0);
+        EXPECT_EQ(robot.serverState, 4);
+        EXPECT_EQ(window.Notices(), test.notices);
+        EXPECT_EQ(Manager().IsReconnectPending(), test.reconnects);
+    }
+    // The last case reconnects: the new link logs in as usual.
+    Update(SessionManager::kReconnectDelayMs);
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+}
+
+// A login the server never answers: the link is given up after the time-out, and what follows is
+// what follows any close: nothing for a first login, a reconnect for a known account.
+TEST_F(GameServerTest, ALoginAnswerThatNeverComesEndsTheLinkAfterTheTimeOut)
+{
+    const auto stalledLoginTimesOut = [&] {
+        ASSERT_TRUE(network.ConnectGameServer(0));
+        ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 2; }));
+        Update(SessionGame_Client::kLoginAnswerTimeoutMs - 1);
+        Barrier();
+        EXPECT_EQ(robot.serverState, 2);
+        Update(1);
+        ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 4 && !Manager().GetCurrentSession(); }));
+    };
+    Start();
+    server->Command("stall on");
+    robot.account.StoreLoginText(LoginText(kAccount, kPassword));
+    stalledLoginTimesOut();
+    EXPECT_TRUE(log.Contains("No answer from the server in 30 seconds, disconnecting.", "Logic"));
+    Update(0);
+    EXPECT_FALSE(Manager().IsReconnectPending());
+
+    robot.account.Set(KnownAccount());
+    stalledLoginTimesOut();
+    ASSERT_TRUE(UpdateUntil([&] { return Manager().IsReconnectPending(); }));
+    server->Command("stall off");
+    Update(SessionManager::kReconnectDelayMs);
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    EXPECT_EQ(Connects(), 3u);
+}
+
 // A port nobody listens on.
 std::uint16_t ClosedPort()
 {

@@ -24,6 +24,7 @@ public:
     std::uint16_t PlainPort() const { return m_plainPort; }
     std::uint16_t SecurePort() const { return m_securePort; }
     const std::string& Fingerprint() const { return m_fingerprint; }
+    int Pid() const { return m_pid; }
 
     // Sends a command and waits until the server reports it done.
     void Command(const std::string& line);
