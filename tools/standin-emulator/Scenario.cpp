@@ -1,12 +1,12 @@
 #include "tools/standin-emulator/Scenario.h"
 
 #include "tools/datagen/ScreenComposer.h"
+#include "tools/standin-emulator/JsonReading.h"
 
 #include <json/json.h>
 
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace Standin {
 namespace {
@@ -22,36 +22,13 @@ const std::map<std::string, Datagen::Backdrop> kBackdrops = {
 const std::map<std::string, std::uint64_t> kKeys = {
     {"Left", Platform::VK_LEFT}, {"Up", Platform::VK_UP}, {"Right", Platform::VK_RIGHT}, {"Down", Platform::VK_DOWN}};
 
-// Parsing stops at the first fault, with the place it was found in.
-struct ParseError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::string Text(const Json::Value& value, const std::string& where)
-{
-    if (!value.isString())
-        throw ParseError(where + " must be a text");
-    return value.asString();
-}
-
-std::vector<std::string> Texts(const Json::Value& value, const std::string& where)
-{
-    std::vector<std::string> texts;
-    if (value.isNull())
-        return texts;
-    if (!value.isArray())
-        throw ParseError(where + " must be a list");
-    for (const Json::Value& item : value)
-        texts.push_back(Text(item, where));
-    return texts;
-}
-
-int Int(const Json::Value& value, const std::string& where)
-{
-    if (!value.isInt())
-        throw ParseError(where + " must be a whole number");
-    return value.asInt();
-}
+using Checked::Bool;
+using Checked::Int;
+using Checked::Items;
+using Checked::Member;
+using Checked::Text;
+using Checked::Texts;
+using ParseError = Checked::JsonFault;
 
 cv::Point PointOf(const Json::Value& value, const std::string& where)
 {
@@ -76,8 +53,7 @@ cv::Rect RectOf(const Json::Value& value, const std::string& where)
 
 Transition TransitionOf(const Json::Value& value, const std::string& where)
 {
-    if (!value.isObject())
-        throw ParseError(where + " must be an object");
+    Checked::RequireObject(value, where);
     Transition t;
     if (value.isMember("click")) {
         t.kind = Transition::EKind::eClick;
@@ -85,7 +61,7 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
     } else if (value.isMember("longPress")) {
         t.kind = Transition::EKind::eLongPress;
         t.rect = RectOf(value["longPress"], where + ".longPress");
-        t.ms = Int(value["ms"], where + ".ms");
+        t.ms = Int(Member(value, "ms", where), where + ".ms");
     } else if (value.isMember("key")) {
         t.kind = Transition::EKind::eKey;
         const Json::Value& key = value["key"];
@@ -98,7 +74,7 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
             t.key = static_cast<std::uint64_t>(Int(key, where + ".key"));
         }
         if (value.isMember("needsKeyMapping"))
-            t.needsKeyMapping = value["needsKeyMapping"].asBool();
+            t.needsKeyMapping = Bool(value["needsKeyMapping"], where + ".needsKeyMapping");
     } else if (value.isMember("wheel")) {
         t.kind = Transition::EKind::eWheel;
         const std::string direction = Text(value["wheel"], where + ".wheel");
@@ -123,23 +99,23 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
 
 ScreenDescription ScreenOf(const Json::Value& value, const std::string& where)
 {
-    if (!value.isObject())
-        throw ParseError(where + " must be an object");
+    Checked::RequireObject(value, where);
     ScreenDescription desc;
     desc.backdrop = Text(value["backdrop"], where + ".backdrop");
     if (!kBackdrops.contains(desc.backdrop))
         throw ParseError(where + ": no backdrop \"" + desc.backdrop + "\"");
     desc.screens = Texts(value["screens"], where + ".screens");
     desc.draw = Texts(value["draw"], where + ".draw");
-    for (const Json::Value& item : value["drawAt"])
-        desc.drawAt.emplace_back(Text(item["key"], where + ".drawAt.key"), PointOf(item["at"], where + ".drawAt.at"));
+    for (const Json::Value* item : Items(value["drawAt"], where + ".drawAt"))
+        desc.drawAt.emplace_back(Text(Member(*item, "key", where + ".drawAt"), where + ".drawAt.key"),
+                                 PointOf(Member(*item, "at", where + ".drawAt"), where + ".drawAt.at"));
     const Json::Value& numbers = value["numbers"];
     if (!numbers.isNull() && !numbers.isObject())
         throw ParseError(where + ".numbers must be an object");
     for (const std::string& area : numbers.getMemberNames())
         desc.numbers.emplace_back(area, Text(numbers[area], where + ".numbers." + area));
-    for (const Json::Value& transition : value["on"])
-        desc.on.push_back(TransitionOf(transition, where + ".on"));
+    for (const Json::Value* transition : Items(value["on"], where + ".on"))
+        desc.on.push_back(TransitionOf(*transition, where + ".on"));
     return desc;
 }
 

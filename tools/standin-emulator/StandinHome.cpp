@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/system/Process.h"
 #include "platform/hook/HookChannel.h"
+#include "tools/standin-emulator/JsonReading.h"
 
 #include <json/json.h>
 
@@ -83,17 +84,22 @@ bool Home::LoadConfig(Config& config, std::string& error) const
         error = "can not read " + ConfigFile().string() + (error.empty() ? "" : ": " + error);
         return false;
     }
-    config.emulator = root["emulator"].asString();
-    config.scenario = root["scenario"].asString();
-    config.hookDelayMs = root.get("hookDelayMs", config.hookDelayMs).asInt();
-    config.lifetimeSeconds = root.get("lifetimeSeconds", config.lifetimeSeconds).asInt();
-    for (const Json::Value& name : root["faults"]) {
-        const std::optional<EFault> fault = FaultNamed(name.asString());
-        if (!fault) {
-            error = "unknown fault \"" + name.asString() + "\" in " + ConfigFile().string();
-            return false;
+    try {
+        config.emulator = Checked::Text(root["emulator"], "emulator");
+        config.scenario = Checked::Text(root["scenario"], "scenario");
+        if (root.isMember("hookDelayMs"))
+            config.hookDelayMs = Checked::Int(root["hookDelayMs"], "hookDelayMs");
+        if (root.isMember("lifetimeSeconds"))
+            config.lifetimeSeconds = Checked::Int(root["lifetimeSeconds"], "lifetimeSeconds");
+        for (const std::string& name : Checked::Texts(root["faults"], "faults")) {
+            const std::optional<EFault> fault = FaultNamed(name);
+            if (!fault)
+                throw Checked::JsonFault("unknown fault \"" + name + "\"");
+            config.faults.insert(*fault);
         }
-        config.faults.insert(*fault);
+    } catch (const Checked::JsonFault& fault) {
+        error = ConfigFile().string() + ": " + fault.what();
+        return false;
     }
     return true;
 }

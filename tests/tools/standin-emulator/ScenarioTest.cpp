@@ -1,11 +1,14 @@
 #include "tools/standin-emulator/Scenario.h"
 
 #include "tools/datagen/ScreenComposer.h"
+#include "tools/standin-emulator/StandinHome.h"
+#include "tests/engine/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -133,6 +136,21 @@ TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
         {screen(R"({"backdrop": "desktop", "on": [{"after": 10}]})"), "to must be a text"},
         {screen(R"({"backdrop": "desktop", "on": [{"hover": 1, "to": "d"}]})"), "needs click"},
         {screen(R"({"backdrop": "village", "numbers": {"my_gems": "123456789012345678901234567890"}})"), "my_gems"},
+        // Values of the wrong type anywhere: each is named, none ends the program.
+        {screen(R"({"backdrop": "desktop", "drawAt": [5]})"), "drawAt must be an object"},
+        {screen(R"({"backdrop": "desktop", "drawAt": {"key": "COCLogo"}})"), "drawAt must be a list"},
+        {screen(R"({"backdrop": "desktop", "drawAt": [{"key": 7, "at": [1, 2]}]})"), "drawAt.key must be a text"},
+        {screen(R"({"backdrop": "desktop", "on": 3})"), "on must be a list"},
+        {screen(R"({"backdrop": "desktop", "on": [[1]]})"), "on must be an object"},
+        {screen(R"({"backdrop": "desktop", "on": [{"key": "Down", "needsKeyMapping": "yes", "to": "d"}]})"),
+         "needsKeyMapping must be true or false"},
+        {screen(R"({"backdrop": "desktop", "on": [{"longPress": "COCLogo", "ms": "800", "to": "d"}]})"),
+         "ms must be a whole number"},
+        {screen(R"({"backdrop": "desktop", "on": [{"key": 1.5, "to": "d"}]})"), "key must be a whole number"},
+        {screen("[]"), "screens.d must be an object"},
+        {screen(R"({"backdrop": ["desktop"]})"), "backdrop must be a text"},
+        {R"({"package": "p", "desktop": "d", "game": "d", "screens": []})", "screens must be an object"},
+        {"[1, 2]", "the scenario must be an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -140,6 +158,45 @@ TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
         EXPECT_FALSE(Scenario::Parse(c.json, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StandinConfig, AConfigurationOfTheWrongShapeSaysWhyInsteadOfEndingTheEmulator)
+{
+    const ScratchFolder folder;
+    const Standin::Home home(folder.Dir());
+    struct Case {
+        std::string json;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {R"({"emulator": ["e"], "scenario": "s"})", "emulator must be a text"},
+        {R"({"emulator": "e", "scenario": 3})", "scenario must be a text"},
+        {R"({"emulator": "e", "scenario": "s", "hookDelayMs": "10"})", "hookDelayMs must be a whole number"},
+        {R"({"emulator": "e", "scenario": "s", "faults": {"crash": true}})", "faults must be a list"},
+        {R"({"emulator": "e", "scenario": "s", "faults": [1]})", "faults must be a text"},
+        {R"({"emulator": "e", "scenario": "s", "faults": ["melt"]})", "unknown fault \"melt\""},
+        {"[]", "can not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(home.ConfigFile(), std::ios::binary | std::ios::trunc) << c.json;
+        Standin::Config config;
+        std::string error;
+        EXPECT_FALSE(home.LoadConfig(config, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::ofstream(home.ConfigFile(), std::ios::binary | std::ios::trunc)
+        << R"({"emulator": "e", "scenario": "s", "lifetimeSeconds": 5, "faults": ["crash"]})";
+    Standin::Config config;
+    std::string error;
+    ASSERT_TRUE(home.LoadConfig(config, error)) << error;
+    EXPECT_EQ(config.lifetimeSeconds, 5);
+    EXPECT_EQ(config.hookDelayMs, 1000);
+    EXPECT_TRUE(config.faults.contains(Standin::EFault::eCrash));
 }
 
 } // namespace
