@@ -100,7 +100,8 @@ cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text)
     cv::Mat image(desc.area.size(), CV_8UC3, desc.paper);
     if (text.empty())
         return image;
-    const cv::Mat glyphs = RenderText(text, desc.style, 2, 8, 0);
+    // The bold numbers are set tight: the bold reader takes a wide gap inside a number for a blank.
+    const cv::Mat glyphs = RenderText(text, desc.style, desc.force ? 0 : 2, 8, 0);
     if (glyphs.cols + kTextIndent > image.cols || glyphs.rows > image.rows)
         throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + desc.key);
     const cv::Rect target(kTextIndent, (image.rows - glyphs.rows) / 2, glyphs.cols, glyphs.rows);
