@@ -30,6 +30,13 @@ std::int32_t Int(const Json::Value& value, const std::string& where)
     return value.asInt();
 }
 
+std::uint32_t UInt(const Json::Value& value, const std::string& where)
+{
+    if (!value.isUInt())
+        throw JsonFault(where + " must be a whole number from 0 on");
+    return value.asUInt();
+}
+
 bool Bool(const Json::Value& value, const std::string& where)
 {
     if (!value.isBool())

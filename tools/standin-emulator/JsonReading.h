@@ -22,6 +22,7 @@ void RequireObject(const Json::Value& value, const std::string& where);
 
 std::string Text(const Json::Value& value, const std::string& where);
 std::int32_t Int(const Json::Value& value, const std::string& where);
+std::uint32_t UInt(const Json::Value& value, const std::string& where);
 bool Bool(const Json::Value& value, const std::string& where);
 // A list of texts; none for null.
 std::vector<std::string> Texts(const Json::Value& value, const std::string& where);

@@ -22,7 +22,8 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
     {EFault::eNoAnswer, "no-answer"},       {EFault::eWrongFrameSize, "wrong-frame-size"},
     {EFault::eBogusHeader, "bogus-header"}, {EFault::eCrash, "crash"},
     {EFault::eDisconnect, "disconnect"},    {EFault::eHangOnQuit, "hang-on-quit"},
-    {EFault::eNoHeartBeat, "no-heartbeat"},
+    {EFault::eNoHeartBeat, "no-heartbeat"}, {EFault::eRefuseHook, "refuse-hook"},
+    {EFault::eWhiteScreen, "white-screen"},
 };
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.
@@ -91,6 +92,12 @@ bool Home::LoadConfig(Config& config, std::string& error) const
             config.hookDelayMs = Checked::Int(root["hookDelayMs"], "hookDelayMs");
         if (root.isMember("lifetimeSeconds"))
             config.lifetimeSeconds = Checked::Int(root["lifetimeSeconds"], "lifetimeSeconds");
+        if (root.isMember("seed"))
+            config.seed = Checked::UInt(root["seed"], "seed");
+        if (root.isMember("english"))
+            config.english = Checked::Bool(root["english"], "english");
+        if (root.isMember("christmas"))
+            config.christmas = Checked::Bool(root["christmas"], "christmas");
         for (const std::string& name : Checked::Texts(root["faults"], "faults")) {
             const std::optional<EFault> fault = FaultNamed(name);
             if (!fault)
@@ -111,6 +118,9 @@ bool Home::SaveConfig(const Config& config, std::string& error) const
     root["scenario"] = config.scenario;
     root["hookDelayMs"] = config.hookDelayMs;
     root["lifetimeSeconds"] = config.lifetimeSeconds;
+    root["seed"] = static_cast<Json::UInt>(config.seed);
+    root["english"] = config.english;
+    root["christmas"] = config.christmas;
     root["faults"] = Json::Value(Json::arrayValue);
     for (const EFault fault : config.faults)
         root["faults"].append(FaultName(fault));

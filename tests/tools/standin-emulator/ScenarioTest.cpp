@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include "tools/datagen/SceneArt.h"
 
 #include <fstream>
 #include <set>
@@ -115,6 +117,50 @@ TEST_F(ScenarioPlayerTest, EachScreenIsComposedFromTheCatalogueAtTheHookFrameSiz
     EXPECT_EQ(cv::norm(desktop, expected, cv::NORM_INF), 0.0);
 }
 
+TEST(Scenario, ConditionsDrawAndMoveByTheGamesValuesAndLayersTakeTheTapsNoTransitionTakes)
+{
+    std::string error;
+    std::optional<Scenario> scenario = Scenario::Parse(R"({"package": "p", "desktop": "d", "game": "d", "screens": {
+        "d": {"backdrop": "village", "layers": ["village"],
+              "draw": [{"key": "start_match", "if": "gold >= 2000000"}],
+              "on": [{"click": [0, 0, 20, 20], "if": "!requestsWaiting", "to": "quiet"},
+                     {"click": [0, 0, 20, 20], "do": ["openChat"], "to": "d"},
+                     {"event": "townHall", "to": "hall"}]},
+        "quiet": {"backdrop": "village"},
+        "hall": {"backdrop": "village"}}})", error);
+    ASSERT_TRUE(scenario) << error;
+    ScenarioPlayer player(*scenario, [](const std::string&) { return true; });
+    std::int64_t now = 1000;
+    const auto tap = [&](cv::Point at) {
+        player.OnMessage(Button(Platform::WM_LBUTTONDOWN, at), now);
+        return player.OnMessage(Button(Platform::WM_LBUTTONUP, at), now);
+    };
+    player.ShowDesktop(now);
+    const auto startShown = [&] {
+        const cv::Mat frame = player.Frame().clone();
+        const cv::Rect place = Datagen::FindSubScene("start_match")->place;
+        cv::Mat expected;
+        cv::cvtColor(Datagen::TemplateImage(*Datagen::FindSubScene("start_match"), {}), expected, cv::COLOR_BGR2BGRA);
+        return cv::norm(frame(place), expected, cv::NORM_INF) == 0;
+    };
+    EXPECT_FALSE(startShown()) << "1 500 000 gold";
+    player.Model().village.stores.amount[0] = 2000000;
+    player.Model().Changed();
+    EXPECT_TRUE(startShown());
+
+    // A request waits: the first click passes it by, the second takes it and reads the chat.
+    EXPECT_TRUE(tap({5, 5}));
+    EXPECT_EQ(player.CurrentScreen(), "d");
+    EXPECT_TRUE(tap({5, 5}));
+    EXPECT_EQ(player.CurrentScreen(), "quiet");
+
+    // The village layer takes a tap on the town hall and raises its event.
+    player.Show("d", now);
+    EXPECT_FALSE(tap({100, 450})) << "nothing there";
+    EXPECT_TRUE(tap({400, 287}));
+    EXPECT_EQ(player.CurrentScreen(), "hall");
+}
+
 TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
 {
     const auto screen = [](const std::string& body) {
@@ -151,6 +197,15 @@ TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
         {screen(R"({"backdrop": ["desktop"]})"), "backdrop must be a text"},
         {R"({"package": "p", "desktop": "d", "game": "d", "screens": []})", "screens must be an object"},
         {"[1, 2]", "the scenario must be an object"},
+        // What the game behind the screens offers: its layers, values, actions and events.
+        {screen(R"({"backdrop": "village", "layers": ["moon"]})"), "no layer \"moon\""},
+        {screen(R"({"backdrop": "village", "numbers": {"my_gold": "$cheese"}})"), "no value \"cheese\""},
+        {screen(R"({"backdrop": "village", "draw": [{"key": "start_match", "if": "gold >> 3"}]})"), "name op value"},
+        {screen(R"({"backdrop": "village", "draw": [{"key": "start_match", "if": "gold > lots"}]})"), "no value \"lots\""},
+        {screen(R"({"backdrop": "village", "on": [{"after": 1, "do": ["dance"], "to": "d"}]})"), "no action \"dance\""},
+        {screen(R"({"backdrop": "village", "on": [{"event": "building", "to": "d"}]})"), "no layer raises \"building\""},
+        {R"({"package": "p", "desktop": "d", "game": "d", "events": {"attack": "x"}, "screens": {"d": {"backdrop": "desktop"}}})",
+         "events.attack: no screen \"x\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -1,0 +1,142 @@
+// The stand-in game's rules, as tables.
+#include "tools/standin-emulator/game/GameModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Standin::Game;
+
+TEST(GameModelTest, CollectorsFillAtTheirRateUpToTheirCapacityHoweverTimeIsCutAndATapEmptiesThem)
+{
+    struct Case {
+        std::int64_t perHour;
+        std::int64_t capacity;
+        std::int64_t elapsedMs;
+        int steps;
+        std::int64_t stored;
+    };
+    const Case cases[] = {
+        {3600, 100000, 1000, 1, 1},        {3600, 100000, 999, 1, 0},        {3600, 100000, 10000, 100, 10},
+        {200000, 400000, 3600000, 1, 200000}, {200000, 400000, 3600000, 360, 200000},
+        {200000, 400000, 9000000, 3, 400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.perHour) + "/h for " + std::to_string(c.elapsedMs) + " ms in " +
+                     std::to_string(c.steps) + " steps");
+        Village village;
+        village.stores.capacity = {1000000, 1000000, 1000};
+        village.collectors.push_back({Currency::eGold, {0, 0}, c.perHour, c.capacity, 0, 0});
+        for (int i = 0; i < c.steps; ++i)
+            village.Advance(c.elapsedMs * i / c.steps, c.elapsedMs * (i + 1) / c.steps);
+        EXPECT_EQ(village.collectors[0].stored, c.stored);
+        village.Collect(village.collectors[0]);
+        EXPECT_EQ(village.stores[Currency::eGold], c.stored);
+        EXPECT_EQ(village.collectors[0].stored, 0);
+    }
+    // A full store takes what fits and leaves the rest in the collector.
+    Village full;
+    full.stores.capacity = {100, 0, 0};
+    full.stores.amount = {90, 0, 0};
+    full.collectors.push_back({Currency::eGold, {0, 0}, 0, 50, 50, 0});
+    full.Collect(full.collectors[0]);
+    EXPECT_EQ(full.stores[Currency::eGold], 100);
+    EXPECT_EQ(full.collectors[0].stored, 40);
+}
+
+TEST(GameModelTest, AnUpgradeSpendsItsCostAndTakesABuilderUntilItEnds)
+{
+    Village village;
+    village.stores.capacity = {1000000, 1000000, 1000000};
+    village.stores.amount = {500000, 0, 0};
+    village.builders = 2;
+    village.buildings.assign(3, Building{BuildingKind::eDefence, {0, 0}, 3, Currency::eGold, 200000, 10000, 0, 0});
+    struct Step {
+        std::size_t building;
+        std::int64_t nowMs;
+        bool upgraded;
+        std::int64_t goldAfter;
+        int freeAfter;
+    };
+    const Step steps[] = {
+        {0, 0, true, 300000, 1},
+        {0, 100, false, 300000, 1},    // already upgrading
+        {1, 200, true, 100000, 0},
+        {2, 300, false, 100000, 0},    // no builder free, nor gold
+        {2, 10000, false, 100000, 1},  // the first builder is back, the gold is not enough
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("building " + std::to_string(s.building) + " at " + std::to_string(s.nowMs));
+        EXPECT_EQ(village.Upgrade(village.buildings[s.building], s.nowMs), s.upgraded);
+        EXPECT_EQ(village.stores[Currency::eGold], s.goldAfter);
+        EXPECT_EQ(village.FreeBuilders(s.nowMs), s.freeAfter);
+    }
+    EXPECT_EQ(village.buildings[0].level, 4);
+    EXPECT_EQ(village.buildings[2].level, 3);
+}
+
+TEST(GameModelTest, WallsCostWhatTheUpgradeTableSaysAndAreRaisedOnlyWhenPaid)
+{
+    const std::pair<int, std::int64_t> costs[] = {{6, 200000}, {7, 500000}, {8, 1000000}, {9, 3000000}, {10, 4000000}};
+    for (const auto& [level, cost] : costs) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(Village::WallCost(level), cost);
+        Village village;
+        village.stores.capacity = {10000000, 10000000, 0};
+        village.stores.amount = {cost, cost - 1, 0};
+        WallPiece wall{{0, 0}, level};
+        EXPECT_FALSE(village.UpgradeWall(wall, Currency::eElixir));
+        EXPECT_TRUE(village.UpgradeWall(wall, Currency::eGold));
+        EXPECT_EQ(wall.level, level + 1);
+        EXPECT_EQ(village.stores[Currency::eGold], 0);
+    }
+}
+
+TEST(GameModelTest, QueuedTroopsArePaidForAndTrainOverTimeWhileTheCampHasRoom)
+{
+    Army army;
+    army.campCapacity = 10;
+    army.buildings.push_back({});
+    Stores stores;
+    stores.capacity = {0, 100000, 0};
+    stores.amount = {0, 1000, 0};
+    // Archers cost 100 elixir each: 1000 pays for ten, and the eleventh is not queued.
+    EXPECT_EQ(army.Queue(0, 2, 11, stores), 10);
+    EXPECT_EQ(stores[Currency::eElixir], 0);
+    struct Step {
+        std::int64_t atMs;
+        int archers;
+    };
+    // Two seconds an archer; the camp holds ten, so the last two wait for room.
+    army.troops["giant"] = 0;
+    army.campCapacity = 8;
+    const Step steps[] = {{1999, 0}, {2000, 1}, {5000, 2}, {16000, 8}, {60000, 8}};
+    std::int64_t from = 0;
+    for (const Step& s : steps) {
+        army.Advance(from, s.atMs, {false});
+        from = s.atMs;
+        EXPECT_EQ(army.troops["archer"], s.archers) << "at " << s.atMs;
+    }
+    EXPECT_TRUE(army.CampFull());
+    // Cancelling gives back what the rest cost.
+    EXPECT_TRUE(army.Cancel(0, 0, stores));
+    EXPECT_EQ(stores[Currency::eElixir], 200);
+    EXPECT_TRUE(army.buildings[0].queue.empty());
+}
+
+TEST(GameModelTest, TheGameShowsItsValuesAsTheScreensWriteThem)
+{
+    GameModel model(7);
+    model.village.stores.amount = {1234567, 987, 30000};
+    model.army.troops = {{"archer", 150}, {"giant", 2}};
+    const std::pair<const char*, const char*> texts[] = {
+        {"gold", "1 234 567"}, {"elixir", "987"}, {"darkElixir", "30 000"}, {"trophies", "1500"},
+        {"freeBuilders", "5/5"}, {"camp", "160 / 200"},
+    };
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(model.Text(name), text) << name;
+    EXPECT_FALSE(model.Text("nothing"));
+    EXPECT_EQ(Grouped(-1000), "-1 000");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "tools/standin-emulator/game/GameModel.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Standin::Game {
+namespace {
+
+struct ValueEntry {
+    std::function<std::int64_t(const GameModel&)> number;
+    // The text; none: the number written in groups.
+    std::function<std::string(const GameModel&)> text;
+};
+
+const std::map<std::string, ValueEntry, std::less<>>& Values()
+{
+    static const std::map<std::string, ValueEntry, std::less<>> values = {
+        {"gold", {[](const GameModel& m) { return m.village.stores[Currency::eGold]; }, {}}},
+        {"elixir", {[](const GameModel& m) { return m.village.stores[Currency::eElixir]; }, {}}},
+        {"darkElixir", {[](const GameModel& m) { return m.village.stores[Currency::eDarkElixir]; }, {}}},
+        {"gems", {[](const GameModel& m) { return m.village.gems; }, {}}},
+        {"trophies",
+         {[](const GameModel& m) { return m.village.trophies; },
+          [](const GameModel& m) { return std::to_string(m.village.trophies); }}},
+        {"freeBuilders",
+         {[](const GameModel& m) { return m.village.FreeBuilders(m.Now()); },
+          [](const GameModel& m) {
+              return std::to_string(m.village.FreeBuilders(m.Now())) + "/" + std::to_string(m.village.builders);
+          }}},
+        {"camp",
+         {[](const GameModel& m) { return m.army.Housing(); },
+          [](const GameModel& m) {
+              return std::to_string(m.army.Housing()) + " / " + std::to_string(m.army.campCapacity);
+          }}},
+        {"campFull", {[](const GameModel& m) { return m.army.CampFull() ? 1 : 0; }, {}}},
+        {"requestsWaiting", {[](const GameModel& m) { return m.chat.unseen && !m.chat.requests.empty() ? 1 : 0; }, {}}},
+        {"english", {[](const GameModel& m) { return m.english ? 1 : 0; }, {}}},
+        {"whiteScreen", {[](const GameModel& m) { return m.whiteScreen ? 1 : 0; }, {}}},
+    };
+    return values;
+}
+
+using Action = std::function<void(GameModel&)>;
+
+const std::map<std::string, Action, std::less<>>& Actions()
+{
+    static const std::map<std::string, Action, std::less<>> actions = {
+        {"openChat", [](GameModel& m) { m.chat.unseen = false; }},
+        {"deselect", [](GameModel& m) { m.selection = {}; }},
+    };
+    return actions;
+}
+
+} // namespace
+
+std::string Grouped(std::int64_t value)
+{
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string grouped = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+GameModel::GameModel(std::uint32_t seed) : dice(seed) {}
+
+void GameModel::Advance(std::int64_t nowMs)
+{
+    if (!m_started) {
+        m_started = true;
+        m_nowMs = nowMs;
+        return;
+    }
+    if (nowMs <= m_nowMs)
+        return;
+    std::vector<bool> boosted;
+    for (const Building& b : village.buildings) {
+        if (b.kind == BuildingKind::eBarracks || b.kind == BuildingKind::eDarkBarracks)
+            boosted.push_back(b.boostedUntilMs > m_nowMs);
+    }
+    village.Advance(m_nowMs, nowMs);
+    army.Advance(m_nowMs, nowMs, boosted);
+    chat.Advance(m_nowMs, nowMs, dice);
+    m_nowMs = nowMs;
+    Changed();
+}
+
+std::optional<std::int64_t> GameModel::Number(std::string_view name) const
+{
+    const auto found = Values().find(name);
+    if (found == Values().end())
+        return std::nullopt;
+    return found->second.number(*this);
+}
+
+std::optional<std::string> GameModel::Text(std::string_view name) const
+{
+    const auto found = Values().find(name);
+    if (found == Values().end())
+        return std::nullopt;
+    return found->second.text ? found->second.text(*this) : Grouped(found->second.number(*this));
+}
+
+bool GameModel::KnowsValue(std::string_view name)
+{
+    return Values().contains(name);
+}
+
+bool GameModel::Act(std::string_view action)
+{
+    const auto found = Actions().find(action);
+    if (found == Actions().end())
+        return false;
+    found->second(*this);
+    Changed();
+    return true;
+}
+
+bool GameModel::KnowsAction(std::string_view name)
+{
+    return Actions().contains(name);
+}
+
+} // namespace Standin::Game

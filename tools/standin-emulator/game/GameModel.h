@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tools/standin-emulator/game/Army.h"
+#include "tools/standin-emulator/game/Chat.h"
+#include "tools/standin-emulator/game/GameRandom.h"
+#include "tools/standin-emulator/game/Village.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The game behind the stand-in emulator's screens: the village, the army, the chat, the search
+// and the battle, moved on by the game's clock and by what the screens' taps do. Deterministic:
+// one seed and the same inputs at the same times give the same game.
+//
+// The scenario reaches it through names: values to show or test ("gold", "camp" ...), actions
+// that transitions perform ("openChat" ...), and the layers that draw parts of it and take the
+// taps on them (GameLayers.h).
+namespace Standin::Game {
+
+// What a tap has selected, for the screens that follow it (a building's menu, a dialog).
+struct Selection {
+    enum class EKind { eNone, eBuilding, eWall };
+    EKind kind = EKind::eNone;
+    std::size_t index = 0;
+};
+
+class GameModel {
+public:
+    explicit GameModel(std::uint32_t seed);
+
+    // The game's clock; the first call sets its start. Time never runs backwards.
+    void Advance(std::int64_t nowMs);
+    std::int64_t Now() const { return m_nowMs; }
+    // Grows with every change that shows on a screen, so that a frame can be kept until then.
+    std::uint64_t Revision() const { return m_revision; }
+    void Changed() { ++m_revision; }
+
+    // A value by name: a number, or the text the game shows for it. None for an unknown name.
+    std::optional<std::int64_t> Number(std::string_view name) const;
+    std::optional<std::string> Text(std::string_view name) const;
+    static bool KnowsValue(std::string_view name);
+
+    // An action by name; false for an unknown name. Actions that do not apply do nothing.
+    bool Act(std::string_view action);
+    static bool KnowsAction(std::string_view name);
+
+    Village village = Village::Starting();
+    Army army = Army::Starting();
+    Chat chat = Chat::Starting();
+    GameRandom dice;
+    Selection selection;
+    bool english = false;   // the game's language
+    bool christmas = false; // the Christmas look
+    bool whiteScreen = false; // the fault: the clouds between bases never clear
+
+private:
+    std::int64_t m_nowMs = 0;
+    bool m_started = false;
+    std::uint64_t m_revision = 1;
+};
+
+// A number as the game writes it: groups of three digits apart ("1 234 567").
+std::string Grouped(std::int64_t value);
+
+} // namespace Standin::Game
