@@ -268,7 +268,7 @@ void AddBase(std::vector<SubSceneDescription>& s)
         {{"wall_6_l",  "wall_6_r",  "wall_7",    "wall_7_l",  "wall_7_r",    "wall_8",      "wall_8_l",  "wall_8_r",
           "wall_9_c",  "wall_9_l",  "wall_9_r",  "wall_10_c", "wall_10_l",   "wall_10_r",   "wall_11_c", "wall_11_l",
           "wall_11_r", "wall_11_l_2", "wall_11_r_2", "wall_12_c", "wall_12_l", "wall_12_r"},
-         20, kMostWallPieces},
+         16, kMostWallPieces},
         {{"deco_bush", "deco_mushroom", "deco_stone", "deco_stone2", "deco_stone3", "deco_stone4", "deco_tree1",
           "deco_tree2", "deco_tree3", "deco_trunk", "deco_trunk2", "deco_tomb", "combat_dead_fish"},
          24, 20},

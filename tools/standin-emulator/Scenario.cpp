@@ -203,9 +203,14 @@ ScreenDescription ScreenOf(const Json::Value& value, const std::string& where)
     if (!numbers.isNull() && !numbers.isObject())
         throw ParseError(where + ".numbers must be an object");
     for (const std::string& area : numbers.getMemberNames()) {
-        const std::string text = Text(numbers[area], where + ".numbers." + area);
+        const std::string place = where + ".numbers." + area;
+        if (!Datagen::FindNumberArea(area))
+            throw ParseError(place + ": no number area \"" + area + "\"");
+        const Json::Value& number = numbers[area];
+        const std::string text = Text(number.isObject() ? Member(number, "text", place) : number, place);
         const bool fromGame = text.starts_with('$');
-        desc.numbers.push_back({area, fromGame ? KnownValue(text.substr(1), where + ".numbers." + area) : text, fromGame});
+        desc.numbers.push_back({area, fromGame ? KnownValue(text.substr(1), place) : text, fromGame,
+                                number.isObject() ? OptionalCondition(number, place) : std::nullopt});
     }
     for (const Json::Value* transition : Items(value["on"], where + ".on"))
         desc.on.push_back(TransitionOf(*transition, where + ".on"));
@@ -260,8 +265,10 @@ cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& mode
         else
             screen.Draw(drawing.key);
     }
-    for (const NumberDrawing& number : desc.numbers)
-        screen.Number(number.area, number.fromGame ? model.Text(number.text).value_or("") : number.text);
+    for (const NumberDrawing& number : desc.numbers) {
+        if (!number.when || number.when->Holds(model))
+            screen.Number(number.area, number.fromGame ? model.Text(number.text).value_or("") : number.text);
+    }
     return screen.Bgra();
 }
 

@@ -29,7 +29,8 @@
 //                  {"key": "COCLogo", "at": [10, 20]}],               ... or elsewhere
 //         "drawAt": [{"key": "COCLogo", "at": [10, 20]}],
 //         "numbers": {"my_gold": "1 234 567",    numbers in their areas, with the digit glyphs,
-//                     "my_elixr": "$elixir"},    or the game's value of that name
+//                     "my_elixr": "$elixir",     or the game's value of that name,
+//                     "available_loot_cups": {"text": "$lootTrophies", "if": "baseHasDarkElixir"}},
 //         "on": [                                transitions, tried in this order
 //           {"click": "COCLogo", "game": "start", "to": "loading"},
 //           {"click": [376, 613, 48, 40], "to": "desktop"},        x, y, width, height
@@ -88,6 +89,7 @@ struct NumberDrawing {
     std::string area;
     std::string text;      // as it stands, or the name of the game's value
     bool fromGame = false;
+    std::optional<Condition> when;
 };
 
 struct ScreenDescription {

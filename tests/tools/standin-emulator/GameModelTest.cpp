@@ -140,3 +140,99 @@ TEST(GameModelTest, TheGameShowsItsValuesAsTheScreensWriteThem)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Standin::Game;
+
+std::vector<const Placed*> Everything(const Base& base)
+{
+    std::vector<const Placed*> all;
+    for (const auto* list : {&base.buildings, &base.walls, &base.decorations})
+        for (const Placed& placed : *list)
+            all.push_back(&placed);
+    return all;
+}
+
+TEST(GameModelTest, SeededBasesAreTheSameForTheSameSeedAndEveryPieceStandsApartInsideTheView)
+{
+    int walled = 0;
+    int inactive = 0;
+    int outside = 0;
+    for (std::uint32_t index = 0; index < 100; ++index) {
+        SCOPED_TRACE(index);
+        const Base base = GenerateBase(5, index, 1500);
+        const Base again = GenerateBase(5, index, 1500);
+        ASSERT_EQ(base.buildings.size(), again.buildings.size());
+        EXPECT_EQ(base.gold, again.gold);
+        EXPECT_EQ(base.buildings.front().rect, again.buildings.front().rect);
+        const std::vector<const Placed*> all = Everything(base);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i]->rect & cv::Rect(0, 0, 800, 522), all[i]->rect) << all[i]->key;
+            // A pixel apart at least, so that no two hits merge.
+            for (std::size_t k = i + 1; k < all.size(); ++k) {
+                const cv::Rect grown(all[k]->rect.x - 1, all[k]->rect.y - 1, all[k]->rect.width + 2,
+                                     all[k]->rect.height + 2);
+                EXPECT_EQ((all[i]->rect & grown).area(), 0) << all[i]->key << " and " << all[k]->key;
+            }
+        }
+        EXPECT_EQ(base.TownHall().type, 30);
+        walled += base.walls.size() > 100 ? 1 : 0;
+        inactive += base.inactive ? 1 : 0;
+        const cv::Point hall = (base.TownHall().rect.tl() + base.TownHall().rect.br()) / 2;
+        outside += base.InDeployArea(hall) ? 0 : (std::abs(hall.x - 400) > 150 || std::abs(hall.y - 287) > 110 ? 1 : 0);
+    }
+    // Enough of each kind for the search's rules to meet them.
+    EXPECT_GT(walled, 10);
+    EXPECT_GT(inactive, 10);
+    EXPECT_GT(outside, 5);
+    EXPECT_NE(GenerateBase(5, 0, 1500).gold, GenerateBase(6, 0, 1500).gold);
+}
+
+TEST(GameModelTest, ABasesLootComesFromItsStoragesAndOnAnInactiveBaseFromItsFullCollectors)
+{
+    for (std::uint32_t index = 0; index < 40; ++index) {
+        SCOPED_TRACE(index);
+        const Base base = GenerateBase(9, index, 1500);
+        const int th = base.townHallLevel;
+        std::int64_t lowGold = 0;
+        std::int64_t highGold = 0;
+        for (const Placed& b : base.buildings) {
+            if (b.type == 42) {
+                lowGold += th * th * 2500;
+                highGold += th * th * 10000;
+            } else if (b.type == 38) {
+                lowGold += base.inactive ? 20000 : 1000;
+                highGold += base.inactive ? 45000 : 6000;
+            }
+            EXPECT_EQ(b.filled, b.type == 39 && base.inactive || (b.type == 44 && b.filled)) << b.key;
+        }
+        EXPECT_GE(base.gold, lowGold);
+        EXPECT_LE(base.gold, highGold);
+        EXPECT_EQ(base.hasDarkElixir, th >= 7);
+        EXPECT_EQ(base.darkElixir == 0, !base.hasDarkElixir && base.darkElixir == 0);
+    }
+}
+
+TEST(GameModelTest, EachSearchCostsGoldAndShowsTheNextBaseAndNoneIsShownWithoutTheGold)
+{
+    GameModel model(3);
+    const std::int64_t cost = model.SearchCost();
+    EXPECT_EQ(cost, 750) << "town hall 9";
+    model.village.stores.amount[0] = cost * 2 + 10;
+    ASSERT_TRUE(model.Act("search"));
+    EXPECT_EQ(model.village.stores[Currency::eGold], cost + 10);
+    const std::int64_t firstGold = model.search.base->gold;
+    model.Act("search");
+    EXPECT_EQ(model.village.stores[Currency::eGold], 10);
+    EXPECT_EQ(model.search.basesShown, 2u);
+    EXPECT_NE(model.search.base->gold, firstGold);
+    model.Act("search");
+    EXPECT_EQ(model.search.basesShown, 2u) << "10 gold pays for no search";
+    EXPECT_EQ(model.Number("canSearch"), 0);
+    EXPECT_EQ(model.Text("lootGold"), Grouped(model.search.base->gold));
+    model.Act("endSearch");
+    EXPECT_FALSE(model.search.base);
+}
+
+} // namespace

@@ -17,6 +17,7 @@ const LayerMap& Layers()
     static const LayerMap layers = [] {
         LayerMap made;
         made.emplace("village", MakeVillageLayer());
+        made.emplace("base", MakeBaseLayer());
         return made;
     }();
     return layers;

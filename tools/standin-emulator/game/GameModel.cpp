@@ -36,6 +36,14 @@ const std::map<std::string, ValueEntry, std::less<>>& Values()
         {"requestsWaiting", {[](const GameModel& m) { return m.chat.unseen && !m.chat.requests.empty() ? 1 : 0; }, {}}},
         {"english", {[](const GameModel& m) { return m.english ? 1 : 0; }, {}}},
         {"whiteScreen", {[](const GameModel& m) { return m.whiteScreen ? 1 : 0; }, {}}},
+        {"searchCost", {[](const GameModel& m) { return m.SearchCost(); }, {}}},
+        {"canSearch", {[](const GameModel& m) { return m.village.stores[Currency::eGold] >= m.SearchCost() ? 1 : 0; }, {}}},
+        {"shield", {[](const GameModel& m) { return m.shield ? 1 : 0; }, {}}},
+        {"lootGold", {[](const GameModel& m) { return m.search.base ? m.search.base->gold : 0; }, {}}},
+        {"lootElixir", {[](const GameModel& m) { return m.search.base ? m.search.base->elixir : 0; }, {}}},
+        {"lootDarkElixir", {[](const GameModel& m) { return m.search.base ? m.search.base->darkElixir : 0; }, {}}},
+        {"lootTrophies", {[](const GameModel& m) { return m.search.base ? m.search.base->trophiesWin : 0; }, {}}},
+        {"baseHasDarkElixir", {[](const GameModel& m) { return m.search.base && m.search.base->hasDarkElixir ? 1 : 0; }, {}}},
     };
     return values;
 }
@@ -47,6 +55,14 @@ const std::map<std::string, Action, std::less<>>& Actions()
     static const std::map<std::string, Action, std::less<>> actions = {
         {"openChat", [](GameModel& m) { m.chat.unseen = false; }},
         {"deselect", [](GameModel& m) { m.selection = {}; }},
+        {"breakShield", [](GameModel& m) { m.shield = false; }},
+        {"search", [](GameModel& m) { m.NextBase(); }},
+        {"endSearch",
+         [](GameModel& m) {
+             m.search.active = false;
+             m.search.base.reset();
+             m.search.picture.release();
+         }},
     };
     return actions;
 }
@@ -65,7 +81,17 @@ std::string Grouped(std::int64_t value)
     return grouped;
 }
 
-GameModel::GameModel(std::uint32_t seed) : dice(seed) {}
+GameModel::GameModel(std::uint32_t seed) : dice(seed), seed(seed) {}
+
+void GameModel::NextBase()
+{
+    if (village.stores[Currency::eGold] < SearchCost())
+        return;
+    village.stores.Add(Currency::eGold, -SearchCost());
+    search.active = true;
+    search.base = GenerateBase(seed, search.basesShown++, village.trophies);
+    search.picture.release();
+}
 
 void GameModel::Advance(std::int64_t nowMs)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "tools/standin-emulator/game/Army.h"
+#include "tools/standin-emulator/game/Base.h"
 #include "tools/standin-emulator/game/Chat.h"
 #include "tools/standin-emulator/game/GameRandom.h"
 #include "tools/standin-emulator/game/Village.h"
+
+#include <opencv2/core/mat.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +31,15 @@ struct Selection {
     std::size_t index = 0;
 };
 
+// The search for an opponent: each search and each "next" costs gold and shows another base.
+struct Search {
+    bool active = false;
+    std::uint32_t basesShown = 0; // over the whole game: the index of the next base
+    std::optional<Base> base;
+    // The base drawn once on the battlefield, for the frames that show it (BaseLayer.cpp).
+    mutable cv::Mat picture;
+};
+
 class GameModel {
 public:
     explicit GameModel(std::uint32_t seed);
@@ -48,14 +60,23 @@ public:
     bool Act(std::string_view action);
     static bool KnowsAction(std::string_view name);
 
+    // Pays for a search and shows the next base; nothing without the gold.
+    void NextBase();
+
     Village village = Village::Starting();
     Army army = Army::Starting();
     Chat chat = Chat::Starting();
     GameRandom dice;
     Selection selection;
+    Search search;
+    std::uint32_t seed;
+    bool shield = false;    // the village's shield, which a search breaks
     bool english = false;   // the game's language
     bool christmas = false; // the Christmas look
     bool whiteScreen = false; // the fault: the clouds between bases never clear
+
+    // What a search costs at the player's town hall.
+    std::int64_t SearchCost() const { return 100 * village.townHallLevel - 150; }
 
 private:
     std::int64_t m_nowMs = 0;

@@ -8,5 +8,6 @@
 namespace Standin::Game {
 
 std::unique_ptr<GameLayer> MakeVillageLayer();
+std::unique_ptr<GameLayer> MakeBaseLayer();
 
 } // namespace Standin::Game

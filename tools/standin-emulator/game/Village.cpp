@@ -7,8 +7,7 @@ namespace {
 
 constexpr std::int64_t kHourMs = 3600 * 1000;
 
-// Walls ring the town hall on these grid cells, three cells apart: a piece is 20 pixels wide and
-// three cells are 26 pixels across the screen, so neighbours never touch.
+// Walls ring the town hall on these grid cells, three cells apart, so that neighbours never touch.
 std::vector<WallPiece> WallRing(int from, int to, int level)
 {
     std::vector<WallPiece> ring;

@@ -12,7 +12,7 @@ const cv::Size kBuildingBox(22, 22);
 const cv::Size kCollectorBox(26, 26);
 const cv::Size kTownHallBox(44, 44);
 const cv::Size kSignBox(28, 28);
-const cv::Size kWallBox(20, 20);
+const cv::Size kWallBox(16, 16);
 constexpr int kSignAbove = 26;
 
 const char* TownHallKey(int level)
