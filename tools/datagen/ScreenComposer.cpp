@@ -104,7 +104,17 @@ Screen& Screen::Number(std::string_view areaKey, std::string_view text)
     const NumberAreaDescription* desc = FindNumberArea(areaKey);
     if (!desc)
         throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
-    NumberImage(*desc, text).copyTo(m_image(desc->area));
+    return NumberIn(areaKey, desc->area, text);
+}
+
+Screen& Screen::NumberIn(std::string_view areaKey, const cv::Rect& part, std::string_view text)
+{
+    const NumberAreaDescription* found = FindNumberArea(areaKey);
+    if (!found)
+        throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
+    NumberAreaDescription desc = *found;
+    desc.area = part & cv::Rect(0, 0, m_image.cols, m_image.rows);
+    NumberImage(desc, text).copyTo(m_image(desc.area));
     return *this;
 }
 

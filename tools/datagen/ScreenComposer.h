@@ -42,6 +42,8 @@ public:
     Screen& DrawScreen(std::string_view screen);
     // The text in the number area, left-aligned, over the area's own paper.
     Screen& Number(std::string_view areaKey, std::string_view text);
+    // The same in a part of the screen the area's reader is pointed at (a count above each card).
+    Screen& NumberIn(std::string_view areaKey, const cv::Rect& part, std::string_view text);
 
     const cv::Mat& Image() const { return m_image; }
     // The frame to draw on directly (the stand-in game's own drawings).

@@ -206,11 +206,17 @@ ScreenDescription ScreenOf(const Json::Value& value, const std::string& where)
         const std::string place = where + ".numbers." + area;
         if (!Datagen::FindNumberArea(area))
             throw ParseError(place + ": no number area \"" + area + "\"");
+        // A text, a text with a condition, or a list of those (the first that holds is shown).
         const Json::Value& number = numbers[area];
-        const std::string text = Text(number.isObject() ? Member(number, "text", place) : number, place);
-        const bool fromGame = text.starts_with('$');
-        desc.numbers.push_back({area, fromGame ? KnownValue(text.substr(1), place) : text, fromGame,
-                                number.isObject() ? OptionalCondition(number, place) : std::nullopt});
+        std::vector<const Json::Value*> choices = {&number};
+        if (number.isArray())
+            choices = Items(number, place);
+        for (const Json::Value* choice : choices) {
+            const std::string text = Text(choice->isObject() ? Member(*choice, "text", place) : *choice, place);
+            const bool fromGame = text.starts_with('$');
+            desc.numbers.push_back({area, fromGame ? KnownValue(text.substr(1), place) : text, fromGame,
+                                    choice->isObject() ? OptionalCondition(*choice, place) : std::nullopt});
+        }
     }
     for (const Json::Value* transition : Items(value["on"], where + ".on"))
         desc.on.push_back(TransitionOf(*transition, where + ".on"));
@@ -265,9 +271,12 @@ cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& mode
         else
             screen.Draw(drawing.key);
     }
+    std::set<std::string> numbered;
     for (const NumberDrawing& number : desc.numbers) {
-        if (!number.when || number.when->Holds(model))
-            screen.Number(number.area, number.fromGame ? model.Text(number.text).value_or("") : number.text);
+        if (numbered.contains(number.area) || (number.when && !number.when->Holds(model)))
+            continue;
+        numbered.insert(number.area);
+        screen.Number(number.area, number.fromGame ? model.Text(number.text).value_or("") : number.text);
     }
     return screen.Bgra();
 }

@@ -30,7 +30,9 @@
 //         "drawAt": [{"key": "COCLogo", "at": [10, 20]}],
 //         "numbers": {"my_gold": "1 234 567",    numbers in their areas, with the digit glyphs,
 //                     "my_elixr": "$elixir",     or the game's value of that name,
-//                     "available_loot_cups": {"text": "$lootTrophies", "if": "baseHasDarkElixir"}},
+//                     "available_loot_cups": {"text": "$lootTrophies", "if": "baseHasDarkElixir"},
+//                     "loot_darkelixir": [{"text": "$wonDarkElixir", "if": "baseHasDarkElixir"},
+//                                         {"text": "$wonTrophies"}]},   the first that holds
 //         "on": [                                transitions, tried in this order
 //           {"click": "COCLogo", "game": "start", "to": "loading"},
 //           {"click": [376, 613, 48, 40], "to": "desktop"},        x, y, width, height

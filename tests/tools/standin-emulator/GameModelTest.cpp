@@ -236,3 +236,94 @@ TEST(GameModelTest, EachSearchCostsGoldAndShowsTheNextBaseAndNoneIsShownWithoutT
 }
 
 } // namespace
+
+namespace {
+
+using namespace Standin::Game;
+
+// A point on the grass outside the red line, and one inside it.
+cv::Point OnTheGrass(const Base& base)
+{
+    (void)base;
+    return {400, 6};
+}
+
+TEST(GameModelTest, ADropLowersItsCardsCountNeverBelowZeroAndOnlyOnTheGrassOutsideTheRedLine)
+{
+    GameModel model(4);
+    model.Advance(0);
+    model.Act("search");
+    const Base& base = *model.search.base;
+    model.army.troops = {{"archer", 2}};
+    model.battle.selected = "archer";
+    EXPECT_FALSE(model.battle.Drop({400, 287}, base, model.army, 10)) << "inside the red line";
+    EXPECT_FALSE(model.battle.started);
+    EXPECT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 10));
+    EXPECT_TRUE(model.battle.started);
+    EXPECT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 20));
+    EXPECT_FALSE(model.battle.Drop(OnTheGrass(base), base, model.army, 30)) << "none left";
+    EXPECT_EQ(model.army.troops["archer"], 0);
+    EXPECT_EQ(TroopBar(model.army, model.battle).front(), (std::pair<std::string, int>("archer", 0)));
+    // A hero goes once, and its card turns into its ability's.
+    model.battle.selected = "bk";
+    EXPECT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 40));
+    EXPECT_FALSE(model.battle.Drop(OnTheGrass(base), base, model.army, 50));
+    const auto bar = TroopBar(model.army, model.battle);
+    EXPECT_NE(std::find(bar.begin(), bar.end(), std::pair<std::string, int>("bk_large", -1)), bar.end());
+    // Spells go anywhere on the field.
+    model.battle.selected = "rage";
+    EXPECT_TRUE(model.battle.Drop({400, 287}, base, model.army, 60));
+    EXPECT_EQ(model.army.spells["rage"], 1);
+}
+
+TEST(GameModelTest, TheBattleTakesLootAsItDestroysAndTheReturnAddsItWithTheBonusAndTheTrophies)
+{
+    GameModel model(4);
+    model.Advance(0);
+    model.Act("search");
+    const Base base = *model.search.base;
+    const std::array<std::int64_t, 3> before = model.village.stores.amount;
+    const std::int64_t trophies = model.village.trophies;
+    model.army.troops = {{"giant", 20}};
+    model.battle.selected = "giant";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 0));
+    std::int64_t lastGold = -1;
+    for (std::int64_t t = 1000; t <= 60000 && !model.battle.ended; t += 1000) {
+        model.Advance(t);
+        EXPECT_GE(model.battle.takenGold, lastGold) << "loot only grows";
+        lastGold = model.battle.takenGold;
+        EXPECT_EQ(model.Number("lootGold"), base.gold - model.battle.takenGold);
+    }
+    ASSERT_TRUE(model.battle.ended);
+    EXPECT_GT(model.battle.Stars(), 0);
+    const std::int64_t gold = model.battle.takenGold + model.BonusGold();
+    const std::int64_t elixir = model.battle.takenElixir + model.BonusGold();
+    const std::int64_t dark = model.battle.takenDarkElixir + model.BonusDarkElixir();
+    model.Act("returnHome");
+    EXPECT_EQ(model.village.stores[Currency::eGold], before[0] + gold);
+    EXPECT_EQ(model.village.stores[Currency::eElixir], before[1] + elixir);
+    EXPECT_EQ(model.village.stores[Currency::eDarkElixir], before[2] + dark);
+    EXPECT_EQ(model.village.trophies, trophies + base.trophiesWin);
+    EXPECT_FALSE(model.search.base);
+    EXPECT_FALSE(model.battle.started);
+}
+
+TEST(GameModelTest, ASurrenderBeforeAStarLosesTrophiesAndKeepsWhatWasTaken)
+{
+    GameModel model(4);
+    model.Advance(0);
+    model.Act("search");
+    const Base base = *model.search.base;
+    model.army.troops = {{"barbarian", 1}};
+    model.battle.selected = "barbarian";
+    ASSERT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 0));
+    model.Advance(1000);
+    model.Act("surrender");
+    EXPECT_TRUE(model.battle.ended);
+    EXPECT_EQ(model.battle.Stars(), 0);
+    EXPECT_EQ(model.TrophiesOfBattle(), -base.trophiesLose);
+    EXPECT_EQ(model.Text("wonTrophies"), std::to_string(base.trophiesLose));
+}
+
+} // namespace

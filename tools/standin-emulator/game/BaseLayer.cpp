@@ -53,6 +53,17 @@ cv::Mat Picture(const Base& base, Datagen::Screen& screen)
     return canvas(cv::Rect(0, 0, Datagen::kFrameWidth, Datagen::kViewHeight)).clone();
 }
 
+// A troop on the field: a dot of its kind's colour, its rim darker.
+void DrawTroop(cv::Mat& canvas, const std::string& kind, cv::Point at)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : kind)
+        hash = (hash ^ c) * 16777619u;
+    const cv::Scalar colour(hash & 0xFF, (hash >> 8) & 0xFF, (hash >> 16) & 0xFF);
+    cv::circle(canvas, at, 5, colour, cv::FILLED, cv::LINE_8);
+    cv::circle(canvas, at, 5, colour * 0.5, 1, cv::LINE_8);
+}
+
 class BaseLayer final : public GameLayer {
 public:
     void Draw(const GameModel& model, Datagen::Screen& screen) const override
@@ -64,10 +75,24 @@ public:
             model.search.picture = Picture(*model.search.base, screen);
         else
             model.search.picture.copyTo(screen.Canvas()(cv::Rect(0, 0, Datagen::kFrameWidth, Datagen::kViewHeight)));
+        for (const Dropped& troop : model.battle.dropped) {
+            if (const auto at = model.battle.Position(troop, *model.search.base, model.Now()))
+                DrawTroop(screen.Canvas(), troop.kind, *at);
+        }
     }
 
-    TapResult Tap(GameModel&, cv::Point, std::int64_t) const override { return {}; }
-    std::vector<std::string> Events() const override { return {}; }
+    // A tap on the field drops one of the selected kind, where the game allows it.
+    TapResult Tap(GameModel& model, cv::Point at, std::int64_t) const override
+    {
+        if (!model.search.base)
+            return {};
+        const bool first = !model.battle.started;
+        if (!model.battle.Drop(at, *model.search.base, model.army, model.Now()))
+            return {};
+        return {true, first ? "battleStarted" : "dropped"};
+    }
+
+    std::vector<std::string> Events() const override { return {"battleStarted", "dropped"}; }
 };
 
 } // namespace

@@ -18,6 +18,7 @@ const LayerMap& Layers()
         LayerMap made;
         made.emplace("village", MakeVillageLayer());
         made.emplace("base", MakeBaseLayer());
+        made.emplace("troopBar", MakeTroopBarLayer());
         return made;
     }();
     return layers;

@@ -1,6 +1,7 @@
 #include "tools/standin-emulator/game/GameModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace Standin::Game {
@@ -39,9 +40,29 @@ const std::map<std::string, ValueEntry, std::less<>>& Values()
         {"searchCost", {[](const GameModel& m) { return m.SearchCost(); }, {}}},
         {"canSearch", {[](const GameModel& m) { return m.village.stores[Currency::eGold] >= m.SearchCost() ? 1 : 0; }, {}}},
         {"shield", {[](const GameModel& m) { return m.shield ? 1 : 0; }, {}}},
-        {"lootGold", {[](const GameModel& m) { return m.search.base ? m.search.base->gold : 0; }, {}}},
-        {"lootElixir", {[](const GameModel& m) { return m.search.base ? m.search.base->elixir : 0; }, {}}},
-        {"lootDarkElixir", {[](const GameModel& m) { return m.search.base ? m.search.base->darkElixir : 0; }, {}}},
+        // The loot still to take from the base, and what the battle took.
+        {"lootGold", {[](const GameModel& m) { return m.search.base ? m.search.base->gold - m.battle.takenGold : 0; }, {}}},
+        {"lootElixir",
+         {[](const GameModel& m) { return m.search.base ? m.search.base->elixir - m.battle.takenElixir : 0; }, {}}},
+        {"lootDarkElixir",
+         {[](const GameModel& m) { return m.search.base ? m.search.base->darkElixir - m.battle.takenDarkElixir : 0; }, {}}},
+        {"wonGold", {[](const GameModel& m) { return m.battle.takenGold; }, {}}},
+        {"wonElixir", {[](const GameModel& m) { return m.battle.takenElixir; }, {}}},
+        {"wonDarkElixir", {[](const GameModel& m) { return m.battle.takenDarkElixir; }, {}}},
+        {"wonTrophies",
+         {[](const GameModel& m) { return std::abs(m.TrophiesOfBattle()); },
+          [](const GameModel& m) { return std::to_string(std::abs(m.TrophiesOfBattle())); }}},
+        {"bonusGold", {[](const GameModel& m) { return m.BonusGold(); }, {}}},
+        {"bonusDarkElixir", {[](const GameModel& m) { return m.BonusDarkElixir(); }, {}}},
+        {"battleStarted", {[](const GameModel& m) { return m.battle.started ? 1 : 0; }, {}}},
+        {"battleEnded", {[](const GameModel& m) { return m.battle.ended ? 1 : 0; }, {}}},
+        {"stars", {[](const GameModel& m) { return m.battle.Stars(); }, {}}},
+        // The player's stores as the battle shows them: with the loot taken so far.
+        {"battleGold", {[](const GameModel& m) { return m.village.stores[Currency::eGold] + m.battle.takenGold; }, {}}},
+        {"battleElixir",
+         {[](const GameModel& m) { return m.village.stores[Currency::eElixir] + m.battle.takenElixir; }, {}}},
+        {"battleDarkElixir",
+         {[](const GameModel& m) { return m.village.stores[Currency::eDarkElixir] + m.battle.takenDarkElixir; }, {}}},
         {"lootTrophies", {[](const GameModel& m) { return m.search.base ? m.search.base->trophiesWin : 0; }, {}}},
         {"baseHasDarkElixir", {[](const GameModel& m) { return m.search.base && m.search.base->hasDarkElixir ? 1 : 0; }, {}}},
     };
@@ -57,12 +78,9 @@ const std::map<std::string, Action, std::less<>>& Actions()
         {"deselect", [](GameModel& m) { m.selection = {}; }},
         {"breakShield", [](GameModel& m) { m.shield = false; }},
         {"search", [](GameModel& m) { m.NextBase(); }},
-        {"endSearch",
-         [](GameModel& m) {
-             m.search.active = false;
-             m.search.base.reset();
-             m.search.picture.release();
-         }},
+        {"surrender", [](GameModel& m) { m.battle.Surrender(); }},
+        {"returnHome", [](GameModel& m) { m.ReturnHome(); }},
+        {"endSearch", [](GameModel& m) { m.ReturnHome(); }},
     };
     return actions;
 }
@@ -91,6 +109,31 @@ void GameModel::NextBase()
     search.active = true;
     search.base = GenerateBase(seed, search.basesShown++, village.trophies);
     search.picture.release();
+    battle = Battle();
+    battle.townHallAt = static_cast<int>(dice.Between(30, 70));
+}
+
+int GameModel::TrophiesOfBattle() const
+{
+    if (!search.base)
+        return 0;
+    return battle.Stars() > 0 ? search.base->trophiesWin : -search.base->trophiesLose;
+}
+
+void GameModel::ReturnHome()
+{
+    if (battle.started) {
+        village.stores.Add(Currency::eGold, battle.takenGold + BonusGold());
+        village.stores.Add(Currency::eElixir, battle.takenElixir + BonusGold());
+        village.stores.Add(Currency::eDarkElixir, battle.takenDarkElixir + BonusDarkElixir());
+        village.trophies = std::max<std::int64_t>(village.trophies + TrophiesOfBattle(), 0);
+        if (battle.castleDropped)
+            army.castle.clear();
+    }
+    battle = Battle();
+    search.active = false;
+    search.base.reset();
+    search.picture.release();
 }
 
 void GameModel::Advance(std::int64_t nowMs)
@@ -108,6 +151,8 @@ void GameModel::Advance(std::int64_t nowMs)
             boosted.push_back(b.boostedUntilMs > m_nowMs);
     }
     village.Advance(m_nowMs, nowMs);
+    if (search.base)
+        battle.Advance(m_nowMs, nowMs, *search.base, army);
     army.Advance(m_nowMs, nowMs, boosted);
     chat.Advance(m_nowMs, nowMs, dice);
     m_nowMs = nowMs;

@@ -2,6 +2,7 @@
 
 #include "tools/standin-emulator/game/Army.h"
 #include "tools/standin-emulator/game/Base.h"
+#include "tools/standin-emulator/game/Battle.h"
 #include "tools/standin-emulator/game/Chat.h"
 #include "tools/standin-emulator/game/GameRandom.h"
 #include "tools/standin-emulator/game/Village.h"
@@ -62,6 +63,12 @@ public:
 
     // Pays for a search and shows the next base; nothing without the gold.
     void NextBase();
+    // The loot of the battle with its bonus (a tenth, for a win), added to the village; the
+    // trophies won or lost; the army back from the field.
+    void ReturnHome();
+    std::int64_t BonusGold() const { return battle.Stars() > 0 ? battle.takenGold / 10 : 0; }
+    std::int64_t BonusDarkElixir() const { return battle.Stars() > 0 ? battle.takenDarkElixir / 10 : 0; }
+    int TrophiesOfBattle() const;
 
     Village village = Village::Starting();
     Army army = Army::Starting();
@@ -69,6 +76,7 @@ public:
     GameRandom dice;
     Selection selection;
     Search search;
+    Battle battle;
     std::uint32_t seed;
     bool shield = false;    // the village's shield, which a search breaks
     bool english = false;   // the game's language

@@ -9,5 +9,6 @@ namespace Standin::Game {
 
 std::unique_ptr<GameLayer> MakeVillageLayer();
 std::unique_ptr<GameLayer> MakeBaseLayer();
+std::unique_ptr<GameLayer> MakeTroopBarLayer();
 
 } // namespace Standin::Game
