@@ -137,8 +137,9 @@ void AddAttack(std::vector<SubSceneDescription>& s)
         At("find_a_match", "attackpanel", Art::eButton, {100, 380, 160, 64}),
         At("match_next", "matching", Art::eButton, {664, 470, 120, 56}),
         At("available_loot_de", "matching", Art::eIcon, {16, 134, 20, 20}, 6),
-        At("combat_abort", "combat", Art::eButton, {24, 520, 96, 40}),
-        At("combat_give_up", "combat", Art::eButton, {24, 520, 96, 40}),
+        // Above the troop bar's counts, which start at row 529.
+        At("combat_abort", "combat", Art::eButton, {24, 470, 96, 40}),
+        At("combat_give_up", "combat", Art::eButton, {24, 470, 96, 40}),
         At("combat_one_star", "combat", Art::eLabel, {680, 470, 80, 28}),
         At("combat_end", "result", Art::eButton, {330, 520, 140, 48}),
         Localised(At("combat_result_success", "result", Art::eDialog, {300, 40, 200, 48})),

@@ -5,7 +5,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -109,6 +111,139 @@ std::vector<ScreenCase> Cases()
           {"my_trophy_20150415", "trophies"}, {"free_worker_count", "freeBuilders"}}},
         {"village", [](GameModel& m) { m.chat.unseen = false; }, {"start_match"}, {"chat_button"}, {}},
     };
+}
+
+// A search's base: every template the game placed is found as often as it was placed, and the
+// fillings under collectors and dark storages count as the search counts them.
+int CountUnder(Robot& robot, const Standin::Game::Placed& building, int firstRow, int rows,
+               const std::function<bool(int, int, int)>& counts)
+{
+    const int column = building.rect.x + building.rect.width / 2;
+    int counted = 0;
+    for (int row = firstRow; row < firstRow + rows; ++row) {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        if (robot.GetPixelRGB({column, row}, red, green, blue) && counts(red, green, blue))
+            ++counted;
+    }
+    return counted;
+}
+
+TEST_F(GameScreensTest, TheSearchShowsEveryPieceOfTheGeneratedBaseWhereTheSearchLooksForIt)
+{
+    const auto pink = [](int r, int g, int b) { return std::abs(r - b) < 25 && r > 100 && g >= 41 && g <= 99 && b > 100; };
+    const auto dark = [](int r, int g, int b) { return std::abs(r - g) < 25 && r < 90 && g < 90 && b < 110; };
+    GameModel& model = player->Model();
+    model.Advance(now);
+    model.village.stores.amount[0] = 5000000;
+    // The first two bases and the first with more than 100 walls.
+    bool sawWalls = false;
+    for (int base = 0; base < 30 && !sawWalls; ++base) {
+        model.Act("search");
+        const Standin::Game::Base& shown = *model.search.base;
+        if (base >= 2 && shown.walls.size() <= 100)
+            continue;
+        SCOPED_TRACE("base " + std::to_string(base) + " town hall " + std::to_string(shown.townHallLevel));
+        ShowGame("matching");
+        std::map<std::string, int> placed;
+        for (const auto* list : {&shown.buildings, &shown.walls, &shown.decorations})
+            for (const Standin::Game::Placed& p : *list)
+                ++placed[p.key];
+        for (const auto& [key, count] : placed) {
+            SRectList hits;
+            EXPECT_TRUE(robot->_IsSubSceneMatched(key.c_str(), hits)) << key;
+            EXPECT_EQ(hits.size(), static_cast<std::size_t>(count)) << key;
+        }
+        sawWalls = sawWalls || shown.walls.size() > 100;
+        for (const Standin::Game::Placed& b : shown.buildings) {
+            if (b.type == 39)
+                EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y - 2, 12, pink) >= 5, b.filled) << b.key;
+            if (b.type == 44)
+                EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y, 15, dark) >= 11, b.filled) << b.key;
+        }
+        for (const char* key : {"combat_abort", "match_next"})
+            EXPECT_TRUE(Matched(key)) << key;
+        EXPECT_EQ(Matched("available_loot_de"), shown.hasDarkElixir);
+        EXPECT_EQ(robot->Recognition("available_loot_gold", true).c_str(), std::to_string(shown.gold));
+        EXPECT_EQ(robot->Recognition("available_loot_elixir", true).c_str(), std::to_string(shown.elixir));
+        if (shown.hasDarkElixir) {
+            EXPECT_EQ(robot->Recognition("available_loot_darkelixir", true).c_str(), std::to_string(shown.darkElixir));
+            EXPECT_EQ(robot->Recognition("available_loot_cups", true).c_str(), std::to_string(shown.trophiesWin));
+        } else {
+            EXPECT_EQ(robot->Recognition("available_loot_cups_no_de", true).c_str(), std::to_string(shown.trophiesWin));
+        }
+    }
+    EXPECT_TRUE(sawWalls) << "no base of more than 100 walls among these";
+}
+
+// The troop count above a card as the troop bar's reader takes it: the first character read is the
+// "x", which it turns into a blank.
+int CardCount(Robot& robot, const SRect& card)
+{
+    const SRect label(card.left, 529, card.right, 549);
+    std::string text = robot.Recognition("combat_icon_troop_count", true, &label).c_str();
+    if (!text.empty())
+        text[0] = ' ';
+    return std::atoi(text.c_str());
+}
+
+TEST_F(GameScreensTest, ABattleShowsItsCardsWithTheirCountsTheButtonsOfItsStarsAndEndsOnTheResult)
+{
+    GameModel& model = player->Model();
+    model.Advance(now);
+    model.Act("search");
+    model.army.castle = {{"wizard", 2}};
+    ShowGame("matching");
+    EXPECT_TRUE(Matched("combat_icon_bk")) << "the heroes wait on the bar during the search";
+    const auto expectCounts = [&] {
+        for (const auto& [name, count] : Standin::Game::TroopBar(model.army, model.battle)) {
+            SRectList hits;
+            ASSERT_TRUE(robot->_IsSubSceneMatched(("combat_icon_" + name).c_str(), hits)) << name;
+            if (count >= 0)
+                EXPECT_EQ(CardCount(*robot, hits.front()), count) << name;
+        }
+    };
+    expectCounts();
+    SRectList castle;
+    ASSERT_TRUE(robot->_IsSubSceneMatched("combat_icon_castle", castle));
+    int band = 0;
+    for (int x = castle.front().left; x < castle.front().right; ++x) {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        robot->GetPixelRGB({x, 556}, r, g, b);
+        band += r >= 119 && r <= 139 && g >= 176 && g <= 194 && b >= 221 && b <= 234 ? 1 : 0;
+    }
+    EXPECT_GT(band, castle.front().Width() * 9 / 10) << "the castle card's light-blue row";
+
+    model.battle.selected = "archer";
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(model.battle.Drop({400, 6}, *model.search.base, model.army, now));
+    model.Changed();
+    ShowGame("battle");
+    expectCounts();
+    EXPECT_TRUE(Matched("combat_give_up"));
+    EXPECT_FALSE(Matched("combat_one_star"));
+    EXPECT_FALSE(Matched("match_next"));
+    model.battle.destruction = 60;
+    model.battle.takenGold = 123456;
+    model.Changed();
+    ShowGame("battle");
+    EXPECT_TRUE(Matched("combat_abort"));
+    EXPECT_TRUE(Matched("combat_one_star"));
+    EXPECT_EQ(robot->Recognition("available_loot_gold", true).c_str(), std::to_string(model.search.base->gold - 123456));
+    EXPECT_EQ(robot->Recognition("my_gold_combat", true).c_str(),
+              std::to_string(model.village.stores[Standin::Game::Currency::eGold] + 123456));
+
+    ShowGame("result");
+    EXPECT_TRUE(Matched("combat_end"));
+    EXPECT_TRUE(Matched("combat_result_success"));
+    EXPECT_EQ(Matched("combat_result_darkelixir"), model.search.base->hasDarkElixir);
+    EXPECT_EQ(robot->Recognition("loot_gold", true).c_str(), std::string("123456"));
+    EXPECT_EQ(robot->Recognition("bonus_gold", true).c_str(), std::string("12345"));
+    EXPECT_EQ(robot->Recognition(model.search.base->hasDarkElixir ? "loot_cups" : "loot_darkelixir", true).c_str(),
+              std::to_string(model.search.base->trophiesWin));
 }
 
 TEST_F(GameScreensTest, EveryKeyAndNumberTheStatesUseIsRecognisedWhereTheGameShowsItInBothLanguages)
