@@ -167,8 +167,11 @@ void AddAttack(std::vector<SubSceneDescription>& s)
 // The training panel, the clan chat and the donate window.
 void AddPanels(std::vector<SubSceneDescription>& s)
 {
+    // The panel's points follow from the centre of "train_ui_identify", (140, 482): unit slot 1 at
+    // (205, 282), the queue from (462, 166) leftwards 70 pixels a place with a cancel button beside
+    // each, the building icons in a row along the top.
     const cv::Rect firstSlot(177, 254, 56, 56);
-    const cv::Rect buildings(180, 90, 440, 60);
+    const cv::Rect buildings(180, 60, 440, 52);
     Add(s, {
         At("train_ui_identify", "training", Art::eLabel, {100, 470, 80, 24}),
         At("train_barbarian", "training", Art::eIcon, firstSlot),
@@ -177,10 +180,10 @@ void AddPanels(std::vector<SubSceneDescription>& s)
         At("train_minion_gray", "training", Art::eIcon, firstSlot),
         At("train_lightning", "training", Art::eIcon, firstSlot),
         At("train_poison", "training", Art::eIcon, firstSlot),
-        In("train_cancel", "training", Art::eIcon, {428, 150, 24, 24}, {160, 140, 320, 44}, 5),
-        In("train_unit_barracks", "training", Art::eIcon, {200, 100, 40, 40}, buildings, 6),
-        In("train_unit_spell", "training", Art::eIcon, {248, 100, 40, 40}, buildings, 2),
-        In("train_uint_unavaliable", "training", Art::eIcon, {296, 100, 40, 40}, buildings, 6),
+        In("train_cancel", "training", Art::eIcon, {474, 146, 24, 24}, {180, 140, 330, 50}, 5),
+        In("train_unit_barracks", "training", Art::eIcon, {200, 66, 40, 40}, buildings, 6),
+        In("train_unit_spell", "training", Art::eIcon, {248, 66, 40, 40}, buildings, 2),
+        In("train_uint_unavaliable", "training", Art::eIcon, {296, 66, 40, 40}, buildings, 6),
         At("camp_full", "training", Art::eLabel, {300, 200, 200, 32}),
         At("camp_full_troop", "training", Art::eLabel, {300, 200, 200, 32}),
     });

@@ -63,9 +63,13 @@ protected:
         player->Model().Changed();
     }
 
+    // Each case on a game of its own, as it starts, in the robot's language.
     void Check(const ScreenCase& c)
     {
         SCOPED_TRACE(c.screen);
+        const bool english = player->Model().english;
+        player = GamePlayer();
+        player->Model().english = english;
         if (c.prepare) {
             c.prepare(player->Model());
             player->Model().Changed();
@@ -110,6 +114,94 @@ std::vector<ScreenCase> Cases()
          {{"my_gold", "gold"}, {"my_elixr", "elixir"}, {"my_darkelixr", "darkElixir"}, {"my_gems", "gems"},
           {"my_trophy_20150415", "trophies"}, {"free_worker_count", "freeBuilders"}}},
         {"village", [](GameModel& m) { m.chat.unseen = false; }, {"start_match"}, {"chat_button"}, {}},
+        {"training", [](GameModel& m) { m.training.page = 0; },
+         {"train_ui_identify", "camp_full_troop", "train_unit_barracks", "train_unit_spell", "require_reinforce"},
+         {"camp_full", "train_barbarian", "train_cancel", "start_match", "train_uint_unavaliable"},
+         {{"training_troop_count", "camp"}, {"training_troop_count_eng", "camp"}}},
+        {"training",
+         [](GameModel& m) {
+             m.training.page = 1;
+             m.army.troops["archer"] -= 40;
+             m.army.Queue(0, 2, 30, m.village.stores);
+             m.army.Queue(0, 1, 10, m.village.stores);
+             m.army.buildings[4].available = false;
+         },
+         {"train_ui_identify", "train_barbarian", "train_cancel", "train_uint_unavaliable"},
+         {"camp_full", "camp_full_troop", "train_minion", "train_lightning"},
+         {{"training_troop_count", "camp"}}},
+        {"training",
+         [](GameModel& m) {
+             m.training.page = 5;
+             m.army.buildings[4].available = false;
+         },
+         {"train_minion_gray"}, {"train_minion", "train_barbarian"}, {}},
+        {"training", [](GameModel& m) { m.training.page = 7; }, {"train_lightning"}, {"train_poison"}, {}},
+        {"training", [](GameModel& m) { m.training.page = 8; }, {"train_poison"}, {"train_lightning"}, {}},
+        {"chat",
+         [](GameModel& m) {
+             m.chat.requests = {{{"donate_archer"}, false, 5, 0},
+                                {{"donate_giant", "donate_star"}, false, 10, 0},
+                                {{"join_clan_quillfern"}, true, 0, 0}};
+         },
+         {"chat_button_collap", "donate", "join_clan_deny"},
+         {"chat_button", "donate_panel", "start_match"},
+         {}},
+        {"donate", [](GameModel&) {}, {"donate_panel", "donate_provide_archer", "donate_provide_giant"},
+         {"donate_provide_dragon", "donate_provide_pekka"}, {}},
+        {"menu", [](GameModel& m) { m.selection = {Standin::Game::Selection::EKind::eBuilding, 1}; },
+         {"building_info", "upgrade_building", "boost", "boost_same"}, {"reload_traps", "upgrade_wall_gold_8"}, {}},
+        {"menu",
+         [](GameModel& m) {
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 0};
+             m.village.trapsSpent = true;
+         },
+         {"building_info", "upgrade_building", "reload_traps"}, {"boost", "reload_xbow"}, {}},
+        {"menu", [](GameModel& m) { m.selection = {Standin::Game::Selection::EKind::eWall, 0}; },
+         {"building_info", "upgrade_wall_gold_8", "upgrade_wall_elixir_8"}, {"upgrade_building", "upgrade_wall_gold_9"}, {}},
+        {"dialog",
+         [](GameModel& m) {
+             m.selection = {Standin::Game::Selection::EKind::eWall, 20, Standin::Game::Selection::EAsk::eWallGold};
+         },
+         {"upgrade_building_confirm_gold"}, {"upgrade_building_confirm_elixir", "use_gem_confirm"},
+         {{"upgrade_building_gold_elixir_confirm", "upgradeCost"}}},
+        {"dialog",
+         [](GameModel& m) {
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 8, Standin::Game::Selection::EAsk::eUpgrade};
+         },
+         {"upgrade_building_confirm_darkelixir"}, {"upgrade_building_confirm_gold"},
+         {{"upgrade_building_darkelixir_confirm", "upgradeCost"}}},
+        {"dialog",
+         [](GameModel& m) {
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 1, Standin::Game::Selection::EAsk::eBoost};
+         },
+         {"use_gem_confirm"}, {"goto_shop"}, {}},
+        {"dialog",
+         [](GameModel& m) {
+             m.village.gems = 0;
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 1, Standin::Game::Selection::EAsk::eBoost};
+         },
+         {"goto_shop"}, {"use_gem_confirm"}, {}},
+        {"dialog",
+         [](GameModel& m) {
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 0, Standin::Game::Selection::EAsk::eReload};
+         },
+         {"generic_dialog_confirm"}, {"use_gem_confirm"}, {}},
+        {"attackpanel", [](GameModel&) {}, {"find_a_match"}, {"match_next"}, {{"one_match_cost", "searchCost"}}},
+        {"shielddialog", [](GameModel&) {}, {"shield_is_active"}, {"find_a_match"}, {}},
+        {"needrest", [](GameModel&) {}, {"abnormal_needrest"}, {"abnormal_anotherdevice"}, {}},
+        {"disconnected", [](GameModel&) {}, {"abnormal_disconnected"}, {"abnormal_needrest"}, {}},
+        {"notactive", [](GameModel&) {}, {"abnormal_not_active"}, {}, {}},
+        {"connectfailed", [](GameModel&) {}, {"abnormal_connect_failed"}, {}, {}},
+        {"loginfailed", [](GameModel&) {}, {"abnormal_login_failed"}, {}, {}},
+        {"outofsync", [](GameModel&) {}, {"abnormal_synchronize"}, {}, {}},
+        {"rating", [](GameModel&) {}, {"abnormal_score"}, {}, {}},
+        {"anotherdevice", [](GameModel&) {}, {"abnormal_anotherdevice"}, {"abnormal_maintenance"}, {}},
+        {"maintenance", [](GameModel&) {}, {"abnormal_maintenance"}, {}, {}},
+        {"gamestopped", [](GameModel&) {}, {"abnormal_coc_stopped"}, {}, {}},
+        {"attacked", [](GameModel&) {}, {"under_attack"}, {"under_attack_backhome", "start_match"}, {}},
+        {"attackended", [](GameModel&) {}, {"under_attack_backhome", "under_attack_end_woman"}, {"under_attack"}, {}},
+        {"desktop", [](GameModel&) {}, {"COCLogo", "show_bs_desktop", "show_bs_task_list"}, {"start_match"}, {}},
+        {"tasklist_remove", [](GameModel&) {}, {"coc_logo_task", "task_remove_eng"}, {"COCLogo"}, {}},
     };
 }
 

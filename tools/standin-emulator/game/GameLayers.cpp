@@ -19,6 +19,11 @@ const LayerMap& Layers()
         made.emplace("village", MakeVillageLayer());
         made.emplace("base", MakeBaseLayer());
         made.emplace("troopBar", MakeTroopBarLayer());
+        made.emplace("chat", MakeChatLayer());
+        made.emplace("donate", MakeDonateLayer());
+        made.emplace("training", MakeTrainingLayer());
+        made.emplace("menu", MakeMenuLayer());
+        made.emplace("dialog", MakeDialogLayer());
         return made;
     }();
     return layers;

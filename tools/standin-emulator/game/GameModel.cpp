@@ -55,6 +55,7 @@ const std::map<std::string, ValueEntry, std::less<>>& Values()
         {"bonusGold", {[](const GameModel& m) { return m.BonusGold(); }, {}}},
         {"bonusDarkElixir", {[](const GameModel& m) { return m.BonusDarkElixir(); }, {}}},
         {"battleStarted", {[](const GameModel& m) { return m.battle.started ? 1 : 0; }, {}}},
+        {"upgradeCost", {[](const GameModel& m) { return m.UpgradeCost(); }, {}}},
         {"battleEnded", {[](const GameModel& m) { return m.battle.ended ? 1 : 0; }, {}}},
         {"stars", {[](const GameModel& m) { return m.battle.Stars(); }, {}}},
         // The player's stores as the battle shows them: with the loot taken so far.
@@ -75,6 +76,8 @@ const std::map<std::string, Action, std::less<>>& Actions()
 {
     static const std::map<std::string, Action, std::less<>> actions = {
         {"openChat", [](GameModel& m) { m.chat.unseen = false; }},
+        {"openTraining", [](GameModel& m) { m.training = {}; }},
+        {"beAttacked", [](GameModel& m) { m.BeAttacked(); }},
         {"deselect", [](GameModel& m) { m.selection = {}; }},
         {"breakShield", [](GameModel& m) { m.shield = false; }},
         {"search", [](GameModel& m) { m.NextBase(); }},
@@ -111,6 +114,30 @@ void GameModel::NextBase()
     search.picture.release();
     battle = Battle();
     battle.townHallAt = static_cast<int>(dice.Between(30, 70));
+}
+
+std::int64_t GameModel::UpgradeCost() const
+{
+    switch (selection.kind) {
+    case Selection::EKind::eBuilding:
+        return selection.index < village.buildings.size() ? village.buildings[selection.index].upgradeCost : 0;
+    case Selection::EKind::eWall:
+        return selection.index < village.walls.size() ? Village::WallCost(village.walls[selection.index].level) : 0;
+    case Selection::EKind::eNone: break;
+    }
+    return 0;
+}
+
+void GameModel::BeAttacked()
+{
+    // The attacker takes a fifth of what the stores hold, and the village gets a shield.
+    for (const Currency c : {Currency::eGold, Currency::eElixir, Currency::eDarkElixir})
+        village.stores.Add(c, -village.stores[c] / 5);
+    village.trophies = std::max<std::int64_t>(village.trophies - 20, 0);
+    village.trapsSpent = true;
+    village.xbowsEmpty = true;
+    village.infernosEmpty = true;
+    shield = true;
 }
 
 int GameModel::TrophiesOfBattle() const

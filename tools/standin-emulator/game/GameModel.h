@@ -25,11 +25,26 @@
 // taps on them (GameLayers.h).
 namespace Standin::Game {
 
-// What a tap has selected, for the screens that follow it (a building's menu, a dialog).
+// What a tap has selected, for the screens that follow it (a building's menu, a dialog), and what
+// the menu was asked to do with it.
 struct Selection {
     enum class EKind { eNone, eBuilding, eWall };
+    enum class EAsk { eNone, eUpgrade, eWallGold, eWallElixir, eBoost, eBoostSame, eReload };
     EKind kind = EKind::eNone;
     std::size_t index = 0;
+    EAsk ask = EAsk::eNone;
+};
+
+// The training panel: open on a page (0 the army, then one page per training building).
+struct TrainingPanel {
+    std::size_t page = 0;
+    bool reinforceDialog = false;
+};
+
+// The chat's donate window, open for a request (by its place in the chat).
+struct DonateWindow {
+    std::size_t request = 0;
+    bool filled = false; // the request was filled while the window was open
 };
 
 // The search for an opponent: each search and each "next" costs gold and shows another base.
@@ -69,6 +84,10 @@ public:
     std::int64_t BonusGold() const { return battle.Stars() > 0 ? battle.takenGold / 10 : 0; }
     std::int64_t BonusDarkElixir() const { return battle.Stars() > 0 ? battle.takenDarkElixir / 10 : 0; }
     int TrophiesOfBattle() const;
+    // What upgrading the selected building or wall costs.
+    std::int64_t UpgradeCost() const;
+    // A raid on the village while the player is away.
+    void BeAttacked();
 
     Village village = Village::Starting();
     Army army = Army::Starting();
@@ -77,6 +96,8 @@ public:
     Selection selection;
     Search search;
     Battle battle;
+    TrainingPanel training;
+    DonateWindow donateWindow;
     std::uint32_t seed;
     bool shield = false;    // the village's shield, which a search breaks
     bool english = false;   // the game's language
