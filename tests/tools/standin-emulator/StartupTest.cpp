@@ -6,40 +6,9 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
 
 #include "platform/hook/CTaksiShared.h"
+#include "tests/tools/standin-emulator/TestStates.h"
 
 namespace {
-
-// The states of the game are not part of the robot library; these stand in for the two that the
-// start-up passes through, doing only what reaching the village needs.
-
-// Hooks the emulator's window, or has the emulator started when there is none; then waits for the
-// screen to show the village.
-class TestStateUnknown : public IState {
-public:
-    explicit TestStateUnknown(IEmulatorManager& emulator) : m_emulator(emulator) {}
-    EGameState GetStateId() const override { return eUnknown; }
-    void OnEnter(Robot& robot) override
-    {
-        HWND window = robot.FindBSWindow();
-        if (!window) {
-            robot.RequestChangeState(eBSRestarting);
-            return;
-        }
-        std::uint32_t processId = 0;
-        const std::uint32_t threadId = Platform::GetWindowThreadProcessId(window, &processId);
-        if (!sg_Shared.HookCBT_Install(window, threadId, processId, m_emulator.IsRightVersionInstalled()))
-            robot.StopThinking();
-    }
-    void OnLeave(Robot&) override {}
-    void DoState(std::int32_t, Robot& robot) override
-    {
-        if (robot.hooked && robot.JudgeScreenState() == eGameMain)
-            robot.RequestChangeState(eGameMain);
-    }
-
-private:
-    IEmulatorManager& m_emulator;
-};
 
 // Zooms the village out, once a second until it is.
 class TestStateGameMain : public IState {
@@ -60,18 +29,6 @@ public:
 
 private:
     std::int32_t m_sinceCheckMs = 0;
-};
-
-class QuietState : public IState {
-public:
-    explicit QuietState(EGameState id) : m_id(id) {}
-    EGameState GetStateId() const override { return m_id; }
-    void OnEnter(Robot&) override {}
-    void OnLeave(Robot&) override {}
-    void DoState(std::int32_t, Robot&) override {}
-
-private:
-    EGameState m_id;
 };
 
 class StartupTest : public StandinTest {
