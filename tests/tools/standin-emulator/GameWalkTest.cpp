@@ -2,14 +2,9 @@
 // `scenarios/game.json` through the emulator process: from the launcher to the village, a search of
 // three bases, an attack whose drops lower their card's count (and none inside the red line), the
 // end screen, and back in the village with the loot added.
-#include "tests/tools/standin-emulator/StandinTestSupport.h"
-
-#include "assistant/robot/BSManager.h"
-#include "assistant/robot/GameGrid.h"
-#include "assistant/robot/StateBSReady.h"
-#include "assistant/robot/StateBSRestarting.h"
-#include "tests/assistant/robot/RobotSensesSupport.h"
 #include "tests/tools/standin-emulator/TestStates.h"
+
+#include "assistant/robot/GameGrid.h"
 
 #include <cstdlib>
 
@@ -171,21 +166,9 @@ public:
     }
 };
 
-class GameWalkTest : public StandinTest {
+class GameWalkTest : public RobotOnStandinTest {
 protected:
-    ~GameWalkTest() override
-    {
-        robot.reset();
-        std::filesystem::remove_all(std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) /
-                                    "screenshots");
-    }
-
-    Tamsel::ScopedLogCapture log;
-    ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
-    TestApplication app;
-    std::unique_ptr<BSManager> manager;
     Walk walk;
-    std::unique_ptr<Robot> robot;
 };
 
 TEST_F(GameWalkTest, TheRobotPlaysOneCycleOfTheGameFromTheLauncherBackToTheVillageWithTheLootAdded)
@@ -193,35 +176,20 @@ TEST_F(GameWalkTest, TheRobotPlaysOneCycleOfTheGameFromTheLauncherBackToTheVilla
     Install({"--scenario", STANDIN_SCENARIO_DIR "/game.json", "--hook-delay-ms", "500"});
     std::filesystem::create_directories(emulator.InputMapperFolder());
     std::ofstream(emulator.InputMapperFolder() / "com.supercell.clashofclans.cfg") << "[Keys]\r\nDown=ZoomOut\r\n";
-    manager = std::make_unique<BSManager>(SBSManagerSetup{nullptr, {}, QUILLFERN_SOURCE_FOLDER});
-
-    SRobotSetup setup;
-    setup.hookName = UniqueHookName("GameWalkTest").c_str();
-    setup.emulator = manager.get();
-    setup.randomSeed = 1;
-    setup.startThread = false;
-    setup.createState = [this](EGameState id) -> IState* {
+    CreateRobot("GameWalkTest", [this](EGameState id) -> IState* {
         switch (id) {
-        case eBSRestarting: return new StateBSRestarting;
-        case eBSReady: return new StateBSReady;
-        case eUnknown: return new TestStateUnknown(*manager);
         case eGameMain: return new WalkVillage(walk);
         case eGameMatching: return new WalkSearch(walk);
         case eGameCombat: return new WalkAttack(walk);
         case eGameReturnToBase: return new WalkReturn;
-        default: return new QuietState(id);
+        default: return nullptr;
         }
-    };
-    robot = std::make_unique<Robot>(std::move(setup));
-    ASSERT_TRUE(robot->Create());
-    sg_Shared.SetInjector(nullptr);
+    });
     ASSERT_TRUE(robot->digitsCommon.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_common.yml"));
 
     robot->StartThinking();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!walk.done && std::chrono::steady_clock::now() < giveUp)
-        robot->RunPass();
-    ASSERT_TRUE(walk.done) << "bases " << walk.basesSeen << ", screen " << SendCommand("screen");
+    ASSERT_TRUE(RunUntil([this] { return walk.done; }, std::chrono::minutes(5)))
+        << "bases " << walk.basesSeen << ", screen " << SendCommand("screen") << "\n" << LogicLog();
 
     EXPECT_EQ(walk.basesSeen, 3);
     EXPECT_EQ(walk.searchCost, 750);

@@ -1,11 +1,3 @@
-#include "tests/tools/standin-emulator/StandinTestSupport.h"
-
-#include "assistant/robot/BSManager.h"
-#include "assistant/robot/StateBSReady.h"
-#include "assistant/robot/StateBSRestarting.h"
-#include "tests/assistant/robot/RobotSensesSupport.h"
-
-#include "platform/hook/CTaksiShared.h"
 #include "tests/tools/standin-emulator/TestStates.h"
 
 namespace {
@@ -31,63 +23,22 @@ private:
     std::int32_t m_sinceCheckMs = 0;
 };
 
-class StartupTest : public StandinTest {
+class StartupTest : public RobotOnStandinTest {
 protected:
-    ~StartupTest() override
-    {
-        robot.reset();
-        std::filesystem::remove_all(std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) /
-                                    "screenshots");
-    }
-
-    std::string LogicLog() const
-    {
-        std::string text;
-        for (const auto& line : log.Lines()) {
-            if (line.logName == "Logic")
-                text += line.message + "\n";
-        }
-        return text;
-    }
-
-    Tamsel::ScopedLogCapture log;
-    ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
-    TestApplication app;
-    std::unique_ptr<BSManager> manager;
     TestStateGameMain* gameMain = nullptr;
-    std::unique_ptr<Robot> robot;
 };
 
 TEST_F(StartupTest, TheRobotBringsTheGameUpThroughTheEmulatorsToolsAndZoomsTheVillageOut)
 {
     Install({"--hook-delay-ms", "2000"});
-    manager = std::make_unique<BSManager>(SBSManagerSetup{nullptr, {}, QUILLFERN_SOURCE_FOLDER});
+    CreateRobot("StartupTest", [this](EGameState id) -> IState* {
+        return id == eGameMain ? gameMain = new TestStateGameMain : nullptr;
+    });
     ASSERT_TRUE(manager->IsRightVersionInstalled());
-
-    SRobotSetup setup;
-    setup.hookName = UniqueHookName("StartupTest").c_str();
-    setup.emulator = manager.get();
-    setup.randomSeed = 1;
-    setup.startThread = false;
-    setup.createState = [this](EGameState id) -> IState* {
-        switch (id) {
-        case eBSRestarting: return new StateBSRestarting;
-        case eBSReady: return new StateBSReady;
-        case eUnknown: return new TestStateUnknown(*manager);
-        case eGameMain: return gameMain = new TestStateGameMain;
-        default: return new QuietState(id);
-        }
-    };
-    robot = std::make_unique<Robot>(std::move(setup));
-    ASSERT_TRUE(robot->Create());
-    sg_Shared.SetInjector(nullptr);
 
     // The player starts the robot with no emulator running.
     robot->StartThinking();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (!gameMain->zoomedOut && std::chrono::steady_clock::now() < giveUp)
-        robot->RunPass();
-    ASSERT_TRUE(gameMain->zoomedOut) << LogicLog();
+    ASSERT_TRUE(RunUntil([this] { return gameMain->zoomedOut.load(); }, std::chrono::minutes(4))) << LogicLog();
 
     EXPECT_EQ(robot->currentState, eGameMain);
     EXPECT_EQ(SendCommand("screen"), "village");
