@@ -1,7 +1,10 @@
 // The stand-in game's rules, as tables.
 #include "tools/standin-emulator/game/GameModel.h"
+#include "tests/tools/standin-emulator/GameTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
 
 namespace {
 
@@ -324,6 +327,54 @@ TEST(GameModelTest, ASurrenderBeforeAStarLosesTrophiesAndKeepsWhatWasTaken)
     EXPECT_EQ(model.battle.Stars(), 0);
     EXPECT_EQ(model.TrophiesOfBattle(), -base.trophiesLose);
     EXPECT_EQ(model.Text("wonTrophies"), std::to_string(base.trophiesLose));
+}
+
+} // namespace
+
+namespace {
+
+// The frames of a game played by the same taps at the same times.
+std::vector<cv::Mat> Played(std::uint32_t seed)
+{
+    auto player = GamePlayer(seed);
+    std::vector<cv::Mat> frames;
+    std::int64_t now = 1000;
+    const auto tap = [&](cv::Point at) {
+        player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(at.x, at.y)}, now);
+        now += 80;
+        player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(at.x, at.y)}, now);
+    };
+    const auto wait = [&](std::int64_t ms) {
+        for (const std::int64_t until = now + ms; now < until; now += 100)
+            player->OnTime(now);
+        frames.push_back(player->Frame().clone());
+    };
+    player->Show("village", now);
+    wait(60000);
+    tap({72, 532}); // start_match
+    wait(500);
+    tap({180, 412}); // find_a_match
+    wait(2000);
+    tap({724, 498}); // match_next
+    wait(2000);
+    tap({30, 574});  // the first card
+    tap({217, 150}); // a drop on the grass
+    wait(5000);
+    return frames;
+}
+
+TEST(GameModelTest, TheSameSeedAndTheSameInputsGiveTheSameFramesByteForByte)
+{
+    const std::vector<cv::Mat> first = Played(11);
+    const std::vector<cv::Mat> again = Played(11);
+    const std::vector<cv::Mat> other = Played(12);
+    ASSERT_EQ(first.size(), again.size());
+    bool differs = false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(cv::norm(first[i], again[i], cv::NORM_INF), 0.0) << "frame " << i;
+        differs = differs || cv::norm(first[i], other[i], cv::NORM_INF) > 0;
+    }
+    EXPECT_TRUE(differs) << "another seed shows other bases";
 }
 
 } // namespace
