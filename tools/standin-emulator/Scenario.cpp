@@ -276,7 +276,17 @@ cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& mode
         if (numbered.contains(number.area) || (number.when && !number.when->Holds(model)))
             continue;
         numbered.insert(number.area);
-        screen.Number(number.area, number.fromGame ? model.Text(number.text).value_or("") : number.text);
+        if (!number.fromGame) {
+            screen.Number(number.area, number.text);
+            continue;
+        }
+        // A value of the game too wide for its area shows as an empty area, as a reader would see
+        // a number it cannot make out; the frame is still handed over.
+        try {
+            screen.Number(number.area, model.Text(number.text).value_or(""));
+        } catch (const std::invalid_argument&) {
+            screen.Number(number.area, "");
+        }
     }
     return screen.Bgra();
 }
