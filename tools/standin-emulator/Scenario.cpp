@@ -323,19 +323,22 @@ std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& er
             if (!scenario.screens.contains(screen))
                 throw ParseError("events." + event + ": no screen \"" + screen + "\"");
         }
-        // Each screen is composed once for the game as it starts, so that a template or number
-        // area that does not exist, or a number that does not fit, is found now.
-        const Game::GameModel model(1);
         for (const auto& [name, desc] : scenario.screens) {
             for (const Transition& t : desc.on) {
                 if (!scenario.screens.contains(t.to))
                     throw ParseError("screens." + name + ": no screen \"" + t.to + "\" to go to");
             }
             CheckEvents(name, desc);
-            try {
-                ComposeScreen(desc, model);
-            } catch (const std::invalid_argument& fault) {
-                throw ParseError("screens." + name + ": " + fault.what());
+            // The numbers written as they stand must fit their areas; the game's values are
+            // checked as they are drawn.
+            for (const NumberDrawing& number : desc.numbers) {
+                if (number.fromGame)
+                    continue;
+                try {
+                    Datagen::NumberImage(*Datagen::FindNumberArea(number.area), number.text);
+                } catch (const std::invalid_argument& fault) {
+                    throw ParseError("screens." + name + ": " + fault.what());
+                }
             }
         }
         return scenario;
