@@ -208,7 +208,9 @@ TEST(GameModelTest, ABasesLootComesFromItsStoragesAndOnAnInactiveBaseFromItsFull
                 lowGold += base.inactive ? 20000 : 1000;
                 highGold += base.inactive ? 45000 : 6000;
             }
-            EXPECT_EQ(b.filled, b.type == 39 && base.inactive || (b.type == 44 && b.filled)) << b.key;
+            // The pink shows under an untouched collector drawn as a collector (not as a full one).
+            if (b.type == 39)
+                EXPECT_EQ(b.filled, base.inactive && b.key.starts_with("mine_elixir_")) << b.key;
         }
         EXPECT_GE(base.gold, lowGold);
         EXPECT_LE(base.gold, highGold);

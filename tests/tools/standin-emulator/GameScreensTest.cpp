@@ -49,6 +49,12 @@ protected:
         robot->scene = std::make_shared<GameScene>(bgr);
     }
 
+    cv::Point FirstCentre(const std::string& key)
+    {
+        SRectList hits;
+        return robot->_IsSubSceneMatched(key.c_str(), hits) ? hits.front().Center() : cv::Point(-1, -1);
+    }
+
     bool Matched(const std::string& key)
     {
         SRectList hits;
@@ -139,9 +145,10 @@ std::vector<ScreenCase> Cases()
         {"training", [](GameModel& m) { m.training.page = 8; }, {"train_poison"}, {"train_lightning"}, {}},
         {"chat",
          [](GameModel& m) {
-             m.chat.requests = {{{"donate_archer"}, false, 5, 0},
-                                {{"donate_giant", "donate_star"}, false, 10, 0},
-                                {{"join_clan_quillfern"}, true, 0, 0}};
+             m.chat.requests = {{{"donate_archer"}, false, false, 5, 0},
+                                {{"donate_giant", "donate_star"}, false, false, 10, 0},
+                                {{"donate_hog"}, false, true, 5, 0},
+                                {{"join_clan_quillfern"}, true, false, 0, 0}};
          },
          {"chat_button_collap", "donate", "join_clan_deny"},
          {"chat_button", "donate_panel", "start_match"},
@@ -336,6 +343,71 @@ TEST_F(GameScreensTest, ABattleShowsItsCardsWithTheirCountsTheButtonsOfItsStarsA
     EXPECT_EQ(robot->Recognition("bonus_gold", true).c_str(), std::string("12345"));
     EXPECT_EQ(robot->Recognition(model.search.base->hasDarkElixir ? "loot_cups" : "loot_darkelixir", true).c_str(),
               std::to_string(model.search.base->trophiesWin));
+}
+
+// The donate states read a request's text in the rectangle above its Donate button, and a join
+// request's above its deny button, whose accept button lies 100 pixels to the right.
+TEST_F(GameScreensTest, RequestTextsLieWhereTheDonateStatesReadThemAndTheDonateWindowWhereTheyClick)
+{
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        UseLanguage(english);
+        GameModel& model = player->Model();
+        model.chat.requests = {{{"donate_archer"}, false, false, 5, 0},
+                               {{"donate_giant", "donate_star"}, false, false, 10, 0},
+                               {{"donate_hog"}, false, true, 5, 0},
+                               {{"join_clan_quillfern"}, true, false, 0, 0}};
+        model.Changed();
+        ShowGame("chat");
+        SRectList donates;
+        ASSERT_TRUE(robot->_IsSubSceneMatched("donate", donates));
+        ASSERT_EQ(donates.size(), 3u);
+        const std::string lang = english ? "eng_" : "cn_";
+        const std::vector<std::vector<std::string>> texts = {
+            {lang + "donate_archer"}, {lang + "donate_giant", lang + "donate_star"},
+            {english ? "eng_donate_hog" : "cht_donate_hog"}};
+        for (std::size_t i = 0; i < donates.size(); ++i) {
+            const SRect& hit = donates[i];
+            const SRect text(hit.left - 75, hit.top - 55, hit.right + 85, hit.top - 10);
+            for (const std::string& key : texts[i]) {
+                SRectList hits;
+                EXPECT_TRUE(robot->_IsSubSceneMatchedInRect(key.c_str(), text, hits)) << key;
+            }
+            SRectList wrong;
+            EXPECT_FALSE(robot->_IsSubSceneMatchedInRect((lang + "donate_wizard").c_str(), text, wrong));
+        }
+        SRectList deny;
+        ASSERT_TRUE(robot->_IsSubSceneMatched("join_clan_deny", deny));
+        const SRect joinText(deny.front().left - 30, deny.front().top - 60, deny.front().right + 100,
+                             deny.front().bottom - 45);
+        SRectList hits;
+        EXPECT_TRUE(robot->_IsSubSceneMatchedInRect((lang + "join_clan_quillfern").c_str(), joinText, hits));
+
+        // The open click, 30 left of the Donate button's centre, opens the window of that request.
+        const cv::Point open = donates[1].Center() - cv::Point(30, 0);
+        player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(open.x, open.y)}, now);
+        player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(open.x, open.y)}, now);
+        EXPECT_EQ(player->CurrentScreen(), "donate");
+        EXPECT_EQ(model.donateWindow.request, 1u);
+        // A giant (5) twice fills the request of 10, which then leaves the chat.
+        SRectList giant;
+        ShowGame("donate");
+        ASSERT_TRUE(robot->_IsSubSceneMatched("donate_provide_giant", giant));
+        const cv::Point centre = FirstCentre("donate_panel");
+        EXPECT_EQ(giant.front().Center(), centre + cv::Point(150, 50));
+        for (int i = 0; i < 7; ++i) {
+            const cv::Point at = giant.front().Center();
+            player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(at.x, at.y)}, now);
+            player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(at.x, at.y)}, now);
+        }
+        EXPECT_EQ(model.army.troops["giant"], 6) << "two given, the other clicks found the request filled";
+        EXPECT_EQ(model.chat.requests.size(), 3u);
+        const cv::Point close(60, donates[1].Center().y);
+        player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(close.x, close.y)}, now);
+        player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(close.x, close.y)}, now);
+        EXPECT_EQ(player->CurrentScreen(), "chat");
+        player = GamePlayer();
+    }
 }
 
 TEST_F(GameScreensTest, EveryKeyAndNumberTheStatesUseIsRecognisedWhereTheGameShowsItInBothLanguages)

@@ -133,7 +133,12 @@ Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTr
         const int level = static_cast<int>(dice.Between(8, 12));
         kinds.push_back({"mine_gold_" + std::to_string(level), 38, level});
         const int elixirLevel = static_cast<int>(dice.Between(8, 12));
-        kinds.push_back({"mine_elixir_" + std::to_string(elixirLevel), 39, elixirLevel});
+        // An untouched collector shows its pink, or (now and then) the look of a full one.
+        const char* full[] = {"mine_e_11", "mine_e_12", "mine_e_12_2"};
+        if (base.inactive && dice.OneIn(4))
+            kinds.push_back({full[dice.Between(0, 2)], 39, elixirLevel < 11 ? 11 : elixirLevel});
+        else
+            kinds.push_back({"mine_elixir_" + std::to_string(elixirLevel), 39, elixirLevel});
     }
     if (th >= 8) {
         for (int i = 0, n = static_cast<int>(dice.Between(1, 2)); i < n; ++i)
@@ -174,7 +179,8 @@ Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTr
     for (const Kind& kind : kinds) {
         while (next < slots.size()) {
             const cv::Point slot = slots[next++];
-            const bool filled = (kind.type == 39 && base.inactive) || (kind.type == 44 && !dice.OneIn(3));
+            const bool filled = (kind.type == 39 && base.inactive && kind.key.starts_with("mine_elixir_")) ||
+                                (kind.type == 44 && !dice.OneIn(3));
             if (Put(layout, base.buildings, kind.key, slot, kind.type, kind.level, filled))
                 break;
         }
@@ -197,6 +203,14 @@ Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTr
         if (static_cast<int>(base.walls.size()) >= wanted)
             break;
         Put(layout, base.walls, wallKey, cell, 41, wallLevel);
+    }
+
+    // The mark of a base nobody has looked after, on some inactive ones.
+    if (base.inactive && dice.OneIn(3)) {
+        for (std::size_t i = next; i < slots.size(); ++i) {
+            if (Put(layout, base.decorations, "combat_dead_fish", slots[i], 0, 0))
+                break;
+        }
     }
 
     // Decorations on the grass between the edge and the red line; a tomb now and then.

@@ -18,7 +18,7 @@ const std::vector<std::vector<std::string>> kRequests = {
 Chat Chat::Starting()
 {
     Chat chat;
-    chat.requests.push_back({{"donate_archer"}, false, 5, 0});
+    chat.requests.push_back({{"donate_archer"}, false, false, 5, 0});
     chat.unseen = true;
     return chat;
 }
@@ -35,6 +35,7 @@ void Chat::Advance(std::int64_t fromMs, std::int64_t toMs, GameRandom& dice)
         request.topics = topics;
         request.join = topics.front() == "join_clan_quillfern";
         request.capacity = static_cast<int>(dice.Between(1, 3)) * 5;
+        request.traditional = dice.OneIn(3);
         requests.push_back(request);
         unseen = true;
     }

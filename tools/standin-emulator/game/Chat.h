@@ -15,6 +15,7 @@ struct ChatRequest {
     // ("donate_archer", "donate_star", "join_clan_quillfern" ...); one or two.
     std::vector<std::string> topics;
     bool join = false;
+    bool traditional = false; // written in traditional characters, where the Chinese game has those
     int capacity = 5; // housing it takes
     int filled = 0;
 };

@@ -29,9 +29,13 @@ cv::Rect Shifted(const cv::Rect& rect, int top)
     return {rect.x, top, rect.width, rect.height};
 }
 
-std::string TextKey(const GameModel& model, const std::string& topic)
+std::string TextKey(const GameModel& model, const ChatRequest& request, const std::string& topic)
 {
-    return (model.english ? "eng_" : "cn_") + topic;
+    if (model.english)
+        return "eng_" + topic;
+    if (request.traditional && Datagen::FindSubScene("cht_" + topic))
+        return "cht_" + topic;
+    return "cn_" + topic;
 }
 
 class ChatLayer final : public GameLayer {
@@ -46,12 +50,12 @@ public:
             const int top = TopOf(i);
             if (request.join) {
                 cv::rectangle(canvas, Shifted(kAcceptButton, top), cv::Scalar(60, 170, 60), cv::FILLED);
-                screen.DrawAt(TextKey(model, request.topics.front()), {100, top - 52});
+                screen.DrawAt(TextKey(model, request, request.topics.front()), {100, top - 52});
                 screen.DrawAt("join_clan_deny", {kDenyButton.x, top});
                 continue;
             }
             for (std::size_t t = 0; t < request.topics.size(); ++t)
-                screen.DrawAt(TextKey(model, request.topics[t]), {130, top - 50 + 20 * static_cast<int>(t)});
+                screen.DrawAt(TextKey(model, request, request.topics[t]), {130, top - 50 + 20 * static_cast<int>(t)});
             screen.DrawAt("donate", {kDonateButton.x, top});
         }
     }
