@@ -124,8 +124,9 @@ TEST(SceneCatalogTest, TheDonateIconsLieAtTheDonateOffsetsFromTheWindowsCentreAn
 TEST(SceneCatalogTest, WallsCanBeFoundMoreThanAHundredTimesAndTheCastleCardTwice)
 {
     for (const SubSceneDescription& desc : SubScenes()) {
-        if (desc.key.starts_with("wall_"))
+        if (desc.key.starts_with("wall_")) {
             EXPECT_GT(desc.count, 100) << desc.key;
+        }
     }
     EXPECT_EQ(FindSubScene("combat_icon_castle")->count, 2);
 }

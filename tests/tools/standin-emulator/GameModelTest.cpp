@@ -209,8 +209,9 @@ TEST(GameModelTest, ABasesLootComesFromItsStoragesAndOnAnInactiveBaseFromItsFull
                 highGold += base.inactive ? 45000 : 6000;
             }
             // The pink shows under an untouched collector drawn as a collector (not as a full one).
-            if (b.type == 39)
+            if (b.type == 39) {
                 EXPECT_EQ(b.filled, base.inactive && b.key.starts_with("mine_elixir_")) << b.key;
+            }
         }
         EXPECT_GE(base.gold, lowGold);
         EXPECT_LE(base.gold, highGold);

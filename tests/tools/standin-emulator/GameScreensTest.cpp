@@ -256,10 +256,12 @@ TEST_F(GameScreensTest, TheSearchShowsEveryPieceOfTheGeneratedBaseWhereTheSearch
         }
         sawWalls = sawWalls || shown.walls.size() > 100;
         for (const Standin::Game::Placed& b : shown.buildings) {
-            if (b.type == 39)
+            if (b.type == 39) {
                 EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y - 2, 12, pink) >= 5, b.filled) << b.key;
-            if (b.type == 44)
+            }
+            if (b.type == 44) {
                 EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y, 15, dark) >= 11, b.filled) << b.key;
+            }
         }
         for (const char* key : {"combat_abort", "match_next"})
             EXPECT_TRUE(Matched(key)) << key;
