@@ -301,8 +301,9 @@ TEST_F(GameScreensTest, ABattleShowsItsCardsWithTheirCountsTheButtonsOfItsStarsA
         for (const auto& [name, count] : Standin::Game::TroopBar(model.army, model.battle)) {
             SRectList hits;
             ASSERT_TRUE(robot->_IsSubSceneMatched(("combat_icon_" + name).c_str(), hits)) << name;
-            if (count >= 0)
+            if (count >= 0) {
                 EXPECT_EQ(CardCount(*robot, hits.front()), count) << name;
+            }
         }
     };
     expectCounts();
