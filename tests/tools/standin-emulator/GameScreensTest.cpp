@@ -338,6 +338,32 @@ TEST_F(GameScreensTest, ABattleShowsItsCardsWithTheirCountsTheButtonsOfItsStarsA
     EXPECT_EQ(robot->Recognition("my_gold_combat", true).c_str(),
               std::to_string(model.village.stores[Standin::Game::Currency::eGold] + 123456));
 
+    // The king on the field: his card turns to his ability's and his health bar shrinks as he fights.
+    model.battle.selected = "bk";
+    ASSERT_TRUE(model.battle.Drop({400, 6}, *model.search.base, model.army, model.Now()));
+    const auto greenUnderKing = [&] {
+        SRectList king;
+        EXPECT_TRUE(robot->_IsSubSceneMatched("combat_icon_bk_large", king));
+        int green = 0;
+        for (int x = king.front().left; x < king.front().right; ++x) {
+            int r = 0;
+            int g = 0;
+            int b = 0;
+            robot->GetPixelRGB({x, 527}, r, g, b);
+            green += r < 80 && g > 190 && b < 6 ? 1 : 0;
+        }
+        return green;
+    };
+    model.Changed();
+    ShowGame("battle");
+    EXPECT_FALSE(Matched("combat_icon_bk"));
+    EXPECT_EQ(greenUnderKing(), 40);
+    model.Advance(model.Now() + 50 * Standin::Game::Battle::kHeroMsPerPercent);
+    ShowGame("battle");
+    EXPECT_EQ(greenUnderKing(), 20);
+
+    model.battle.takenGold = 123456;
+    model.Changed();
     ShowGame("result");
     EXPECT_TRUE(Matched("combat_end"));
     EXPECT_TRUE(Matched("combat_result_success"));

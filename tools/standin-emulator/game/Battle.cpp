@@ -30,6 +30,15 @@ int Battle::Stars() const
     return (destruction >= 50 ? 1 : 0) + (townHallDown ? 1 : 0);
 }
 
+int Battle::HeroHealth(const std::string& hero, std::int64_t nowMs) const
+{
+    for (const Dropped& troop : dropped) {
+        if (troop.kind == hero)
+            return static_cast<int>(std::clamp<std::int64_t>(100 - (nowMs - troop.atMs) / kHeroMsPerPercent, 0, 100));
+    }
+    return 100;
+}
+
 std::optional<cv::Point> Battle::Position(const Dropped& troop, const Base& base, std::int64_t nowMs) const
 {
     const std::int64_t age = nowMs - troop.atMs;

@@ -39,6 +39,9 @@ public:
     bool castleDropped = false;
 
     int Stars() const;
+    // A hero's health in percent: full until it is dropped, then falling while it fights.
+    int HeroHealth(const std::string& hero, std::int64_t nowMs) const;
+    static constexpr std::int64_t kHeroMsPerPercent = 400;
     // Where a dropped troop stands now: it walks from its drop towards the town hall while it lives.
     std::optional<cv::Point> Position(const Dropped& troop, const Base& base, std::int64_t nowMs) const;
 

@@ -1,11 +1,16 @@
 // The troop bar along the bottom of a battle: one card per kind the army brought, troops and spells
-// with their count "x12" above the card. A tap on a card selects its kind for the next drops.
+// with their count "x12" above the card, a hero on the field with its health bar in row 527 (green
+// over 40 pixels when full). A tap on a card selects its kind for the next drops.
 #include "tools/standin-emulator/game/LayerRegistry.h"
 
 #include "tools/datagen/SceneCatalog.h"
 
 namespace Standin::Game {
 namespace {
+
+constexpr int kHealthRow = 527;
+constexpr int kFullHealthPixels = 40;
+const cv::Scalar kHealthGreen(0, 220, 40);
 
 cv::Rect CardRect(std::size_t index)
 {
@@ -24,6 +29,11 @@ public:
             if (count >= 0)
                 screen.NumberIn("combat_icon_troop_count", {card.x, Datagen::kCountTop, card.width, Datagen::kCountHeight},
                                 "x" + std::to_string(count));
+            if (name == "bk_large" || name == "aq_large") {
+                const int green = kFullHealthPixels * model.battle.HeroHealth(name.substr(0, 2), model.Now()) / 100;
+                if (green > 0)
+                    screen.Canvas()(cv::Rect(card.x, kHealthRow - 1, green, 3)).setTo(kHealthGreen);
+            }
         }
     }
 
