@@ -1,6 +1,20 @@
 #include "tools/standin-emulator/JsonReading.h"
 
+#include <json/reader.h>
+
 namespace Standin::Checked {
+
+bool ParseJson(std::istream& text, Json::Value& root, std::string& error)
+{
+    Json::CharReaderBuilder builder;
+    builder["stackLimit"] = 64;
+    try {
+        return Json::parseFromStream(builder, text, &root, &error);
+    } catch (const Json::Exception& fault) {
+        error = std::string("nesting too deep: ") + fault.what();
+        return false;
+    }
+}
 
 void RequireObject(const Json::Value& value, const std::string& where)
 {

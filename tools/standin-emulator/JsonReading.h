@@ -2,6 +2,8 @@
 
 #include <json/value.h>
 
+#include <istream>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,11 @@
 // first: JsonCpp throws on a member of a value that is not an object, or an int read from a text,
 // and the files come from whoever wrote them. A fault is a JsonFault naming where it was found.
 namespace Standin::Checked {
+
+// Reads JSON text; false with the reason in `error`. Values nested deeper than the files ever are
+// are refused: JsonCpp reads nesting by recursion, and a file of a few thousand brackets would
+// otherwise end the program.
+bool ParseJson(std::istream& text, Json::Value& root, std::string& error);
 
 struct JsonFault : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -294,9 +294,8 @@ cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& mode
 std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& error)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
     std::istringstream stream(json);
-    if (!Json::parseFromStream(builder, stream, &root, &error))
+    if (!Checked::ParseJson(stream, root, error))
         return std::nullopt;
     try {
         if (!root.isObject())

@@ -80,8 +80,7 @@ bool Home::LoadConfig(Config& config, std::string& error) const
 {
     std::ifstream file(ConfigFile(), std::ios::binary);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    if (!file || !Json::parseFromStream(builder, file, &root, &error) || !root.isObject()) {
+    if (!file || !Checked::ParseJson(file, root, error) || !root.isObject()) {
         error = "can not read " + ConfigFile().string() + (error.empty() ? "" : ": " + error);
         return false;
     }

@@ -197,6 +197,7 @@ TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
         {screen(R"({"backdrop": ["desktop"]})"), "backdrop must be a text"},
         {R"({"package": "p", "desktop": "d", "game": "d", "screens": []})", "screens must be an object"},
         {"[1, 2]", "the scenario must be an object"},
+        {std::string(5000, '[') + std::string(5000, ']'), "nesting too deep"},
         // What the game behind the screens offers: its layers, values, actions and events.
         {screen(R"({"backdrop": "village", "layers": ["moon"]})"), "no layer \"moon\""},
         {screen(R"({"backdrop": "village", "numbers": {"my_gold": "$cheese"}})"), "no value \"cheese\""},
