@@ -18,7 +18,10 @@ int BandPadding(const GlyphStyle& style)
 
 } // namespace
 
-cv::Mat RenderGlyph(char character, const GlyphStyle& style)
+namespace {
+
+// The character as the font draws it, in the band of the style's line height, cut to its ink.
+cv::Mat FontGlyph(char character, const GlyphStyle& style)
 {
     const std::string text(1, character);
     int baseline = 0;
@@ -34,6 +37,51 @@ cv::Mat RenderGlyph(char character, const GlyphStyle& style)
         return {};
     const cv::Rect inked = cv::boundingRect(ink);
     return canvas(cv::Rect(inked.x, 0, inked.width, canvas.rows)).clone();
+}
+
+cv::Rect InkOf(const cv::Mat& glyph)
+{
+    std::vector<cv::Point> ink;
+    cv::findNonZero(glyph, ink);
+    return cv::boundingRect(ink);
+}
+
+// The game's slash stands on the digits' baseline and is as tall as they are (the font's reaches
+// below and above them, which would make "160 / 200" too tall for the bold reader's area).
+cv::Mat DigitHighSlash(const GlyphStyle& style)
+{
+    const cv::Mat digit = FontGlyph('0', style);
+    const cv::Mat slash = FontGlyph('/', style);
+    const cv::Rect digitInk = InkOf(digit);
+    const cv::Rect slashInk = InkOf(slash);
+    const double factor = static_cast<double>(digitInk.height) / slashInk.height;
+    cv::Mat scaled;
+    cv::resize(slash(slashInk), scaled, cv::Size(std::max(1, static_cast<int>(slashInk.width * factor + 0.5)),
+                                                 digitInk.height), 0, 0, cv::INTER_AREA);
+    cv::Mat glyph(digit.rows, scaled.cols, CV_8UC1, cv::Scalar(0));
+    scaled.copyTo(glyph(cv::Rect(0, digitInk.y, scaled.cols, scaled.rows)));
+    return glyph;
+}
+
+// The "x" before a troop count is narrower than it is tall, so that the reader takes it for one
+// glyph as it does in the game (the states drop the first character read).
+cv::Mat NarrowTimes(const GlyphStyle& style)
+{
+    const cv::Mat times = FontGlyph('x', style);
+    cv::Mat narrow;
+    cv::resize(times, narrow, cv::Size(std::max(1, times.cols * 3 / 5), times.rows), 0, 0, cv::INTER_AREA);
+    return narrow;
+}
+
+} // namespace
+
+cv::Mat RenderGlyph(char character, const GlyphStyle& style)
+{
+    if (character == '/')
+        return DigitHighSlash(style);
+    if (character == 'x')
+        return NarrowTimes(style);
+    return FontGlyph(character, style);
 }
 
 cv::Mat RenderText(std::string_view text, const GlyphStyle& style, int spacing, int blankWidth, int margin)

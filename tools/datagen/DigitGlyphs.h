@@ -15,7 +15,8 @@ struct GlyphStyle {
 };
 
 // One character, white (255, anti-aliased edges) on black: a band of the style's full line height,
-// cut left and right to the ink. Empty for a character without ink.
+// cut left and right to the ink. Empty for a character without ink. The slash is drawn as tall as
+// the digits and the "x" of a troop count narrower than tall, as the game draws them.
 cv::Mat RenderGlyph(char character, const GlyphStyle& style);
 
 // A number area as the game shows it: glyphs on one baseline, `spacing` black columns between

@@ -1,5 +1,5 @@
 // Training samples of the two digit readers: "digitalRecog/digital_common.yml" (village numbers,
-// builders "1/5") and "digitalRecog/digital_force.yml" (the bolder troop counts).
+// builders "1/5") and "digitalRecog/digital_force.yml" (the bolder camp count "160 / 200").
 #include "tools/datagen/DigitGlyphs.h"
 #include "tools/datagen/Generator.h"
 
@@ -87,7 +87,7 @@ void GenerateDigitSamples(const std::filesystem::path& dataRoot)
     std::filesystem::create_directories(folder);
     WriteSampleFile(folder, {"digital_common.yml", "0123456789/",
                              Styles({cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_DUPLEX}, {0.5, 0.7, 1.0, 1.4}, {1, 2})});
-    WriteSampleFile(folder, {"digital_force.yml", "0123456789",
+    WriteSampleFile(folder, {"digital_force.yml", "0123456789/",
                              Styles({cv::FONT_HERSHEY_DUPLEX, cv::FONT_HERSHEY_TRIPLEX}, {0.7, 1.0, 1.4}, {2, 3})});
 }
 

@@ -144,6 +144,10 @@ cv::Mat TemplateImage(const SubSceneDescription& desc, const Variant& variant)
         cv::rectangle(image, cv::Rect(0, kCastleBandTop, image.cols, kCastleBandRows), kCastleBand, cv::FILLED);
         break;
     }
+    if (desc.spine) {
+        const int middle = image.cols / 2;
+        image.colRange(middle - 1, middle + 2).setTo(*desc.spine);
+    }
     if (desc.xmas && variant.christmas)
         Snow(image, dice);
     return image;

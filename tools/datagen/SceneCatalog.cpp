@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 namespace Datagen {
@@ -12,6 +13,9 @@ namespace {
 const cv::Rect kFrame(0, 0, kFrameWidth, kFrameHeight);
 const cv::Rect kView(0, 0, kFrameWidth, kViewHeight);
 constexpr int kMargin = 8;
+// The donate window's title; the troop icons are placed from its centre.
+const cv::Rect kDonatePanel(200, 96, 240, 32);
+constexpr int kProvideIcon = 48;
 
 cv::Rect Around(const cv::Rect& place, int margin)
 {
@@ -133,15 +137,17 @@ void AddAttack(std::vector<SubSceneDescription>& s)
         At("find_a_match", "attackpanel", Art::eButton, {100, 380, 160, 64}),
         At("match_next", "matching", Art::eButton, {664, 470, 120, 56}),
         At("available_loot_de", "matching", Art::eIcon, {16, 134, 20, 20}, 6),
-        At("combat_abort", "combat", Art::eButton, {24, 520, 96, 40}),
-        At("combat_give_up", "combat", Art::eButton, {24, 520, 96, 40}),
+        // Above the troop bar's counts, which start at row 529.
+        At("combat_abort", "combat", Art::eButton, {24, 470, 96, 40}),
+        At("combat_give_up", "combat", Art::eButton, {24, 470, 96, 40}),
         At("combat_one_star", "combat", Art::eLabel, {680, 470, 80, 28}),
         At("combat_end", "result", Art::eButton, {330, 520, 140, 48}),
         Localised(At("combat_result_success", "result", Art::eDialog, {300, 40, 200, 48})),
         At("combat_result_darkelixir", "result", Art::eIcon, {280, 242, 28, 28}, 8),
     });
 
-    // The troop bar: cards in the bottom rows, their counts in rows 529 to 548 above them.
+    // The troop bar: cards in the bottom rows, their counts in rows 529 to 548 above them. A card is
+    // as wide as the count "x200" drawn above it.
     const cv::Rect bar(0, 548, kFrameWidth, 52);
     const char* cards[] = {"barbarian", "archer",   "giant",     "goblin", "wallbreaker", "balloon", "wizard",
                            "healer",    "dragon",   "PEKKA",     "minion", "minion_big",  "hogrider", "valkyrie",
@@ -150,16 +156,22 @@ void AddAttack(std::vector<SubSceneDescription>& s)
     int index = 0;
     for (const char* card : cards) {
         const std::string name(card);
-        const cv::Rect place(8 + 48 * (index++ % 16), 552, 40, 44);
-        s.push_back(In("combat_icon_" + name, "combat", name == "castle" ? Art::eCastleCard : Art::eIcon, place, bar, 1));
+        const cv::Rect place(4 + kCardPitch * (index++ % 14), kCardTop, kCardWidth, 44);
+        // The castle's icon also shows on a card of another colour, which the bar tells apart by
+        // its light-blue band.
+        const bool castle = name == "castle";
+        s.push_back(In("combat_icon_" + name, "combat", castle ? Art::eCastleCard : Art::eIcon, place, bar, castle ? 2 : 1));
     }
 }
 
 // The training panel, the clan chat and the donate window.
 void AddPanels(std::vector<SubSceneDescription>& s)
 {
+    // The panel's points follow from the centre of "train_ui_identify", (140, 482): unit slot 1 at
+    // (205, 282), the queue from (462, 166) leftwards 70 pixels a place with a cancel button beside
+    // each, the building icons in a row along the top.
     const cv::Rect firstSlot(177, 254, 56, 56);
-    const cv::Rect buildings(180, 90, 440, 60);
+    const cv::Rect buildings(180, 60, 440, 52);
     Add(s, {
         At("train_ui_identify", "training", Art::eLabel, {100, 470, 80, 24}),
         At("train_barbarian", "training", Art::eIcon, firstSlot),
@@ -168,10 +180,10 @@ void AddPanels(std::vector<SubSceneDescription>& s)
         At("train_minion_gray", "training", Art::eIcon, firstSlot),
         At("train_lightning", "training", Art::eIcon, firstSlot),
         At("train_poison", "training", Art::eIcon, firstSlot),
-        In("train_cancel", "training", Art::eIcon, {428, 150, 24, 24}, {160, 140, 320, 44}, 5),
-        In("train_unit_barracks", "training", Art::eIcon, {200, 100, 40, 40}, buildings, 6),
-        In("train_unit_spell", "training", Art::eIcon, {248, 100, 40, 40}, buildings, 2),
-        In("train_uint_unavaliable", "training", Art::eIcon, {296, 100, 40, 40}, buildings, 6),
+        In("train_cancel", "training", Art::eIcon, {474, 146, 24, 24}, {180, 140, 330, 50}, 5),
+        In("train_unit_barracks", "training", Art::eIcon, {200, 66, 40, 40}, buildings, 6),
+        In("train_unit_spell", "training", Art::eIcon, {248, 66, 40, 40}, buildings, 2),
+        In("train_uint_unavaliable", "training", Art::eIcon, {296, 66, 40, 40}, buildings, 6),
         At("camp_full", "training", Art::eLabel, {300, 200, 200, 32}),
         At("camp_full_troop", "training", Art::eLabel, {300, 200, 200, 32}),
     });
@@ -180,7 +192,7 @@ void AddPanels(std::vector<SubSceneDescription>& s)
     Add(s, {
         In("donate", "chat", Art::eButton, {200, 80, 72, 28}, chat, 8),
         In("join_clan_deny", "chat", Art::eButton, {200, 300, 80, 28}, chat, 4),
-        At("donate_panel", "donate", Art::eLabel, {320, 100, 240, 32}),
+        At("donate_panel", "donate", Art::eLabel, kDonatePanel),
     });
     const char* requests[] = {
         "cn_donate_air",        "cn_donate_anything",  "cn_donate_anything_2", "cn_donate_anything_3",
@@ -205,16 +217,23 @@ void AddPanels(std::vector<SubSceneDescription>& s)
     for (const char* key : requests)
         s.push_back(In(key, "chat", Art::eLabel, {16, 84, 160, 16}, chat, 8));
 
+    // The troop icons lie at the donate states' offsets from the window's centre (the centre of
+    // "donate_panel"): seven to a row, 75 pixels apart, rows 90 pixels apart from 50 below it.
     const char* provided[] = {"barbarian", "archer", "giant", "goblin", "wallbreaker", "balloon", "wizard", "healer",
                               "dragon",    "pekka",  "minion", "hog",   "valkyrie",    "golem",   "witch",  "hound"};
-    const cv::Rect window(300, 140, 500, 320);
+    const cv::Point centre = (kDonatePanel.tl() + kDonatePanel.br()) / 2;
+    const cv::Rect window(centre.x - 40, centre.y + 16, kFrameWidth - (centre.x - 40), 268);
     int index = 0;
     for (const char* troop : provided) {
-        const cv::Rect place(320 + 56 * (index % 8), 160 + 64 * (index / 8), 48, 48);
+        const cv::Point at = centre + cv::Point(75 * (index % 7), 50 + 90 * (index / 7));
         ++index;
+        const cv::Rect place(at.x - kProvideIcon / 2, at.y - kProvideIcon / 2, kProvideIcon, kProvideIcon);
         s.push_back(In(std::string("donate_provide_") + troop, "donate", Art::eIcon, place, window, 1));
     }
 }
+
+// A base's walls: the search takes a level for the base's walls only past 100 pieces of one image.
+constexpr int kMostWallPieces = 250;
 
 // Buildings, walls and decorations, searched for on the whole view. Their default places lay them
 // out side by side, a gallery in which each can be found.
@@ -253,12 +272,15 @@ void AddBase(std::vector<SubSceneDescription>& s)
         {{"wall_6_l",  "wall_6_r",  "wall_7",    "wall_7_l",  "wall_7_r",    "wall_8",      "wall_8_l",  "wall_8_r",
           "wall_9_c",  "wall_9_l",  "wall_9_r",  "wall_10_c", "wall_10_l",   "wall_10_r",   "wall_11_c", "wall_11_l",
           "wall_11_r", "wall_11_l_2", "wall_11_r_2", "wall_12_c", "wall_12_l", "wall_12_r"},
-         20, 40},
+         16, kMostWallPieces},
         {{"deco_bush", "deco_mushroom", "deco_stone", "deco_stone2", "deco_stone3", "deco_stone4", "deco_tree1",
           "deco_tree2", "deco_tree3", "deco_trunk", "deco_trunk2", "deco_tomb", "combat_dead_fish"},
          24, 20},
         {{"gather_gold", "gather_gold_1", "gather_elixir", "gather_elixir_1", "gather_darkelixir"}, 28, 30},
     };
+    // The search tells wizard towers of levels 6 and 7 by the mean colour down their middle.
+    const std::map<std::string, cv::Scalar> spines = {{"wizard_6", cv::Scalar(105, 48, 125)},
+                                                      {"wizard_7", cv::Scalar(95, 35, 56)}};
     constexpr int kGap = 10;
     int x = kGap;
     int y = 56;
@@ -271,6 +293,8 @@ void AddBase(std::vector<SubSceneDescription>& s)
                 rowHeight = 0;
             }
             s.push_back(In(key, "base", Art::eBuilding, {x, y, kind.side, kind.side}, kView, kind.count));
+            if (const auto spine = spines.find(key); spine != spines.end())
+                s.back().spine = spine->second;
             x += kind.side + kGap;
             rowHeight = std::max(rowHeight, kind.side);
         }
@@ -317,6 +341,8 @@ std::vector<NumberAreaDescription> BuildNumberAreas()
     const Preparation inverted{2.0, 1.0, 150, 10, true};
     // Thin strokes stay grey after scaling: a lower threshold keeps them.
     const Preparation thin{2.0, 1.0, 120, 10, false};
+    // Bold digits set tight keep their grey edges, so that no gap inside a number reads as a blank.
+    const Preparation bold{2.0, 1.0, 100, 10, false};
     // The result screen writes dark digits on its light scroll; inverted they read as the others.
     const cv::Scalar darkInk(40, 30, 20);
     const cv::Scalar scroll(200, 226, 236);
@@ -342,12 +368,14 @@ std::vector<NumberAreaDescription> BuildNumberAreas()
         Area("available_loot_cups", "matching", {40, 168, 90, 28}, unscaled, kLargeStyle),
         Area("available_loot_cups_no_de", "matching", {40, 132, 90, 28}, unscaled, kLargeStyle),
         Area("one_match_cost", "attackpanel", {120, 448, 120, 24}, thin, kSmallStyle),
-        // The troop-count reader takes only glyphs of three quarters of the area's height.
-        Force(Area("training_troop_count", "training", {330, 164, 140, 18}, standard, kForceStyle)),
-        Force(Area("training_troop_count_eng", "training", {330, 164, 140, 18}, standard, kForceStyle)),
-        Area("upgrade_building_gold_elixir_confirm", "dialog", {460, 400, 130, 28}, standard, kVillageStyle),
-        Area("upgrade_building_darkelixir_confirm", "dialog", {460, 400, 130, 28}, standard, kVillageStyle),
-        Area("combat_icon_troop_count", "combat", {0, 529, kFrameWidth, 20}, thin, kSmallStyle),
+        // The camp count "160 / 200": the bold reader takes only glyphs taller than three quarters of
+        // the area, so the area is hardly taller than the digits.
+        Force(Area("training_troop_count", "training", {300, 108, 190, 22}, bold, kForceStyle)),
+        Force(Area("training_troop_count_eng", "training", {300, 108, 190, 22}, bold, kForceStyle)),
+        // Wide enough for the costs of the highest walls, "4 000 000".
+        Area("upgrade_building_gold_elixir_confirm", "dialog", {430, 400, 190, 28}, standard, kVillageStyle),
+        Area("upgrade_building_darkelixir_confirm", "dialog", {430, 400, 190, 28}, standard, kVillageStyle),
+        Area("combat_icon_troop_count", "combat", {0, kCountTop, kFrameWidth, kCountHeight}, thin, kSmallStyle),
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include <opencv2/core/types.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ inline constexpr int kFrameWidth = 800;
 inline constexpr int kFrameHeight = 666;
 inline constexpr int kViewHeight = 600;
 
+// The troop bar of a battle: cards of this width side by side at this pitch, each with its count in
+// the rows above it.
+inline constexpr int kCardWidth = 52;
+inline constexpr int kCardPitch = 56;
+inline constexpr int kCardTop = 552;
+inline constexpr int kCountTop = 529;
+inline constexpr int kCountHeight = 20;
+
 // How a template looks; each family has its own drawing (SceneArt.cpp).
 enum class Art { eButton, eIcon, eDialog, eLabel, eBuilding, eCastleCard };
 
@@ -35,6 +44,8 @@ struct SubSceneDescription {
     int count = 1;
     bool locale = false;   // drawn per game language, under "chs/" and "eng/"
     bool xmas = false;     // has a Christmas variant under "xmas/"
+    // The colour of the image's middle column, when the search tells the template by it (BGR).
+    std::optional<cv::Scalar> spine;
 
     // The image's name below the data folder and its variant folders.
     std::string FilePath() const { return "scene/" + key + ".png"; }

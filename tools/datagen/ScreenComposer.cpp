@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -43,8 +45,26 @@ void PaintBackdrop(cv::Mat& frame, Backdrop backdrop)
     case Backdrop::eTaskList: Striped(view, cv::Scalar(60, 60, 60), cv::Scalar(70, 70, 70), 16); break;
     case Backdrop::eResult: Striped(view, cv::Scalar(90, 50, 30), cv::Scalar(100, 60, 40), 12); break;
     case Backdrop::eWhite: view.setTo(cv::Scalar(255, 255, 255)); break;
+    // Light grass: its green stays above 160 and its red far below 168 under the deploy area's
+    // blurs, so that only the red line and what stands on the grass count there.
+    case Backdrop::eBattlefield: Striped(view, cv::Scalar(96, 204, 128), cv::Scalar(88, 194, 120), 18); break;
+    case Backdrop::eClouds: Striped(view, cv::Scalar(236, 226, 214), cv::Scalar(244, 238, 230), 40); break;
     }
     frame(cv::Rect(0, kViewHeight, kFrameWidth, kFrameHeight - kViewHeight)).setTo(kBarColour);
+}
+
+// Drawing a template image costs far more than copying it, and the stand-in game composes frames
+// all the time: each variant of each image is drawn once.
+const cv::Mat& CachedTemplateImage(const SubSceneDescription& desc, const Variant& variant)
+{
+    static std::mutex mutex;
+    static std::map<std::string, cv::Mat> images;
+    const std::string name = VariantFolder(desc, variant) + desc.key;
+    std::lock_guard lock(mutex);
+    auto found = images.find(name);
+    if (found == images.end())
+        found = images.emplace(name, TemplateImage(desc, variant)).first;
+    return found->second;
 }
 
 } // namespace
@@ -63,7 +83,7 @@ Screen& Screen::Draw(std::string_view key)
 
 Screen& Screen::DrawAt(std::string_view key, cv::Point topLeft)
 {
-    const cv::Mat image = TemplateImage(SubSceneOf(key), m_variant);
+    const cv::Mat& image = CachedTemplateImage(SubSceneOf(key), m_variant);
     const cv::Rect target = cv::Rect(topLeft, image.size()) & cv::Rect(0, 0, m_image.cols, m_image.rows);
     if (!target.empty())
         image(cv::Rect(target.tl() - topLeft, target.size())).copyTo(m_image(target));
@@ -84,7 +104,17 @@ Screen& Screen::Number(std::string_view areaKey, std::string_view text)
     const NumberAreaDescription* desc = FindNumberArea(areaKey);
     if (!desc)
         throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
-    NumberImage(*desc, text).copyTo(m_image(desc->area));
+    return NumberIn(areaKey, desc->area, text);
+}
+
+Screen& Screen::NumberIn(std::string_view areaKey, const cv::Rect& part, std::string_view text)
+{
+    const NumberAreaDescription* found = FindNumberArea(areaKey);
+    if (!found)
+        throw std::invalid_argument("no number area \"" + std::string(areaKey) + "\" in the catalogue");
+    NumberAreaDescription desc = *found;
+    desc.area = part & cv::Rect(0, 0, m_image.cols, m_image.rows);
+    NumberImage(desc, text).copyTo(m_image(desc.area));
     return *this;
 }
 
@@ -100,7 +130,8 @@ cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text)
     cv::Mat image(desc.area.size(), CV_8UC3, desc.paper);
     if (text.empty())
         return image;
-    const cv::Mat glyphs = RenderText(text, desc.style, 2, 8, 0);
+    // The bold numbers are set tight: the bold reader takes a wide gap inside a number for a blank.
+    const cv::Mat glyphs = RenderText(text, desc.style, desc.force ? 0 : 2, 8, 0);
     if (glyphs.cols + kTextIndent > image.cols || glyphs.rows > image.rows)
         throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + desc.key);
     const cv::Rect target(kTextIndent, (image.rows - glyphs.rows) / 2, glyphs.cols, glyphs.rows);

@@ -17,6 +17,8 @@ enum class Backdrop {
     eTaskList,         // the emulator's list of running apps
     eResult,           // the dark screen behind a battle's result
     eWhite,            // a screen gone white
+    eBattlefield,      // the light grass around a base to search or attack
+    eClouds,           // the clouds between two bases
 };
 
 // A frame as the emulator shows it, composed from the catalogue: a backdrop with the emulator's
@@ -40,8 +42,13 @@ public:
     Screen& DrawScreen(std::string_view screen);
     // The text in the number area, left-aligned, over the area's own paper.
     Screen& Number(std::string_view areaKey, std::string_view text);
+    // The same in a part of the screen the area's reader is pointed at (a count above each card).
+    Screen& NumberIn(std::string_view areaKey, const cv::Rect& part, std::string_view text);
 
     const cv::Mat& Image() const { return m_image; }
+    // The frame to draw on directly (the stand-in game's own drawings).
+    cv::Mat& Canvas() { return m_image; }
+    const Variant& GetVariant() const { return m_variant; }
     // The frame as the hook hands it over: 4 bytes a pixel, blue, green, red, alpha.
     cv::Mat Bgra() const;
 

@@ -77,7 +77,8 @@ public:
           m_player(std::move(scenario),
                    [this](const std::string& package) {
                        return std::filesystem::exists(m_home.InputMapperFolder() / (package + ".cfg"));
-                   }),
+                   },
+                   config.seed),
           m_faults(config.faults),
           m_hook(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), config.hookDelayMs}),
           m_log(home.InputLog(), std::ios::app)
@@ -101,14 +102,19 @@ public:
         m_hook.onScreenshotRequested = [this](std::int32_t, bool) { _OnScreenshotRequested(); };
         m_hook.onInstalled = [this](bool) { _Log("hook installed"); };
         m_hook.SetAnswerHeartBeats(!m_faults.contains(EFault::eNoHeartBeat));
-        if (!m_hook.Start())
+        m_refuseHook = m_faults.contains(EFault::eRefuseHook);
+        if (!m_refuseHook && !m_hook.Start())
             return _Fail("can not listen for the hook");
+        m_hookListening = !m_refuseHook;
         std::string error;
         m_window = Platform::HostedWindow::Open(info, &error);
         if (!m_window)
             return _Fail("can not open the window: " + error);
         {
             std::lock_guard lock(m_mutex);
+            m_player.Model().english = m_config.english;
+            m_player.Model().christmas = m_config.christmas;
+            m_player.Model().whiteScreen = m_faults.contains(EFault::eWhiteScreen);
             m_player.ShowDesktop(NowMs());
         }
         _Log("started " + std::to_string(::getpid()) + " " + std::to_string(width) + "x" + std::to_string(height));
@@ -156,6 +162,7 @@ private:
                 if (m_player.OnTime(NowMs()))
                     _Log("screen " + m_player.CurrentScreen());
             }
+            _FollowHookRefusal();
             if (m_disconnect.exchange(false)) {
                 _Log("fault disconnect");
                 m_hook.Disconnect();
@@ -164,6 +171,21 @@ private:
                 _Log("lifetime over");
                 return;
             }
+        }
+    }
+
+    // An emulator that refuses the hook has nobody listening for its installation.
+    void _FollowHookRefusal()
+    {
+        const bool refuse = m_refuseHook;
+        if (refuse == !m_hookListening)
+            return;
+        if (refuse) {
+            _Log("fault refuse-hook");
+            m_hook.Stop();
+            m_hookListening = false;
+        } else {
+            m_hookListening = m_hook.Start();
         }
     }
 
@@ -271,18 +293,43 @@ private:
         }
         if (verb == "apk")
             return "ok";
+        if (verb == "show") {
+            std::string screen;
+            words >> screen;
+            if (!m_player.Show(screen, NowMs()))
+                return "error no screen " + screen;
+            _Log("screen " + m_player.CurrentScreen());
+            return "ok";
+        }
+        if (verb == "value") {
+            std::string name;
+            words >> name;
+            return m_player.Model().Text(name).value_or("error no value " + name);
+        }
         if (verb == "fault") {
             std::string name;
             std::string onOff;
             words >> name >> onOff;
             const std::optional<EFault> fault = FaultNamed(name);
-            if (!fault || (onOff != "on" && onOff != "off"))
+            if (onOff != "on" && onOff != "off")
                 return "error fault <name> on|off";
+            if (!fault) {
+                // An event of the scenario: "on" calls its screen up, "off" has nothing to end.
+                if (onOff == "off")
+                    return "ok";
+                if (!m_player.Raise(name, NowMs()))
+                    return "error no fault or event " + name;
+                _Log("screen " + m_player.CurrentScreen());
+                return "ok";
+            }
             if (onOff == "on")
                 m_faults.insert(*fault);
             else
                 m_faults.erase(*fault);
             m_hook.SetAnswerHeartBeats(!m_faults.contains(EFault::eNoHeartBeat));
+            m_refuseHook = m_faults.contains(EFault::eRefuseHook);
+            m_player.Model().whiteScreen = m_faults.contains(EFault::eWhiteScreen);
+            m_player.Model().Changed();
             return "ok";
         }
         return "error unknown command";
@@ -302,6 +349,8 @@ private:
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_disconnect{false};
+    std::atomic<bool> m_refuseHook{false};
+    bool m_hookListening = false; // the main loop's own
     std::mutex m_logMutex;
     std::ofstream m_log;
 };

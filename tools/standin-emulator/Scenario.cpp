@@ -1,56 +1,83 @@
 #include "tools/standin-emulator/Scenario.h"
 
 #include "tools/datagen/ScreenComposer.h"
+#include "tools/standin-emulator/JsonReading.h"
+#include "tools/standin-emulator/game/GameLayers.h"
 
 #include <json/json.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
-#include <stdexcept>
 
 namespace Standin {
 namespace {
 
-using Platform::WindowMessage;
+using Checked::Bool;
+using Checked::Int;
+using Checked::Items;
+using Checked::Member;
+using Checked::Text;
+using Checked::Texts;
+using ParseError = Checked::JsonFault;
 
 const std::map<std::string, Datagen::Backdrop> kBackdrops = {
-    {"village", Datagen::Backdrop::eVillage}, {"villageZoomedIn", Datagen::Backdrop::eVillageZoomedIn},
-    {"desktop", Datagen::Backdrop::eDesktop}, {"tasklist", Datagen::Backdrop::eTaskList},
-    {"result", Datagen::Backdrop::eResult},   {"white", Datagen::Backdrop::eWhite},
+    {"village", Datagen::Backdrop::eVillage},   {"villageZoomedIn", Datagen::Backdrop::eVillageZoomedIn},
+    {"desktop", Datagen::Backdrop::eDesktop},   {"tasklist", Datagen::Backdrop::eTaskList},
+    {"result", Datagen::Backdrop::eResult},     {"white", Datagen::Backdrop::eWhite},
+    {"battlefield", Datagen::Backdrop::eBattlefield}, {"clouds", Datagen::Backdrop::eClouds},
 };
 
 const std::map<std::string, std::uint64_t> kKeys = {
     {"Left", Platform::VK_LEFT}, {"Up", Platform::VK_UP}, {"Right", Platform::VK_RIGHT}, {"Down", Platform::VK_DOWN}};
 
-// Parsing stops at the first fault, with the place it was found in.
-struct ParseError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+const std::map<std::string, Condition::EOp> kOperators = {
+    {"<", Condition::EOp::eLess},    {"<=", Condition::EOp::eLessOrEqual},    {"==", Condition::EOp::eEqual},
+    {"!=", Condition::EOp::eNotEqual}, {">=", Condition::EOp::eGreaterOrEqual}, {">", Condition::EOp::eGreater},
 };
 
-std::string Text(const Json::Value& value, const std::string& where)
+std::string KnownValue(const std::string& name, const std::string& where)
 {
-    if (!value.isString())
-        throw ParseError(where + " must be a text");
-    return value.asString();
+    if (!Game::GameModel::KnowsValue(name))
+        throw ParseError(where + ": no value \"" + name + "\"");
+    return name;
 }
 
-std::vector<std::string> Texts(const Json::Value& value, const std::string& where)
+Condition ConditionOf(const Json::Value& value, const std::string& where)
 {
-    std::vector<std::string> texts;
+    std::istringstream words(Text(value, where));
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;)
+        parts.push_back(word);
+    Condition condition;
+    if (parts.size() == 1) {
+        const bool negated = parts[0].starts_with('!');
+        condition.op = negated ? Condition::EOp::eFalse : Condition::EOp::eTrue;
+        condition.value = KnownValue(negated ? parts[0].substr(1) : parts[0], where);
+        return condition;
+    }
+    const auto op = parts.size() == 3 ? kOperators.find(parts[1]) : kOperators.end();
+    if (op == kOperators.end())
+        throw ParseError(where + " must be \"name\", \"!name\" or \"name op value\"");
+    condition.value = KnownValue(parts[0], where);
+    condition.op = op->second;
+    try {
+        std::size_t used = 0;
+        condition.number = std::stoll(parts[2], &used);
+        if (used != parts[2].size())
+            throw ParseError(where + ": \"" + parts[2] + "\" is no number");
+    } catch (const std::logic_error&) {
+        condition.otherValue = KnownValue(parts[2], where);
+    }
+    return condition;
+}
+
+std::optional<Condition> OptionalCondition(const Json::Value& object, const std::string& where)
+{
+    const Json::Value& value = Member(object, "if", where);
     if (value.isNull())
-        return texts;
-    if (!value.isArray())
-        throw ParseError(where + " must be a list");
-    for (const Json::Value& item : value)
-        texts.push_back(Text(item, where));
-    return texts;
-}
-
-int Int(const Json::Value& value, const std::string& where)
-{
-    if (!value.isInt())
-        throw ParseError(where + " must be a whole number");
-    return value.asInt();
+        return std::nullopt;
+    return ConditionOf(value, where + ".if");
 }
 
 cv::Point PointOf(const Json::Value& value, const std::string& where)
@@ -74,18 +101,15 @@ cv::Rect RectOf(const Json::Value& value, const std::string& where)
     return {Int(value[0], where), Int(value[1], where), Int(value[2], where), Int(value[3], where)};
 }
 
-Transition TransitionOf(const Json::Value& value, const std::string& where)
+void ReadTrigger(const Json::Value& value, const std::string& where, Transition& t)
 {
-    if (!value.isObject())
-        throw ParseError(where + " must be an object");
-    Transition t;
     if (value.isMember("click")) {
         t.kind = Transition::EKind::eClick;
         t.rect = RectOf(value["click"], where + ".click");
     } else if (value.isMember("longPress")) {
         t.kind = Transition::EKind::eLongPress;
         t.rect = RectOf(value["longPress"], where + ".longPress");
-        t.ms = Int(value["ms"], where + ".ms");
+        t.ms = Int(Member(value, "ms", where), where + ".ms");
     } else if (value.isMember("key")) {
         t.kind = Transition::EKind::eKey;
         const Json::Value& key = value["key"];
@@ -98,7 +122,7 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
             t.key = static_cast<std::uint64_t>(Int(key, where + ".key"));
         }
         if (value.isMember("needsKeyMapping"))
-            t.needsKeyMapping = value["needsKeyMapping"].asBool();
+            t.needsKeyMapping = Bool(value["needsKeyMapping"], where + ".needsKeyMapping");
     } else if (value.isMember("wheel")) {
         t.kind = Transition::EKind::eWheel;
         const std::string direction = Text(value["wheel"], where + ".wheel");
@@ -108,78 +132,170 @@ Transition TransitionOf(const Json::Value& value, const std::string& where)
     } else if (value.isMember("after")) {
         t.kind = Transition::EKind::eAfter;
         t.ms = Int(value["after"], where + ".after");
+    } else if (value.isMember("event")) {
+        t.kind = Transition::EKind::eEvent;
+        t.event = Text(value["event"], where + ".event");
     } else {
-        throw ParseError(where + " needs click, longPress, key, wheel or after");
+        throw ParseError(where + " needs click, longPress, key, wheel, after or event");
     }
+}
+
+Transition TransitionOf(const Json::Value& value, const std::string& where)
+{
+    Checked::RequireObject(value, where);
+    Transition t;
+    ReadTrigger(value, where, t);
     if (value.isMember("game")) {
         const std::string game = Text(value["game"], where + ".game");
         if (game != "start" && game != "stop")
             throw ParseError(where + ".game must be \"start\" or \"stop\"");
         t.game = game == "start" ? Transition::EGame::eStart : Transition::EGame::eStop;
     }
+    t.when = OptionalCondition(value, where);
+    for (const std::string& action : Texts(value["do"], where + ".do")) {
+        if (!Game::GameModel::KnowsAction(action))
+            throw ParseError(where + ".do: no action \"" + action + "\"");
+        t.actions.push_back(action);
+    }
     t.to = Text(value["to"], where + ".to");
     return t;
 }
 
+std::string KnownTemplate(const std::string& key, const std::string& where)
+{
+    if (!Datagen::FindSubScene(key))
+        throw ParseError(where + ": no template \"" + key + "\"");
+    return key;
+}
+
+Drawing DrawingOf(const Json::Value& value, const std::string& where)
+{
+    if (value.isString())
+        return {KnownTemplate(value.asString(), where), std::nullopt, std::nullopt};
+    Drawing drawing;
+    drawing.key = KnownTemplate(Text(Member(value, "key", where), where + ".key"), where);
+    if (value.isMember("at"))
+        drawing.at = PointOf(value["at"], where + ".at");
+    drawing.when = OptionalCondition(value, where);
+    return drawing;
+}
+
 ScreenDescription ScreenOf(const Json::Value& value, const std::string& where)
 {
-    if (!value.isObject())
-        throw ParseError(where + " must be an object");
+    Checked::RequireObject(value, where);
     ScreenDescription desc;
     desc.backdrop = Text(value["backdrop"], where + ".backdrop");
     if (!kBackdrops.contains(desc.backdrop))
         throw ParseError(where + ": no backdrop \"" + desc.backdrop + "\"");
     desc.screens = Texts(value["screens"], where + ".screens");
-    desc.draw = Texts(value["draw"], where + ".draw");
-    for (const Json::Value& item : value["drawAt"])
-        desc.drawAt.emplace_back(Text(item["key"], where + ".drawAt.key"), PointOf(item["at"], where + ".drawAt.at"));
+    desc.layers = Texts(value["layers"], where + ".layers");
+    for (const std::string& layer : desc.layers) {
+        if (!Game::FindLayer(layer))
+            throw ParseError(where + ": no layer \"" + layer + "\"");
+    }
+    for (const Json::Value* item : Items(value["draw"], where + ".draw"))
+        desc.draw.push_back(DrawingOf(*item, where + ".draw"));
+    for (const Json::Value* item : Items(value["drawAt"], where + ".drawAt")) {
+        Checked::RequireObject(*item, where + ".drawAt");
+        desc.draw.push_back(DrawingOf(*item, where + ".drawAt"));
+    }
     const Json::Value& numbers = value["numbers"];
     if (!numbers.isNull() && !numbers.isObject())
         throw ParseError(where + ".numbers must be an object");
-    for (const std::string& area : numbers.getMemberNames())
-        desc.numbers.emplace_back(area, Text(numbers[area], where + ".numbers." + area));
-    for (const Json::Value& transition : value["on"])
-        desc.on.push_back(TransitionOf(transition, where + ".on"));
+    for (const std::string& area : numbers.getMemberNames()) {
+        const std::string place = where + ".numbers." + area;
+        if (!Datagen::FindNumberArea(area))
+            throw ParseError(place + ": no number area \"" + area + "\"");
+        // A text, a text with a condition, or a list of those (the first that holds is shown).
+        const Json::Value& number = numbers[area];
+        std::vector<const Json::Value*> choices = {&number};
+        if (number.isArray())
+            choices = Items(number, place);
+        for (const Json::Value* choice : choices) {
+            const std::string text = Text(choice->isObject() ? Member(*choice, "text", place) : *choice, place);
+            const bool fromGame = text.starts_with('$');
+            desc.numbers.push_back({area, fromGame ? KnownValue(text.substr(1), place) : text, fromGame,
+                                    choice->isObject() ? OptionalCondition(*choice, place) : std::nullopt});
+        }
+    }
+    for (const Json::Value* transition : Items(value["on"], where + ".on"))
+        desc.on.push_back(TransitionOf(*transition, where + ".on"));
     return desc;
 }
 
-cv::Mat Compose(const ScreenDescription& desc)
+// Every event a transition of the screen answers must be one that its layers raise.
+void CheckEvents(const std::string& name, const ScreenDescription& desc)
 {
-    Datagen::Screen screen(kBackdrops.at(desc.backdrop));
-    for (const std::string& name : desc.screens)
-        screen.DrawScreen(name);
-    for (const std::string& key : desc.draw)
-        screen.Draw(key);
-    for (const auto& [key, at] : desc.drawAt)
-        screen.DrawAt(key, at);
-    for (const auto& [area, text] : desc.numbers)
-        screen.Number(area, text);
-    return screen.Bgra();
-}
-
-bool IsButtonDown(std::uint32_t message)
-{
-    return message == Platform::WM_LBUTTONDOWN || message == Platform::WM_RBUTTONDOWN;
-}
-
-bool IsButtonUp(std::uint32_t message)
-{
-    return message == Platform::WM_LBUTTONUP || message == Platform::WM_RBUTTONUP;
-}
-
-cv::Point PointOf(const WindowMessage& message)
-{
-    return {Platform::PointXOfLParam(message.lParam), Platform::PointYOfLParam(message.lParam)};
+    std::set<std::string> raised;
+    for (const std::string& layer : desc.layers) {
+        for (const std::string& event : Game::FindLayer(layer)->Events())
+            raised.insert(event);
+    }
+    for (const Transition& t : desc.on) {
+        if (t.kind == Transition::EKind::eEvent && !raised.contains(t.event))
+            throw ParseError("screens." + name + ": no layer raises \"" + t.event + "\"");
+    }
 }
 
 } // namespace
 
+bool Condition::Holds(const Game::GameModel& model) const
+{
+    const std::int64_t left = model.Number(value).value_or(0);
+    const std::int64_t right = otherValue ? model.Number(*otherValue).value_or(0) : number;
+    switch (op) {
+    case EOp::eTrue: return left != 0;
+    case EOp::eFalse: return left == 0;
+    case EOp::eLess: return left < right;
+    case EOp::eLessOrEqual: return left <= right;
+    case EOp::eEqual: return left == right;
+    case EOp::eNotEqual: return left != right;
+    case EOp::eGreaterOrEqual: return left >= right;
+    case EOp::eGreater: return left > right;
+    }
+    return false;
+}
+
+cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& model)
+{
+    Datagen::Screen screen(kBackdrops.at(desc.backdrop), {model.english, model.christmas});
+    for (const std::string& name : desc.screens)
+        screen.DrawScreen(name);
+    for (const std::string& layer : desc.layers)
+        Game::FindLayer(layer)->Draw(model, screen);
+    for (const Drawing& drawing : desc.draw) {
+        if (drawing.when && !drawing.when->Holds(model))
+            continue;
+        if (drawing.at)
+            screen.DrawAt(drawing.key, *drawing.at);
+        else
+            screen.Draw(drawing.key);
+    }
+    std::set<std::string> numbered;
+    for (const NumberDrawing& number : desc.numbers) {
+        if (numbered.contains(number.area) || (number.when && !number.when->Holds(model)))
+            continue;
+        numbered.insert(number.area);
+        if (!number.fromGame) {
+            screen.Number(number.area, number.text);
+            continue;
+        }
+        // A value of the game too wide for its area shows as an empty area, as a reader would see
+        // a number it cannot make out; the frame is still handed over.
+        try {
+            screen.Number(number.area, model.Text(number.text).value_or(""));
+        } catch (const std::invalid_argument&) {
+            screen.Number(number.area, "");
+        }
+    }
+    return screen.Bgra();
+}
+
 std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& error)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
     std::istringstream stream(json);
-    if (!Json::parseFromStream(builder, stream, &root, &error))
+    if (!Checked::ParseJson(stream, root, error))
         return std::nullopt;
     try {
         if (!root.isObject())
@@ -188,6 +304,11 @@ std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& er
         scenario.package = Text(root["package"], "package");
         scenario.desktop = Text(root["desktop"], "desktop");
         scenario.game = Text(root["game"], "game");
+        const Json::Value& events = root["events"];
+        if (!events.isNull() && !events.isObject())
+            throw ParseError("events must be an object");
+        for (const std::string& event : events.getMemberNames())
+            scenario.events[event] = Text(events[event], "events." + event);
         const Json::Value& screens = root["screens"];
         if (!screens.isObject())
             throw ParseError("screens must be an object");
@@ -197,15 +318,26 @@ std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& er
             if (!scenario.screens.contains(start))
                 throw ParseError("no screen \"" + start + "\"");
         }
+        for (const auto& [event, screen] : scenario.events) {
+            if (!scenario.screens.contains(screen))
+                throw ParseError("events." + event + ": no screen \"" + screen + "\"");
+        }
         for (const auto& [name, desc] : scenario.screens) {
             for (const Transition& t : desc.on) {
                 if (!scenario.screens.contains(t.to))
                     throw ParseError("screens." + name + ": no screen \"" + t.to + "\" to go to");
             }
-            try {
-                scenario.frames[name] = Compose(desc);
-            } catch (const std::invalid_argument& fault) {
-                throw ParseError("screens." + name + ": " + fault.what());
+            CheckEvents(name, desc);
+            // The numbers written as they stand must fit their areas; the game's values are
+            // checked as they are drawn.
+            for (const NumberDrawing& number : desc.numbers) {
+                if (number.fromGame)
+                    continue;
+                try {
+                    Datagen::NumberImage(*Datagen::FindNumberArea(number.area), number.text);
+                } catch (const std::invalid_argument& fault) {
+                    throw ParseError("screens." + name + ": " + fault.what());
+                }
             }
         }
         return scenario;
@@ -225,83 +357,6 @@ std::optional<Scenario> Scenario::Load(const std::string& path, std::string& err
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str(), error);
-}
-
-ScenarioPlayer::ScenarioPlayer(Scenario scenario, std::function<bool(const std::string&)> keyMappingExists)
-    : m_scenario(std::move(scenario)), m_keyMappingExists(std::move(keyMappingExists)), m_current(m_scenario.desktop)
-{
-}
-
-void ScenarioPlayer::ShowDesktop(std::int64_t nowMs)
-{
-    m_package.clear();
-    _Enter(m_scenario.desktop, nowMs);
-}
-
-void ScenarioPlayer::StartGame(const std::string& package, std::int64_t nowMs)
-{
-    m_package = package;
-    _Enter(m_scenario.game, nowMs);
-}
-
-bool ScenarioPlayer::OnMessage(const WindowMessage& message, std::int64_t nowMs)
-{
-    if (IsButtonDown(message.message)) {
-        m_pressed.emplace(PointOf(message), nowMs);
-        return false;
-    }
-    const std::vector<Transition>& on = m_scenario.screens.at(m_current).on;
-    if (IsButtonUp(message.message)) {
-        if (!m_pressed)
-            return false;
-        const auto [down, since] = *m_pressed;
-        m_pressed.reset();
-        const cv::Point up = PointOf(message);
-        for (const Transition& t : on) {
-            const bool press = t.kind == Transition::EKind::eClick ||
-                               (t.kind == Transition::EKind::eLongPress && nowMs - since >= t.ms);
-            if (press && t.rect.contains(down) && t.rect.contains(up))
-                return _Take(t, nowMs);
-        }
-        return false;
-    }
-    for (const Transition& t : on) {
-        if (message.message == Platform::WM_KEYDOWN && t.kind == Transition::EKind::eKey && t.key == message.wParam) {
-            if (t.needsKeyMapping && (m_package.empty() || !m_keyMappingExists(m_package)))
-                continue;
-            return _Take(t, nowMs);
-        }
-        if (message.message == Platform::WM_MOUSEWHEEL && t.kind == Transition::EKind::eWheel &&
-            t.wheelSign * Platform::WheelDeltaOfWParam(message.wParam) > 0)
-            return _Take(t, nowMs);
-    }
-    return false;
-}
-
-bool ScenarioPlayer::OnTime(std::int64_t nowMs)
-{
-    for (const Transition& t : m_scenario.screens.at(m_current).on) {
-        if (t.kind == Transition::EKind::eAfter && nowMs - m_enteredMs >= t.ms)
-            return _Take(t, nowMs);
-    }
-    return false;
-}
-
-bool ScenarioPlayer::_Take(const Transition& transition, std::int64_t nowMs)
-{
-    if (transition.game == Transition::EGame::eStart)
-        m_package = m_scenario.package;
-    else if (transition.game == Transition::EGame::eStop)
-        m_package.clear();
-    _Enter(transition.to, nowMs);
-    return true;
-}
-
-void ScenarioPlayer::_Enter(const std::string& screen, std::int64_t nowMs)
-{
-    m_current = screen;
-    m_enteredMs = nowMs;
-    m_pressed.reset();
 }
 
 } // namespace Standin

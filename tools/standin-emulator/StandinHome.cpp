@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/system/Process.h"
 #include "platform/hook/HookChannel.h"
+#include "tools/standin-emulator/JsonReading.h"
 
 #include <json/json.h>
 
@@ -21,7 +22,8 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
     {EFault::eNoAnswer, "no-answer"},       {EFault::eWrongFrameSize, "wrong-frame-size"},
     {EFault::eBogusHeader, "bogus-header"}, {EFault::eCrash, "crash"},
     {EFault::eDisconnect, "disconnect"},    {EFault::eHangOnQuit, "hang-on-quit"},
-    {EFault::eNoHeartBeat, "no-heartbeat"},
+    {EFault::eNoHeartBeat, "no-heartbeat"}, {EFault::eRefuseHook, "refuse-hook"},
+    {EFault::eWhiteScreen, "white-screen"},
 };
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.
@@ -78,22 +80,32 @@ bool Home::LoadConfig(Config& config, std::string& error) const
 {
     std::ifstream file(ConfigFile(), std::ios::binary);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    if (!file || !Json::parseFromStream(builder, file, &root, &error) || !root.isObject()) {
+    if (!file || !Checked::ParseJson(file, root, error) || !root.isObject()) {
         error = "can not read " + ConfigFile().string() + (error.empty() ? "" : ": " + error);
         return false;
     }
-    config.emulator = root["emulator"].asString();
-    config.scenario = root["scenario"].asString();
-    config.hookDelayMs = root.get("hookDelayMs", config.hookDelayMs).asInt();
-    config.lifetimeSeconds = root.get("lifetimeSeconds", config.lifetimeSeconds).asInt();
-    for (const Json::Value& name : root["faults"]) {
-        const std::optional<EFault> fault = FaultNamed(name.asString());
-        if (!fault) {
-            error = "unknown fault \"" + name.asString() + "\" in " + ConfigFile().string();
-            return false;
+    try {
+        config.emulator = Checked::Text(root["emulator"], "emulator");
+        config.scenario = Checked::Text(root["scenario"], "scenario");
+        if (root.isMember("hookDelayMs"))
+            config.hookDelayMs = Checked::Int(root["hookDelayMs"], "hookDelayMs");
+        if (root.isMember("lifetimeSeconds"))
+            config.lifetimeSeconds = Checked::Int(root["lifetimeSeconds"], "lifetimeSeconds");
+        if (root.isMember("seed"))
+            config.seed = Checked::UInt(root["seed"], "seed");
+        if (root.isMember("english"))
+            config.english = Checked::Bool(root["english"], "english");
+        if (root.isMember("christmas"))
+            config.christmas = Checked::Bool(root["christmas"], "christmas");
+        for (const std::string& name : Checked::Texts(root["faults"], "faults")) {
+            const std::optional<EFault> fault = FaultNamed(name);
+            if (!fault)
+                throw Checked::JsonFault("unknown fault \"" + name + "\"");
+            config.faults.insert(*fault);
         }
-        config.faults.insert(*fault);
+    } catch (const Checked::JsonFault& fault) {
+        error = ConfigFile().string() + ": " + fault.what();
+        return false;
     }
     return true;
 }
@@ -105,6 +117,9 @@ bool Home::SaveConfig(const Config& config, std::string& error) const
     root["scenario"] = config.scenario;
     root["hookDelayMs"] = config.hookDelayMs;
     root["lifetimeSeconds"] = config.lifetimeSeconds;
+    root["seed"] = static_cast<Json::UInt>(config.seed);
+    root["english"] = config.english;
+    root["christmas"] = config.christmas;
     root["faults"] = Json::Value(Json::arrayValue);
     for (const EFault fault : config.faults)
         root["faults"].append(FaultName(fault));

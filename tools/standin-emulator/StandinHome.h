@@ -16,8 +16,12 @@
 //   input.log                     every input the emulator received, one line each
 namespace Standin {
 
-// The faults the emulator can play. Crash and disconnect happen at the next screenshot request.
-enum class EFault { eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat };
+// The faults the emulator can play. Crash and disconnect happen at the next screenshot request; a
+// refused hook turns every installation away; a white screen keeps the game's clouds from clearing.
+// The scenario's events (an abnormal dialog, an attack on the village) are called up by name too.
+enum class EFault {
+    eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat, eRefuseHook, eWhiteScreen
+};
 std::optional<EFault> FaultNamed(const std::string& name);
 const char* FaultName(EFault fault);
 
@@ -27,6 +31,9 @@ struct Config {
     std::int32_t hookDelayMs = 1000; // engine-clock time between the hook's install and its connect
     std::int32_t lifetimeSeconds = 600; // real seconds after which a forgotten emulator ends itself
     std::set<EFault> faults;       // played from the start
+    std::uint32_t seed = 1;        // of the game behind the screens
+    bool english = false;          // the game's language: English, else Chinese
+    bool christmas = false;        // the game's Christmas look
 };
 
 class Home {

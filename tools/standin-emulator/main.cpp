@@ -2,13 +2,15 @@
 //
 //   standin-emulator install --home DIR [--scenario FILE] [--version TEXT] [--size WxH]
 //                            [--render-mode N] [--hook-delay-ms N] [--lifetime-seconds N] [--fault NAME]...
+//                            [--seed N] [--language chs|eng] [--christmas on|off]
 //       lays out DIR (the four tools, the user folder) and writes the emulator's registry values
 //       (into the registry of $QUILLFERN_HOME)
 //   standin-emulator run --home DIR
 //       runs the emulator; its tools start it this way
 //   standin-emulator send --home DIR WORD...
 //       sends one command to the running emulator and prints its answer: screen, launcher,
-//       app PACKAGE, apk PATH, fault NAME on|off, quit
+//       app PACKAGE, apk PATH, fault NAME on|off (a fault, or an event of the scenario: on calls its
+//       screen up), show SCREEN, value NAME (a value of the game), quit
 #include "tools/standin-emulator/Emulator.h"
 #include "tools/standin-emulator/Install.h"
 
@@ -63,6 +65,14 @@ bool ReadInstallOption(const std::string& name, const std::string& value, Standi
             setup.config.faults.insert(*fault);
         return fault.has_value();
     }
+    if (name == "--language" || name == "--christmas") {
+        const bool known = name == "--language" ? (value == "chs" || value == "eng") : (value == "on" || value == "off");
+        if (name == "--language")
+            setup.config.english = value == "eng";
+        else
+            setup.config.christmas = value == "on";
+        return known;
+    }
     if (name == "--size") {
         const std::size_t x = value.find('x');
         const auto width = Number(value.substr(0, x));
@@ -82,6 +92,8 @@ bool ReadInstallOption(const std::string& name, const std::string& value, Standi
         setup.config.hookDelayMs = static_cast<std::int32_t>(*number);
     else if (name == "--lifetime-seconds")
         setup.config.lifetimeSeconds = static_cast<std::int32_t>(*number);
+    else if (name == "--seed")
+        setup.config.seed = *number;
     else
         return false;
     return true;

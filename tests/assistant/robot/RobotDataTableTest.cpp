@@ -97,7 +97,8 @@ TEST_F(RobotDataTableTest, AServerTableOnlyAddsKeysNotLoadedYet)
     EXPECT_TRUE(Shows("start_match", {}));
     EXPECT_EQ(robot->subScenes.at("start_match").info.filePath, "scene/start_match.png");
     ASSERT_EQ(robot->subScenes.count("server_extra"), 1u);
-    EXPECT_EQ(robot->subScenes.at("server_extra").image->GetSize(), (SSize{20, 20}));
+    const cv::Size wall = Datagen::FindSubScene("wall_7")->place.size();
+    EXPECT_EQ(robot->subScenes.at("server_extra").image->GetSize(), (SSize{wall.width, wall.height}));
 }
 
 TEST_F(RobotDataTableTest, ReloadTouchesOnlyWhatTheChangeConcerns)

@@ -14,7 +14,7 @@ class RobotRecognitionTest : public RobotSensesTest {};
 TEST_F(RobotRecognitionTest, NumbersDrawnIntoEveryAreaReadBackThroughItsPreparation)
 {
     for (const Datagen::NumberAreaDescription& area : Datagen::NumberAreas()) {
-        for (const char* text : {"0", "7", "1520", "98 000", "1 234 567", "2/5"}) {
+        for (const char* text : {"0", "7", "1520", "98 000", "1 234 567", "3 000 000", "2/5", "160 / 200"}) {
             SCOPED_TRACE(area.key + ": " + text);
             Screen screen(Backdrop::eVillage);
             try {
@@ -29,8 +29,6 @@ TEST_F(RobotRecognitionTest, NumbersDrawnIntoEveryAreaReadBackThroughItsPreparat
                     expected += *c;
             const Tamsel::String read = area.force ? robot->RecognitionForce(area.key.c_str(), true)
                                                    : robot->Recognition(area.key.c_str(), true);
-            if (area.force && expected.find('/') != std::string::npos)
-                continue;
             EXPECT_EQ(std::string(read.c_str()), expected);
         }
     }

@@ -93,3 +93,58 @@ TEST(SceneCatalogTest, NoTemplateMatchesAnotherOfItsSize)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Datagen;
+
+cv::Point CentreOf(const cv::Rect& rect)
+{
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+// What the game states take from the screen as fixed numbers, checked against the catalogue that
+// draws the screens.
+TEST(SceneCatalogTest, TheDonateIconsLieAtTheDonateOffsetsFromTheWindowsCentreAndInsideTheFrame)
+{
+    const char* troops[] = {"barbarian", "archer", "giant", "goblin", "wallbreaker", "balloon", "wizard", "healer",
+                            "dragon",    "pekka",  "minion", "hog",   "valkyrie",    "golem",   "witch",  "hound"};
+    const cv::Point offsets[] = {{0, 50},   {75, 50},   {150, 50},  {225, 50},  {300, 50},  {375, 50},
+                                 {450, 50}, {0, 140},   {75, 140},  {150, 140}, {225, 140}, {300, 140},
+                                 {375, 140}, {450, 140}, {0, 230},  {75, 230}};
+    const cv::Point centre = CentreOf(FindSubScene("donate_panel")->place);
+    for (std::size_t i = 0; i < std::size(troops); ++i) {
+        SCOPED_TRACE(troops[i]);
+        const SubSceneDescription& icon = *FindSubScene(std::string("donate_provide_") + troops[i]);
+        EXPECT_EQ(CentreOf(icon.place), centre + offsets[i]);
+        EXPECT_TRUE(cv::Rect(0, 0, kFrameWidth, kViewHeight).contains(icon.place.br() - cv::Point(1, 1)));
+    }
+}
+
+TEST(SceneCatalogTest, WallsCanBeFoundMoreThanAHundredTimesAndTheCastleCardTwice)
+{
+    for (const SubSceneDescription& desc : SubScenes()) {
+        if (desc.key.starts_with("wall_")) {
+            EXPECT_GT(desc.count, 100) << desc.key;
+        }
+    }
+    EXPECT_EQ(FindSubScene("combat_icon_castle")->count, 2);
+}
+
+TEST(SceneCatalogTest, WizardTowersOfLevelsSixAndSevenPassTheirColourTestAndNoOtherLevelDoes)
+{
+    // The search's test: the mean colour of the hit's middle column within 7 of the level's colour.
+    const auto meanOfMiddle = [](const char* key) {
+        const cv::Mat image = TemplateImage(*FindSubScene(key), {});
+        return cv::mean(image.col(image.cols / 2));
+    };
+    const auto near = [](const cv::Scalar& bgr, int red, int green, int blue) {
+        return std::abs(bgr[2] - red) <= 7 && std::abs(bgr[1] - green) <= 7 && std::abs(bgr[0] - blue) <= 7;
+    };
+    EXPECT_TRUE(near(meanOfMiddle("wizard_6"), 125, 48, 105));
+    EXPECT_TRUE(near(meanOfMiddle("wizard_7"), 56, 35, 95));
+    EXPECT_FALSE(near(meanOfMiddle("wizard_7"), 125, 48, 105));
+    EXPECT_FALSE(near(meanOfMiddle("wizard_8"), 56, 35, 95));
+}
+
+} // namespace

@@ -179,3 +179,40 @@ TEST_F(StandinHookTest, ACrashTakesTheWindowAndTheHookAway)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Platform;
+
+TEST_F(StandinHookTest, ARefusedHookTurnsEveryInstallationAwayUntilTheFaultIsOff)
+{
+    sg_Shared.DestroyShared();
+    ASSERT_TRUE(Until([&] { return !notices.connected; }));
+    ASSERT_EQ(SendCommand("fault refuse-hook on"), "ok");
+    ASSERT_TRUE(Eventually([&] { return Logged("fault refuse-hook"); }));
+    std::uint32_t processId = 0;
+    const std::uint32_t threadId = GetWindowThreadProcessId(window, &processId);
+    EXPECT_FALSE(sg_Shared.HookCBT_Install(window, threadId, processId, true));
+    ASSERT_EQ(SendCommand("fault refuse-hook off"), "ok");
+    EXPECT_TRUE(Eventually([&] { return sg_Shared.HookCBT_Install(window, threadId, processId, true); }));
+    EXPECT_TRUE(Until([&] { return notices.connected; }));
+}
+
+TEST_F(StandinTest, TheGamesEventsCallTheirScreensUpAndItsValuesCanBeAskedFor)
+{
+    Install({"--scenario", STANDIN_SCENARIO_DIR "/game.json", "--seed", "3", "--language", "eng"});
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    EXPECT_EQ(SendCommand("fault need-rest on"), "ok");
+    EXPECT_EQ(SendCommand("screen"), "needrest");
+    EXPECT_EQ(SendCommand("fault attack on"), "ok");
+    EXPECT_EQ(SendCommand("screen"), "attacked");
+    EXPECT_EQ(SendCommand("fault attack off"), "ok") << "an event has nothing to end";
+    EXPECT_EQ(SendCommand("fault moon on"), "error no fault or event moon");
+    EXPECT_EQ(SendCommand("show village"), "ok");
+    EXPECT_EQ(SendCommand("value gold"), "1 500 000");
+    EXPECT_EQ(SendCommand("value camp"), "200 / 200");
+    EXPECT_EQ(SendCommand("value cheese"), "error no value cheese");
+    EXPECT_EQ(SendCommand("show nowhere"), "error no screen nowhere");
+}
+
+} // namespace

@@ -1,45 +1,6 @@
-#include "tests/tools/standin-emulator/StandinTestSupport.h"
-
-#include "assistant/robot/BSManager.h"
-#include "assistant/robot/StateBSReady.h"
-#include "assistant/robot/StateBSRestarting.h"
-#include "tests/assistant/robot/RobotSensesSupport.h"
-
-#include "platform/hook/CTaksiShared.h"
+#include "tests/tools/standin-emulator/TestStates.h"
 
 namespace {
-
-// The states of the game are not part of the robot library; these stand in for the two that the
-// start-up passes through, doing only what reaching the village needs.
-
-// Hooks the emulator's window, or has the emulator started when there is none; then waits for the
-// screen to show the village.
-class TestStateUnknown : public IState {
-public:
-    explicit TestStateUnknown(IEmulatorManager& emulator) : m_emulator(emulator) {}
-    EGameState GetStateId() const override { return eUnknown; }
-    void OnEnter(Robot& robot) override
-    {
-        HWND window = robot.FindBSWindow();
-        if (!window) {
-            robot.RequestChangeState(eBSRestarting);
-            return;
-        }
-        std::uint32_t processId = 0;
-        const std::uint32_t threadId = Platform::GetWindowThreadProcessId(window, &processId);
-        if (!sg_Shared.HookCBT_Install(window, threadId, processId, m_emulator.IsRightVersionInstalled()))
-            robot.StopThinking();
-    }
-    void OnLeave(Robot&) override {}
-    void DoState(std::int32_t, Robot& robot) override
-    {
-        if (robot.hooked && robot.JudgeScreenState() == eGameMain)
-            robot.RequestChangeState(eGameMain);
-    }
-
-private:
-    IEmulatorManager& m_emulator;
-};
 
 // Zooms the village out, once a second until it is.
 class TestStateGameMain : public IState {
@@ -62,75 +23,22 @@ private:
     std::int32_t m_sinceCheckMs = 0;
 };
 
-class QuietState : public IState {
-public:
-    explicit QuietState(EGameState id) : m_id(id) {}
-    EGameState GetStateId() const override { return m_id; }
-    void OnEnter(Robot&) override {}
-    void OnLeave(Robot&) override {}
-    void DoState(std::int32_t, Robot&) override {}
-
-private:
-    EGameState m_id;
-};
-
-class StartupTest : public StandinTest {
+class StartupTest : public RobotOnStandinTest {
 protected:
-    ~StartupTest() override
-    {
-        robot.reset();
-        std::filesystem::remove_all(std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) /
-                                    "screenshots");
-    }
-
-    std::string LogicLog() const
-    {
-        std::string text;
-        for (const auto& line : log.Lines()) {
-            if (line.logName == "Logic")
-                text += line.message + "\n";
-        }
-        return text;
-    }
-
-    Tamsel::ScopedLogCapture log;
-    ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
-    TestApplication app;
-    std::unique_ptr<BSManager> manager;
     TestStateGameMain* gameMain = nullptr;
-    std::unique_ptr<Robot> robot;
 };
 
 TEST_F(StartupTest, TheRobotBringsTheGameUpThroughTheEmulatorsToolsAndZoomsTheVillageOut)
 {
     Install({"--hook-delay-ms", "2000"});
-    manager = std::make_unique<BSManager>(SBSManagerSetup{nullptr, {}, QUILLFERN_SOURCE_FOLDER});
+    CreateRobot("StartupTest", [this](EGameState id) -> IState* {
+        return id == eGameMain ? gameMain = new TestStateGameMain : nullptr;
+    });
     ASSERT_TRUE(manager->IsRightVersionInstalled());
-
-    SRobotSetup setup;
-    setup.hookName = UniqueHookName("StartupTest").c_str();
-    setup.emulator = manager.get();
-    setup.randomSeed = 1;
-    setup.startThread = false;
-    setup.createState = [this](EGameState id) -> IState* {
-        switch (id) {
-        case eBSRestarting: return new StateBSRestarting;
-        case eBSReady: return new StateBSReady;
-        case eUnknown: return new TestStateUnknown(*manager);
-        case eGameMain: return gameMain = new TestStateGameMain;
-        default: return new QuietState(id);
-        }
-    };
-    robot = std::make_unique<Robot>(std::move(setup));
-    ASSERT_TRUE(robot->Create());
-    sg_Shared.SetInjector(nullptr);
 
     // The player starts the robot with no emulator running.
     robot->StartThinking();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (!gameMain->zoomedOut && std::chrono::steady_clock::now() < giveUp)
-        robot->RunPass();
-    ASSERT_TRUE(gameMain->zoomedOut) << LogicLog();
+    ASSERT_TRUE(RunUntil([this] { return gameMain->zoomedOut.load(); }, std::chrono::minutes(4))) << LogicLog();
 
     EXPECT_EQ(robot->currentState, eGameMain);
     EXPECT_EQ(SendCommand("screen"), "village");

@@ -1,0 +1,205 @@
+// The robot, with minimal states of the test's own, plays one cycle of the stand-in game from
+// `scenarios/game.json` through the emulator process: from the launcher to the village, a search of
+// three bases, an attack whose drops lower their card's count (and none inside the red line), the
+// end screen, and back in the village with the loot added.
+#include "tests/tools/standin-emulator/TestStates.h"
+
+#include "assistant/robot/GameGrid.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::int64_t Number(const Tamsel::String& text)
+{
+    return std::atoll(text.c_str());
+}
+
+// What the walk saw, read by the test when it is over.
+struct Walk {
+    std::int64_t goldBefore = -1;
+    std::int64_t searchCost = -1;
+    int basesSeen = 0;
+    std::vector<std::int64_t> lootOffered;
+    int countBefore = -1;
+    int countAfterDrops = -1;
+    int countAfterRedLineTap = -1;
+    int drops = 0;
+    std::int64_t lootWon = -1;
+    std::int64_t bonusWon = -1;
+    std::int64_t goldAfter = -1;
+    bool done = false;
+};
+
+SRect FirstHit(Robot& robot, const char* key)
+{
+    SRectList hits;
+    return robot._IsSubSceneMatched(key, hits) ? hits.front() : SRect();
+}
+
+bool Shows(Robot& robot, const char* key)
+{
+    SRectList hits;
+    return robot._IsSubSceneMatched(key, hits);
+}
+
+// The count above a card, read as the troop bar reads it: the first character is the "x".
+int CardCount(Robot& robot, const SRect& card)
+{
+    const SRect label(card.left, 529, card.right, 549);
+    std::string text = robot.Recognition("combat_icon_troop_count", true, &label).c_str();
+    if (text.empty())
+        return -1;
+    text[0] = ' ';
+    return std::atoi(text.c_str());
+}
+
+// The village: zooms out, reads the gold and the search's cost and starts the search; back from the
+// attack, reads the gold again.
+class WalkVillage : public IState {
+public:
+    explicit WalkVillage(Walk& walk) : m_walk(walk) {}
+    EGameState GetStateId() const override { return eGameMain; }
+    void OnEnter(Robot&) override {}
+    void OnLeave(Robot&) override {}
+    void DoState(std::int32_t, Robot& robot) override
+    {
+        if (!robot.CheckZoomedOK(3))
+            return;
+        const std::int64_t gold = Number(robot.Recognition("my_gold", true));
+        if (m_walk.lootWon >= 0) {
+            m_walk.goldAfter = gold;
+            m_walk.done = true;
+            robot.RequestChangeState(eIdle);
+            return;
+        }
+        m_walk.goldBefore = gold;
+        robot.ClickMatchSubScene("start_match", true);
+        robot.Wait(1500);
+        if (!Shows(robot, "find_a_match"))
+            return;
+        m_walk.searchCost = Number(robot.Recognition("one_match_cost", true));
+        robot.ClickRect(FirstHit(robot, "find_a_match"), 1, 300);
+        robot.RequestChangeState(eGameMatching);
+    }
+
+private:
+    Walk& m_walk;
+};
+
+// The search: reads each base's loot and goes on to the next until the third, which it attacks.
+class WalkSearch : public IState {
+public:
+    explicit WalkSearch(Walk& walk) : m_walk(walk) {}
+    EGameState GetStateId() const override { return eGameMatching; }
+    void OnEnter(Robot&) override {}
+    void OnLeave(Robot&) override {}
+    void DoState(std::int32_t, Robot& robot) override
+    {
+        if (!Shows(robot, "combat_abort") || !Shows(robot, "match_next"))
+            return;
+        ++m_walk.basesSeen;
+        m_walk.lootOffered.push_back(Number(robot.Recognition("available_loot_gold", true)));
+        if (m_walk.basesSeen < 3) {
+            robot.ClickRect(FirstHit(robot, "match_next"), 1, 300);
+            robot.Wait(300);
+            return;
+        }
+        robot.RequestChangeState(eGameCombat);
+    }
+
+private:
+    Walk& m_walk;
+};
+
+// The attack: archers dropped one cell inside the grid's edge, where the red line never is, a tap
+// on the town hall in the middle, which lies inside it; then the surrender and the end screen.
+class WalkAttack : public IState {
+public:
+    explicit WalkAttack(Walk& walk) : m_walk(walk) {}
+    EGameState GetStateId() const override { return eGameCombat; }
+    void OnEnter(Robot&) override {}
+    void OnLeave(Robot&) override {}
+    void DoState(std::int32_t, Robot& robot) override
+    {
+        if (Shows(robot, "combat_end")) {
+            m_walk.lootWon = Number(robot.Recognition("loot_gold", true));
+            m_walk.bonusWon = Shows(robot, "combat_result_success") ? Number(robot.Recognition("bonus_gold", true)) : 0;
+            robot.ClickRect(FirstHit(robot, "combat_end"), 1, 300);
+            robot.RequestChangeState(eGameReturnToBase);
+            return;
+        }
+        const SRect card = FirstHit(robot, "combat_icon_archer");
+        if (m_walk.countBefore < 0) {
+            m_walk.countBefore = CardCount(robot, card);
+            robot.ClickRect(card, 1, 300);
+            for (int row = 18; row < 23; ++row, ++m_walk.drops)
+                robot.Click(GameGridToScreen({1, row}), 1, 300);
+            robot.Wait(900);
+            m_walk.countAfterDrops = CardCount(robot, FirstHit(robot, "combat_icon_archer"));
+            robot.Click({400, 287}, 1, 300);
+            robot.Wait(900);
+            m_walk.countAfterRedLineTap = CardCount(robot, FirstHit(robot, "combat_icon_archer"));
+            return;
+        }
+        const SRect button = Shows(robot, "combat_give_up") ? FirstHit(robot, "combat_give_up") : FirstHit(robot, "combat_abort");
+        robot.ClickRect(button, 1, 300);
+        robot.Wait(300);
+        robot.Click({475, 365}, 1, 300);
+        robot.Wait(1000);
+    }
+
+private:
+    Walk& m_walk;
+};
+
+// Back from the attack: waits for the village.
+class WalkReturn : public IState {
+public:
+    EGameState GetStateId() const override { return eGameReturnToBase; }
+    void OnEnter(Robot&) override {}
+    void OnLeave(Robot&) override {}
+    void DoState(std::int32_t, Robot& robot) override
+    {
+        if (Shows(robot, "start_match"))
+            robot.RequestChangeState(eGameMain);
+    }
+};
+
+class GameWalkTest : public RobotOnStandinTest {
+protected:
+    Walk walk;
+};
+
+TEST_F(GameWalkTest, TheRobotPlaysOneCycleOfTheGameFromTheLauncherBackToTheVillageWithTheLootAdded)
+{
+    Install({"--scenario", STANDIN_SCENARIO_DIR "/game.json", "--hook-delay-ms", "500"});
+    std::filesystem::create_directories(emulator.InputMapperFolder());
+    std::ofstream(emulator.InputMapperFolder() / "com.supercell.clashofclans.cfg") << "[Keys]\r\nDown=ZoomOut\r\n";
+    CreateRobot("GameWalkTest", [this](EGameState id) -> IState* {
+        switch (id) {
+        case eGameMain: return new WalkVillage(walk);
+        case eGameMatching: return new WalkSearch(walk);
+        case eGameCombat: return new WalkAttack(walk);
+        case eGameReturnToBase: return new WalkReturn;
+        default: return nullptr;
+        }
+    });
+    ASSERT_TRUE(robot->digitsCommon.Init(Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/digital_common.yml"));
+
+    robot->StartThinking();
+    ASSERT_TRUE(RunUntil([this] { return walk.done; }, std::chrono::minutes(5)))
+        << "bases " << walk.basesSeen << ", screen " << SendCommand("screen") << "\n" << LogicLog();
+
+    EXPECT_EQ(walk.basesSeen, 3);
+    EXPECT_EQ(walk.searchCost, 750);
+    EXPECT_NE(walk.lootOffered[0], walk.lootOffered[1]) << "each search shows another base";
+    EXPECT_GT(walk.countBefore, walk.drops);
+    EXPECT_EQ(walk.countAfterDrops, walk.countBefore - walk.drops) << "each drop takes one from the card";
+    EXPECT_EQ(walk.countAfterRedLineTap, walk.countAfterDrops) << "no drop inside the red line";
+    EXPECT_GT(walk.lootWon, 0);
+    EXPECT_EQ(walk.goldAfter, walk.goldBefore - 3 * walk.searchCost + walk.lootWon + walk.bonusWon);
+    EXPECT_EQ(SendCommand("screen"), "village");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <opencv2/core/types.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An opponent's base as the search shows it: a town hall, mines, collectors, storages, defences
+// and camps on cells of the attack grid, walls on every third cell, decorations on the grass around,
+// and the red line that bounds where troops may be dropped. Everything follows from a seed.
+namespace Standin::Game {
+
+// One template drawn on the base, its top-left corner on the screen.
+struct Placed {
+    std::string key;
+    cv::Rect rect;
+    int type = 0;        // the building's type as the attack's combat map numbers it (30 town hall ...)
+    int level = 0;
+    bool filled = false; // a collector nobody emptied (pink under it) or a full dark storage
+};
+
+struct Base {
+    int townHallLevel = 9;
+    std::vector<Placed> buildings; // the town hall first
+    std::vector<Placed> walls;
+    std::vector<Placed> decorations;
+    int redLine = 4;               // cells between the grid's edge and the red line
+    bool inactive = false;         // its owner leaves the collectors full
+    bool hasDarkElixir = false;    // the loot panel has a dark elixir line
+    std::int64_t gold = 0;         // the loot it offers
+    std::int64_t elixir = 0;
+    std::int64_t darkElixir = 0;
+    int trophiesWin = 0;           // trophies won by a victory over it, lost by a defeat
+    int trophiesLose = 0;
+
+    // Whether a troop may be dropped at the screen point: on the grass outside the red line and
+    // inside the game's view.
+    bool InDeployArea(cv::Point at) const;
+    const Placed& TownHall() const { return buildings.front(); }
+};
+
+// The base the search shows as its `index`th for a player of the trophies.
+Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTrophies);
+
+// The cells of the grid's lines that the red line follows.
+inline constexpr int kGridLast = 44;
+
+} // namespace Standin::Game

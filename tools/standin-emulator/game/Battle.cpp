@@ -1,0 +1,139 @@
+#include "tools/standin-emulator/game/Battle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Standin::Game {
+namespace {
+
+const char* const kTroopOrder[] = {"barbarian", "archer",  "giant",  "goblin",   "wallbreaker", "balloon",
+                                   "wizard",    "healer",  "dragon", "PEKKA",    "minion",      "hogrider",
+                                   "valkyrie",  "golem",   "witch",  "lavahound"};
+const char* const kSpellOrder[] = {"lightning", "rage", "healing"};
+
+bool IsSpell(const std::string& kind)
+{
+    return std::find(std::begin(kSpellOrder), std::end(kSpellOrder), kind) != std::end(kSpellOrder);
+}
+
+constexpr double kWalkPixelsPerSecond = 12;
+// The destruction a unit of housing does per second on the field.
+constexpr double kDamagePerHousingSecond = 0.05;
+constexpr double kHeroDamage = 0.4;
+
+} // namespace
+
+int Battle::Stars() const
+{
+    if (destruction >= 100)
+        return 3;
+    return (destruction >= 50 ? 1 : 0) + (townHallDown ? 1 : 0);
+}
+
+int Battle::HeroHealth(const std::string& hero, std::int64_t nowMs) const
+{
+    for (const Dropped& troop : dropped) {
+        if (troop.kind == hero)
+            return static_cast<int>(std::clamp<std::int64_t>(100 - (nowMs - troop.atMs) / kHeroMsPerPercent, 0, 100));
+    }
+    return 100;
+}
+
+std::optional<cv::Point> Battle::Position(const Dropped& troop, const Base& base, std::int64_t nowMs) const
+{
+    const std::int64_t age = nowMs - troop.atMs;
+    if (age < 0 || age > kTroopLifeMs)
+        return std::nullopt;
+    const cv::Rect hall = base.TownHall().rect;
+    const cv::Point2d target((hall.x + hall.width / 2.0), (hall.y + hall.height / 2.0));
+    const cv::Point2d from(troop.at);
+    const cv::Point2d way = target - from;
+    const double length = std::hypot(way.x, way.y);
+    const double walked = std::min(kWalkPixelsPerSecond * static_cast<double>(age) / 1000.0, std::max(length - 30, 0.0));
+    if (length <= 0)
+        return troop.at;
+    return cv::Point(from + way * (walked / length));
+}
+
+bool Battle::Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs)
+{
+    if (ended || selected.empty())
+        return false;
+    const bool spell = IsSpell(selected);
+    if (!spell && !base.InDeployArea(at))
+        return false;
+    if (selected == "bk" || selected == "aq") {
+        bool& onField = selected == "bk" ? kingOnField : queenOnField;
+        if (onField)
+            return false;
+        onField = true;
+    } else if (selected == "castle") {
+        if (castleDropped || army.castle.empty())
+            return false;
+        castleDropped = true;
+    } else {
+        auto& stock = spell ? army.spells : army.troops;
+        const auto found = stock.find(selected);
+        if (found == stock.end() || found->second <= 0)
+            return false;
+        --found->second;
+    }
+    if (!started) {
+        started = true;
+        startMs = nowMs;
+    }
+    dropped.push_back({selected, at, nowMs});
+    return true;
+}
+
+void Battle::Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base, const Army& army)
+{
+    if (!started || ended)
+        return;
+    double power = 0;
+    std::int64_t lastAlive = -1;
+    for (const Dropped& troop : dropped) {
+        if (IsSpell(troop.kind) || toMs - troop.atMs > kTroopLifeMs)
+            continue;
+        lastAlive = std::max(lastAlive, troop.atMs + kTroopLifeMs);
+        power += troop.kind == "bk" || troop.kind == "aq" ? kHeroDamage
+                 : troop.kind == "castle"                 ? 10 * kDamagePerHousingSecond
+                                                          : HousingOf(troop.kind) * kDamagePerHousingSecond;
+    }
+    destruction = std::min(100.0, destruction + power * static_cast<double>(toMs - fromMs) / 1000.0);
+    townHallDown = townHallDown || destruction >= townHallAt;
+    const double share = destruction / 100.0 * 0.8;
+    takenGold = static_cast<std::int64_t>(static_cast<double>(base.gold) * share);
+    takenElixir = static_cast<std::int64_t>(static_cast<double>(base.elixir) * share);
+    takenDarkElixir = static_cast<std::int64_t>(static_cast<double>(base.darkElixir) * share);
+    int troopsLeft = 0;
+    for (const auto& [name, count] : army.troops)
+        troopsLeft += count;
+    const bool spent = troopsLeft == 0 && toMs >= lastAlive + kQuietEndMs;
+    if (destruction >= 100 || spent || toMs - startMs >= kLongestMs)
+        ended = true;
+}
+
+std::vector<std::pair<std::string, int>> TroopBar(const Army& army, const Battle& battle)
+{
+    std::vector<std::pair<std::string, int>> cards;
+    for (const char* troop : kTroopOrder) {
+        const auto found = army.troops.find(troop);
+        if (found != army.troops.end())
+            cards.emplace_back(troop, found->second);
+    }
+    if (army.kingReady)
+        cards.emplace_back(battle.kingOnField ? "bk_large" : "bk", -1);
+    if (army.queenReady)
+        cards.emplace_back(battle.queenOnField ? "aq_large" : "aq", -1);
+    if (!army.castle.empty() && !battle.castleDropped)
+        cards.emplace_back("castle", -1);
+    for (const char* spell : kSpellOrder) {
+        const auto found = army.spells.find(spell);
+        if (found != army.spells.end())
+            cards.emplace_back(spell, found->second);
+    }
+    return cards;
+}
+
+} // namespace Standin::Game
