@@ -11,6 +11,7 @@
 #include "protocol/server/OperationCodes.h"
 
 #include <array>
+#include <initializer_list>
 #include <mutex>
 
 GUIFrameMarket* g_frameMarket = nullptr;
@@ -130,15 +131,16 @@ void SetSettingCells(wxListCtrl* list, long item, const Ravelin::SUploadedSettin
 
 void SetBillboardCells(wxListCtrl* list, long item, const Ravelin::SBillboardItem& record)
 {
-    const auto rate = [&record](std::int64_t total, std::int64_t period) {
-        return Utf8ToWxString(BillboardRateText(total, period, record.runningMinutes));
+    const auto rate = [&record](std::initializer_list<std::int64_t> totals, std::int64_t period) {
+        return Utf8ToWxString(BillboardRateText(std::span(totals.begin(), totals.size()), period,
+                                                record.runningMinutes));
     };
     list->SetItem(item, eAccount, Utf8ToWxString(record.account));
     list->SetItem(item, eTownHall, Number(record.townHallLevel));
-    list->SetItem(item, ePerDay, rate(record.totalGold + record.totalElixir, kMinutesPerDay));
-    list->SetItem(item, eGoldRate, rate(record.totalGold, kMinutesPerHour));
-    list->SetItem(item, eElixirRate, rate(record.totalElixir, kMinutesPerHour));
-    list->SetItem(item, eDarkElixirRate, rate(record.totalDarkElixir, kMinutesPerHour));
+    list->SetItem(item, ePerDay, rate({record.totalGold, record.totalElixir}, kMinutesPerDay));
+    list->SetItem(item, eGoldRate, rate({record.totalGold}, kMinutesPerHour));
+    list->SetItem(item, eElixirRate, rate({record.totalElixir}, kMinutesPerHour));
+    list->SetItem(item, eDarkElixirRate, rate({record.totalDarkElixir}, kMinutesPerHour));
     list->SetItem(item, eTotalGold, Number(record.totalGold));
     list->SetItem(item, eTotalElixir, Number(record.totalElixir));
     list->SetItem(item, eTotalDarkElixir, Number(record.totalDarkElixir));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -244,7 +245,9 @@ TEST_F(MarketWindowTest, BillboardCells)
     board[1].account = "second";
     board[1].totalGold = 5;
     board[1].runningMinutes = 0; // no running time: no rates
-    board[2].account = "third";
+    board[2].account = "third"; // totals whose sum alone leaves 64 bits
+    board[2].totalGold = board[2].totalElixir = std::numeric_limits<std::int64_t>::max();
+    board[2].runningMinutes = 2880;
     board[3].account = "fourth";
     board[3].runningMinutes = -3;
     {
@@ -262,6 +265,7 @@ TEST_F(MarketWindowTest, BillboardCells)
     const std::vector<std::string> second = {"2", "second", "-1", "-", "-", "-", "-", "5", "0",
                                              "0", "0",      "0",  "0", "0d:0h:0m", "N/A"};
     EXPECT_EQ(Row(list, 1), second);
+    EXPECT_EQ(Row(list, 2)[3], "9223372036854775807");
     EXPECT_EQ(Row(list, 3)[3], "-");
     const wxColour colours[] = {wxColour(255, 0, 0), wxColour(0, 0, 255), wxColour(0, 192, 0)};
     for (long row = 0; row < 3; ++row)
