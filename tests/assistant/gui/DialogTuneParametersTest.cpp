@@ -2,6 +2,7 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "tests/assistant/gui/DialogTestSupport.h"
+#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,15 @@ TEST_F(TuneEditorTest, TroopIdsOutsideTheNamesShowAsNumbers)
     EXPECT_EQ(dialog->Cell(1, MyListModel::eTroop).GetString(), "16");
     EXPECT_EQ(dialog->Cell(2, MyListModel::eTroop).GetString(), "-1");
     EXPECT_EQ(dialog->Cell(3, MyListModel::eTroop).GetString(), "99999");
+}
+
+TEST_F(TuneEditorTest, TroopNamesPassThroughTheCatalogue)
+{
+    const ScopedMarkingCatalogue catalogue({"Wizard"});
+    ASSERT_TRUE(catalogue.Loaded());
+    SetTable({{0, Policy(Ravelin::eWizard, 0)}});
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->Cell(0, MyListModel::eTroop).GetString().utf8_string(), "{Wizard}");
 }
 
 TEST_F(TuneEditorTest, EnteredNumbersAreReadAndClamped)
