@@ -1,6 +1,7 @@
 #include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/gui/MarketListOrder.h"
 #include "tests/assistant/gui/MarketTestSupport.h"
+#include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,32 @@ TEST_F(MarketWindowTest, SelectionEnablesItsButtons)
     Select(window->_listInventory, 0, false);
     EXPECT_FALSE(window->m_buttonDownload->IsEnabled());
     EXPECT_FALSE(window->m_buttonRemove->IsEnabled());
+}
+
+// The window opens inside the work area and wide enough for every column of its lists, each of
+// which shows its title and cells whole, also once the lists are filled.
+TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
+{
+    Tamsel::Vector<Ravelin::SBillboardItem> board(1);
+    board[0].account = "a player with a long name";
+    board[0].totalGold = board[0].totalElixir = board[0].totalDarkElixir = 123456789012;
+    board[0].runningMinutes = 1;
+    board[0].uploadTime = kNewYear2015;
+    {
+        std::lock_guard lock(world.robot.marketLock);
+        world.robot.inventory = FourSettings();
+        world.robot.billboard = board;
+    }
+    const auto window = Open();
+    EXPECT_TRUE(InsideWorkArea(*window));
+    for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard}) {
+        EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
+        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*list));
+    }
+    window->FillMarketList();
+    window->FillBillboardList();
+    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listMarket));
+    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listBillboard));
 }
 
 TEST_F(MarketWindowTest, DestroyedWindowLeavesNoPointer)
