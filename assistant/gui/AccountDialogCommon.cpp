@@ -1,6 +1,7 @@
 #include "assistant/gui/AccountDialogCommon.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 #include "assistant/robot/Robot.h"
 
 #include <wx/intl.h>
@@ -69,7 +70,7 @@ void FinishAccountDialog(wxDialog* dialog, wxSizer* content, wxButton* closeButt
     dialog->SetSizer(dialogSizer);
     dialog->Layout();
     dialogSizer->Fit(dialog);
-    dialog->Centre(wxBOTH);
+    OpenInsideWorkArea(*dialog, dialog->GetSize());
 }
 
 bool AcceptAccountInput(wxDialog* dialog, const std::function<EAccountInputError()>& check)

@@ -3,14 +3,18 @@
 #include <limits>
 #include <string>
 
-std::optional<std::int64_t> BillboardRate(std::int64_t total, std::int64_t periodMinutes,
+std::optional<std::int64_t> BillboardRate(std::span<const std::int64_t> totals, std::int64_t periodMinutes,
                                           std::int32_t runningMinutes)
 {
     if (runningMinutes <= 0)
         return std::nullopt;
-    // The server's totals are not bounded: the product may not fit 64 bits, the quotient is held
-    // at the 64-bit limits.
-    const __int128 rate = static_cast<__int128>(total) * periodMinutes / runningMinutes;
+    // The server's totals are not bounded: neither their sum nor the product need fit 64 bits
+    // (128 bits hold both for the few totals a cell adds), the quotient is held at the 64-bit
+    // limits.
+    __int128 sum = 0;
+    for (const std::int64_t total : totals)
+        sum += total;
+    const __int128 rate = sum * periodMinutes / runningMinutes;
     constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     if (rate > highest)
@@ -20,9 +24,10 @@ std::optional<std::int64_t> BillboardRate(std::int64_t total, std::int64_t perio
     return static_cast<std::int64_t>(rate);
 }
 
-Tamsel::String BillboardRateText(std::int64_t total, std::int64_t periodMinutes, std::int32_t runningMinutes)
+Tamsel::String BillboardRateText(std::span<const std::int64_t> totals, std::int64_t periodMinutes,
+                                 std::int32_t runningMinutes)
 {
-    const std::optional<std::int64_t> rate = BillboardRate(total, periodMinutes, runningMinutes);
+    const std::optional<std::int64_t> rate = BillboardRate(totals, periodMinutes, runningMinutes);
     if (!rate)
         return "-";
     const std::string text = std::to_string(*rate);

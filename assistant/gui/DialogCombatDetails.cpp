@@ -1,6 +1,7 @@
 #include "assistant/gui/DialogCombatDetails.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 #include <wx/settings.h>
 
@@ -34,7 +35,7 @@ DialogCombatDetails::DialogCombatDetails(wxWindow* parent, wxWindowID id, const 
 
     SetSizer(dialogSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     m_listResults->Bind(wxEVT_LEFT_DCLICK, &DialogCombatDetails::OnLeftDClick, this);
     m_buttonOpenFolder->Bind(wxEVT_BUTTON, &DialogCombatDetails::OnButtonClickOpenFolder, this);

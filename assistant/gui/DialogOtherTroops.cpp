@@ -1,6 +1,7 @@
 #include "assistant/gui/DialogOtherTroops.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 using FrameMainLayout::kBorder;
 
@@ -33,7 +34,7 @@ DialogOtherTroops::DialogOtherTroops(wxWindow* parent, wxWindowID id, const wxSt
 
     SetSizer(dialogSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     m_checkListTroops->Bind(wxEVT_CHECKLISTBOX, &DialogOtherTroops::OnCheckListBoxToggled, this);
     m_buttonConfirm->Bind(wxEVT_BUTTON, &DialogOtherTroops::OnButtonClickConfirm, this);

@@ -1,6 +1,7 @@
 #include "assistant/gui/DialogTuneParameters.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 using FrameMainLayout::kBorder;
 using FrameMainLayout::Label;
@@ -54,7 +55,7 @@ DialogTuneParameters::DialogTuneParameters(wxWindow* parent, wxWindowID id, cons
 
     SetSizer(dialogSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     m_buttonRecommendedDefault->Bind(wxEVT_BUTTON, &DialogTuneParameters::OnButtonClickRecommendedDefault, this);
     m_buttonBarbarianArcherDefault->Bind(wxEVT_BUTTON, &DialogTuneParameters::OnButtonClickRecommendedDefault,

@@ -1,6 +1,7 @@
 #include "assistant/gui/FrameBulletin.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 #include <wx/sizer.h>
 
@@ -26,7 +27,7 @@ FrameBulletin::FrameBulletin(wxWindow* parent, wxWindowID id, const wxString& ti
     frameSizer->Add(m_panelBulletin, 1, wxEXPAND, 0);
     SetSizer(frameSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     Bind(wxEVT_CLOSE_WINDOW, &FrameBulletin::OnClose, this);
     _bulletinList->Bind(wxEVT_LIST_ITEM_SELECTED, &FrameBulletin::OnListItemSelected, this);

@@ -1,4 +1,5 @@
 #include "assistant/gui/FrameHelp.h"
+#include "assistant/gui/WorkArea.h"
 
 #include <wx/sizer.h>
 
@@ -20,7 +21,7 @@ FrameHelp::FrameHelp(wxWindow* parent, wxWindowID id, const wxString& title, con
     frameSizer->Add(m_panelHelp, 1, wxEXPAND, 0);
     SetSizer(frameSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     Bind(wxEVT_CLOSE_WINDOW, &FrameHelp::OnClose, this);
 }

@@ -1,8 +1,7 @@
 #include "assistant/gui/FrameMain.h"
 
 #include "assistant/gui/FrameMainLayout.h"
-
-#include <wx/display.h>
+#include "assistant/gui/WorkArea.h"
 
 #include <algorithm>
 
@@ -65,9 +64,8 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
 
     SetSizer(mainSizer);
-    OpenInsideWorkArea(topRow, header);
+    OpenInsideWorkArea(*this, OpeningSize(topRow, header));
     Layout();
-    Centre(wxBOTH);
 
     ConnectEvents();
 }
@@ -81,10 +79,9 @@ FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
             wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops)};
 }
 
-// The sizes were made for a smaller dialog font than GTK's. The window opens large enough to show
-// the ribbon, the header and every page whole where the display allows it, but never larger than
-// the display's work area: the pages scroll instead. The minimum size stays the one set above.
-void FrameMain::OpenInsideWorkArea(wxSizer* topRow, wxSizer* header)
+// The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
+// the ribbon, the header and every page whole; where the work area is smaller the pages scroll.
+wxSize FrameMain::OpeningSize(wxSizer* topRow, wxSizer* header)
 {
     wxSize largestPage;
     for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
@@ -96,9 +93,7 @@ void FrameMain::OpenInsideWorkArea(wxSizer* topRow, wxSizer* header)
 
     wxSize opening = GetSize();
     opening.IncTo(ClientToWindowSize(content));
-    opening.DecTo(wxDisplay(this).GetClientArea().GetSize());
-    opening.IncTo(GetMinSize());
-    SetSize(opening);
+    return opening;
 }
 
 FrameMain::~FrameMain()

@@ -109,7 +109,7 @@ private:
     // The frame, ribbon and header (FrameMain.cpp, FrameMainRibbon.cpp).
     void BuildRibbonBar(const FrameMainWiring& on);
     wxSizer* BuildHeader(const FrameMainWiring& on);
-    void OpenInsideWorkArea(wxSizer* topRow, wxSizer* header);
+    wxSize OpeningSize(wxSizer* topRow, wxSizer* header);
 
     // One builder per page, in notebook order; each writes down its controls' connections as it
     // creates them.

@@ -41,7 +41,8 @@ void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row,
     row.training1 = on.Choice(Choice(page, {}, &row.specialUnit, kUnitWidth));
     Place(grid, row.training1);
     row.quanta2 = on.Text(Number(page, _("0"), &row.specCount2, kQuantaWidth));
-    Place(grid, row.quanta2);
+    // Centred like the first: a text field is lower than the choices around it on GTK.
+    PlaceCentred(grid, row.quanta2);
     row.training2 = on.Choice(Choice(page, {}, &row.specUnit2, kUnitWidth));
     Place(grid, row.training2);
     row.rest = on.Choice(Choice(page, {}, &row.restUnit, kUnitWidth));

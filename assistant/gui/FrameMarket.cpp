@@ -1,6 +1,7 @@
 #include "assistant/gui/FrameMarket.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -85,7 +86,7 @@ FrameMarket::FrameMarket(wxWindow* parent, wxWindowID id, const wxString& title,
 
     SetSizer(frameSizer);
     Layout();
-    Centre(wxBOTH);
+    OpenInsideWorkArea(*this, GetSize());
 
     Bind(wxEVT_CLOSE_WINDOW, &FrameMarket::OnClose, this);
     for (wxButton* button : {m_buttonList, m_buttonAcquire, m_buttonLike})

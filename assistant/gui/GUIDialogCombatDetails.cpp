@@ -1,6 +1,8 @@
 #include "assistant/gui/GUIDialogCombatDetails.h"
 
+#include "assistant/gui/ListColumns.h"
 #include "assistant/gui/ListShading.h"
+#include "assistant/gui/WorkArea.h"
 #include "assistant/robot/Robot.h"
 #include "engine/core/TimeStampText.h"
 #include "engine/io/Path.h"
@@ -8,7 +10,6 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -31,26 +32,11 @@ enum EColumn : long {
     eBonusDarkElixir,
 };
 
-struct SColumn {
-    const char* title;
-    int width;
+// Titles of the columns, untranslated.
+constexpr std::array<const char*, 13> kColumnTitles = {
+    "Time",      "Type", "Result",           "Trophies", "Active/InActive",   "Loot Gold",        "%",
+    "Loot Elixir", "%",  "Loot Dark Elixir", "%",        "Bonus Gold/Elixir", "Bonus Dark Elixir",
 };
-
-constexpr std::array<SColumn, 13> kColumns = {{
-    {"Time", 150},
-    {"Type", 120},
-    {"Result", 60},
-    {"Trophies", 60},
-    {"Active/InActive", 90},
-    {"Loot Gold", 90},
-    {"%", 40},
-    {"Loot Elixir", 90},
-    {"%", 40},
-    {"Loot Dark Elixir", 90},
-    {"%", 40},
-    {"Bonus Gold/Elixir", 120},
-    {"Bonus Dark Elixir", 100},
-}};
 
 const char* const kHistoryFolder = "./CombatHistory/";
 
@@ -117,13 +103,14 @@ GUIDialogCombatDetails::GUIDialogCombatDetails(wxWindow* parent, Robot& robot)
     }
     _AppendColumns();
     _FillLines();
+    FitColumnsToTitlesAndCells(*m_listResults);
+    OpenInsideWorkArea(*this, SizeShowingEveryColumn(*this, *m_listResults));
 }
 
 void GUIDialogCombatDetails::_AppendColumns()
 {
-    for (std::size_t col = 0; col < kColumns.size(); ++col)
-        m_listResults->InsertColumn(static_cast<long>(col), wxGetTranslation(kColumns[col].title), wxLIST_FORMAT_LEFT,
-                                    kColumns[col].width);
+    for (std::size_t col = 0; col < kColumnTitles.size(); ++col)
+        m_listResults->InsertColumn(static_cast<long>(col), wxGetTranslation(kColumnTitles[col]));
 }
 
 void GUIDialogCombatDetails::_FillLines()
@@ -154,23 +141,11 @@ void GUIDialogCombatDetails::_FillLines()
         m_listResults->SetItem(line, eBonusDarkElixir, Number(result.bonusDarkElixir));
         m_listResults->SetItemTextColour(line, result.win ? wxColour(0, 0, 0) : wxColour(242, 0, 0));
     }
-    _FitColumns();
     if (!_results.empty())
         m_textAverage->SetValue(wxString::Format(_("Gold: %lld%%, Elixir: %lld%%, Dark Elixir: %lld%%"),
                                                  static_cast<long long>(gold.Average()),
                                                  static_cast<long long>(elixir.Average()),
                                                  static_cast<long long>(darkElixir.Average())));
-}
-
-void GUIDialogCombatDetails::_FitColumns()
-{
-    // Fonts of other desktops run wider than the widths were made for: a column grows to show its
-    // title and its texts whole, and never shrinks below its width.
-    for (std::size_t col = 0; col < kColumns.size(); ++col) {
-        const int column = static_cast<int>(col);
-        m_listResults->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-        m_listResults->SetColumnWidth(column, std::max(kColumns[col].width, m_listResults->GetColumnWidth(column)));
-    }
 }
 
 void GUIDialogCombatDetails::OnLeftDClick(wxMouseEvent& event)

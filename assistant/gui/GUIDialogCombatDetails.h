@@ -25,5 +25,4 @@ protected:
 private:
     void _AppendColumns();
     void _FillLines();
-    void _FitColumns();
 };

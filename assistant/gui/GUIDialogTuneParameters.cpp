@@ -1,15 +1,36 @@
 #include "assistant/gui/GUIDialogTuneParameters.h"
 
+#include "assistant/gui/WorkArea.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsDefaults.h"
 #include "protocol/ProtocolUILogic_Server.h"
 
-#include <wx/display.h>
 #include <wx/settings.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <mutex>
+
+namespace {
+
+// A title of several words goes on two lines, broken at the space nearest its middle: the columns
+// hold short numbers and check boxes, and their titles on one line would make the table wider than
+// a small display.
+wxString OnTwoLines(wxString title)
+{
+    const std::size_t middle = title.length() / 2;
+    const auto distance = [middle](std::size_t at) { return at > middle ? at - middle : middle - at; };
+    std::size_t breakAt = wxString::npos;
+    for (std::size_t at = 0; at < title.length(); ++at) {
+        if (title[at] == ' ' && (breakAt == wxString::npos || distance(at) < distance(breakAt)))
+            breakAt = at;
+    }
+    if (breakAt != wxString::npos)
+        title[breakAt] = '\n';
+    return title;
+}
+
+} // namespace
 
 GUIDialogTuneParameters::GUIDialogTuneParameters(wxWindow* parent)
     : DialogTuneParameters(parent), _model(new MyListModel)
@@ -34,9 +55,9 @@ void GUIDialogTuneParameters::_AppendColumns()
             const auto mode = col == MyListModel::eTroop ? wxDATAVIEW_CELL_INERT : wxDATAVIEW_CELL_EDITABLE;
             renderer = new wxDataViewTextRenderer(type, mode, align);
         }
-        m_dataViewParameters->AppendColumn(new wxDataViewColumn(wxGetTranslation(columns[col].title), renderer, col,
-                                                                wxCOL_WIDTH_AUTOSIZE, align,
-                                                                wxDATAVIEW_COL_RESIZABLE));
+        const wxString title = OnTwoLines(wxGetTranslation(columns[col].title));
+        m_dataViewParameters->AppendColumn(
+            new wxDataViewColumn(title, renderer, col, wxCOL_WIDTH_AUTOSIZE, align, wxDATAVIEW_COL_RESIZABLE));
     }
 }
 
@@ -46,17 +67,14 @@ void GUIDialogTuneParameters::_OnShowFitTable(wxShowEvent& event)
     if (!event.IsShown())
         return;
     // The columns size themselves to their titles, which other desktops' fonts make wider than the
-    // dialog was laid out for: the dialog grows so that every column shows, as far as the display
-    // allows.
+    // dialog was laid out for, and only once they show: the dialog grows so that every column
+    // shows, as far as the work area allows.
     int columnsWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_dataViewParameters);
     for (unsigned col = 0; col < m_dataViewParameters->GetColumnCount(); ++col)
         columnsWidth += m_dataViewParameters->GetColumn(col)->GetWidth();
     const int missing = columnsWidth - m_dataViewParameters->GetClientSize().x;
-    if (missing <= 0)
-        return;
-    const wxRect display = wxDisplay(this).GetClientArea();
-    SetSize(std::min(GetSize().x + missing, display.width), GetSize().y);
-    CentreOnScreen();
+    if (missing > 0)
+        OpenInsideWorkArea(*this, GetSize() + wxSize(missing, 0));
 }
 
 void GUIDialogTuneParameters::OnButtonClickRecommendedDefault(wxCommandEvent& event)

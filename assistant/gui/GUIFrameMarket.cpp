@@ -2,15 +2,18 @@
 
 #include "assistant/gui/AccountDialogCommon.h"
 #include "assistant/gui/BillboardFigures.h"
+#include "assistant/gui/ListColumns.h"
 #include "assistant/gui/ListShading.h"
 #include "assistant/gui/MarketListOrder.h"
 #include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/WorkArea.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "engine/core/TimeStampText.h"
 #include "protocol/server/OperationCodes.h"
 
 #include <array>
+#include <initializer_list>
 #include <mutex>
 
 GUIFrameMarket* g_frameMarket = nullptr;
@@ -20,25 +23,24 @@ namespace {
 struct SColumn {
     const char* title;
     wxListColumnFormat alignment;
-    int width;
 };
 
 constexpr std::array<SColumn, eMarketColumnCount> kSettingColumns = {{
-    {wxTRANSLATE("ID"), wxLIST_FORMAT_LEFT, 50},
-    {wxTRANSLATE("Version"), wxLIST_FORMAT_LEFT, 60},
-    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT, 75},
-    {wxTRANSLATE("Remark"), wxLIST_FORMAT_LEFT, 160},
-    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT, 100},
-    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 100},
-    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 130},
-    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_RIGHT, 95},
-    {wxTRANSLATE("Boost"), wxLIST_FORMAT_CENTRE, 50},
-    {wxTRANSLATE("BK"), wxLIST_FORMAT_CENTRE, 40},
-    {wxTRANSLATE("AQ"), wxLIST_FORMAT_CENTRE, 40},
-    {wxTRANSLATE("Downloads"), wxLIST_FORMAT_CENTRE, 75},
-    {wxTRANSLATE("Likes"), wxLIST_FORMAT_CENTRE, 50},
-    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_LEFT, 140},
-    {wxTRANSLATE("Uploader"), wxLIST_FORMAT_LEFT, 100},
+    {wxTRANSLATE("ID"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Version"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Remark"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Boost"), wxLIST_FORMAT_CENTRE},
+    {wxTRANSLATE("BK"), wxLIST_FORMAT_CENTRE},
+    {wxTRANSLATE("AQ"), wxLIST_FORMAT_CENTRE},
+    {wxTRANSLATE("Downloads"), wxLIST_FORMAT_CENTRE},
+    {wxTRANSLATE("Likes"), wxLIST_FORMAT_CENTRE},
+    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Uploader"), wxLIST_FORMAT_LEFT},
 }};
 
 enum EBillboardColumn : long {
@@ -61,21 +63,21 @@ enum EBillboardColumn : long {
 };
 
 constexpr std::array<SColumn, eBillboardColumnCount> kBillboardColumns = {{
-    {wxTRANSLATE("Rank"), wxLIST_FORMAT_LEFT, 45},
-    {wxTRANSLATE("Account"), wxLIST_FORMAT_LEFT, 100},
-    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT, 75},
-    {wxTRANSLATE("Total Gold and Elixir per Day"), wxLIST_FORMAT_RIGHT, 180},
-    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT, 100},
-    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 100},
-    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT, 130},
-    {wxTRANSLATE("Total Gold"), wxLIST_FORMAT_RIGHT, 90},
-    {wxTRANSLATE("Total Elixir"), wxLIST_FORMAT_RIGHT, 90},
-    {wxTRANSLATE("Total Dark Elixir"), wxLIST_FORMAT_RIGHT, 110},
-    {wxTRANSLATE("Combat Times"), wxLIST_FORMAT_RIGHT, 90},
-    {wxTRANSLATE("Abnormal Times"), wxLIST_FORMAT_RIGHT, 100},
-    {wxTRANSLATE("Search Times"), wxLIST_FORMAT_RIGHT, 90},
-    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_LEFT, 95},
-    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_CENTRE, 140},
+    {wxTRANSLATE("Rank"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Account"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Town Hall"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Total Gold and Elixir per Day"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Gold Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Elixir Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Dark Elixir Efficiency"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Total Gold"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Total Elixir"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Total Dark Elixir"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Combat Times"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Abnormal Times"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Search Times"), wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Running Time"), wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Upload Date"), wxLIST_FORMAT_CENTRE},
 }};
 
 template <std::size_t N>
@@ -83,7 +85,8 @@ void InsertColumns(wxListCtrl* list, const std::array<SColumn, N>& columns)
 {
     for (std::size_t column = 0; column < N; ++column)
         list->InsertColumn(static_cast<long>(column), wxGetTranslation(columns[column].title),
-                           columns[column].alignment, columns[column].width);
+                           columns[column].alignment);
+    FitColumnsToTitlesAndCells(*list);
 }
 
 wxString YesNo(bool value)
@@ -130,15 +133,16 @@ void SetSettingCells(wxListCtrl* list, long item, const Ravelin::SUploadedSettin
 
 void SetBillboardCells(wxListCtrl* list, long item, const Ravelin::SBillboardItem& record)
 {
-    const auto rate = [&record](std::int64_t total, std::int64_t period) {
-        return Utf8ToWxString(BillboardRateText(total, period, record.runningMinutes));
+    const auto rate = [&record](std::initializer_list<std::int64_t> totals, std::int64_t period) {
+        return Utf8ToWxString(BillboardRateText(std::span(totals.begin(), totals.size()), period,
+                                                record.runningMinutes));
     };
     list->SetItem(item, eAccount, Utf8ToWxString(record.account));
     list->SetItem(item, eTownHall, Number(record.townHallLevel));
-    list->SetItem(item, ePerDay, rate(record.totalGold + record.totalElixir, kMinutesPerDay));
-    list->SetItem(item, eGoldRate, rate(record.totalGold, kMinutesPerHour));
-    list->SetItem(item, eElixirRate, rate(record.totalElixir, kMinutesPerHour));
-    list->SetItem(item, eDarkElixirRate, rate(record.totalDarkElixir, kMinutesPerHour));
+    list->SetItem(item, ePerDay, rate({record.totalGold, record.totalElixir}, kMinutesPerDay));
+    list->SetItem(item, eGoldRate, rate({record.totalGold}, kMinutesPerHour));
+    list->SetItem(item, eElixirRate, rate({record.totalElixir}, kMinutesPerHour));
+    list->SetItem(item, eDarkElixirRate, rate({record.totalDarkElixir}, kMinutesPerHour));
     list->SetItem(item, eTotalGold, Number(record.totalGold));
     list->SetItem(item, eTotalElixir, Number(record.totalElixir));
     list->SetItem(item, eTotalDarkElixir, Number(record.totalDarkElixir));
@@ -193,6 +197,12 @@ GUIFrameMarket::GUIFrameMarket(wxWindow* parent) : FrameMarket(parent)
     for (wxButton* button : {m_buttonAcquire, m_buttonLike, m_buttonDownload, m_buttonRemove})
         button->Disable();
     FillInventoryList();
+    // Wide enough for the widest list's columns: the market and billboard lists fill later and
+    // scroll sideways if their cells need more.
+    wxSize opening = GetSize();
+    for (const wxListCtrl* list : {_listMarket, _listInventory, _listBillboard})
+        opening.IncTo(SizeShowingEveryColumn(*this, *list));
+    OpenInsideWorkArea(*this, opening);
 }
 
 GUIFrameMarket::~GUIFrameMarket()
@@ -238,6 +248,7 @@ void GUIFrameMarket::_FillSettingsList(wxListCtrl* list, bool market)
         SetSettingCells(list, item, record);
         ++count;
     }
+    FitColumnsToTitlesAndCells(*list);
 }
 
 void GUIFrameMarket::FillBillboardList()
@@ -257,6 +268,7 @@ void GUIFrameMarket::FillBillboardList()
         SetBillboardCells(_listBillboard, item, record);
         ++row;
     }
+    FitColumnsToTitlesAndCells(*_listBillboard);
 }
 
 void GUIFrameMarket::OnMarketListsChanged(std::int32_t kind, std::int32_t)

@@ -1,6 +1,7 @@
 #include "assistant/gui/MarketDialogLayout.h"
 
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WorkArea.h"
 
 #include <wx/intl.h>
 #include <wx/stattext.h>
@@ -93,7 +94,7 @@ void Finish(wxDialog* dialog, wxSizer* grid, wxWindow* note, wxButton* button)
     dialog->SetSizer(dialogSizer);
     dialog->Layout();
     dialogSizer->Fit(dialog);
-    dialog->CentreOnParent(wxBOTH);
+    OpenInsideWorkArea(*dialog, dialog->GetSize());
 }
 
 } // namespace MarketDialogLayout

@@ -43,11 +43,10 @@ std::int32_t EnteredNumber(const wxVariant& value)
     return MyListModel::LeadingWholeNumber(value.MakeString());
 }
 
-// The start batch travels 1-based inside the editor.
-Ravelin::SPolicyParams ShiftBatch(Ravelin::SPolicyParams row, std::int32_t by)
+// The start batch as the player counts it, from 1; in 64 bits, where every stored batch has one.
+long ShownBatch(const Ravelin::SPolicyParams& row)
 {
-    row.startBatch += by;
-    return row;
+    return static_cast<long>(row.startBatch) + 1;
 }
 
 } // namespace
@@ -72,7 +71,7 @@ MyListModel::MyListModel()
     ApplicationServices& app = ApplicationServices::getSingleton();
     std::lock_guard lock(app.settingsMutex);
     for (const auto& [key, policy] : app.settings.tune.policies) {
-        m_rows.push_back(ShiftBatch(policy, 1));
+        m_rows.push_back(policy);
         RowAppended();
     }
 }
@@ -94,7 +93,7 @@ void MyListModel::GetValueByRow(wxVariant& value, unsigned row, unsigned col) co
     const Ravelin::SPolicyParams& policy = m_rows[row];
     switch (col) {
     case eTroop: value = TroopDisplayName(policy.troop); break;
-    case eStartBatch: value = static_cast<long>(policy.startBatch); break;
+    case eStartBatch: value = ShownBatch(policy); break;
     case eSubGroupCount: value = static_cast<long>(policy.subGroupCount); break;
     case eMaxPerDirection: value = static_cast<long>(policy.maxPerDirection); break;
     case eAveragePerDir: value = policy.averagePerDir; break;
@@ -111,7 +110,7 @@ bool MyListModel::SetValueByRow(const wxVariant& value, unsigned row, unsigned c
         return false;
     Ravelin::SPolicyParams& policy = m_rows[row];
     switch (col) {
-    case eStartBatch: policy.startBatch = Clamp(EnteredNumber(value), {1, kMaxStartBatch}); break;
+    case eStartBatch: policy.startBatch = Clamp(EnteredNumber(value), {1, kMaxStartBatch}) - 1; break;
     case eSubGroupCount: {
         const std::int32_t entered = EnteredNumber(value);
         policy.subGroupCount = entered < 1 ? 1 : std::min(entered, policy.maxPerDirection);
@@ -135,7 +134,7 @@ bool MyListModel::GetAttrByRow(unsigned row, unsigned col, wxDataViewItemAttr& a
         set = true;
     }
     if (col == eStartBatch && row < m_rows.size()) {
-        const std::int32_t batch = m_rows[row].startBatch;
+        const long batch = ShownBatch(m_rows[row]);
         if (batch >= 1 && batch <= kMaxStartBatch) {
             attr.SetColour(BatchColours()[static_cast<std::size_t>(batch - 1)]);
             set = true;
@@ -173,7 +172,7 @@ void MyListModel::Replace(const Ravelin::MapTroopParams& policies)
 {
     m_rows.clear();
     for (const auto& [key, policy] : policies)
-        m_rows.push_back(ShiftBatch(policy, 1));
+        m_rows.push_back(policy);
     Reset(static_cast<unsigned>(m_rows.size()));
 }
 
@@ -181,7 +180,7 @@ Ravelin::MapTroopParams MyListModel::Policies() const
 {
     Ravelin::MapTroopParams policies;
     for (std::size_t row = 0; row < m_rows.size(); ++row)
-        policies[static_cast<std::int32_t>(row)] = ShiftBatch(m_rows[row], -1);
+        policies[static_cast<std::int32_t>(row)] = m_rows[row];
     return policies;
 }
 

@@ -7,8 +7,9 @@
 #include <array>
 
 // The troop tuning editor's rows: a private copy of the settings' drop-priority table, one row per
-// entry in priority order. Inside the model start batches count from 1, as the player sees them;
-// the settings count them from 0.
+// entry in priority order. The player sees and enters start batches counted from 1; the rows keep
+// them as the settings do, from 0, so that a value the player did not touch goes back unchanged
+// whatever a settings file held.
 class MyListModel : public wxDataViewVirtualListModel {
 public:
     enum EColumn : unsigned {

@@ -2,6 +2,7 @@
 #include "engine/core/TimeStampText.h"
 #include "engine/io/FileManager.h"
 #include "tests/assistant/gui/DialogTestSupport.h"
+#include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,17 @@ TEST_F(CombatDetailsTest, LinesAndAverages)
             EXPECT_EQ(list->GetItemBackgroundColour(line), wxColour(242, 242, 242)) << line;
         }
     }
+}
+
+// The dialog opens inside the work area, wide enough for every column where the work area allows,
+// and each column shows its title and cells whole.
+TEST_F(CombatDetailsTest, EveryColumnShowsWholeInsideTheWorkArea)
+{
+    SetResults(FourAttacks());
+    const auto dialog = Open();
+    EXPECT_TRUE(InsideWorkArea(*dialog));
+    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*dialog->m_listResults));
+    EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*dialog->m_listResults));
 }
 
 TEST_F(CombatDetailsTest, AveragesWithoutSharesAreZero)

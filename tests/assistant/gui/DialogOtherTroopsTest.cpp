@@ -1,5 +1,6 @@
 #include "assistant/gui/GUIDialogOtherTroops.h"
 #include "tests/assistant/gui/DialogTestSupport.h"
+#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ TEST_F(OtherTroopsTest, DefaultsShowEveryTroopTicked)
     };
     EXPECT_EQ(dialog->Lines(), expected);
     EXPECT_FALSE(dialog->IsModified());
+}
+
+TEST_F(OtherTroopsTest, TroopNamesPassThroughTheCatalogue)
+{
+    const ScopedMarkingCatalogue catalogue({"Barbarian", "Lava Hound"});
+    ASSERT_TRUE(catalogue.Loaded());
+    SetTable(0, {{0, 1}, {15, 0}});
+    const auto dialog = Open(0);
+    EXPECT_EQ(dialog->Lines(), (std::vector<std::string>{"[x] {Barbarian}", "[ ] {Lava Hound}"}));
 }
 
 // A toggle lands in the chosen drop setting at once, and in no other.

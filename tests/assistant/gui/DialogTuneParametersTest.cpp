@@ -2,6 +2,7 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "tests/assistant/gui/DialogTestSupport.h"
+#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST_F(TuneEditorTest, TroopIdsOutsideTheNamesShowAsNumbers)
     EXPECT_EQ(dialog->Cell(3, MyListModel::eTroop).GetString(), "99999");
 }
 
+TEST_F(TuneEditorTest, TroopNamesPassThroughTheCatalogue)
+{
+    const ScopedMarkingCatalogue catalogue({"Wizard"});
+    ASSERT_TRUE(catalogue.Loaded());
+    SetTable({{0, Policy(Ravelin::eWizard, 0)}});
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->Cell(0, MyListModel::eTroop).GetString().utf8_string(), "{Wizard}");
+}
+
 TEST_F(TuneEditorTest, EnteredNumbersAreReadAndClamped)
 {
     struct Case {
@@ -166,6 +176,29 @@ TEST_F(TuneEditorTest, LeadingWholeNumber)
     };
     for (const auto& [text, number] : cases)
         EXPECT_EQ(MyListModel::LeadingWholeNumber(text), number) << '"' << text << '"';
+}
+
+// A settings file may hold any start batch: the editor shows it counted from 1 without wrapping
+// around, and writes an untouched one back as it was.
+TEST_F(TuneEditorTest, ExtremeStartBatchesShowAndGoBackUnchanged)
+{
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    const Ravelin::MapTroopParams table = {{0, Policy(Ravelin::eGiant, kMax)}, {1, Policy(Ravelin::eArcher, kMin)}};
+    SetTable(table);
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->Cell(0, MyListModel::eStartBatch).GetLong(), 2147483648L);
+    EXPECT_EQ(dialog->Cell(1, MyListModel::eStartBatch).GetLong(), -2147483647L);
+    wxDataViewItemAttr look;
+    dialog->Model().GetAttrByRow(0, MyListModel::eStartBatch, look);
+    EXPECT_FALSE(look.HasColour());
+
+    dialog->Edit(0, MyListModel::eDelayTimeAfter, "100");
+    dialog->Click(dialog->m_buttonOK);
+    Ravelin::MapTroopParams expected = table;
+    expected[0].delayTimeAfter = 100;
+    EXPECT_EQ(LiveTable(), expected);
+    world.TakePostedMessageIds();
 }
 
 TEST_F(TuneEditorTest, CheckBoxesAndTheTroopColumn)

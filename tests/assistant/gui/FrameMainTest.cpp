@@ -152,6 +152,23 @@ TEST(FrameMain, LabelsInALargerFontAreNotClipped)
     }
 }
 
+// Each building's two quantity fields stand at the same height in its row of the training grid.
+TEST(FrameMain, TrainingQuantaFieldsLineUp)
+{
+    WindowPtr<ProbeFrame> frame(new ProbeFrame);
+    auto& t = frame->Training();
+    const std::pair<wxTextCtrl*, wxTextCtrl*> rows[] = {
+        {t.m_textBarracks1Quanta1, t.m_textBarracks1Quanta2},
+        {t.m_textBarracks2Quanta1, t.m_textBarracks2Quanta2},
+        {t.m_textBarracks3Quanta1, t.m_textBarracks3Quanta2},
+        {t.m_textBarracks4Quanta1, t.m_textBarracks4Quanta2},
+        {t.m_textDarkBarracks1Quanta1, t.m_textDarkBarracks1Quanta2},
+        {t.m_textDarkBarracks2Quanta1, t.m_textDarkBarracks2Quanta2},
+    };
+    for (const auto& [quanta1, quanta2] : rows)
+        EXPECT_EQ(quanta1->GetPosition().y, quanta2->GetPosition().y) << quanta1->GetName();
+}
+
 // A close request that nobody overrides ends in the toolkit's default: the frame is destroyed.
 TEST(FrameMain, CloseWithoutOverridesDestroysTheFrame)
 {

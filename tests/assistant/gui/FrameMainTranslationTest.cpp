@@ -1,13 +1,12 @@
+#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/ProbeFrame.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <wx/bookctrl.h>
 #include <wx/ribbon/bar.h>
-#include <wx/translation.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,60 +47,6 @@ void CollectTexts(wxWindow* window, std::vector<wxString>& texts)
             CollectTexts(child, texts);
 }
 
-wxString Marked(const wxString& text)
-{
-    return "{" + text + "}";
-}
-
-// A message catalogue in the GNU .mo form that translates each text into itself in braces.
-std::string MoCatalogue(const std::vector<wxString>& texts)
-{
-    std::vector<std::pair<std::string, std::string>> entries = {
-        {"", "Content-Type: text/plain; charset=UTF-8\n"}};
-    for (const auto& text : texts)
-        entries.emplace_back(text.utf8_string(), Marked(text).utf8_string());
-
-    const auto count = static_cast<uint32_t>(entries.size());
-    const uint32_t originals = 28;
-    const uint32_t translations = originals + 8 * count;
-    uint32_t stringsAt = translations + 8 * count;
-    std::vector<uint32_t> header = {0x950412de, 0, count, originals, translations, 0, stringsAt};
-    std::vector<uint32_t> tables(4 * count);
-    std::string strings;
-    for (int side = 0; side < 2; ++side) {
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::string& s = side == 0 ? entries[i].first : entries[i].second;
-            tables[2 * (side * count + i)] = static_cast<uint32_t>(s.size());
-            tables[2 * (side * count + i) + 1] = stringsAt + static_cast<uint32_t>(strings.size());
-            strings += s;
-            strings += '\0';
-        }
-    }
-    std::string mo(reinterpret_cast<const char*>(header.data()), header.size() * 4);
-    mo.append(reinterpret_cast<const char*>(tables.data()), tables.size() * 4);
-    return mo + strings;
-}
-
-class CatalogueLoader : public wxTranslationsLoader {
-public:
-    explicit CatalogueLoader(std::string mo) : m_mo(std::move(mo)) {}
-
-    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
-    {
-        return wxMsgCatalog::CreateFromData(
-            wxScopedCharBuffer::CreateNonOwned(m_mo.data(), m_mo.size()), domain);
-    }
-    wxArrayString GetAvailableTranslations(const wxString&) const override
-    {
-        wxArrayString languages;
-        languages.Add("fr");
-        return languages;
-    }
-
-private:
-    std::string m_mo;
-};
-
 } // namespace
 
 // With a catalogue that translates every text, the window shows no text untranslated: nothing
@@ -115,17 +60,13 @@ TEST(FrameMainTranslation, EveryTextPassesThroughTheCatalogue)
     }
     ASSERT_GT(english.size(), 400u);
 
-    auto* translations = new wxTranslations;
-    translations->SetLoader(new CatalogueLoader(MoCatalogue(english)));
-    translations->SetLanguage("fr");
-    wxTranslations::Set(translations);
-    ASSERT_TRUE(translations->AddCatalog("quillfern"));
     std::vector<wxString> shown;
     {
+        const ScopedMarkingCatalogue catalogue(english);
+        ASSERT_TRUE(catalogue.Loaded());
         WindowPtr<ProbeFrame> frame(new ProbeFrame);
         CollectTexts(&*frame, shown);
     }
-    wxTranslations::Set(nullptr);
 
     ASSERT_EQ(shown.size(), english.size());
     for (size_t i = 0; i < english.size(); ++i)

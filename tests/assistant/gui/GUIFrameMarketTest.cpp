@@ -1,10 +1,12 @@
 #include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/gui/MarketListOrder.h"
 #include "tests/assistant/gui/MarketTestSupport.h"
+#include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -244,7 +246,9 @@ TEST_F(MarketWindowTest, BillboardCells)
     board[1].account = "second";
     board[1].totalGold = 5;
     board[1].runningMinutes = 0; // no running time: no rates
-    board[2].account = "third";
+    board[2].account = "third"; // totals whose sum alone leaves 64 bits
+    board[2].totalGold = board[2].totalElixir = std::numeric_limits<std::int64_t>::max();
+    board[2].runningMinutes = 2880;
     board[3].account = "fourth";
     board[3].runningMinutes = -3;
     {
@@ -262,6 +266,7 @@ TEST_F(MarketWindowTest, BillboardCells)
     const std::vector<std::string> second = {"2", "second", "-1", "-", "-", "-", "-", "5", "0",
                                              "0", "0",      "0",  "0", "0d:0h:0m", "N/A"};
     EXPECT_EQ(Row(list, 1), second);
+    EXPECT_EQ(Row(list, 2)[3], "9223372036854775807");
     EXPECT_EQ(Row(list, 3)[3], "-");
     const wxColour colours[] = {wxColour(255, 0, 0), wxColour(0, 0, 255), wxColour(0, 192, 0)};
     for (long row = 0; row < 3; ++row)
@@ -322,6 +327,32 @@ TEST_F(MarketWindowTest, SelectionEnablesItsButtons)
     Select(window->_listInventory, 0, false);
     EXPECT_FALSE(window->m_buttonDownload->IsEnabled());
     EXPECT_FALSE(window->m_buttonRemove->IsEnabled());
+}
+
+// The window opens inside the work area and wide enough for every column of its lists, each of
+// which shows its title and cells whole, also once the lists are filled.
+TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
+{
+    Tamsel::Vector<Ravelin::SBillboardItem> board(1);
+    board[0].account = "a player with a long name";
+    board[0].totalGold = board[0].totalElixir = board[0].totalDarkElixir = 123456789012;
+    board[0].runningMinutes = 1;
+    board[0].uploadTime = kNewYear2015;
+    {
+        std::lock_guard lock(world.robot.marketLock);
+        world.robot.inventory = FourSettings();
+        world.robot.billboard = board;
+    }
+    const auto window = Open();
+    EXPECT_TRUE(InsideWorkArea(*window));
+    for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard}) {
+        EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
+        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*list));
+    }
+    window->FillMarketList();
+    window->FillBillboardList();
+    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listMarket));
+    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listBillboard));
 }
 
 TEST_F(MarketWindowTest, DestroyedWindowLeavesNoPointer)

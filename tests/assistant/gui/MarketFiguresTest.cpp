@@ -14,34 +14,41 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 TEST(BillboardFigures, RatesOverTheRunningTime)
 {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     struct Case {
-        std::int64_t total;
+        std::vector<std::int64_t> totals;
         std::int64_t period;
         std::int32_t minutes;
         const char* text;
     };
     const Case cases[] = {
-        {1000, kMinutesPerHour, 120, "500"},
-        {1000, kMinutesPerDay, 1440, "1000"},
-        {999, kMinutesPerHour, 120, "499"},    // truncated
-        {-999, kMinutesPerHour, 120, "-499"},  // toward zero
-        {1000, kMinutesPerHour, 0, "-"},       // no running time yet
-        {1000, kMinutesPerHour, -5, "-"},
-        {kMax, kMinutesPerDay, 1, "9223372036854775807"}, // held at the limit
-        {kMin, kMinutesPerDay, 1, "-9223372036854775808"},
-        {kMax, kMinutesPerDay, 1440, "9223372036854775807"}, // the product alone would overflow
+        {{1000}, kMinutesPerHour, 120, "500"},
+        {{1000}, kMinutesPerDay, 1440, "1000"},
+        {{999}, kMinutesPerHour, 120, "499"},    // truncated
+        {{-999}, kMinutesPerHour, 120, "-499"},  // toward zero
+        {{1000}, kMinutesPerHour, 0, "-"},       // no running time yet
+        {{1000}, kMinutesPerHour, -5, "-"},
+        {{kMax}, kMinutesPerDay, 1, "9223372036854775807"}, // held at the limit
+        {{kMin}, kMinutesPerDay, 1, "-9223372036854775808"},
+        {{kMax}, kMinutesPerDay, 1440, "9223372036854775807"}, // the product alone would overflow
+        {{600, 840}, kMinutesPerDay, 720, "2880"},              // gold and elixir per day
+        {{kMax, kMax}, kMinutesPerDay, 1440, "9223372036854775807"}, // the sum alone would overflow
+        {{kMin, kMin}, kMinutesPerDay, 2880, "-9223372036854775808"},
+        {{kMax, kMin}, kMinutesPerDay, 1440, "-1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.total) + " / " + std::to_string(c.minutes));
-        EXPECT_EQ(BillboardRateText(c.total, c.period, c.minutes), c.text);
+        SCOPED_TRACE(testing::PrintToString(c.totals) + " / " + std::to_string(c.minutes));
+        EXPECT_EQ(BillboardRateText(c.totals, c.period, c.minutes), c.text);
     }
-    EXPECT_EQ(BillboardRate(kMax, kMinutesPerDay, 1440), kMax);
-    EXPECT_EQ(BillboardRate(1, kMinutesPerHour, 0), std::nullopt);
+    const std::int64_t most[] = {kMax};
+    EXPECT_EQ(BillboardRate(most, kMinutesPerDay, 1440), kMax);
+    const std::int64_t one[] = {1};
+    EXPECT_EQ(BillboardRate(one, kMinutesPerHour, 0), std::nullopt);
 }
 
 TEST(BillboardFigures, UploadThresholds)

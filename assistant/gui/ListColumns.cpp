@@ -1,0 +1,30 @@
+#include "assistant/gui/ListColumns.h"
+
+#include <wx/settings.h>
+
+#include <algorithm>
+
+void FitColumnsToTitlesAndCells(wxListCtrl& list)
+{
+    // Each automatic width measures one thing only on some toolkits (the cells, or the title):
+    // both are measured and the wider kept.
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        list.SetColumnWidth(column, wxLIST_AUTOSIZE);
+        const int cells = list.GetColumnWidth(column);
+        list.SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        list.SetColumnWidth(column, std::max(cells, list.GetColumnWidth(column)));
+    }
+}
+
+wxSize SizeShowingEveryColumn(const wxTopLevelWindow& window, const wxListCtrl& list)
+{
+    // Room for a vertical scroll bar is kept whether one shows now or not: the list fills later.
+    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list);
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        columns += list.GetColumnWidth(column);
+    const int frame = list.GetSize().x - list.GetClientSize().x;
+    const int missing = columns + frame - list.GetSize().x;
+    wxSize size = window.GetSize();
+    size.x += std::max(missing, 0);
+    return size;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Report lists whose columns show their titles and cells whole: the widths the lists were made
+// with are too narrow for GTK's fonts and for translated titles.
+
+#include <wx/gdicmn.h>
+#include <wx/listctrl.h>
+#include <wx/toplevel.h>
+
+// Sets each column to the width of its title or of its widest cell, whichever is wider. Called
+// again after the list is refilled.
+void FitColumnsToTitlesAndCells(wxListCtrl& list);
+
+// The size of the window at which the list, laid out in it, shows every column without scrolling
+// sideways: the window's size, wider by what the list lacks.
+wxSize SizeShowingEveryColumn(const wxTopLevelWindow& window, const wxListCtrl& list);
