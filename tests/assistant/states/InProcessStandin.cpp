@@ -6,7 +6,7 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -23,49 +23,71 @@ cv::Point PointOf(const Platform::WindowMessage& message)
 
 } // namespace
 
-ScenarioFile::ScenarioFile(const std::string& name) : m_name(name)
+ScenarioFile::ScenarioFile()
 {
-    const std::string path = std::string(STATE_SCENARIO_DIR) + name + ".json";
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(GAME_SCENARIO_FILE, std::ios::binary);
     Json::CharReaderBuilder builder;
     std::string error;
     if (!file || !Json::parseFromStream(builder, file, &m_root, &error))
-        throw std::runtime_error("can not read " + path + ": " + error);
+        throw std::runtime_error(std::string("can not read " GAME_SCENARIO_FILE ": ") + error);
+    StartOn("village");
 }
 
 ScenarioFile& ScenarioFile::StartOn(const std::string& screen)
 {
+    _Screen(screen);
     m_root["game"] = screen;
     return *this;
 }
 
-ScenarioFile& ScenarioFile::Number(const std::string& screen, const std::string& area, const std::string& text)
+ScenarioFile& ScenarioFile::With(ModelChange change)
 {
-    _Screen(screen)["numbers"][area] = text;
+    m_changes.push_back(std::move(change));
     return *this;
 }
 
-ScenarioFile& ScenarioFile::NumberEverywhere(const std::string& area, const std::string& text)
+ScenarioFile& ScenarioFile::Without(const std::string& screen, const std::string& keyOrArea)
 {
-    for (const std::string& screen : m_root["screens"].getMemberNames()) {
-        Json::Value& numbers = m_root["screens"][screen]["numbers"];
-        if (numbers.isMember(area))
-            numbers[area] = text;
+    Json::Value& desc = _Screen(screen);
+    bool removed = desc["numbers"].isMember(keyOrArea);
+    desc["numbers"].removeMember(keyOrArea);
+    Json::Value kept(Json::arrayValue);
+    for (const Json::Value& drawing : desc["draw"]) {
+        const std::string key = drawing.isString() ? drawing.asString() : drawing["key"].asString();
+        if (key == keyOrArea)
+            removed = true;
+        else
+            kept.append(drawing);
     }
+    desc["draw"] = kept;
+    if (!removed)
+        throw std::invalid_argument("the screen " + screen + " shows no " + keyOrArea);
+    return *this;
+}
+
+ScenarioFile& ScenarioFile::Frozen(const std::string& screen)
+{
+    Json::Value& desc = _Screen(screen);
+    Json::Value kept(Json::arrayValue);
+    for (const Json::Value& transition : desc["on"]) {
+        if (!transition.isMember("after"))
+            kept.append(transition);
+    }
+    desc["on"] = kept;
     return *this;
 }
 
 Json::Value& ScenarioFile::_Screen(const std::string& screen)
 {
     if (!m_root["screens"].isMember(screen))
-        throw std::invalid_argument(m_name + " has no screen " + screen);
+        throw std::invalid_argument("the game has no screen " + screen);
     return m_root["screens"][screen];
 }
 
 Standin::Scenario ScenarioFile::Build() const
 {
-    // Composing every screen takes most of a robot's start; tables start many robots on the same
-    // scenario. The frames are only ever read.
+    // Reading the scenario's screens and checking them takes a good part of a robot's start, and
+    // tables start many robots on the same scenario.
     static std::map<std::string, Standin::Scenario> built;
     const Json::StreamWriterBuilder writer;
     const std::string text = Json::writeString(writer, m_root);
@@ -74,8 +96,15 @@ Standin::Scenario ScenarioFile::Build() const
     std::string error;
     std::optional<Standin::Scenario> scenario = Standin::Scenario::Parse(text, error);
     if (!scenario)
-        throw std::runtime_error(m_name + ": " + error);
+        throw std::runtime_error("game.json: " + error);
     return built.emplace(text, std::move(*scenario)).first->second;
+}
+
+void ScenarioFile::ChangeModel(Standin::Game::GameModel& model) const
+{
+    for (const ModelChange& change : m_changes)
+        change(model);
+    model.Changed();
 }
 
 // The hook's link as the robot's hook server holds it; the stand-in answers through it.
@@ -109,14 +138,16 @@ private:
 };
 
 InProcessStandin::InProcessStandin(Standin::Scenario scenario, Platform::RecordingWindowSystem& windows, HWND window)
-    : m_scenario(scenario),
-      m_player(std::move(scenario), [](const std::string&) { return true; }),
+    : m_package(scenario.package),
+      m_player(std::move(scenario), [this](const std::string&) { return keyMappingInstalled; }),
       m_windows(windows),
       m_window(window)
 {
     // What was posted to the window before is no input of this game.
     m_postsTaken = m_inputFrom = _Posted(0).size();
-    m_player.StartGame(m_scenario.package, NowMs());
+    m_player.StartGame(m_package, NowMs());
+    // The model's clock starts now, so that a test's changes can count from it.
+    m_player.OnTime(NowMs());
 }
 
 InProcessStandin::~InProcessStandin() = default;
@@ -151,10 +182,17 @@ void InProcessStandin::Update()
 void InProcessStandin::Show(const std::string& screen)
 {
     Update();
-    Standin::Scenario scenario = m_scenario;
-    scenario.game = screen;
-    m_player = Standin::ScenarioPlayer(std::move(scenario), [](const std::string&) { return true; });
-    m_player.StartGame(m_scenario.package, NowMs());
+    if (!m_player.Show(screen, NowMs()))
+        throw std::invalid_argument("the game has no screen " + screen);
+}
+
+std::int64_t InProcessStandin::Value(const std::string& name)
+{
+    m_player.Model().Advance(NowMs());
+    const std::optional<std::int64_t> value = m_player.Model().Number(name);
+    if (!value)
+        throw std::invalid_argument("the game has no value " + name);
+    return *value;
 }
 
 std::vector<cv::Point> InProcessStandin::Clicks() const

@@ -11,32 +11,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// A scenario file of the state tests (tests/assistant/states/scenarios/), with what a test changes
-// before the game starts: the screen it starts on and the numbers its screens show.
+// The stand-in game's scenario (tools/standin-emulator/scenarios/game.json) with what a test changes
+// before the game starts: the screen it starts on, the values of the game's model, and the odd
+// screen that the game itself never shows.
+//
+//   ScenarioFile().StartOn("training").With([](Standin::Game::GameModel& m) { m.army.troops.clear(); })
 class ScenarioFile {
 public:
-    explicit ScenarioFile(const std::string& name);
+    using ModelChange = std::function<void(Standin::Game::GameModel&)>;
 
-    // The game starts on this screen.
+    // The game starts on its village (zoomed out, as the robot keeps it).
+    ScenarioFile();
+
+    // The game starts on this screen instead.
     ScenarioFile& StartOn(const std::string& screen);
-    // The number area of the screen shows this text ("1 234 567").
-    ScenarioFile& Number(const std::string& screen, const std::string& area, const std::string& text);
-    // Every screen that shows the area shows this text.
-    ScenarioFile& NumberEverywhere(const std::string& area, const std::string& text);
+    // Changes the game's model before its first frame (stores, builders, army, chat, bases ...); the
+    // changes are made in this order, with the model's clock at the start.
+    ScenarioFile& With(ModelChange change);
+    // The screen without a template or number area it shows: a game that fails to draw it.
+    ScenarioFile& Without(const std::string& screen, const std::string& keyOrArea);
+    // The game hangs on the screen: its timed moves (a loading that ends, an attack that ends) never
+    // come.
+    ScenarioFile& Frozen(const std::string& screen);
 
-    const std::string& Name() const { return m_name; }
     // The scenario as the stand-in emulator reads it; throws when it does not parse.
     Standin::Scenario Build() const;
+    void ChangeModel(Standin::Game::GameModel& model) const;
 
 private:
     Json::Value& _Screen(const std::string& screen);
 
-    std::string m_name;
     Json::Value m_root;
+    std::vector<ModelChange> m_changes;
 };
 
 // The stand-in emulator's scenario player in the test's own process: it shows the screens of a
@@ -57,8 +68,15 @@ public:
     // Takes the robot's input posted since the last call and lets the scenario's time pass.
     void Update();
     const std::string& CurrentScreen() const { return m_player.CurrentScreen(); }
-    // The game moves to the screen, as it does on its own (a loading screen ends, an attack ends).
+    // The game moves to the screen, as it does on its own (a loading screen ends, an attack ends);
+    // its model stays as it is.
     void Show(const std::string& screen);
+
+    // The game's model: what a test sets up and what the game recorded of the robot's input. A change
+    // a test makes shows from the robot's next screenshot on.
+    Standin::Game::GameModel& Model() { return m_player.Model(); }
+    // A value of the model by name ("gold", "camp" ...); throws for an unknown name.
+    std::int64_t Value(const std::string& name);
 
     // Where the left button was released, in order, since the start or the last ForgetInput.
     std::vector<cv::Point> Clicks() const;
@@ -70,6 +88,8 @@ public:
     // was installed and taken away.
     bool installWorks = true;
     bool connectsOnInstall = true;
+    // Whether the emulator has the game's key mapping, without which the arrow keys do nothing.
+    bool keyMappingInstalled = true;
     int installs = 0;
     int uninstalls = 0;
     int screenshotsAnswered = 0;
@@ -85,7 +105,7 @@ private:
     bool _AnswerScreenshot();
     void _Connect();
 
-    Standin::Scenario m_scenario;
+    std::string m_package;
     Standin::ScenarioPlayer m_player;
     Platform::RecordingWindowSystem& m_windows;
     HWND m_window;

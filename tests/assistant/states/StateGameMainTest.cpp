@@ -8,6 +8,28 @@ using namespace std::chrono_literals;
 
 const cv::Point kBlankPoint(700, 470);
 
+void SomeStores(GameModel& m)
+{
+    m.village.stores[Currency::eGold] = 1234567;
+    m.village.stores[Currency::eDarkElixir] = 12345;
+    m.village.trophies = 1432;
+    m.village.builders = 2;
+}
+
+void InEnglish(GameModel& m)
+{
+    m.english = true;
+}
+
+// Collectors full to the brim that fill no further while a test runs.
+void FullCollectors(GameModel& m)
+{
+    for (Standin::Game::Collector& c : m.village.collectors) {
+        c.stored = c.capacity;
+        c.perHour = 0;
+    }
+}
+
 class StateGameMainTest : public StateTest {
 protected:
     StateGameMainTest() { real = {eGameMain}; }
@@ -58,7 +80,7 @@ TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings().matchCombat = c.matchCombat;
-        Start(ScenarioFile("village"));
+        Start(ScenarioFile());
         robot->armyFlags = c.flags;
         robot->featureBits = 0x7 | 0x10;
         Enter(eGameMain);
@@ -75,7 +97,7 @@ TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
 
 TEST_F(StateGameMainTest, TheFirstTrainingFiringAndEveryTenthAfterItAreFullPasses)
 {
-    Start(ScenarioFile("village"));
+    Start(ScenarioFile());
     robot->armyFlags.queueSpecialOnEntry = false;
     Enter(eGameMain);
     Pass();
@@ -94,22 +116,28 @@ TEST_F(StateGameMainTest, TheFirstTrainingFiringAndEveryTenthAfterItAreFullPasse
 TEST_F(StateGameMainTest, TheEntryReadsTheVillageAndChecksItsScreen)
 {
     struct Case {
-        const char* screen;
+        const char* name;
+        ScenarioFile scenario;
+        bool keyMapping;
         EGameState next;
         bool languageWarning;
         std::vector<std::string> screenshots;
         std::vector<cv::Point> clicks;
     };
     const Case cases[] = {
-        {"village", eGameMain, false, {}, {}},
-        {"village_chat", eGameMain, false, {}, {CentreOf("chat_button_collap")}},
-        {"village_without_attack_label", eGameMain, true, {"COCLanguage"}, {}},
-        {"village_other_language", eUnknown, true, {"COCLanguage"}, {}},
-        {"village_zoomed_in", eBSRestarting, false, {"ZoomFails"}, {}},
+        {"the village", ScenarioFile(), true, eGameMain, false, {}, {}},
+        {"the chat open", ScenarioFile().StartOn("chat"), true, eGameMain, false, {}, {CentreOf("chat_button_collap")}},
+        {"no attack label", ScenarioFile().Without("village", "attack_label"), true, eGameMain, true, {"COCLanguage"},
+         {}},
+        {"the game in English", ScenarioFile().With(InEnglish), true, eUnknown, true, {"COCLanguage"}, {}},
+        {"zoomed in", ScenarioFile().StartOn("village_near"), true, eGameMain, false, {}, {}},
+        {"zoomed in without the key mapping", ScenarioFile().StartOn("village_near"), false, eBSRestarting, false,
+         {"ZoomFails"}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
-        Start(ScenarioFile("village").StartOn(c.screen));
+        SCOPED_TRACE(c.name);
+        Start(ScenarioFile(c.scenario).With(SomeStores));
+        game->keyMappingInstalled = c.keyMapping;
         Enter(eGameMain);
         // A change the entry asks for takes effect at the end of the next pass.
         Pass();
@@ -121,6 +149,7 @@ TEST_F(StateGameMainTest, TheEntryReadsTheVillageAndChecksItsScreen)
         std::erase(clicks, kBlankPoint);
         EXPECT_EQ(clicks, c.clicks);
         if (c.next == eGameMain) {
+            EXPECT_EQ(game->CurrentScreen(), "village");
             EXPECT_TRUE(robot->gameEnteredSinceBSStart);
             EXPECT_TRUE(Logged("Enter game successfully."));
             EXPECT_EQ(robot->gold, 1234567);
@@ -134,7 +163,7 @@ TEST_F(StateGameMainTest, TheEntryReadsTheVillageAndChecksItsScreen)
 
 TEST_F(StateGameMainTest, UnreadableTrophiesCountAsNoneWithAScreenshot)
 {
-    Start(ScenarioFile("village").StartOn("village_without_trophies"));
+    Start(ScenarioFile().Without("village", "my_trophy_20150415"));
     robot->trophies = 1500;
     Enter(eGameMain);
     EXPECT_EQ(robot->trophies, 0);
@@ -146,7 +175,12 @@ TEST_F(StateGameMainTest, UnreadableTrophiesCountAsNoneWithAScreenshot)
 // in between starts the count again.
 TEST_F(StateGameMainTest, ALanguageMissedOnThreeEntriesInARowRestartsTheEmulator)
 {
-    Start(ScenarioFile("village").StartOn("village_other_language"));
+    Start(ScenarioFile().With(InEnglish));
+    const auto useLanguage = [this](bool english) {
+        game->Model().english = english;
+        game->Model().Changed();
+        PassFor(1s);
+    };
     const auto enterAndLeave = [this] {
         Enter(eGameMain);
         if (robot->currentState == eGameMain)
@@ -156,12 +190,10 @@ TEST_F(StateGameMainTest, ALanguageMissedOnThreeEntriesInARowRestartsTheEmulator
     };
     EXPECT_EQ(enterAndLeave(), eUnknown);
     EXPECT_EQ(enterAndLeave(), eUnknown);
-    game->Show("village");
-    PassFor(1s);
+    useLanguage(false);
     EXPECT_EQ(enterAndLeave(), eGameMain) << "a good visit with a tick";
     Enter(eUnknown);
-    game->Show("village_other_language");
-    PassFor(1s);
+    useLanguage(true);
     EXPECT_EQ(enterAndLeave(), eUnknown);
     EXPECT_EQ(enterAndLeave(), eUnknown);
     EXPECT_EQ(enterAndLeave(), eBSRestarting);
@@ -171,19 +203,23 @@ TEST_F(StateGameMainTest, ALanguageMissedOnThreeEntriesInARowRestartsTheEmulator
 // Equal storage readings mean a frozen emulator only when they follow one another.
 TEST_F(StateGameMainTest, FiveEqualStorageReadingsInARowRestartTheEmulator)
 {
-    Start(ScenarioFile("village"));
+    // The collectors produce nothing, so that only the test changes the stores.
+    Start(ScenarioFile().With([](GameModel& m) {
+        for (Standin::Game::Collector& c : m.village.collectors)
+            c.perHour = 0;
+    }));
     Enter(eGameMain);
     Pass();
     // Readings: the first differs from the zeros of a new state; then four equal ones (four in a
     // row), a different one, and equal ones again up to the fifth in a row.
-    const char* readings[] = {"village",           "village",           "village",           "village",
-                              "village",           "village_more_gold", "village_more_gold", "village_more_gold",
-                              "village_more_gold", "village_more_gold", "village_more_gold"};
+    const std::int64_t extraGold[] = {0, 0, 0, 0, 0, 5433, 5433, 5433, 5433, 5433, 5433};
+    const std::int64_t gold = game->Value("gold");
     int check = 0;
-    for (const char* screen : readings) {
+    for (const std::int64_t extra : extraGold) {
         ++check;
         SCOPED_TRACE(check);
-        game->Show(screen);
+        game->Model().village.stores[Currency::eGold] = gold + extra;
+        game->Model().Changed();
         PassFor(1s);
         ASSERT_EQ(robot->currentState, eGameMain);
         TickAfter(180s);
@@ -195,32 +231,38 @@ TEST_F(StateGameMainTest, FiveEqualStorageReadingsInARowRestartTheEmulator)
 
 TEST_F(StateGameMainTest, JoinRequestsAreAnsweredAsThePlayerChose)
 {
-    const cv::Point deny = CentreAt("join_clan_deny", {60, 400});
+    // The chat's first request, its deny button where the chat puts it.
+    const cv::Point deny = CentreAt("join_clan_deny", {120, 80});
     const cv::Point accept = deny + cv::Point(100, 0);
+    const Standin::Game::ChatRequest named{{"join_clan_quillfern"}, true};
+    const Standin::Game::ChatRequest unnamed{{}, true};
+    const Standin::Game::ChatRequest troops{{"donate_archer"}};
     struct Case {
         std::int32_t handleType;
-        const char* screen;
+        Standin::Game::ChatRequest request;
         cv::Point click;
         const char* line;
     };
     const Case cases[] = {
-        {0, "chat_join_request_named", deny, "Deny all join clan requests"},
-        {1, "chat_join_request", accept, "Accept all join clan requests"},
-        {2, "chat_join_request_named", accept, "Accept join clan request with 'Quillfern'"},
-        {2, "chat_join_request", deny, "Deny join clan request without 'Quillfern'"},
-        {7, "chat_join_request", deny, "Deny join clan request without 'Quillfern'"},
-        {1, "village_chat", {}, nullptr},
+        {0, named, deny, "Deny all join clan requests"},
+        {1, unnamed, accept, "Accept all join clan requests"},
+        {2, named, accept, "Accept join clan request with 'Quillfern'"},
+        {2, unnamed, deny, "Deny join clan request without 'Quillfern'"},
+        {7, unnamed, deny, "Deny join clan request without 'Quillfern'"},
+        {1, troops, {}, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.handleType) + " " + c.screen);
+        SCOPED_TRACE(std::to_string(c.handleType) + " " + (c.request.topics.empty() ? "" : c.request.topics.front()));
         Settings().donate.handleType = c.handleType;
-        Start(ScenarioFile("village").StartOn(c.screen));
+        Start(ScenarioFile().StartOn("chat").With([&](GameModel& m) { m.chat.requests = {c.request}; }));
         Village()._HandleJoinClanRequest(*robot);
+        Pass();
         if (c.line) {
             EXPECT_EQ(Clicks(), std::vector<cv::Point>{c.click});
             EXPECT_TRUE(Logged(c.line));
+            EXPECT_TRUE(game->Model().chat.requests.empty()) << "the game took the answer";
         } else {
-            EXPECT_TRUE(Clicks().empty()) << "no request, nothing to answer";
+            EXPECT_TRUE(Clicks().empty()) << "no join request, nothing to answer";
         }
         StartOver();
     }
@@ -228,10 +270,12 @@ TEST_F(StateGameMainTest, JoinRequestsAreAnsweredAsThePlayerChose)
 
 TEST_F(StateGameMainTest, ReinforcementsAreAskedForOnlyWhenThePlayerWantsThem)
 {
-    Start(ScenarioFile("village").StartOn("training"));
+    Start(ScenarioFile().StartOn("training"));
     Village()._HandleRequireReinforce(*robot);
+    Pass();
     EXPECT_EQ(Clicks(), (std::vector<cv::Point>{CentreOf("require_reinforce"), {485, 215}}));
     EXPECT_TRUE(Logged("Try to require reinforcement..."));
+    EXPECT_GE(game->Model().army.castleFillsAtMs, 0) << "the clan was asked";
 
     game->ForgetInput();
     Settings().autoRequireReinforce = false;
@@ -243,7 +287,7 @@ TEST_F(StateGameMainTest, ReinforcementsAreAskedForOnlyWhenThePlayerWantsThem)
 
 TEST_F(StateGameMainTest, TheFifthTrainingPanelThatDoesNotOpenRestartsTheEmulator)
 {
-    Start(ScenarioFile("village"));
+    Start(ScenarioFile());
     Enter(eGameMain);
     for (int failure = 1; failure <= 4; ++failure)
         Village()._HandleTrainAbnormal(*robot);
@@ -257,17 +301,20 @@ TEST_F(StateGameMainTest, TheFifthTrainingPanelThatDoesNotOpenRestartsTheEmulato
 
 TEST_F(StateGameMainTest, EveryCollectableOnTheVillageIsTapped)
 {
-    Start(ScenarioFile("village").StartOn("village_collectables"));
+    Start(ScenarioFile().With(FullCollectors));
+    const std::int64_t gold = game->Value("gold");
+    const std::int64_t elixir = game->Value("elixir");
     Village()._HandleGather(*robot);
-    std::vector<cv::Point> clicks = Clicks();
-    ASSERT_EQ(clicks.size(), 4u);
-    // The matcher lists the two gold ones in an order of its own.
-    std::sort(clicks.begin(), clicks.begin() + 2, [](cv::Point a, cv::Point b) { return a.y < b.y; });
-    EXPECT_EQ(clicks, (std::vector<cv::Point>{CentreAt("gather_gold", {200, 200}), CentreAt("gather_gold", {260, 330}),
-                                              CentreAt("gather_elixir_1", {420, 260}),
-                                              CentreAt("gather_darkelixir", {520, 380})}));
+    Pass();
+    EXPECT_EQ(Clicks().size(), game->Model().village.collectors.size());
+    for (const Standin::Game::Collector& c : game->Model().village.collectors)
+        EXPECT_EQ(c.stored, 0);
+    EXPECT_EQ(game->Value("gold"), gold + 2 * 400000);
+    EXPECT_EQ(game->Value("elixir"), elixir + 2 * 400000);
 
     game->ForgetInput();
+    FullCollectors(game->Model());
+    game->Model().Changed();
     Settings().autoGather = false;
     CopySettings();
     Village()._HandleGather(*robot);
@@ -278,7 +325,7 @@ TEST_F(StateGameMainTest, EveryCollectableOnTheVillageIsTapped)
 // instead of clicking on at full speed on a stale screenshot.
 TEST_F(StateGameMainTest, AStopInTheMiddleOfARoutineEndsItAtItsNextWait)
 {
-    Start(ScenarioFile("village").StartOn("village_collectables"));
+    Start(ScenarioFile().With(FullCollectors));
     Enter(eGameMain);
     app.onUpdateNetwork = [this] {
         if (robot->thinking && Clicks().size() == 1)

@@ -6,21 +6,22 @@ using namespace std::chrono_literals;
 
 TEST_F(StateTest, TheStandinGameAnswersTheRobotsClicksOnItsNextScreenshot)
 {
-    Start(ScenarioFile("village"));
+    Start(ScenarioFile().With([](GameModel& m) { m.village.stores[Currency::eGold] = 1234567; }));
     EXPECT_TRUE(robot->IsSubSceneMatched("start_match"));
     EXPECT_EQ(robot->Recognition("my_gold", true), "1234567");
 
     robot->Click(CentreOf("chat_button"), 1, 300);
     PassFor(300ms);
-    EXPECT_EQ(game->CurrentScreen(), "village_chat");
+    EXPECT_EQ(game->CurrentScreen(), "chat");
     EXPECT_TRUE(robot->IsSubSceneMatched("chat_button_collap"));
     EXPECT_EQ(Clicks(), std::vector<cv::Point>{CentreOf("chat_button")});
+    EXPECT_FALSE(game->Model().chat.unseen) << "the game knows the chat was opened";
 }
 
 TEST_F(StateTest, LeavingIdleStartsARunWithItsFlagsReset)
 {
     real = {eIdle};
-    Start(ScenarioFile("village"));
+    Start(ScenarioFile());
     robot->matchingInterrupted = true;
     robot->screenshotPending = true;
     robot->zoomCheckNeeded = false;

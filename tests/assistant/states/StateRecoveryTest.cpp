@@ -13,7 +13,7 @@ TEST_F(StateRecoveryTest, EachWaitingStateGivesUpAfterItsNumberOfChecks)
     struct Case {
         const char* name;
         EGameState state;
-        const char* screen;
+        const char* screen; // the game hangs on it
         std::int32_t delayTimeEnterGame;
         std::chrono::milliseconds period;
         int firings;
@@ -25,22 +25,24 @@ TEST_F(StateRecoveryTest, EachWaitingStateGivesUpAfterItsNumberOfChecks)
          "Can not start game, try restart COC task..."},
         {"game start, long setting", eGameRestarting, "loading", 100, 2s, 50, "Waiting game starts...50",
          "Can not start game, try restart COC task..."},
-        {"return home", eGameReturnToBase, "loading", 60, 2s, 45, "Waiting return to base...44", nullptr},
+        {"return home", eGameReturnToBase, "returning", 60, 2s, 45, "Waiting return to base...44", nullptr},
         {"attack", eUnderAttack, "attacked", 60, 5s, 45, "Waiting attack ends...45", "Timeout, try to restart COC task..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         real = {c.state};
         Settings().sys.delayTimeEnterGame = c.delayTimeEnterGame;
-        Start(ScenarioFile("village").StartOn(c.screen));
+        Start(ScenarioFile().StartOn(c.screen).Frozen(c.screen));
         Enter(c.state);
         EXPECT_EQ(FiringsUntilLeaving(c.period, 100), c.firings);
-        // The game restart finds no task of the game on these screens: the emulator is restarted.
-        EXPECT_EQ(robot->currentState, eBSRestarting);
         EXPECT_EQ(LastLineStarting("Waiting "), c.lastWaitingLine);
         if (c.giveUpLine) {
             EXPECT_TRUE(Logged(c.giveUpLine));
         }
+        // The game's task is taken off the emulator's task list; the desktop starts it afresh.
+        EXPECT_EQ(robot->currentState, eBSReady);
+        EXPECT_TRUE(Logged("COC task removed"));
+        EXPECT_EQ(game->CurrentScreen(), "desktop");
         EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"RestartCOC"});
         StartOver();
     }
@@ -67,7 +69,7 @@ TEST_F(StateRecoveryTest, TryingLaterWaitsTwoMinutesOrThePlayersDelayAfterAnothe
         real = {eTryStartLater};
         Settings().sys.anotherDeviceDelayTime = c.delayMinutes;
         // No screenshot is needed to wait, and none is taken: the long waits run quickly.
-        Start(ScenarioFile("village"), false);
+        Start(ScenarioFile(), false);
         robot->anotherDevice = c.anotherDevice;
         robot->tryLaterPoint = dialogButton;
         Enter(eTryStartLater);
@@ -84,22 +86,25 @@ TEST_F(StateRecoveryTest, TryingLaterWaitsTwoMinutesOrThePlayersDelayAfterAnothe
 TEST_F(StateRecoveryTest, TheEndOfAnAttackOnTheVillageIsLeftByItsButton)
 {
     struct Case {
-        const char* screen;
+        const char* name;
+        ScenarioFile scenario;
         cv::Point button;
     };
     const Case cases[] = {
-        {"attack_over", CentreOf("under_attack_backhome")},
-        {"attack_over_report", CentreOf("under_attack_end_woman", {140, 120})},
+        {"back home", ScenarioFile().StartOn("attackended"), CentreOf("under_attack_backhome")},
+        {"the report alone", ScenarioFile().StartOn("attackended").Without("attackended", "under_attack_backhome"),
+         CentreOf("under_attack_end_woman", {140, 120})},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
+        SCOPED_TRACE(c.name);
         real = {eUnderAttack};
-        Start(ScenarioFile("village").StartOn(c.screen));
+        Start(c.scenario);
         Enter(eUnderAttack);
         EXPECT_TRUE(robot->repairNeeded);
         EXPECT_EQ(FiringsUntilLeaving(5s, 3), 1);
         EXPECT_EQ(robot->currentState, eGameReturnToBase);
         EXPECT_EQ(Clicks(), std::vector<cv::Point>{c.button});
+        EXPECT_EQ(game->CurrentScreen(), "village");
         StartOver();
     }
 }
@@ -111,7 +116,7 @@ TEST_F(StateRecoveryTest, TheVillageAfterARestartResumesAnInterruptedSearch)
         for (const bool interrupted : {false, true}) {
             SCOPED_TRACE(std::string(EGameStateToString(state)) + (interrupted ? ", search interrupted" : ""));
             real = {state};
-            Start(ScenarioFile("village"));
+            Start(ScenarioFile());
             robot->matchingInterrupted = interrupted;
             Enter(state);
             EXPECT_EQ(PassUntilLeaving(15s), interrupted ? eGameMatching : eGameMain);
@@ -124,7 +129,7 @@ TEST_F(StateRecoveryTest, TheVillageAfterARestartResumesAnInterruptedSearch)
 TEST_F(StateRecoveryTest, RestartingTheGameForgetsTheLastScreenshotAndCopesWithoutOne)
 {
     real = {eGameRestarting};
-    Start(ScenarioFile("village").StartOn("loading"));
+    Start(ScenarioFile().StartOn("loading"));
     Enter(eGameRestarting);
     EXPECT_EQ(robot->scene, nullptr);
     EXPECT_TRUE(robot->zoomCheckNeeded);

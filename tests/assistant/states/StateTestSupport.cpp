@@ -54,6 +54,7 @@ void StateTest::Start(const ScenarioFile& scenario, bool hooked)
     // A robot of an earlier start holds the hook's link to the game replaced here.
     robot.reset();
     game = std::make_unique<InProcessStandin>(scenario.Build(), windows, emulator.window);
+    scenario.ChangeModel(game->Model());
     SRobotSetup setup;
     setup.hookName = UniqueHookName("StateTest").c_str();
     setup.createState = [this](EGameState id) -> IState* {

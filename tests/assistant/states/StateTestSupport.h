@@ -13,14 +13,18 @@
 #include <string>
 #include <vector>
 
+using Standin::Game::Currency;
+using Standin::Game::GameModel;
+
 // The real robot and real states over the stand-in game, run pass by pass on the test's thread in
 // the time of a manual clock, with the seeded generator. A test picks the states that are real (the
 // others record what the robot asks of them), starts the game on a screen of a scenario with the
-// numbers and settings it wants, enters a state, runs passes and asserts on the clicks and keys the
-// emulator window received, the state the robot went to and the log.
+// game's values and the settings it wants, enters a state, runs passes and asserts on the clicks and
+// keys the emulator window received, what the game made of them (its model), the state the robot
+// went to and the log.
 //
 //   real = {eGameReturnToBase};
-//   Start(ScenarioFile("village").StartOn("loading"));
+//   Start(ScenarioFile().StartOn("loading").Frozen("loading"));
 //   Enter(eGameReturnToBase);
 //   game->Show("village");
 //   PassFor(2s);
@@ -33,8 +37,9 @@ protected:
     StateTest();
     ~StateTest() override;
 
-    // Builds the robot over the scenario's game and, with `hooked`, installs the hook and runs
-    // passes until the first screenshot is the robot's scene. The robot stays in eIdle, started.
+    // Builds the robot over the scenario's game, with the scenario's changes to its model, and, with
+    // `hooked`, installs the hook and runs passes until the first screenshot is the robot's scene.
+    // The robot stays in eIdle, started.
     void Start(const ScenarioFile& scenario, bool hooked = true);
     // Ends the robot of the last Start, with its log, screenshots and combat history, and opens the
     // emulator's window anew, so that a table's next case starts afresh.

@@ -5,6 +5,15 @@ namespace {
 using namespace std::chrono_literals;
 using Platform::WindowOp;
 
+// A search that found a base and a battle on it that took some gold.
+void ABattleWon(GameModel& m)
+{
+    m.NextBase();
+    m.battle.started = true;
+    m.battle.ended = true;
+    m.battle.takenGold = 123456;
+}
+
 class StateUnknownTest : public StateTest {
 protected:
     StateUnknownTest() { real = {eUnknown}; }
@@ -43,7 +52,7 @@ TEST_F(StateUnknownTest, TheEntryChecksTheWindowItsSizeAndTheHook)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(ScenarioFile("village"), false);
+        Start(ScenarioFile(), false);
         c.arrange();
         Enter(eUnknown);
         EXPECT_EQ(PassUntilLeaving(10s), c.next);
@@ -74,7 +83,7 @@ TEST_F(StateUnknownTest, TheEntryChecksTheWindowItsSizeAndTheHook)
 
 TEST_F(StateUnknownTest, AWindowAlreadyHookedIsNotHookedAgain)
 {
-    Start(ScenarioFile("village"));
+    Start(ScenarioFile());
     ASSERT_EQ(game->installs, 1);
     Enter(eUnknown);
     EXPECT_EQ(PassUntilLeaving(10s), eGameMain);
@@ -93,12 +102,12 @@ TEST_F(StateUnknownTest, EachScreenLeadsWhereItBelongs)
         {"village", eGameMain, {}},
         {"attacked", eUnderAttack, {}},
         {"desktop", eBSReady, {}},
-        {"combat_end", eGameReturnToBase, {CentreOf("combat_end")}},
-        {"combat_abort", eGameReturnToBase, {CentreOf("combat_abort")}},
+        {"result", eGameReturnToBase, {CentreOf("combat_end")}},
+        {"matching", eGameReturnToBase, {CentreOf("combat_abort")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        Start(ScenarioFile("village").StartOn(c.screen));
+        Start(ScenarioFile().StartOn(c.screen).With(ABattleWon));
         Enter(eUnknown);
         EXPECT_EQ(FiringsUntilLeaving(2s, 5), 1);
         EXPECT_EQ(robot->currentState, c.next);
@@ -109,16 +118,18 @@ TEST_F(StateUnknownTest, EachScreenLeadsWhereItBelongs)
 
 TEST_F(StateUnknownTest, TheLootOfARaidsEndScreenIsRecordedBeforeGoingHome)
 {
-    Start(ScenarioFile("village").StartOn("combat_end"));
+    Start(ScenarioFile().StartOn("result").With(ABattleWon));
     Enter(eUnknown);
     ASSERT_EQ(PassUntilLeaving(10s), eGameReturnToBase);
     ASSERT_EQ(robot->combatResults.size(), 1u);
     EXPECT_EQ(robot->combatResults.front().lootGold, 123456);
+    EXPECT_EQ(game->CurrentScreen(), "returning") << "the end screen was left";
 }
 
 TEST_F(StateUnknownTest, TwoMinutesOfAnUnknownScreenOrOfAHookThatNeverConnectsRestartTheEmulator)
 {
-    Start(ScenarioFile("village").StartOn("unknown"));
+    // The game's white screen: the clouds between two bases never clear.
+    Start(ScenarioFile().StartOn("clouds").With([](GameModel& m) { m.whiteScreen = true; }));
     Enter(eUnknown);
     windows.ClearCalls();
     EXPECT_EQ(FiringsUntilLeaving(2s, 100), 60);
@@ -127,7 +138,7 @@ TEST_F(StateUnknownTest, TwoMinutesOfAnUnknownScreenOrOfAHookThatNeverConnectsRe
     EXPECT_EQ(windows.Calls(WindowOp::eInvalidate).size(), 20u) << "repainted on every third check";
     StartOver();
 
-    Start(ScenarioFile("village"), false);
+    Start(ScenarioFile(), false);
     game->connectsOnInstall = false;
     Enter(eUnknown);
     ASSERT_TRUE(sg_Shared.IsHookCBTInstalled());

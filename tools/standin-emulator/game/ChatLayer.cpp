@@ -50,7 +50,9 @@ public:
             const int top = TopOf(i);
             if (request.join) {
                 cv::rectangle(canvas, Shifted(kAcceptButton, top), cv::Scalar(60, 170, 60), cv::FILLED);
-                screen.DrawAt(TextKey(model, request, request.topics.front()), {100, top - 52});
+                // A player may ask to join without a word.
+                if (!request.topics.empty())
+                    screen.DrawAt(TextKey(model, request, request.topics.front()), {100, top - 52});
                 screen.DrawAt("join_clan_deny", {kDenyButton.x, top});
                 continue;
             }
