@@ -3,19 +3,22 @@
 #include "engine/core/SharedPtr.h"
 #include "engine/core/STLAllocator.h"
 #include "engine/packet/Packet.h"
+#include "network/INetworkSession.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Network {
 
-class INetworkSession;
 class IEventHandler;
 class ServiceInfo;
 struct SHttpRequest;
 struct SHttpResponse;
 
 // The application's object for one link. The session holds it through a SharedPtr; further
-// shared references may live in the application, and the last one deletes it.
+// shared references may live in the application, and the last one deletes it. It holds its
+// session only from the moment the link is ready until the link has closed (OnClose has returned),
+// so a handler that outlives its link never reaches a session that is gone.
 //
 // Threads: the receive operations run on the engine thread that completed the read, never twice
 // at once for one link (different links run in parallel, so shared data must be locked).
@@ -49,12 +52,27 @@ public:
     // The packets in the out queue: 0 go on queueing, 1 clear the queue, 2 clear it and close.
     virtual std::int32_t OnOutMsgHighWaterMark(std::uint32_t queuedPackets) = 0;
 
-    INetworkSession* GetSession() const { return m_session; }
-    void SetSession(INetworkSession* session) { m_session = session; }
+    // The link's session, empty before the link is ready and once it has closed. The reference
+    // keeps the session alive while a caller on any thread sends through it, even when the link
+    // closes on another thread meanwhile: take it for the length of the call, not longer.
+    NetworkSessionPtr GetSession() const
+    {
+        std::lock_guard lock(m_sessionMutex);
+        return m_session;
+    }
+    // The engine's: the session when the link is ready, an empty pointer once it has closed.
+    void SetSession(NetworkSessionPtr session)
+    {
+        {
+            std::lock_guard lock(m_sessionMutex);
+            m_session.swap(session);
+        }
+        // The previous reference goes here, outside the lock.
+    }
 
 private:
-    // Not owned: the engine sets it before OnReadyToServe and the session outlives the link.
-    INetworkSession* m_session = nullptr;
+    mutable std::mutex m_sessionMutex;
+    NetworkSessionPtr m_session;
 };
 
 using LinkEventHandlerPtr = Tamsel::SharedPtr<ILinkEventHandler>;
@@ -66,7 +84,8 @@ class ILinkEventHandlerManager {
 public:
     virtual ~ILinkEventHandlerManager() = default;
 
-    // The handler for a new link, or an empty pointer to refuse it.
+    // The handler for a new link, or an empty pointer to refuse it. The session pointer serves
+    // this call only: the engine hands the handler its own counted reference right after.
     virtual LinkEventHandlerPtr CreateLinkEventHandler(ServiceInfo* service, INetworkSession* session) = 0;
     // A timer that a registration of the engine returned has expired; true lets the engine remove
     // a timer that does not repeat.

@@ -7,6 +7,7 @@
 #include "network/SRawAddr.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Network {
 
@@ -15,6 +16,11 @@ struct SHttpRequest;
 struct SHttpResponse;
 
 using OutMsgQueue = Tamsel::LockedQueue<Tamsel::PacketPtr>;
+
+class INetworkSession;
+// A counted reference to a session: while one is held, the session stays alive, however its link
+// ends meanwhile on another thread.
+using NetworkSessionPtr = std::shared_ptr<INetworkSession>;
 
 // How the application reaches one live link. Every send returns true when the data was handed
 // to the engine's write and false when it was refused; sends may come from any thread.

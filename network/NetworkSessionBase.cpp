@@ -128,8 +128,11 @@ bool NetworkSessionBase::IsShuttingDown() const
 
 // ---- link life ---------------------------------------------------------------------------------
 
-bool NetworkSessionBase::_AttachLinkEventHandler(ILinkEventHandlerManager* manager)
+bool NetworkSessionBase::_AttachLinkEventHandler(ILinkEventHandlerManager* manager, const NetworkSessionPtr& counted)
 {
+    // No counted reference: the engine already let the session go, the link is ending.
+    if (!counted)
+        return false;
     LinkEventHandlerPtr handler = manager ? manager->CreateLinkEventHandler(m_service, this) : LinkEventHandlerPtr();
     if (!handler) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "CreateLinkEventHandler failed! " << (m_service ? m_service->Name : ""));
@@ -138,12 +141,30 @@ bool NetworkSessionBase::_AttachLinkEventHandler(ILinkEventHandlerManager* manag
     {
         Tamsel::ScopedLock lock(m_handlerLock);
         m_linkEventHandler = handler;
+        // A link that ended while the manager made the handler has already let go of its
+        // handler's session: a reference given now would never be taken back.
+        if (m_linkEnded)
+            return true;
+        handler->SetSession(counted);
     }
-    handler->SetSession(this);
     handler->OnReadyToServe(GetMsgEncoding());
     Tamsel::ScopedLock lock(m_handlerLock);
     m_linkHandlerCreated = true;
     return true;
+}
+
+void NetworkSessionBase::_EndLinkSession()
+{
+    LinkEventHandlerPtr handler;
+    {
+        Tamsel::ScopedLock lock(m_handlerLock);
+        m_linkEnded = true;
+        handler = m_linkEventHandler;
+    }
+    // The handler's reference and the session's own reference to the handler would keep each
+    // other alive: the handler lets go here. The engine still holds the session meanwhile.
+    if (handler)
+        handler->SetSession(nullptr);
 }
 
 bool NetworkSessionBase::_BeginShutDown(std::uint8_t reason)

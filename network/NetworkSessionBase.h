@@ -27,10 +27,12 @@ namespace Network {
 //   everything handed over before, from any thread; false when it refuses;
 // - every stream read is passed to _ParseRecvDataAndNotify from a StreamReceiveBuffer (at most one
 //   read of a session at a time); a false return means ShutDown(6, notify);
-// - _CreateLinkEventHandler (usually _AttachLinkEventHandler) right when the link opens, except
-//   on TCPS, where the key exchange calls it; on a TCPS server the engine sends
-//   _MakeSendPublicKey() through _SendInternalMsg when the link opens;
-// - ShutDown starts with _BeginShutDown and calls _NotifyClose when asked to;
+// - _CreateLinkEventHandler (usually _AttachLinkEventHandler, with a counted reference that keeps
+//   the session alive) right when the link opens, except on TCPS, where the key exchange calls
+//   it; on a TCPS server the engine sends _MakeSendPublicKey() through _SendInternalMsg when the
+//   link opens;
+// - ShutDown starts with _BeginShutDown and calls _NotifyClose when asked to; the link's end calls
+//   _EndLinkSession while the engine still holds the session;
 // - its session timer calls _CheckHandshakeTimeOut, and its pong timer _HandlePongTimeOut.
 class NetworkSessionBase : public INetworkSession,
                            public Tamsel::Object,
@@ -110,9 +112,13 @@ protected:
     // For an engine that makes its sessions before it knows their service: gives a session built
     // without one its service, which counts the link, before any data moves. Once only.
     void _AttachService(ServiceInfo* service);
-    // Asks the manager for the link's handler, gives it the session, calls OnReadyToServe and
-    // marks the handler created. False, after an Error line, when the manager gives none.
-    bool _AttachLinkEventHandler(ILinkEventHandlerManager* manager);
+    // Asks the manager for the link's handler, gives it the counted reference to the session
+    // (the engine's own), calls OnReadyToServe and marks the handler created. False, after an
+    // Error line, when the manager gives none; false at once without a reference.
+    bool _AttachLinkEventHandler(ILinkEventHandlerManager* manager, const NetworkSessionPtr& counted);
+    // The end of every link, once OnClose has been told (or was not to be): the handler gives its
+    // session back, and one attached later gets none.
+    void _EndLinkSession();
     // The first call logs the reason, marks the session shutting down and returns true; later
     // calls log that it already was and return false.
     bool _BeginShutDown(std::uint8_t reason);
@@ -185,6 +191,7 @@ private:
     bool m_shuttingDown = false;
     mutable Tamsel::ThreadMutex m_handlerLock;
     bool m_linkHandlerCreated = false;
+    bool m_linkEnded = false; // under m_handlerLock
     bool m_gatewayLineDone = false;
     HttpMessageParser m_httpParser;
     std::uint64_t m_createdAtMs;

@@ -32,14 +32,13 @@ SessionManager::~SessionManager()
 // The service's address stays out of the line: the server addresses are configuration that is
 // never logged.
 Network::LinkEventHandlerPtr SessionManager::CreateLinkEventHandler(Network::ServiceInfo* service,
-                                                                    Network::INetworkSession* session)
+                                                                    Network::INetworkSession*)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, ": " << service->Name << ", Protocol: "
                                               << Network::ProtocolTypeToString(service->Protocol) << ", MsgEncoding: "
                                               << Tamsel::GetMsgEncodingName(static_cast<std::uint32_t>(service->MsgEncoding)));
     m_connectOpen = false;
     Tamsel::SharedPtr<SessionGame_Client> client(new SessionGame_Client);
-    client->SetSession(session);
     Tamsel::SessionPlayerPtr player(client);
     {
         std::lock_guard lock(m_currentMutex);

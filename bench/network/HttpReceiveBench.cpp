@@ -78,7 +78,11 @@ public:
     {
     }
     bool _init_write(Tamsel::PacketPtr) override { return true; }
-    void _CreateLinkEventHandler() override { _AttachLinkEventHandler(&m_manager); }
+    void _CreateLinkEventHandler() override
+    {
+        // The benchmark owns the session: the handler's reference counts nothing.
+        _AttachLinkEventHandler(&m_manager, NetworkSessionPtr(this, [](INetworkSession*) {}));
+    }
     void _OnRecvPong() override {}
     void ShutDown(std::uint8_t reason, bool) override { _BeginShutDown(reason); }
 

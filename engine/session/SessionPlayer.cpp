@@ -144,7 +144,7 @@ bool SessionPlayer::_ExceedsLimit(std::int64_t count, std::int32_t limit)
 {
     const SLinkLimits& limits = _Limits();
     TLOG_DEFAULT(LOG_LEVEL_DEBUG, "count: " << count << ", Service Name: " << limits.serviceName
-                                            << ", Session: " << static_cast<const void*>(GetSession()));
+                                            << ", Session: " << static_cast<const void*>(GetSession().get()));
     if (limit <= 0 || count <= limit)
         return false;
     TLOG_DEFAULT(LOG_LEVEL_ERROR, "Exceed limit, shutdown link! " << limits.serviceName);
@@ -205,7 +205,7 @@ bool SessionPlayer::SendPacket(PacketPtr& packet)
             ScopedLock lock(m_mutex);
             if (m_shutdown)
                 return false;
-            Network::INetworkSession* session = GetSession();
+            const Network::NetworkSessionPtr session = GetSession();
             if (!session) {
                 TLOG_DEFAULT(LOG_LEVEL_ERROR, "GetSession() is NULL! ");
                 return false;
@@ -243,7 +243,7 @@ void SessionPlayer::ShutDown(std::uint8_t reason, bool notify)
         if (m_shutdown)
             return;
         m_shutdown = true;
-        if (Network::INetworkSession* session = GetSession())
+        if (const Network::NetworkSessionPtr session = GetSession())
             session->ShutDown(reason, notify);
     } catch (...) {
         TAMSEL_CRASH_LINE();
@@ -260,7 +260,7 @@ bool SessionPlayer::IsShutdown()
 Network::ServiceInfo* SessionPlayer::GetServiceInfo()
 {
     ScopedLock lock(m_mutex);
-    Network::INetworkSession* session = GetSession();
+    const Network::NetworkSessionPtr session = GetSession();
     return m_shutdown || !session ? nullptr : session->GetServiceInfo();
 }
 
@@ -277,7 +277,7 @@ Network::SRawAddr SessionPlayer::GetRemoteAddress()
 Network::SRawAddr SessionPlayer::_RemoteAddress()
 {
     ScopedLock lock(m_mutex);
-    Network::INetworkSession* session = GetSession();
+    const Network::NetworkSessionPtr session = GetSession();
     return m_shutdown || !session ? Network::SRawAddr() : session->GetRemoteAddress();
 }
 

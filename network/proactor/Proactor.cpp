@@ -36,6 +36,8 @@ Proactor::~Proactor()
     }
     if (!cancelled)
         CancelIo();
+    // Links still open end as a stop ends them: an open link and its handler hold each other.
+    _CancelHandlers();
     _StopThreads();
     clean();
     pseudo_task_.reset();
@@ -200,6 +202,21 @@ void Proactor::SendStop()
     }
     // Logged outside the table's lock, which sessions take under their own locks.
     NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tShutdown I/O handlers(" << live << ")... ");
+    _CancelHandlers();
+    _WaitForOutstandingOperations();
+
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tNotify Proactor workers to stop ");
+    stop_.store(true, std::memory_order_release);
+    // One empty packet per worker ends its current wait at once instead of at the end of its turn.
+    for (std::size_t i = 0; i < worker_units_.size(); ++i)
+        completion_port_.Post(nullptr, 0, 0);
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tNotify Reactor to stop, no wait ");
+    if (pseudo_task_)
+        pseudo_task_->Stop();
+}
+
+void Proactor::_CancelHandlers()
+{
     // One at a time, outside the table's lock: a session takes itself out of the table while it
     // shuts down, and entries added meanwhile are cancelled as well.
     for (;;) {
@@ -215,16 +232,6 @@ void Proactor::SendStop()
         if (handler)
             handler->cancel();
     }
-    _WaitForOutstandingOperations();
-
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tNotify Proactor workers to stop ");
-    stop_.store(true, std::memory_order_release);
-    // One empty packet per worker ends its current wait at once instead of at the end of its turn.
-    for (std::size_t i = 0; i < worker_units_.size(); ++i)
-        completion_port_.Post(nullptr, 0, 0);
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tNotify Reactor to stop, no wait ");
-    if (pseudo_task_)
-        pseudo_task_->Stop();
 }
 
 void Proactor::_WaitForOutstandingOperations()

@@ -129,6 +129,8 @@ protected:
 
 private:
     void _RunWorkerLoop();
+    // Shuts every session in handlers_ down (cancel), until the table is empty.
+    void _CancelHandlers();
     void _WaitForOutstandingOperations();
     // Ends running threads for a proactor destroyed without SendStop and Wait.
     void _StopThreads();

@@ -9,6 +9,8 @@
 #include "network/proactor/ProactorWorker.h"
 #include "protocol/FrameHeader.h"
 
+#include <memory>
+
 namespace Network {
 
 namespace {
@@ -88,7 +90,7 @@ void Proactor_Service_Handler_Base::_CreateLinkEventHandler()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this);
     // A refused link has no one to serve it: it closes now rather than when the peer next sends.
-    if (!_AttachLinkEventHandler(_proactor ? _proactor->link_manager_ : nullptr)) {
+    if (!_AttachLinkEventHandler(_proactor ? _proactor->link_manager_ : nullptr, _CountedSession())) {
         ShutDown(eLinkCloseLocal, false);
         return;
     }
@@ -120,6 +122,7 @@ void Proactor_Service_Handler_Base::_FinishSessionShutDown(std::uint8_t reason, 
     if (notify)
         _NotifyClose(reason);
     _EndSocket(end);
+    _EndLinkSession();
 }
 
 AsynchHandlerPtr Proactor_Service_Handler_Base::_TakeFromTable()
@@ -136,6 +139,16 @@ AsynchHandlerPtr Proactor_Service_Handler_Base::_TakeFromTable()
         table.erase(found);
     }
     return taken;
+}
+
+NetworkSessionPtr Proactor_Service_Handler_Base::_CountedSession()
+{
+    AsynchHandlerPtr counted = _CounterRef();
+    if (!counted)
+        return NetworkSessionPtr();
+    // The application's reference shares the engine's count through the one it owns.
+    auto owner = std::make_shared<AsynchHandlerPtr>(std::move(counted));
+    return NetworkSessionPtr(owner, static_cast<INetworkSession*>(this));
 }
 
 AsynchHandlerPtr Proactor_Service_Handler_Base::_CounterRef()

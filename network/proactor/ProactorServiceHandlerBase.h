@@ -74,8 +74,11 @@ protected:
     // hands a closed number to the next socket at once): -1 once the socket is closed.
     template <class Start>
     std::int32_t _OnOpenSocket(Start&& start);
-    // A counted reference to this session, copied from handlers_ (empty once it left it).
-    AsynchHandlerPtr _CounterRef();
+    // A counted reference to this session, copied from the table that holds it while it is open
+    // (handlers_ here); empty once it left it.
+    virtual AsynchHandlerPtr _CounterRef();
+    // The same reference in the form the link handler holds.
+    NetworkSessionPtr _CountedSession();
     // True, after a Debug line with the text, when the session is shutting down.
     bool _IsShuttingDownLogged(const char* text) const;
     // A completion of a read or write that ends the link (nothing moved: the peer has gone; an

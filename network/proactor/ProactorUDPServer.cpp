@@ -56,6 +56,13 @@ AsynchHandlerPtr Proactor_UDP_Server_Manager::Take_EndPoint(const SRawAddr& addr
     return taken;
 }
 
+AsynchHandlerPtr Proactor_UDP_Server_Manager::Find_EndPoint(const SRawAddr& address, const Asynch_Handler* session)
+{
+    Tamsel::ScopedLock lock(_peers.GetMutex());
+    const auto found = _peers.GetMap().find(address);
+    return found != _peers.GetMap().end() && found->second.get() == session ? found->second : AsynchHandlerPtr();
+}
+
 bool Proactor_UDP_Server_Manager::Has_EndPoint(const SRawAddr& address)
 {
     Tamsel::ScopedLock lock(_peers.GetMutex());
@@ -144,6 +151,11 @@ void Proactor_UDP_Service_Handler_Server::handle_write_dgram(const Asynch_Write_
 {
     if (!_CompletionEndsLink(result, "session is shuting down, handler "))
         _init_write();
+}
+
+AsynchHandlerPtr Proactor_UDP_Service_Handler_Server::_CounterRef()
+{
+    return _manager ? _manager->Find_EndPoint(GetRemoteAddress(), this) : AsynchHandlerPtr();
 }
 
 void Proactor_UDP_Service_Handler_Server::ShutDown(std::uint8_t reason, bool notify)

@@ -31,6 +31,8 @@ public:
     bool Remove_EndPoint(const SRawAddr& address);
     // Takes the address's entry out when it is that session, and hands back the reference.
     AsynchHandlerPtr Take_EndPoint(const SRawAddr& address, const Asynch_Handler* session);
+    // A copy of the address's entry when it is that session, else empty.
+    AsynchHandlerPtr Find_EndPoint(const SRawAddr& address, const Asynch_Handler* session);
     bool Has_EndPoint(const SRawAddr& address);
     // Gives the datagram to the session of the address, outside the table's lock (its link
     // handler may take locks of its own while other threads that hold them shut sessions down).
@@ -69,6 +71,10 @@ public:
     // The listener reads for it.
     void _init_read() override {}
     void ShutDown(std::uint8_t reason, bool notify) override;
+
+protected:
+    // Its peer table holds it, not handlers_ (the socket is the listener's).
+    AsynchHandlerPtr _CounterRef() override;
 
 private:
     UDPServerManagerPtr _manager;

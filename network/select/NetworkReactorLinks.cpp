@@ -262,7 +262,8 @@ std::int32_t Network_Reactor_Imp::MigrateLinkEvent(const LinkEventHandlerPtr& li
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Migrate to Global is not permit.");
         return -1;
     }
-    auto* session = link ? dynamic_cast<Reactor_Service_Handler_Base*>(link->GetSession()) : nullptr;
+    const NetworkSessionPtr counted = link ? link->GetSession() : NetworkSessionPtr();
+    auto* session = dynamic_cast<Reactor_Service_Handler_Base*>(counted.get());
     if (!session) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "LinkEventHandler is not initialized yet.");
         return -1;

@@ -52,7 +52,8 @@ Reactor_DelayTask_LinkEventMigrate::Reactor_DelayTask_LinkEventMigrate(Reactor_T
 std::int32_t Reactor_DelayTask_LinkEventMigrate::HandleDelayTask()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    auto* session = _link ? dynamic_cast<Reactor_Service_Handler_Base*>(_link->GetSession()) : nullptr;
+    const NetworkSessionPtr counted = _link ? _link->GetSession() : NetworkSessionPtr();
+    auto* session = dynamic_cast<Reactor_Service_Handler_Base*>(counted.get());
     if (!session || !_unit)
         return -1;
     if (session->HandleMigrateJoin(_unit->GetName()) == -1) {
@@ -66,7 +67,8 @@ std::int32_t Reactor_DelayTask_LinkEventMigrate::HandleDelayTask()
 
 void Reactor_DelayTask_LinkEventMigrate::HandleExit()
 {
-    if (auto* session = _link ? dynamic_cast<Reactor_Service_Handler_Base*>(_link->GetSession()) : nullptr)
+    const NetworkSessionPtr counted = _link ? _link->GetSession() : NetworkSessionPtr();
+    if (auto* session = dynamic_cast<Reactor_Service_Handler_Base*>(counted.get()))
         session->HandleExit();
 }
 

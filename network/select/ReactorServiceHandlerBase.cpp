@@ -143,8 +143,14 @@ void Reactor_Service_Handler_Base::_RunOnOwnThread(Call call)
 void Reactor_Service_Handler_Base::_CreateLinkEventHandler()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    if (!_AttachLinkEventHandler(_networkImp ? _networkImp->GetManager() : nullptr))
+    if (!_AttachLinkEventHandler(_networkImp ? _networkImp->GetManager() : nullptr, _CountedSession()))
         _OnLinkRefused();
+}
+
+NetworkSessionPtr Reactor_Service_Handler_Base::_CountedSession()
+{
+    AddRef();
+    return NetworkSessionPtr(static_cast<INetworkSession*>(this), [this](INetworkSession*) { Release(); });
 }
 
 void Reactor_Service_Handler_Base::_OnLinkRefused()
@@ -389,6 +395,7 @@ void Reactor_Service_Handler_Base::_EndLink(std::uint8_t reason)
     _ServeOn(nullptr);
     _TellClose();
     _CloseSocket();
+    _EndLinkSession();
     Release();
 }
 

@@ -25,10 +25,11 @@ class Reactor_Thread_Unit;
 // asks for write events only while something waits to be written, so idle links cost nothing.
 //
 // Life is counted: whoever holds the session (its reactor, or a datagram table) owns one
-// reference and every task that names it one more. HandleClose and HandleExit give the holder's
-// back; the last reference deletes the session and closes a socket it still has. So a session may
-// be gone as soon as its link handler's OnClose has returned, or its own ShutDown has: a caller
-// that still wants to use it then holds a reference of its own (AddRef, Release).
+// reference, every task that names it one more, and its link handler one from the moment the
+// link is ready to its end. HandleClose and HandleExit end the link and give the holder's back;
+// the last reference deletes the session and closes a socket it still has. So a session may be
+// gone as soon as its link's end has passed: a caller that still wants to use it then holds a
+// reference of its own (AddRef and Release, or the link handler's GetSession).
 class Reactor_Service_Handler_Base : public IEventHandler, public NetworkSessionBase {
 public:
     // The fixed step of the ping and pong-wait counters, whatever time really passed.
@@ -79,6 +80,8 @@ protected:
     using Call = void (Reactor_Service_Handler_Base::*)();
     friend class Reactor_DelayTask_SessionCall;
 
+    // A counted reference for the link handler; the count is the session's own.
+    NetworkSessionPtr _CountedSession();
     // Runs the call now when this is the serving thread, else queues it there. Nothing runs while
     // no reactor serves the session (migrating, or closed).
     void _RunOnOwnThread(Call call);

@@ -194,7 +194,8 @@ bool TestSession::_init_write(Tamsel::PacketPtr packet)
 
 void TestSession::_CreateLinkEventHandler()
 {
-    _AttachLinkEventHandler(&m_manager);
+    // The test owns the session: the handler's reference counts nothing.
+    _AttachLinkEventHandler(&m_manager, NetworkSessionPtr(this, [](INetworkSession*) {}));
 }
 
 void TestSession::ShutDown(std::uint8_t reason, bool notify)
@@ -206,6 +207,7 @@ void TestSession::ShutDown(std::uint8_t reason, bool notify)
         _NotifyClose(reason);
     if (m_socket != INVALID_SOCKET_HANDLE)
         SockUtil::ShutdownSocket(m_socket);
+    _EndLinkSession();
 }
 
 bool TestSession::Feed(const Bytes& bytes)

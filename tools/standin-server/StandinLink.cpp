@@ -71,19 +71,19 @@ void StandinLink::_Say(const std::string& line)
 
 void StandinLink::Send(const Tamsel::PacketPtr& frame)
 {
-    if (Network::INetworkSession* session = GetSession())
+    if (const Network::NetworkSessionPtr session = GetSession())
         session->SendMsgPacket(frame);
 }
 
 void StandinLink::SendRaw(const std::vector<std::uint8_t>& bytes)
 {
-    if (Network::INetworkSession* session = GetSession())
+    if (const Network::NetworkSessionPtr session = GetSession())
         session->SendMsgBinaryRawTCP(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 void StandinLink::Close()
 {
-    if (Network::INetworkSession* session = GetSession())
+    if (const Network::NetworkSessionPtr session = GetSession())
         session->ShutDown(1, true);
 }
 
@@ -108,7 +108,7 @@ void StandinLink::OnClose(std::uint8_t reason)
 // unknown or malformed messages the link takes before it ends.
 bool StandinLink::OnWrongPacketFormat(std::uint32_t wrongPackets)
 {
-    const Network::INetworkSession* session = GetSession();
+    const Network::NetworkSessionPtr session = GetSession();
     const Network::ServiceInfo* service = session ? session->GetServiceInfo() : nullptr;
     const std::int32_t limit = service ? service->WrongPacket : 0;
     if (limit <= 0 || wrongPackets <= static_cast<std::uint32_t>(limit))
@@ -142,7 +142,7 @@ void StandinLink::_Refuse(std::int32_t operation, const Tamsel::String& text)
 
 void StandinLink::_Accept(bool login, const Tamsel::String& account)
 {
-    const Network::INetworkSession* session = GetSession();
+    const Network::NetworkSessionPtr session = GetSession();
     const Tamsel::String address = session ? session->GetRemoteAddress().Host : Tamsel::String();
     const std::optional<SAccountInfo> sent = m_server.Accounts().RecordLogin(account, address);
     if (!sent)

@@ -207,12 +207,11 @@ bool StandinServer::_LoadDataTable()
 // ---- links -------------------------------------------------------------------------------------
 
 Network::LinkEventHandlerPtr StandinServer::CreateLinkEventHandler(Network::ServiceInfo* service,
-                                                                   Network::INetworkSession* session)
+                                                                   Network::INetworkSession*)
 {
     std::lock_guard lock(m_mutex);
     Tamsel::SharedPtr<StandinLink> link(
         new StandinLink(*this, m_nextLinkId++, service->Protocol == Network::eProtocolTCPS));
-    link->SetSession(session);
     m_links[link.get()] = link;
     return Network::LinkEventHandlerPtr(link);
 }

@@ -113,7 +113,8 @@ struct LinkedPlayer {
     explicit LinkedPlayer(std::unique_ptr<Network::ServiceInfo> s = MakeService(), bool ready = true)
         : service(std::move(s)), session(service.get()), player(new RecordingPlayer)
     {
-        player->SetSession(&session);
+        // The fixture owns the session: the player's reference counts nothing.
+        player->SetSession(Network::NetworkSessionPtr(&session, [](Network::INetworkSession*) {}));
         session.handler = player.get();
         if (ready)
             player->OnReadyToServe(2);
