@@ -6,27 +6,37 @@
 
 namespace Network {
 
-// The receive buffer of a stream link. New bytes always go after the unread rest, never over
-// bytes already handed out: the frames a session delivers are views into this buffer and may
-// outlive the read. When too little room is left, a fresh buffer takes over the unread rest and
-// the old one lives on as long as a view holds it. A rest that outgrows the usual capacity (one
-// large message) gets a buffer twice its size, so its bytes move only a few times in all.
+// The receive buffer of a stream link. New bytes never go over bytes already handed out: the
+// frames a session delivers are views into this buffer and may outlive the read. When too little
+// room is left and nothing but the buffer holds it, the unread rest moves back to its start and
+// the buffer is used again; while a view still holds it, a fresh buffer takes over the unread rest
+// and the old one lives on as long as a view holds it. A rest that outgrows the usual capacity
+// (one large message) gets a buffer twice its size, so its bytes move only a few times in all.
 class StreamReceiveBuffer {
 public:
-    // capacity: ReadBufferSize by default; a fresh buffer is taken when less than minFree is left.
+    // capacity: ReadBufferSize by default; room is made when less than minFree is left.
     StreamReceiveBuffer(std::uint32_t capacity, std::uint32_t minFree);
 
-    // Where the next read may write, and how many bytes it may write there.
-    std::uint8_t* PrepareWrite(std::uint32_t& freeBytes);
+    // Where the next read may write, and how many bytes it may write there. engineReferences: the
+    // references to the buffer's block that the engine itself still holds besides this buffer (a
+    // completed read whose result is alive while its bytes are parsed); any further reference is a
+    // delivered view, whose bytes stay where they are.
+    std::uint8_t* PrepareWrite(std::uint32_t& freeBytes, std::int32_t engineReferences = 0);
     // Accounts for n bytes written at the place PrepareWrite gave.
     void CommitWrite(std::uint32_t n);
     // The unread bytes, for the session's parser; it advances the read position.
     const Tamsel::PacketPtr& GetData() const { return m_data; }
 
 private:
+    // Whether the block may take its unread rest back to its start and still leave minFree.
+    bool _MayReuse(std::int32_t engineReferences) const;
+
     std::uint32_t m_capacity;
     std::uint32_t m_minFree;
     Tamsel::PacketPtr m_data;
+    // The capacity of a block of the usual size (rounded as packets round it): a larger one, made
+    // for one large message, is not kept.
+    std::uint32_t m_usualCapacity;
 };
 
 } // namespace Network

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -141,6 +142,23 @@ struct SResult {
     double messagesPerSecond = 0;
     double p50 = 0;
     double p99 = 0;
+    // The process's CPU time (user and system) per message, and its minor page faults per message.
+    double cpuMicrosPerMessage = 0;
+    double faultsPerMessage = 0;
+};
+
+// The process's CPU time in microseconds and its minor page faults so far.
+struct SUsage {
+    double cpuMicros = 0;
+    double faults = 0;
+
+    static SUsage Now()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto micros = [](const timeval& time) { return time.tv_sec * 1e6 + static_cast<double>(time.tv_usec); };
+        return SUsage{micros(usage.ru_utime) + micros(usage.ru_stime), static_cast<double>(usage.ru_minflt)};
+    }
 };
 
 // Printed once the whole run is over: each case's rate and latency, ours against the peer's.
@@ -155,19 +173,23 @@ public:
     {
         if (_ours.empty())
             return;
-        std::printf("\n%-28s %12s %12s %9s %9s %9s %9s %8s %8s %8s\n", "echo (ours / peer)", "msg/s ours", "msg/s peer",
-                    "p50 us", "p50 peer", "p99 us", "p99 peer", "rate", "p50", "p99");
+        std::printf("\n%-28s %12s %12s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s\n", "echo (ours / peer)",
+                    "msg/s ours", "msg/s peer", "p50 us", "p50 peer", "p99 us", "p99 peer", "rate", "p50", "p99",
+                    "cpu us", "cpu peer", "faults", "flt peer");
         for (const auto& [name, ours] : _ours) {
             const auto peer = _peer.find(name);
             if (peer == _peer.end())
                 continue;
             const SResult& theirs = peer->second;
-            std::printf("%-28s %12.0f %12.0f %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f\n", name.c_str(),
-                        ours.messagesPerSecond, theirs.messagesPerSecond, ours.p50, theirs.p50, ours.p99, theirs.p99,
-                        ours.messagesPerSecond / std::max(1.0, theirs.messagesPerSecond),
-                        ours.p50 / std::max(1.0, theirs.p50), ours.p99 / std::max(1.0, theirs.p99));
+            std::printf("%-28s %12.0f %12.0f %9.0f %9.0f %9.0f %9.0f %8.3f %8.3f %8.3f %9.1f %9.1f %9.2f %9.2f\n",
+                        name.c_str(), ours.messagesPerSecond, theirs.messagesPerSecond, ours.p50, theirs.p50, ours.p99,
+                        theirs.p99, ours.messagesPerSecond / std::max(1.0, theirs.messagesPerSecond),
+                        ours.p50 / std::max(1.0, theirs.p50), ours.p99 / std::max(1.0, theirs.p99),
+                        ours.cpuMicrosPerMessage, theirs.cpuMicrosPerMessage, ours.faultsPerMessage,
+                        theirs.faultsPerMessage);
         }
-        std::printf("(rate: > 1 is more messages per second; p50, p99: < 1 is faster)\n");
+        std::printf("(rate: > 1 is more messages per second; p50, p99: < 1 is faster; cpu us and faults: the\n"
+                    " process's CPU time and minor page faults per message, both ends together)\n");
         std::fflush(stdout);
     }
 
@@ -407,6 +429,7 @@ void RunEcho(benchmark::State& state, const SCase row, const std::string name, b
     const std::uint32_t perLink = MessagesPerLink(row);
     std::vector<std::uint32_t> trips;
     Clock::duration busy{};
+    const SUsage before = SUsage::Now();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         echo.Run(perLink);
@@ -416,6 +439,7 @@ void RunEcho(benchmark::State& state, const SCase row, const std::string name, b
         trips.insert(trips.end(), run.begin(), run.end());
         state.ResumeTiming();
     }
+    const SUsage after = SUsage::Now();
     const auto messages = static_cast<std::int64_t>(state.iterations()) * perLink * row.links;
     state.SetItemsProcessed(messages);
     state.SetBytesProcessed(messages * static_cast<std::int64_t>(kHeader + row.payload));
@@ -427,6 +451,10 @@ void RunEcho(benchmark::State& state, const SCase row, const std::string name, b
     result.p99 = Quantile(trips, 0.99);
     result.messagesPerSecond =
         static_cast<double>(messages) / std::max(1e-9, std::chrono::duration<double>(busy).count());
+    result.cpuMicrosPerMessage = (after.cpuMicros - before.cpuMicros) / static_cast<double>(std::max<std::int64_t>(1, messages));
+    result.faultsPerMessage = (after.faults - before.faults) / static_cast<double>(std::max<std::int64_t>(1, messages));
+    state.counters["cpu_us_per_msg"] = result.cpuMicrosPerMessage;
+    state.counters["faults_per_msg"] = result.faultsPerMessage;
     g_summary.Record(name, ours, result);
 }
 

@@ -1,6 +1,6 @@
 #include "network/proactor/ProactorTCPServiceHandler.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/PacketLimits.h"
@@ -9,15 +9,6 @@
 #include "protocol/FrameHeader.h"
 
 namespace Network {
-
-namespace {
-
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
-
-} // namespace
 
 Proactor_TCP_Service_Handler::Proactor_TCP_Service_Handler()
 {
@@ -57,13 +48,18 @@ void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHand
 
 void Proactor_TCP_Service_Handler::_init_read()
 {
+    _PostRead(0);
+}
+
+void Proactor_TCP_Service_Handler::_PostRead(std::int32_t completedReads)
+{
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
     if (_IsShuttingDownLogged("session is shuting down, handler "))
         return;
     if (!_receive)
         _receive.emplace(ReadBufferSize, MaxPacketSize / 2);
     std::uint32_t room = 0;
-    _receive->PrepareWrite(room);
+    _receive->PrepareWrite(room, completedReads);
     const Tamsel::PacketPtr& block = _receive->GetData();
     if (_OnOpenSocket([&] { return _read.read(block, room); }) == -1)
         ShutDown(eLinkCloseInitReadError, true);
@@ -78,7 +74,8 @@ void Proactor_TCP_Service_Handler::handle_read_stream(const Asynch_Read_Stream_R
         ShutDown(eLinkCloseInvalidPacketFormat, true);
         return;
     }
-    _init_read();
+    // The result of this read still holds the block until the slot returns.
+    _PostRead(1);
 }
 
 // ---- writing -----------------------------------------------------------------------------------

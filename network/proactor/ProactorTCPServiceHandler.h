@@ -42,6 +42,9 @@ public:
 private:
     enum class EWrite { eIdle, eStarted, eBusy, eFailed };
 
+    // Posts the next read into the receive buffer; completedReads: the finished reads whose
+    // results still hold the buffer's block (see StreamReceiveBuffer::PrepareWrite).
+    void _PostRead(std::int32_t completedReads);
     // Under the write lock: starts the next queued packet when no write is in flight.
     EWrite _WriteNext();
     EWrite _Write(const Tamsel::PacketPtr& packet);
