@@ -7,11 +7,14 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace Network {
@@ -47,6 +50,8 @@ int PollTimeout(const timeval* wait)
     return milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds);
 }
 
+std::atomic<std::int32_t> g_capacity{CReactor_Select::kDefaultCapacity};
+
 std::string Formatted(const char* format, int first, int second = 0)
 {
     char text[160];
@@ -56,7 +61,17 @@ std::string Formatted(const char* format, int first, int second = 0)
 
 } // namespace
 
-CReactor_Select::CReactor_Select()
+void SetSelectBackendCapacity(std::int32_t entries)
+{
+    g_capacity.store(entries < 0 ? CReactor_Select::kDefaultCapacity : entries, std::memory_order_relaxed);
+}
+
+std::int32_t GetSelectBackendCapacity()
+{
+    return g_capacity.load(std::memory_order_relaxed);
+}
+
+CReactor_Select::CReactor_Select(std::int32_t capacity) : _capacity(std::max(capacity, 0))
 {
     Init(nullptr);
 }
@@ -69,15 +84,15 @@ CReactor_Select::~CReactor_Select()
 
 std::int32_t CReactor_Select::Init(Reactor* reactor)
 {
-    for (std::int32_t slot = 0; slot < kMaxSlots; ++slot) {
-        _pollSet[slot] = pollfd{-1, 0, 0};
-        _applied[slot] = -1;
-        _items[slot] = nullptr;
+    for (SSlot& slot : _slots) {
+        if (slot.item)
+            slot.item->backendSlot = -1;
     }
-    _changed = 0;
-    _ready = 0;
+    _slots.clear();
+    _changed.clear();
+    _ready.clear();
     _itemCount = 0;
-    _slotsInUse = 0;
+    _lowestFree = 0;
     _edgeTriggered = -1;
     if (_epoll >= 0)
         ::close(_epoll);
@@ -95,21 +110,59 @@ std::int32_t CReactor_Select::Init(Reactor* reactor)
 // Empties the interest; the slots keep their entries.
 std::int32_t CReactor_Select::Clear()
 {
-    for (std::int32_t slot = 0; slot < kMaxSlots; ++slot) {
-        _pollSet[slot].events = 0;
-        _pollSet[slot].revents = 0;
-        if (_items[slot])
-            _MarkChanged(slot);
+    for (std::size_t slot = 0; slot < _slots.size(); ++slot) {
+        _slots[slot].record.events = 0;
+        _slots[slot].record.revents = 0;
+        if (_slots[slot].item)
+            _Mark(_changed, static_cast<std::int32_t>(slot));
     }
     return 0;
 }
 
+void CReactor_Select::_Mark(SlotSet& set, std::int32_t slot)
+{
+    const auto word = static_cast<std::size_t>(slot) / 64;
+    if (word >= set.size())
+        set.resize(word + 1, 0);
+    set[word] |= std::uint64_t{1} << (slot % 64);
+}
+
+void CReactor_Select::_Unmark(SlotSet& set, std::int32_t slot)
+{
+    const auto word = static_cast<std::size_t>(slot) / 64;
+    if (word < set.size())
+        set[word] &= ~(std::uint64_t{1} << (slot % 64));
+}
+
 std::int32_t CReactor_Select::FindSlot(const SEventItem* item) const
 {
-    for (std::int32_t slot = 0; slot < _slotsInUse; ++slot)
-        if (_items[slot] == item)
-            return slot;
-    return -1;
+    if (!item || item->backendSlot < 0 || item->backendSlot >= static_cast<std::int32_t>(_slots.size()))
+        return -1;
+    return _slots[static_cast<std::size_t>(item->backendSlot)].item == item ? item->backendSlot : -1;
+}
+
+std::int32_t CReactor_Select::_TakeFreeSlot()
+{
+    while (_lowestFree < static_cast<std::int32_t>(_slots.size()) && _slots[static_cast<std::size_t>(_lowestFree)].item)
+        ++_lowestFree;
+    if (_lowestFree == static_cast<std::int32_t>(_slots.size()))
+        _slots.emplace_back();
+    return _lowestFree++;
+}
+
+void CReactor_Select::_FreeSlot(std::int32_t slot)
+{
+    SSlot& freed = _slots[static_cast<std::size_t>(slot)];
+    // The number may name another descriptor once this one is closed.
+    if (freed.record.fd == _edgeTriggered)
+        _edgeTriggered = -1;
+    freed.item->backendSlot = -1;
+    freed = SSlot{};
+    _Unmark(_changed, slot);
+    --_itemCount;
+    _lowestFree = std::min(_lowestFree, slot);
+    while (!_slots.empty() && !_slots.back().item)
+        _slots.pop_back();
 }
 
 std::int32_t CReactor_Select::RegisterEvent(SEventItem* item, std::uint16_t events)
@@ -122,22 +175,21 @@ std::int32_t CReactor_Select::RegisterEvent(SEventItem* item, std::uint16_t even
     }
     std::int32_t slot = FindSlot(item);
     if (slot < 0) {
-        if (_itemCount >= kMaxSlots) {
+        if (_capacity > 0 && _itemCount >= _capacity) {
             NETLOG(Tamsel::LOG_LEVEL_ERROR, "Failed to register select event of handle, FD size exceeded. handle: " +
-                                   std::to_string(item->handle));
+                                                std::to_string(item->handle));
             return -1;
         }
-        slot = 0;
-        while (_items[slot])
-            ++slot;
-        _items[slot] = item;
-        _pollSet[slot] = pollfd{static_cast<int>(item->handle), 0, 0};
+        slot = _TakeFreeSlot();
+        SSlot& taken = _slots[static_cast<std::size_t>(slot)];
+        taken.item = item;
+        taken.record = pollfd{static_cast<int>(item->handle), 0, 0};
+        item->backendSlot = slot;
         ++_itemCount;
-        if (slot >= _slotsInUse)
-            _slotsInUse = slot + 1;
     }
-    _pollSet[slot].events = static_cast<short>(_pollSet[slot].events | PollInterest(events));
-    _MarkChanged(slot);
+    pollfd& record = _slots[static_cast<std::size_t>(slot)].record;
+    record.events = static_cast<short>(record.events | PollInterest(events));
+    _Mark(_changed, slot);
     return 0;
 }
 
@@ -147,115 +199,114 @@ std::int32_t CReactor_Select::UnregisterEvent(SEventItem* item, std::uint16_t ev
         return -1;
     if (!(events & kSocketEvents)) {
         NETLOG(Tamsel::LOG_LEVEL_WARNING, Formatted("unregister event, no such Event[%d] of handle[%d].", events,
-                                       static_cast<int>(item->handle)));
+                                                    static_cast<int>(item->handle)));
         return -1;
     }
     const std::int32_t slot = FindSlot(item);
     if (slot < 0) {
         NETLOG(Tamsel::LOG_LEVEL_WARNING, Formatted("Failed to unregister select event. handle[%d] has not registered.",
-                                       static_cast<int>(item->handle)));
+                                                    static_cast<int>(item->handle)));
         return -1;
     }
-    _pollSet[slot].events = static_cast<short>(_pollSet[slot].events & ~PollInterest(events));
-    _MarkChanged(slot);
+    pollfd& record = _slots[static_cast<std::size_t>(slot)].record;
+    record.events = static_cast<short>(record.events & ~PollInterest(events));
+    _Mark(_changed, slot);
     if ((item->events & kSocketEvents & ~events) == 0) {
         // At once, while the socket is still open: its handler may close it right after this.
         _LeaveSet(slot);
-        // The number may name another descriptor once this one is closed.
-        if (_pollSet[slot].fd == _edgeTriggered)
-            _edgeTriggered = -1;
-        _items[slot] = nullptr;
-        _pollSet[slot] = pollfd{-1, 0, 0};
-        _changed &= ~(std::uint64_t{1} << slot);
-        --_itemCount;
-        while (_slotsInUse > 0 && !_items[_slotsInUse - 1])
-            --_slotsInUse;
+        _FreeSlot(slot);
     }
     return 0;
 }
 
 void CReactor_Select::_LeaveSet(std::int32_t slot)
 {
-    if (_applied[slot] < 0)
+    SSlot& left = _slots[static_cast<std::size_t>(slot)];
+    if (left.applied < 0)
         return;
-    ::epoll_ctl(_epoll, EPOLL_CTL_DEL, _pollSet[slot].fd, nullptr);
-    _applied[slot] = -1;
+    ::epoll_ctl(_epoll, EPOLL_CTL_DEL, left.record.fd, nullptr);
+    left.applied = -1;
 }
 
 void CReactor_Select::_SyncInterest()
 {
-    std::uint64_t pending = _changed;
-    while (pending) {
-        const auto slot = static_cast<std::int32_t>(std::countr_zero(pending));
-        const std::uint64_t bit = std::uint64_t{1} << slot;
-        pending &= pending - 1;
-        pollfd& record = _pollSet[slot];
-        if (record.events == 0) {
-            _LeaveSet(slot);
-            _changed &= ~bit;
-            continue;
+    for (std::size_t word = 0; word < _changed.size(); ++word) {
+        std::uint64_t stillChanged = 0;
+        for (std::uint64_t bits = _changed[word]; bits; bits &= bits - 1) {
+            const auto slot = static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            SSlot& changed = _slots[static_cast<std::size_t>(slot)];
+            pollfd& record = changed.record;
+            if (record.events == 0) {
+                _LeaveSet(slot);
+                continue;
+            }
+            if (record.events == changed.applied)
+                continue;
+            epoll_event interest{};
+            interest.events = static_cast<std::uint32_t>(record.events) | (record.fd == _edgeTriggered ? EPOLLET : 0u);
+            interest.data.u32 = static_cast<std::uint32_t>(slot);
+            int result = ::epoll_ctl(_epoll, changed.applied < 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, record.fd, &interest);
+            // The set and the slot may disagree on membership when the descriptor was closed and
+            // opened again, or is shared with another slot: the other operation then does it.
+            if (result != 0 && (errno == EEXIST || errno == ENOENT))
+                result = ::epoll_ctl(_epoll, errno == EEXIST ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, record.fd, &interest);
+            if (result == 0) {
+                changed.applied = record.events;
+                continue;
+            }
+            // Not a descriptor (poll: invalid), or one that epoll cannot watch, such as a regular
+            // file (poll: always ready both ways).
+            changed.applied = -1;
+            record.revents = errno == EPERM ? static_cast<short>(POLLIN | POLLOUT) : static_cast<short>(POLLNVAL);
+            _Mark(_ready, slot);
+            stillChanged |= std::uint64_t{1} << (slot % 64);
         }
-        if (record.events == _applied[slot]) {
-            _changed &= ~bit;
-            continue;
-        }
-        epoll_event interest{};
-        interest.events = static_cast<std::uint32_t>(record.events) | (record.fd == _edgeTriggered ? EPOLLET : 0u);
-        interest.data.u32 = static_cast<std::uint32_t>(slot);
-        int result = ::epoll_ctl(_epoll, _applied[slot] < 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, record.fd, &interest);
-        // The set and the slot may disagree on membership when the descriptor was closed and
-        // opened again, or is shared with another slot: the other operation then does it.
-        if (result != 0 && (errno == EEXIST || errno == ENOENT))
-            result = ::epoll_ctl(_epoll, errno == EEXIST ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, record.fd, &interest);
-        if (result == 0) {
-            _applied[slot] = record.events;
-            _changed &= ~bit;
-            continue;
-        }
-        // Not a descriptor (poll: invalid), or one that epoll cannot watch, such as a regular
-        // file (poll: always ready both ways).
-        _applied[slot] = -1;
-        record.revents = errno == EPERM ? static_cast<short>(POLLIN | POLLOUT) : static_cast<short>(POLLNVAL);
-        _ready |= bit;
+        _changed[word] = stillChanged;
     }
 }
 
 std::int32_t CReactor_Select::Dispatch(const timeval* wait)
 {
-    _ready = 0;
+    // Empty between dispatches: the interest step may mark slots it could not hand to the set.
     _SyncInterest();
-    epoll_event reported[kMaxSlots];
-    const int count = ::epoll_wait(_epoll, reported, kMaxSlots, _ready ? 0 : PollTimeout(wait));
+    const bool anyReady = std::any_of(_ready.begin(), _ready.end(), [](std::uint64_t word) { return word != 0; });
+    _reported.resize(std::max<std::size_t>(kDefaultCapacity, _slots.size()));
+    const int count = ::epoll_wait(_epoll, _reported.data(), static_cast<int>(_reported.size()),
+                                   anyReady ? 0 : PollTimeout(wait));
     if (count < 0) {
-        _ready = 0;
+        std::fill(_ready.begin(), _ready.end(), 0);
         if (errno == EINTR)
             return 0;
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "select dispatch failed.");
         return -1;
     }
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t slot = reported[i].data.u32;
-        _pollSet[slot].revents = static_cast<short>(reported[i].events & kReportedEvents);
-        _ready |= std::uint64_t{1} << slot;
+    for (const epoll_event& event : std::span(_reported.data(), static_cast<std::size_t>(count))) {
+        const std::uint32_t slot = event.data.u32;
+        _slots[slot].record.revents = static_cast<short>(event.events & kReportedEvents);
+        _Mark(_ready, static_cast<std::int32_t>(slot));
     }
     _reactor->_processSignals();
     _reactor->_processTimeouts();
-    while (_ready) {
-        const auto slot = static_cast<std::int32_t>(std::countr_zero(_ready));
-        _ready &= _ready - 1;
-        _ActivateReady(slot);
-        _pollSet[slot].revents = 0;
+    // Activation only queues: no handler runs, so the slots stand still meanwhile.
+    for (std::size_t word = 0; word < _ready.size(); ++word) {
+        for (std::uint64_t bits = _ready[word]; bits; bits &= bits - 1) {
+            const auto slot = static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            _ActivateReady(slot);
+            _slots[static_cast<std::size_t>(slot)].record.revents = 0;
+        }
+        _ready[word] = 0;
     }
     return 0;
 }
 
 void CReactor_Select::_ActivateReady(std::int32_t slot)
 {
-    SEventItem* item = _items[slot];
-    const short reported = _pollSet[slot].revents;
+    const SSlot& ready = _slots[static_cast<std::size_t>(slot)];
+    SEventItem* item = ready.item;
     if (!item)
         return;
-    const short interest = _pollSet[slot].events;
+    const short reported = ready.record.revents;
+    const short interest = ready.record.events;
     const bool readable = (interest & POLLIN) && (reported & kReadableEvents);
     const bool writable = (interest & POLLOUT) && (reported & kWritableEvents);
     if (readable && (item->events & kSocketEvents))

@@ -4,14 +4,23 @@
 #include "network/reactor/ReactorBackend.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Network {
 
-// The "select" backend: at most 64 registered entries, served in slot order with each socket's
-// read before its write; hang-ups and errors wake both directions, and a descriptor that cannot
-// be watched is reported ready in both directions at every wait, as poll() reports one.
+// How many entries a select backend made from now on holds: 64 unless set otherwise (the number
+// select() watched). 0 sets no limit but the system's, which an epoll set can hold: a worker
+// reactor then serves as many links as the process may open. Set at start-up, before the engine
+// that should use it builds its reactors; a negative count is taken as 64.
+void SetSelectBackendCapacity(std::int32_t entries);
+std::int32_t GetSelectBackendCapacity();
+
+// The "select" backend: at most its capacity of registered entries, served in slot order with
+// each socket's read before its write; hang-ups and errors wake both directions, and a descriptor
+// that cannot be watched is reported ready in both directions at every wait, as poll() reports one.
 //
 // The slots hold the registered interest. The wait itself is an epoll set that follows them
 // (changes reach it just before the next wait), so a pass costs the sockets that are ready rather
@@ -20,9 +29,10 @@ namespace Network {
 // closed (the reactor's removal does so): the set forgets a closed descriptor on its own.
 class CReactor_Select : public IReactor_Imp, public Tamsel::Object {
 public:
-    static constexpr std::int32_t kMaxSlots = 64;
+    static constexpr std::int32_t kDefaultCapacity = 64;
 
-    CReactor_Select();
+    // capacity: the most entries it holds; 0 for no limit of its own.
+    explicit CReactor_Select(std::int32_t capacity = GetSelectBackendCapacity());
     ~CReactor_Select() override;
     CReactor_Select(const CReactor_Select&) = delete;
     CReactor_Select& operator=(const CReactor_Select&) = delete;
@@ -41,31 +51,43 @@ public:
     void SetEdgeTriggered(int handle) { _edgeTriggered = handle; }
 
     std::int32_t GetItemCount() const { return _itemCount; }
+    std::int32_t GetCapacity() const { return _capacity; }
     // The slot the entry occupies, or -1.
     std::int32_t FindSlot(const SEventItem* item) const;
 
 private:
+    struct SSlot {
+        // The descriptor (-1 for a free slot), the registered interest and what the last wait
+        // reported.
+        pollfd record{-1, 0, 0};
+        // The interest the epoll set holds for the slot's descriptor, -1 while it is not in the set.
+        short applied = -1;
+        SEventItem* item = nullptr;
+    };
+    // Bit n of the set stands for slot n.
+    using SlotSet = std::vector<std::uint64_t>;
+
+    // The lowest free slot, made when every slot is taken.
+    std::int32_t _TakeFreeSlot();
+    void _FreeSlot(std::int32_t slot);
     void _ActivateReady(std::int32_t slot);
-    void _MarkChanged(std::int32_t slot) { _changed |= std::uint64_t{1} << slot; }
+    static void _Mark(SlotSet& set, std::int32_t slot);
+    static void _Unmark(SlotSet& set, std::int32_t slot);
     // Hands the changed slots' interest to the epoll set. A slot whose descriptor the set refuses
     // stays changed (it is tried again at the next wait) and is reported ready for this one.
     void _SyncInterest();
     void _LeaveSet(std::int32_t slot);
 
     Reactor* _reactor = nullptr;
+    std::int32_t _capacity;
     int _epoll = -1;
-    // One record per slot: the descriptor (-1 for a free slot), the registered interest and what
-    // the last wait reported.
-    pollfd _pollSet[kMaxSlots];
-    // The interest the epoll set holds for the slot's descriptor, -1 while it is not in the set.
-    short _applied[kMaxSlots];
-    SEventItem* _items[kMaxSlots];
-    // Bit n stands for slot n.
-    std::uint64_t _changed = 0;
-    std::uint64_t _ready = 0;
+    std::vector<SSlot> _slots;
+    SlotSet _changed;
+    SlotSet _ready;
+    std::vector<epoll_event> _reported;
     std::int32_t _itemCount = 0;
-    // One past the highest occupied slot.
-    std::int32_t _slotsInUse = 0;
+    // No slot below it is free.
+    std::int32_t _lowestFree = 0;
     int _edgeTriggered = -1;
 };
 

@@ -98,6 +98,8 @@ struct SEventItem : public Tamsel::Object {
     std::int16_t signalCount = 0;
     std::uint16_t flags = 0;
     std::int32_t heapIndex = -1;
+    // The backend's slot for the entry while it holds one, else -1: the backend finds it at once.
+    std::int32_t backendSlot = -1;
     timeval deadline{};
     timeval interval{};
 };

@@ -41,6 +41,32 @@ TEST_F(ReactorFixture, BackendAcceptsSixtyFourEntriesAndRefusesTheNext)
     EXPECT_EQ(backend.GetItemCount(), 64);
 }
 
+// With no limit of its own the backend takes every entry the system lets it watch, and still
+// serves the ready ones in slot order.
+TEST_F(ReactorFixture, ABackendWithoutALimitServesHundredsOfSocketsInSlotOrder)
+{
+    constexpr int kSockets = 200;
+    Reactor unlimited;
+    ASSERT_EQ(unlimited.Initialize(new CReactor_Select(0)), 0);
+    std::vector<std::unique_ptr<SocketPair>> pairs;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kSockets; ++i) {
+        pairs.push_back(std::make_unique<SocketPair>());
+        auto& handler = Make(eIOHandler, "s" + std::to_string(i), pairs.back()->fds[0]);
+        ASSERT_EQ(unlimited.RegisterHandler(&handler), 0);
+        ASSERT_EQ(unlimited.RegisterEvents(&handler, EV_READ), 0) << i;
+    }
+    // Made readable from the last to the first: only the slots decide the order.
+    for (int i = kSockets - 1; i >= 0; i -= 3)
+        ASSERT_EQ(::write(pairs[static_cast<std::size_t>(i)]->fds[1], "x", 1), 1);
+    for (int i = kSockets - 1; i >= 0; i -= 3)
+        expected.insert(expected.begin(), "s" + std::to_string(i) + ":read");
+    unlimited.RunEventsLoop(30);
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(static_cast<CReactor_Select*>(unlimited.GetBackend())->GetItemCount(), kSockets + 1);
+    unlimited.Finalize();
+}
+
 TEST_F(ReactorFixture, BackendSlotsFollowTheRegisteredInterest)
 {
     CReactor_Select backend;

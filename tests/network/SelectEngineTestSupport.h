@@ -9,6 +9,7 @@
 
 #include "network/INetwork.h"
 #include "network/ServiceInfo.h"
+#include "network/posix/Reactor_Select.h"
 #include "network/select/NetworkReactor.h"
 #include "network/select/NetworkReactorImp.h"
 
@@ -123,6 +124,21 @@ public:
 
 private:
     bool m_stopped = false;
+};
+
+// The capacity of the select backends made while it lives (the process-wide setting).
+class ScopedBackendCapacity {
+public:
+    explicit ScopedBackendCapacity(std::int32_t entries) : m_previous(GetSelectBackendCapacity())
+    {
+        SetSelectBackendCapacity(entries);
+    }
+    ~ScopedBackendCapacity() { SetSelectBackendCapacity(m_previous); }
+    ScopedBackendCapacity(const ScopedBackendCapacity&) = delete;
+    ScopedBackendCapacity& operator=(const ScopedBackendCapacity&) = delete;
+
+private:
+    std::int32_t m_previous;
 };
 
 // Whether every session of the service has gone, read under the service's lock (its limit is

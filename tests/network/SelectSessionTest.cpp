@@ -89,6 +89,27 @@ TEST(SelectSessionTest, EchoOnAWorkerAndOnTheGlobalReactor)
     }
 }
 
+// Beyond the 62 links that a backend of the default capacity leaves a worker for its sockets.
+TEST(SelectSessionTest, AWorkerWhoseBackendHasNoLimitServesAHundredLinks)
+{
+    constexpr std::uint32_t kLinks = 100;
+    ScopedBackendCapacity unlimited(0);
+    SelectManager manager;
+    manager.makeHandler = [] { return LinkEventHandlerPtr(new EchoHandler()); };
+    SelectEngine running(manager, {"A"});
+    ServiceInfo* service = running.AddService("many", eProtocolTCP, "A");
+    std::vector<ClientSocket> clients;
+    for (std::uint32_t link = 0; link < kLinks; ++link)
+        clients.push_back(running.OpenLink(service));
+    ASSERT_EQ(manager.Links().size(), kLinks);
+    for (std::uint32_t link = 0; link < kLinks; ++link)
+        ASSERT_TRUE(clients[link].SendAll(TaggedFrame(link, 100)));
+    for (std::uint32_t link = 0; link < kLinks; ++link)
+        EXPECT_EQ(running.ReceiveFrames(clients[link], 1), std::vector<Bytes>{TaggedFrame(link, 100)}) << link;
+    for (std::uint32_t link = 0; link < kLinks; ++link)
+        EXPECT_TRUE(manager.Recorder(link).Closes().empty()) << link;
+}
+
 TEST(SelectSessionTest, SendersOnSeveralThreadsKeepTheirOrder)
 {
     SelectManager manager;
