@@ -79,12 +79,15 @@ public:
     std::int32_t Add_TCP_Acceptor(ServiceInfo* service, std::int32_t backlog);
     // From any thread: run at once for a service on "Global" (from the global reactor's thread
     // only) or when the caller is the service's worker, else handed to the worker as a delay task
-    // (0: the outcome shows in the log and the link events). TCP_Connect answers 1 when the
-    // connect completed inside the call.
+    // (0: a connect then ends in a link or one OnConnectFailed; a listener's outcome shows in the
+    // log). TCP_Connect answers 1 when the connect completed inside the call.
     std::int32_t TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds);
     std::int32_t Add_UDP_Listener(ServiceInfo* service);
     std::int32_t UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds);
 
+    // A connect that was reported started has failed: the manager hears OnConnectFailed once,
+    // unless the engine is stopping (a stop ends pending connects without a word).
+    void ReportConnectFailed(ServiceInfo* service);
     // The same work on the given reactor, on its thread (or before it has run). Whatever fails
     // leaves no socket open and no handler registered.
     std::int32_t TCP_Connect_Internal(ServiceInfo* service, Reactor* reactor, std::int32_t timeoutMilliseconds);

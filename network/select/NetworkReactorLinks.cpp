@@ -125,6 +125,16 @@ std::int32_t Network_Reactor_Imp::TCP_Connect(const Tamsel::String& serviceName,
         [&](Reactor_Worker* worker) { return new Reactor_DelayTask_TCPConnect(worker, timeoutMilliseconds, service); });
 }
 
+void Network_Reactor_Imp::ReportConnectFailed(ServiceInfo* service)
+{
+    if (IsStopping()) {
+        NETLOG(Tamsel::LOG_LEVEL_DEBUG, "the engine stops, no report: " << (service ? service->Name : ""));
+        return;
+    }
+    if (_manager)
+        _manager->OnConnectFailed(service);
+}
+
 std::int32_t Network_Reactor_Imp::TCP_Connect_Internal(ServiceInfo* service, Reactor* reactor,
                                                        std::int32_t timeoutMilliseconds)
 {

@@ -28,8 +28,8 @@ void ReadEnds(SocketHandle socket, InetAddr& local, InetAddr& remote)
 
 void TellConnectFailed(Network_Reactor_Imp* networkImp, ServiceInfo* service)
 {
-    if (ILinkEventHandlerManager* manager = networkImp ? networkImp->GetManager() : nullptr)
-        manager->OnConnectFailed(service);
+    if (networkImp)
+        networkImp->ReportConnectFailed(service);
 }
 
 } // namespace
@@ -54,11 +54,13 @@ void Reactor_TCP_Connect_Handler::HandleConnect(std::int32_t handle)
         _FailConnect();
         return;
     }
-    act(_target);
     if (!_reactor || _reactor->RegisterEvents(this, EV_READ) != 0) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "failed to register write event.");
+        // Connected, but the link cannot be served: the connect fails rather than hang.
+        _FailConnect();
         return;
     }
+    act(_target);
     _connected = true;
     NETLOG(Tamsel::LOG_LEVEL_INFO,
            "Connect OK. Remote address: [" << _target->Address.Host << ":" << _target->Address.Port << "]");

@@ -9,9 +9,10 @@ class ServiceInfo;
 
 // A stream connect of a client service that becomes the link's session once it completes: on the
 // first writable event (or at once, when the connect ended inside the call) it checks the socket's
-// pending error, then opens the link. A refused connect, or none by the time-out, tells the
-// manager OnConnectFailed once and closes; no link handler exists then. The service counts the
-// link only from the moment it is connected.
+// pending error, then opens the link. A refused connect, none by the time-out, or one whose link
+// cannot be served tells the manager OnConnectFailed once (not while the engine stops) and
+// closes; no link handler exists then. The service counts the link only from the moment it is
+// connected.
 class Reactor_TCP_Connect_Handler : public Reactor_Service_Handler_Base {
 public:
     Reactor_TCP_Connect_Handler(Network_Reactor_Imp* networkImp, ServiceInfo* service);
@@ -34,7 +35,7 @@ private:
 
 // A datagram "connect": a socket connected to the server, a probe sent, and the first datagram
 // back completes it and is delivered as the link's first message. No answer by the time-out
-// tells the manager OnConnectFailed and closes. The service counts it from its construction, as
+// tells the manager OnConnectFailed (not while the engine stops) and closes. The service counts it from its construction, as
 // its probes are sent as the service's messages.
 class Reactor_UDP_Connect_Handler : public Reactor_Service_Handler_Base {
 public:

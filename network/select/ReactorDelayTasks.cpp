@@ -5,6 +5,7 @@
 #include "network/select/NetworkReactorImp.h"
 #include "network/select/ReactorServiceHandlerBase.h"
 
+#include <functional>
 #include <utility>
 
 namespace Network {
@@ -16,6 +17,21 @@ Reactor_Worker* EngineWorker(Reactor_Thread_Unit* unit)
 {
     auto* worker = dynamic_cast<Reactor_Worker*>(unit);
     return worker && worker->GetOwner() ? worker : nullptr;
+}
+
+// The caller of a connect handed to a worker was told it started: a connect that cannot start
+// here is its failure, reported as one.
+std::int32_t StartConnect(Reactor_Thread_Unit* unit, ServiceInfo* service,
+                          const std::function<std::int32_t(Network_Reactor_Imp&, Reactor*)>& start)
+{
+    Reactor_Worker* worker = EngineWorker(unit);
+    if (!worker)
+        return -1;
+    Network_Reactor_Imp& engine = *worker->GetOwner();
+    const std::int32_t result = start(engine, worker->GetReactor());
+    if (result == -1)
+        engine.ReportConnectFailed(service);
+    return result;
 }
 
 } // namespace
@@ -103,9 +119,9 @@ Reactor_DelayTask_TCPConnect::Reactor_DelayTask_TCPConnect(Reactor_Thread_Unit* 
 std::int32_t Reactor_DelayTask_TCPConnect::HandleDelayTask()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    Reactor_Worker* worker = EngineWorker(_unit);
-    return worker ? worker->GetOwner()->TCP_Connect_Internal(_service, worker->GetReactor(), _timeoutMilliseconds)
-                  : -1;
+    return StartConnect(_unit, _service, [this](Network_Reactor_Imp& engine, Reactor* reactor) {
+        return engine.TCP_Connect_Internal(_service, reactor, _timeoutMilliseconds);
+    });
 }
 
 Reactor_DelayTask_UDPServerStart::Reactor_DelayTask_UDPServerStart(Reactor_Thread_Unit* unit, ServiceInfo* service)
@@ -129,9 +145,9 @@ Reactor_DelayTask_UDP_Connect::Reactor_DelayTask_UDP_Connect(Reactor_Thread_Unit
 std::int32_t Reactor_DelayTask_UDP_Connect::HandleDelayTask()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
-    Reactor_Worker* worker = EngineWorker(_unit);
-    return worker ? worker->GetOwner()->UDP_Connect_Internal(worker->GetReactor(), _service, _timeoutMilliseconds)
-                  : -1;
+    return StartConnect(_unit, _service, [this](Network_Reactor_Imp& engine, Reactor* reactor) {
+        return engine.UDP_Connect_Internal(reactor, _service, _timeoutMilliseconds);
+    });
 }
 
 } // namespace Network

@@ -181,6 +181,56 @@ TEST(SelectConnectTest, AConnectThatFailsIsReportedOnceAndLeavesNothingOpen)
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
+// A connect the caller was told had started is reported as a link or as one failure, also when
+// the worker cannot even watch it (its backend is full) and for datagram connects.
+TEST(SelectConnectTest, EveryStartedConnectEndsInALinkOrOneFailure)
+{
+    constexpr int kEach = 20;
+    const std::size_t descriptors = OpenDescriptorCount();
+    {
+        // Six entries for sockets on the worker: the rest of the connects cannot be watched.
+        ScopedBackendCapacity small(8);
+        FullListener full;
+        SelectManager manager;
+        SelectEngine running(manager, {"W"});
+        running.AddClient("stream", eProtocolTCP, "W", full.port);
+        running.AddClient("datagram", eProtocolUDP, "W", ClosedPort());
+        const std::size_t idle = OpenDescriptorCount();
+        for (int i = 0; i < kEach; ++i) {
+            ASSERT_EQ(running.engine->TCP_Connect("stream", 300), 0);
+            ASSERT_EQ(running.engine->UDP_Connect("datagram", 300), 0);
+        }
+        // Once every connect's socket is closed, no further report can come.
+        EXPECT_TRUE(running.PumpUntil([&] {
+            return manager.ConnectFailures() >= 2 * kEach && OpenDescriptorCount() == idle;
+        }));
+        EXPECT_EQ(manager.ConnectFailures(), 2 * kEach);
+        EXPECT_TRUE(manager.Links().empty());
+    }
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+// A stop ends pending connects without reports, as the completion-port engine's stop does: here
+// a connect's time-out falls due after SendStop, while the global reactor still runs.
+TEST(SelectConnectTest, AConnectEndingWhileTheEngineStopsIsNotReported)
+{
+    Tamsel::ScopedLogCapture logs;
+    FullListener full;
+    SelectManager manager;
+    SelectEngine running(manager, {});
+    running.AddClient("stopping", eProtocolTCP, "Global", full.port);
+    const std::size_t idle = OpenDescriptorCount();
+    ASSERT_EQ(running.engine->TCP_Connect("stopping", 50), 0);
+    running.engine->SendStop();
+    Reactor& global = *running.engine->GetImp().GetGlobalReactor();
+    EXPECT_TRUE(WaitUntil([&] {
+        global.RunEventsLoop(30);
+        return OpenDescriptorCount() == idle;
+    }));
+    EXPECT_TRUE(logs.Contains("Reactor_ConnectHandler, connect timeout. handle: ", "Network"));
+    EXPECT_EQ(manager.ConnectFailures(), 0);
+}
+
 // A new connection is accepted while the live ones are below the limit, and only from addresses
 // the filter admits; a refused one is closed at once.
 TEST(SelectAcceptTest, ConnectionLimitAndAddressFilter)
