@@ -1,6 +1,6 @@
 #include "network/proactor/AsynchAccept.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/posix/CompletionPort.h"
 #include "network/proactor/Proactor.h"
@@ -33,7 +33,7 @@ Asynch_Accept_Result::Asynch_Accept_Result(const AsynchHandlerPtr& handler, cons
 void Asynch_Accept_Result::complete(std::uint32_t bytesTransferred, int success, std::uintptr_t completionKey,
                                     EIoError error)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "result " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "result " << this << ", thread " << CurrentThread());
     _StoreOutcome(bytesTransferred, success, completionKey, error);
     _acceptHandle = GetAcceptedSocket();
     if (_messageBlock) {
@@ -66,7 +66,7 @@ void Asynch_Accept_Result::addresses(InetAddr& local, InetAddr& remote) const
 std::int32_t Asynch_Accept::accept(const Tamsel::PacketPtr& messageBlock, std::uint32_t bytesToRead,
                                    AsynchAct act, int addressFamily)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Accept " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Accept " << this << ", thread " << CurrentThread());
     const std::uint64_t needed = std::uint64_t{bytesToRead} + 2 * Asynch_Accept_Result::kAddressAreaBytes;
     if (!messageBlock || messageBlock->GetFreeSpace() < needed) {
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "Asynch_Accept::accept::Buffer too small");
@@ -108,7 +108,7 @@ std::int32_t Asynch_Accept::accept(const Tamsel::PacketPtr& messageBlock, std::u
 
 std::int32_t Asynch_Accept::cancel()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Accept " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Accept " << this << ", thread " << CurrentThread());
     _Reset(false);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/InetAddr.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
@@ -85,7 +85,7 @@ std::int32_t Asynch_Acceptor<HANDLER>::open(const AsynchHandlerPtr& self, const 
                                             std::uint32_t initialReadSize, std::int32_t backlog, ServiceInfo* act,
                                             std::int32_t reuse, std::int32_t repost, std::int32_t acceptCount)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << CurrentThread());
     set_initial_read_size(initialReadSize);
     set_repost_accept(repost);
     _addressFamily = AF_INET;
@@ -124,7 +124,7 @@ std::int32_t Asynch_Acceptor<HANDLER>::_FailOpen(const char* text)
 template <class HANDLER>
 std::int32_t Asynch_Acceptor<HANDLER>::accept(std::uint32_t initialReadSize, AsynchAct act)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     if (cancelled())
         return -1;
@@ -143,13 +143,13 @@ template <class HANDLER>
 void Asynch_Acceptor<HANDLER>::handle_accept(const Asynch_Accept_Result& result)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "result " << &result << ", Acceptor " << this << ", thread "
-                                              << Tamsel::Thread::GetCurrentThreadId());
+                                              << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     const SocketHandle accepted = result.accept_handle();
     if (cancelled()) {
         NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Canceling, return, result " << &result << ", Acceptor " << this
                                                                     << ", thread "
-                                                                    << Tamsel::Thread::GetCurrentThreadId());
+                                                                    << CurrentThread());
         // A connection that was accepted just before the cancel would otherwise never be closed.
         _CloseSocket(accepted);
         return;
@@ -165,7 +165,7 @@ void Asynch_Acceptor<HANDLER>::handle_accept(const Asynch_Accept_Result& result)
         const AsynchHandlerPtr session(handler);
         NETLOG(Tamsel::LOG_LEVEL_DEBUG, "new connection, Acceptor " << this << ", handler " << handler
                                                                     << ", thread "
-                                                                    << Tamsel::Thread::GetCurrentThreadId());
+                                                                    << CurrentThread());
         NETLOG(Tamsel::LOG_LEVEL_INFO, "from: [" << remote.GetHostAddr() << ":" << remote.GetPort() << "]");
         OpenServiceHandler(session, reinterpret_cast<ServiceInfo*>(result.act()), accepted, remote, local,
                            result.message_block());
@@ -204,7 +204,7 @@ HANDLER* Asynch_Acceptor<HANDLER>::make_handler()
 template <class HANDLER>
 std::int32_t Asynch_Acceptor<HANDLER>::cancel()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Acceptor " << this << ", thread " << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     _SetCancelled();
     _accept.cancel();

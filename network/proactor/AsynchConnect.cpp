@@ -1,6 +1,6 @@
 #include "network/proactor/AsynchConnect.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/posix/CompletionPort.h"
 #include "network/proactor/Proactor.h"
@@ -110,7 +110,7 @@ Asynch_Connect::~Asynch_Connect() = default;
 
 std::int32_t Asynch_Connect::open(const AsynchHandlerPtr& handler, SocketHandle socket)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << CurrentThread());
     if (Asynch_Operation::open(handler, socket) == -1)
         return -1;
     _opened.store(true, std::memory_order_release);
@@ -119,7 +119,7 @@ std::int32_t Asynch_Connect::open(const AsynchHandlerPtr& handler, SocketHandle 
 
 std::int32_t Asynch_Connect::connect(const InetAddr& remote, std::int32_t timeoutMilliseconds, AsynchAct act)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << CurrentThread());
     AsynchHandlerPtr handler;
     SocketHandle socket = INVALID_SOCKET_HANDLE;
     if (!opened() || !_Target(handler, socket)) {
@@ -218,7 +218,7 @@ std::size_t Asynch_Connect::cancel_uncompleted()
 
 std::int32_t Asynch_Connect::cancel()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connect " << this << ", thread " << CurrentThread());
     _opened.store(false, std::memory_order_release);
     _Reset(false);
     // The watchers are left to their timers: they find their entries gone and only let go. Taking

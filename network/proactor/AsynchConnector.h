@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/InetAddr.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
@@ -80,7 +80,7 @@ template <class HANDLER>
 std::int32_t Asynch_Connector<HANDLER>::connect(AsynchHandlerPtr self, const InetAddr& remote, const InetAddr& local,
                                                 ServiceInfo* act, std::int32_t reuse, std::int32_t timeoutMilliseconds)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     if (cancelled())
         return -1;
@@ -107,7 +107,7 @@ template <class HANDLER>
 void Asynch_Connector<HANDLER>::handle_connect(const Asynch_Connect_Result& result)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, &result << ", Connector " << this << ", thread "
-                                            << Tamsel::Thread::GetCurrentThreadId());
+                                            << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     if (cancelled())
         return;
@@ -175,7 +175,7 @@ void Asynch_Connector<HANDLER>::_Fail(const Asynch_Connect_Result& result, bool 
 template <class HANDLER>
 std::int32_t Asynch_Connector<HANDLER>::cancel()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     _SetCancelled();
     return _connect.cancel();
@@ -184,7 +184,7 @@ std::int32_t Asynch_Connector<HANDLER>::cancel()
 template <class HANDLER>
 HANDLER* Asynch_Connector<HANDLER>::make_handler()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "Connector " << this << ", thread " << CurrentThread());
     return NewServiceHandler<HANDLER>();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/InetAddr.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
@@ -78,7 +78,7 @@ HANDLER* Asynch_Dgram_Connector<HANDLER>::make_handler()
 template <class HANDLER>
 std::int32_t Asynch_Dgram_Connector<HANDLER>::cancel()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "thread " << CurrentThread());
     Tamsel::ScopedLock lock(_mutex);
     _SetCancelled();
     return 0;

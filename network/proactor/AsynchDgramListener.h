@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/system/Thread.h"
 #include "network/InetAddr.h"
 #include "network/NetworkLog.h"
 #include "network/PacketLimits.h"

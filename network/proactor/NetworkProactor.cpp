@@ -1,9 +1,8 @@
 #include "network/proactor/NetworkProactor.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
-#include "network/http/HttpService.h"
 #include "network/posix/SockUtil.h"
 #include "network/proactor/Proactor.h"
 #include "network/proactor/ProactorWorker.h"
@@ -14,31 +13,10 @@ namespace {
 
 constexpr std::int32_t kDefaultMilliseconds = 1000;
 
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
 
 std::int32_t OrDefault(std::int32_t milliseconds)
 {
     return milliseconds > 0 ? milliseconds : kDefaultMilliseconds;
-}
-
-bool IsOfFamily(ProtocolType protocol, bool stream)
-{
-    switch (protocol) {
-    case eProtocolTCP:
-    case eProtocolTCPS:
-    case eProtocolTCPRaw:
-    case eProtocolHTTP:
-    case eProtocolHTTPS:
-        return stream;
-    case eProtocolUDP:
-    case eProtocolRUDP:
-        return !stream;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -50,9 +28,7 @@ Network_Proactor_Imp::Network_Proactor_Imp() = default;
 Network_Proactor_Imp::~Network_Proactor_Imp()
 {
     _proactor.reset();
-    Tamsel::ScopedLock lock(_servicesLock);
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tRemove serviceInfos(" << _serviceInfos.size() << ")...");
-    _serviceInfos.clear();
+    _services.Clear();
 }
 
 std::int32_t Network_Proactor_Imp::Initialize(ILinkEventHandlerManager* manager, std::int32_t numberOfThreads,
@@ -81,33 +57,6 @@ Proactor* Network_Proactor_Imp::GetProactor(const char* operation) const
     if (!_proactor)
         NETLOG(Tamsel::LOG_LEVEL_ERROR, operation << ": the network is not initialized.");
     return _proactor.get();
-}
-
-std::int32_t Network_Proactor_Imp::AddServiceInfo(std::unique_ptr<ServiceInfo> service)
-{
-    Tamsel::ScopedLock lock(_servicesLock);
-    if (_serviceInfos.count(service->Name) != 0) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "EndPoint already exist." << service->Name);
-        return -1;
-    }
-    // An encrypted service without its key could never finish a key exchange.
-    if (!service->CreateCryption()) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "session-key material could not be made for " << service->Name);
-        return -1;
-    }
-    const Tamsel::String name = service->Name;
-    _serviceInfos.emplace(name, std::move(service));
-    return 0;
-}
-
-ServiceInfo* Network_Proactor_Imp::GetServiceInfo(const Tamsel::String& name)
-{
-    Tamsel::ScopedLock lock(_servicesLock);
-    const auto found = _serviceInfos.find(name);
-    if (found != _serviceInfos.end())
-        return found->second.get();
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "NOT exist " << name);
-    return nullptr;
 }
 
 bool Network_Proactor_Imp::_MarkStarted()
@@ -190,13 +139,13 @@ std::int32_t Network_Proactor::Initialize(ILinkEventHandlerManager* manager, std
 std::int32_t Network_Proactor::AddServiceInfo(const ServiceInfoBase& description)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, description.Name);
-    return _pImp->AddServiceInfo(std::make_unique<ServiceInfo>(description));
+    return _pImp->Services().Add(std::make_unique<ServiceInfo>(description));
 }
 
 ServiceInfo* Network_Proactor::GetServiceInfo(const Tamsel::String& name)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, name);
-    return _pImp->GetServiceInfo(name);
+    return _pImp->Services().Find(name);
 }
 
 std::int32_t Network_Proactor::Start()
@@ -253,45 +202,30 @@ std::int32_t Network_Proactor::UnRegisterTimer(IEventHandler* handle)
     return proactor ? proactor->pseudo_task_->UnRegisterTimer(handle) : -1;
 }
 
-ServiceInfo* Network_Proactor::_ServiceToOpen(const Tamsel::String& serviceName, EFamily family)
-{
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, serviceName);
-    ServiceInfo* service = _pImp->GetServiceInfo(serviceName);
-    if (!service) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "service info not defined. " << serviceName);
-        return nullptr;
-    }
-    if (!IsOfFamily(service->Protocol, family == EFamily::eStream)) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "wrong protocol type.");
-        return nullptr;
-    }
-    return IsServiceProtocolSupported(service->Protocol, serviceName) ? service : nullptr;
-}
-
 std::int32_t Network_Proactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t backlog)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eStream);
     Proactor* proactor = service ? _pImp->GetProactorToOpen("Add_TCP_Acceptor") : nullptr;
     return proactor ? proactor->Add_TCP_Acceptor(service, backlog) : -1;
 }
 
 std::int32_t Network_Proactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eStream);
     Proactor* proactor = service ? _pImp->GetProactorToOpen("TCP_Connect") : nullptr;
     return proactor ? proactor->TCP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
 }
 
 std::int32_t Network_Proactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t receiveCount)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eDatagram);
     Proactor* proactor = service ? _pImp->GetProactorToOpen("Add_UDP_Listener") : nullptr;
     return proactor ? proactor->Add_UDP_Listener(service, receiveCount) : -1;
 }
 
 std::int32_t Network_Proactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eDatagram);
     Proactor* proactor = service ? _pImp->GetProactorToOpen("UDP_Connect") : nullptr;
     return proactor ? proactor->UDP_Connect(service, OrDefault(timeoutMilliseconds)) : -1;
 }

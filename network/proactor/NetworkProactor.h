@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/ThreadMutex.h"
 #include "network/INetwork.h"
+#include "network/ServiceTable.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 
 namespace Network {
@@ -24,9 +23,7 @@ public:
     Network_Proactor_Imp& operator=(const Network_Proactor_Imp&) = delete;
 
     std::int32_t Initialize(ILinkEventHandlerManager* manager, std::int32_t numberOfThreads, std::int32_t concurrency);
-    // Takes the record; -1 (and the record freed) when its name is taken or its key cannot be made.
-    std::int32_t AddServiceInfo(std::unique_ptr<ServiceInfo> service);
-    ServiceInfo* GetServiceInfo(const Tamsel::String& name);
+    ServiceTable& Services() { return _services; }
     std::int32_t Start();
     std::int32_t RunBlocked();
     std::int32_t RunOnce(std::int32_t milliseconds);
@@ -45,8 +42,7 @@ private:
 
     std::atomic<bool> _stopping{false};
     std::atomic<bool> _started{false};
-    Tamsel::ThreadMutex _servicesLock;
-    std::map<Tamsel::String, std::unique_ptr<ServiceInfo>> _serviceInfos;
+    ServiceTable _services;
     std::unique_ptr<Proactor> _proactor;
 };
 
@@ -80,11 +76,6 @@ public:
     std::int32_t UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds) override;
 
 private:
-    enum class EFamily { eStream, eDatagram };
-    // The named service when it exists, is of the family and may be started; else null after the
-    // Error lines.
-    ServiceInfo* _ServiceToOpen(const Tamsel::String& serviceName, EFamily family);
-
     std::unique_ptr<Network_Proactor_Imp> _pImp;
 };
 

@@ -1,6 +1,7 @@
 #include "network/proactor/Proactor.h"
 
 #include "engine/core/Clock.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/proactor/AsynchResult.h"
 #include "network/proactor/ProactorWorker.h"
@@ -9,15 +10,6 @@
 #include <exception>
 
 namespace Network {
-
-namespace {
-
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
-
-} // namespace
 
 Proactor::Proactor(std::int32_t numberOfThreads, ILinkEventHandlerManager* manager, std::uint32_t concurrency)
     : link_manager_(manager), concurrency_(concurrency), number_of_threads_(numberOfThreads)

@@ -1,6 +1,6 @@
 // The proactor's listeners and outgoing connections, and their cancellation.
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
 #include "network/proactor/AsynchAcceptor.h"
@@ -114,7 +114,7 @@ std::int32_t Proactor::UDP_Connect(ServiceInfo* service, std::int32_t timeoutMil
 
 void Proactor::CancelIo()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "thread " << CurrentThread());
     std::vector<AsynchHandlerPtr> acceptors;
     std::vector<AsynchHandlerPtr> listeners;
     AsynchHandlerPtr tcpConnector;

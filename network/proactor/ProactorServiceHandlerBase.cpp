@@ -1,7 +1,7 @@
 #include "network/proactor/ProactorServiceHandlerBase.h"
 
 #include "engine/system/PerfTime.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
@@ -12,15 +12,6 @@
 #include <memory>
 
 namespace Network {
-
-namespace {
-
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
-
-} // namespace
 
 Proactor_Service_Handler_Base::Proactor_Service_Handler_Base() : NetworkSessionBase(nullptr) {}
 

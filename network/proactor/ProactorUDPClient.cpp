@@ -1,6 +1,6 @@
 #include "network/proactor/ProactorUDPClient.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/PacketLimits.h"
@@ -11,15 +11,6 @@
 #include <utility>
 
 namespace Network {
-
-namespace {
-
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
-
-} // namespace
 
 Proactor_UDP_Service_Handler_Client::Proactor_UDP_Service_Handler_Client()
 {

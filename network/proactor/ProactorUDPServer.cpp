@@ -1,16 +1,12 @@
 #include "network/proactor/ProactorUDPServer.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 
 namespace Network {
 
 namespace {
 
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
 
 Proactor_UDP_Service_Handler_Server& ServerOf(const AsynchHandlerPtr& session)
 {

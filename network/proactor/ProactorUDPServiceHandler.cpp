@@ -1,6 +1,6 @@
 #include "network/proactor/ProactorUDPServiceHandler.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 
@@ -14,7 +14,7 @@ void Proactor_UDP_Service_Handler::addresses(const InetAddr& remote, const InetA
 
 bool Proactor_UDP_Service_Handler::_init_write(Tamsel::PacketPtr packet)
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
     if (!packet || _IsShuttingDownLogged("session is shuting down, handler "))
         return false;
     OutMsgQueue& queue = GetOutMsgQueue();
@@ -30,7 +30,7 @@ bool Proactor_UDP_Service_Handler::_init_write(Tamsel::PacketPtr packet)
 
 void Proactor_UDP_Service_Handler::_init_write()
 {
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
     if (!_IsShuttingDownLogged("session is shuting down, handler "))
         _SendQueued();
 }

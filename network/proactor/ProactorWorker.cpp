@@ -1,5 +1,6 @@
 #include "network/proactor/ProactorWorker.h"
 
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/proactor/ProactorDelayTasks.h"
 #include "network/reactor/AddressText.h"
@@ -40,7 +41,7 @@ std::int32_t Proactor_Worker::Initialize()
 bool Proactor_Worker::_OnOwnThread() const
 {
     const std::int32_t unitThread = GetThreadId();
-    return unitThread != 0 && unitThread == static_cast<std::int32_t>(Tamsel::Thread::GetCurrentThreadId());
+    return unitThread != 0 && unitThread == static_cast<std::int32_t>(CurrentThread());
 }
 
 void Proactor_Worker::_Place(Proactor_DelayTask* task)

@@ -1,7 +1,7 @@
 #include "network/reactor/Reactor.h"
 
 #include "engine/core/Clock.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/reactor/AddressText.h"
 #include "network/reactor/SignalEventManager.h"
 
@@ -29,12 +29,6 @@ std::string Flag(bool value)
     return value ? "1" : "0";
 }
 
-// Asked at every pass: the id is taken from the system once per thread.
-std::int32_t CurrentThreadId()
-{
-    thread_local const auto id = static_cast<std::int32_t>(Tamsel::Thread::GetCurrentThreadId());
-    return id;
-}
 
 // An entry whose removal waits for the end of its queue turn is no longer registered. Arming it
 // would leave the heap, the backend or a signal list holding it when the scheduler frees it.
@@ -249,7 +243,7 @@ std::int32_t Reactor::RunEventsLoop(std::int32_t milliseconds)
     _dispatchedLastPass = false;
     if (!_backend)
         return -1;
-    _ownerThreadId.store(CurrentThreadId(), std::memory_order_release);
+    _ownerThreadId.store(static_cast<std::int32_t>(CurrentThread()), std::memory_order_release);
     const timeval now = _Now();
     _correctTimer(now);
 
@@ -810,7 +804,7 @@ SignalEventManager* Reactor::GetGlobalSignalManager()
 std::int32_t Reactor::CheckCallingThread() const
 {
     const std::int32_t owner = _ownerThreadId.load(std::memory_order_acquire);
-    if (owner != -1 && owner != CurrentThreadId())
+    if (owner != -1 && owner != static_cast<std::int32_t>(CurrentThread()))
         return 2;
     return GetSignalReactor() == this ? 0 : 1;
 }

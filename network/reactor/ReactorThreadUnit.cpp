@@ -1,5 +1,6 @@
 #include "network/reactor/ReactorThreadUnit.h"
 
+#include "network/CurrentThread.h"
 #include "network/posix/Reactor_Select.h"
 #include "network/posix/WakeupEvent.h"
 #include "network/reactor/AddressText.h"
@@ -136,7 +137,7 @@ void Reactor_Thread_Unit::Stop()
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "");
     if (_reactor->IsRunning() || _started.load(std::memory_order_acquire))
-        NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
+        NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << CurrentThread());
     else
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "I am not running.");
     // The exit flag is set whatever state the thread is in: a thread that has not entered its loop
@@ -151,7 +152,7 @@ void Reactor_Thread_Unit::Stop()
 
 bool Reactor_Thread_Unit::Wait()
 {
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << Tamsel::Thread::GetCurrentThreadId());
+    NETLOG(Tamsel::LOG_LEVEL_INFO, "thread: " << CurrentThread());
     // A thread created waiting but never started would never end; the destructor releases it.
     if (!_started.load(std::memory_order_acquire))
         return true;
@@ -160,7 +161,7 @@ bool Reactor_Thread_Unit::Wait()
 
 void Reactor_Thread_Unit::ThreadFunction()
 {
-    const auto id = Tamsel::Thread::GetCurrentThreadId();
+    const auto id = CurrentThread();
     NETLOG(Tamsel::LOG_LEVEL_INFO, "Reactor_Worker: I'm running in thread: " << id);
     _threadId.store(static_cast<std::int32_t>(id), std::memory_order_release);
     _reactor->Run(-1);

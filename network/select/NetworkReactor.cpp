@@ -2,7 +2,6 @@
 
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
-#include "network/http/HttpService.h"
 #include "network/posix/SockUtil.h"
 #include "network/reactor/AddressText.h"
 #include "network/select/NetworkReactorImp.h"
@@ -13,23 +12,6 @@ namespace {
 
 // Timers without a period and connects without a time-out.
 constexpr std::int32_t kDefaultTimerMilliseconds = 1000;
-
-bool IsOfFamily(ProtocolType protocol, bool stream)
-{
-    switch (protocol) {
-    case eProtocolTCP:
-    case eProtocolTCPS:
-    case eProtocolTCPRaw:
-    case eProtocolHTTP:
-    case eProtocolHTTPS:
-        return stream;
-    case eProtocolUDP:
-    case eProtocolRUDP:
-        return !stream;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -118,43 +100,28 @@ std::int32_t Network_Reactor::UnRegisterTimer(IEventHandler* handle)
     return _pImp->UnRegisterTimer(handle);
 }
 
-ServiceInfo* Network_Reactor::_ServiceToOpen(const Tamsel::String& serviceName, EFamily family)
-{
-    NETLOG(Tamsel::LOG_LEVEL_DEBUG, serviceName);
-    ServiceInfo* service = _pImp->GetServiceInfo(serviceName);
-    if (!service) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "service info not defined. " << serviceName);
-        return nullptr;
-    }
-    if (!IsOfFamily(service->Protocol, family == EFamily::eStream)) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "wrong protocol type.");
-        return nullptr;
-    }
-    return IsServiceProtocolSupported(service->Protocol, serviceName) ? service : nullptr;
-}
-
 std::int32_t Network_Reactor::Add_TCP_Acceptor(const Tamsel::String& serviceName, std::int32_t backlog)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eStream);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eStream);
     return service ? _pImp->Add_TCP_Acceptor(service, backlog) : -1;
 }
 
 std::int32_t Network_Reactor::TCP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    if (!_ServiceToOpen(serviceName, EFamily::eStream))
+    if (!_pImp->Services().FindToOpen(serviceName, EServiceFamily::eStream))
         return -1;
     return _pImp->TCP_Connect(serviceName, timeoutMilliseconds > 0 ? timeoutMilliseconds : kDefaultTimerMilliseconds);
 }
 
 std::int32_t Network_Reactor::Add_UDP_Listener(const Tamsel::String& serviceName, std::int32_t)
 {
-    ServiceInfo* service = _ServiceToOpen(serviceName, EFamily::eDatagram);
+    ServiceInfo* service = _pImp->Services().FindToOpen(serviceName, EServiceFamily::eDatagram);
     return service ? _pImp->Add_UDP_Listener(service) : -1;
 }
 
 std::int32_t Network_Reactor::UDP_Connect(const Tamsel::String& serviceName, std::int32_t timeoutMilliseconds)
 {
-    if (!_ServiceToOpen(serviceName, EFamily::eDatagram))
+    if (!_pImp->Services().FindToOpen(serviceName, EServiceFamily::eDatagram))
         return -1;
     return _pImp->UDP_Connect(serviceName, timeoutMilliseconds > 0 ? timeoutMilliseconds : kDefaultTimerMilliseconds);
 }

@@ -52,11 +52,6 @@ public:
     Network_Reactor_Imp& GetImp() { return *_pImp; }
 
 private:
-    enum class EFamily { eStream, eDatagram };
-    // The named service when it exists, is of the family and its protocol is served; else null
-    // after the Error lines.
-    ServiceInfo* _ServiceToOpen(const Tamsel::String& serviceName, EFamily family);
-
     std::unique_ptr<Network_Reactor_Imp> _pImp;
 };
 

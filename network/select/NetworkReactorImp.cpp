@@ -1,6 +1,6 @@
 #include "network/select/NetworkReactorImp.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
 #include "network/reactor/AddressText.h"
@@ -16,15 +16,6 @@
 #include <cerrno>
 
 namespace Network {
-
-namespace {
-
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
-
-} // namespace
 
 Reactor_Global_Unit::Reactor_Global_Unit() : Reactor_Thread_Unit(Network_Reactor_Imp::kGlobalName) {}
 
@@ -62,9 +53,7 @@ Network_Reactor_Imp::~Network_Reactor_Imp()
         Tamsel::ScopedLock lock(_udpServerManagersLock);
         _udpServerManagers.clear();
     }
-    Tamsel::ScopedLock lock(_servicesLock);
-    NETLOG(Tamsel::LOG_LEVEL_INFO, "\t\tRemove serviceInfos(" << _services.size() << ")...");
-    _services.clear();
+    _services.Clear();
 }
 
 std::int32_t Network_Reactor_Imp::Initialize(ILinkEventHandlerManager* manager,
@@ -107,35 +96,19 @@ std::int32_t Network_Reactor_Imp::_AddWorker(const Tamsel::String& name)
 std::int32_t Network_Reactor_Imp::AddServiceInfo(std::unique_ptr<ServiceInfo> service)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, service->Name);
-    Tamsel::ScopedLock lock(_servicesLock);
-    if (_services.count(service->Name) != 0) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "EndPoint already exist." << service->Name);
-        return -1;
-    }
-    if (!GetWorker(service->WorkerName)) {
-        NETLOG(Tamsel::LOG_LEVEL_WARNING, "worker " << service->WorkerName << " does NOT exist. Change to global "
+    return _services.Add(std::move(service), [this](ServiceInfo& added) {
+        if (GetWorker(added.WorkerName))
+            return;
+        NETLOG(Tamsel::LOG_LEVEL_WARNING, "worker " << added.WorkerName << " does NOT exist. Change to global "
                                                     << kGlobalName << " .");
-        service->WorkerName = kGlobalName;
-    }
-    // An encrypted service without its key could never finish a key exchange.
-    if (!service->CreateCryption()) {
-        NETLOG(Tamsel::LOG_LEVEL_ERROR, "session-key material could not be made for " << service->Name);
-        return -1;
-    }
-    const Tamsel::String name = service->Name;
-    _services.emplace(name, std::move(service));
-    return 0;
+        added.WorkerName = kGlobalName;
+    });
 }
 
 ServiceInfo* Network_Reactor_Imp::GetServiceInfo(const Tamsel::String& name)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, name);
-    Tamsel::ScopedLock lock(_servicesLock);
-    const auto found = _services.find(name);
-    if (found != _services.end())
-        return found->second.get();
-    NETLOG(Tamsel::LOG_LEVEL_ERROR, "NOT exist " << name);
-    return nullptr;
+    return _services.Find(name);
 }
 
 std::int32_t Network_Reactor_Imp::Start()

@@ -6,6 +6,7 @@
 #include "network/ILinkEventHandler.h"
 #include "network/InetAddr.h"
 #include "network/SRawAddr.h"
+#include "network/ServiceTable.h"
 #include "network/posix/SockUtil.h"
 #include "network/reactor/ReactorThreadUnit.h"
 #include "network/select/Connector.h"
@@ -52,6 +53,7 @@ public:
     // Takes the record; -1 (the record dropped) when the name is taken or its key cannot be made.
     std::int32_t AddServiceInfo(std::unique_ptr<ServiceInfo> service);
     ServiceInfo* GetServiceInfo(const Tamsel::String& name);
+    ServiceTable& Services() { return _services; }
     std::int32_t Start();
     std::int32_t RunBlocked();
     std::int32_t RunOnce(std::int32_t milliseconds);
@@ -133,8 +135,7 @@ private:
     std::atomic<bool> _stopping{false};
     ILinkEventHandlerManager* _manager = nullptr;
     std::unique_ptr<Reactor_Global_Unit> _globalUnit;
-    Tamsel::ThreadMutex _servicesLock;
-    std::map<Tamsel::String, std::unique_ptr<ServiceInfo>> _services;
+    ServiceTable _services;
     // Filled by Initialize only; iterated in name order.
     Tamsel::ThreadMutex _workersLock;
     std::map<Tamsel::String, std::unique_ptr<Reactor_Worker>> _workers;

@@ -2,7 +2,7 @@
 
 #include "network/select/NetworkReactorImp.h"
 
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/NetworkLog.h"
 #include "network/ServiceInfo.h"
 #include "network/reactor/AddressText.h"
@@ -22,10 +22,6 @@ namespace Network {
 
 namespace {
 
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
 
 timeval TimeValueOf(std::int32_t milliseconds)
 {

@@ -1,7 +1,7 @@
 #include "network/select/ReactorServiceHandlerBase.h"
 
 #include "engine/system/PerfTime.h"
-#include "engine/system/Thread.h"
+#include "network/CurrentThread.h"
 #include "network/LinkCloseReason.h"
 #include "network/NetworkLog.h"
 #include "network/PacketLimits.h"
@@ -20,10 +20,6 @@ namespace Network {
 
 namespace {
 
-std::uint32_t CurrentThread()
-{
-    return Tamsel::Thread::GetCurrentThreadId();
-}
 
 bool IsTryAgain(int error)
 {
