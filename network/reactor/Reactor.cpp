@@ -268,12 +268,11 @@ std::int32_t Reactor::RunEventsLoop(std::int32_t milliseconds)
         }
     }
 
+    _timeTakenAfterWait = false;
     const std::int32_t result = _backend->Dispatch(waitForever ? nullptr : &wait);
-    const timeval taken = GetTimeOfDay();
-    // Corrected at once, so that timers re-armed by this pass's handlers start from the new time
-    // and are not shifted a second time.
-    _correctTimer(taken);
-    _cachedTime = taken;
+    // A dispatch that handed nothing over (a failed or interrupted wait) took no time yet.
+    if (!_timeTakenAfterWait)
+        _takeTimeAfterWait();
     if (result == 0 && _activeCount > 0) {
         _scheduler->Schedule(_activeQueues, kPriorityCount);
         _dispatchedLastPass = true;
@@ -295,9 +294,22 @@ void Reactor::_correctTimer(const timeval& now)
     _lastEventTime = now;
 }
 
+void Reactor::_takeTimeAfterWait()
+{
+    const timeval taken = GetTimeOfDay();
+    // Corrected at once, so that timers re-armed by this pass's handlers start from the new time
+    // and are not shifted a second time.
+    _correctTimer(taken);
+    _cachedTime = taken;
+    _timeTakenAfterWait = true;
+}
+
 void Reactor::_processTimeouts()
 {
-    const timeval now = _Now();
+    // The time after the wait, not before it: a timer that fell due while the backend waited
+    // fires in this pass rather than costing another.
+    _takeTimeAfterWait();
+    const timeval now = _cachedTime;
     while (SEventItem* earliest = _timerHeap->Top()) {
         if (!TimeIsEarlier(earliest->deadline, now))
             break;

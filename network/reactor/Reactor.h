@@ -90,7 +90,7 @@ public:
     // The time taken right after the last wait; (0, 0) before the first.
     const timeval& GetCachedTime() const { return _cachedTime; }
 
-    // Steps the backend calls after every successful wait.
+    // Steps the backend calls after every successful wait; the timeouts step takes the time.
     void _processSignals();
     void _processTimeouts();
 
@@ -99,6 +99,8 @@ public:
 
 private:
     timeval _Now() const;
+    // The clock read once the backend's wait has ended: the cached time of this pass.
+    void _takeTimeAfterWait();
     void _correctTimer(const timeval& now);
     std::int32_t _createInternalHandlers();
     // The handler's entry in its table (by handle for I/O), through the handler's own record of it.
@@ -138,6 +140,7 @@ private:
     std::atomic<bool> _exit{false};
     std::atomic<std::int32_t> _ownerThreadId{-1};
     bool _dispatchedLastPass = false;
+    bool _timeTakenAfterWait = false;
 
     static std::atomic<Reactor*> s_signalReactor;
 };

@@ -12,7 +12,61 @@ namespace {
 
 const timeval kHundredMs{0, 100000};
 
+// A backend whose wait passes on the test's clock: it advances the clock by the whole wait, then
+// hands over the caught signals and the due timers, as the select backend does after its wait.
+class ClockWaitBackend : public IReactor_Imp {
+public:
+    explicit ClockWaitBackend(Tamsel::ManualClock& clock) : m_clock(clock) {}
+
+    std::int32_t Init(Reactor* reactor) override
+    {
+        m_reactor = reactor;
+        return reactor ? 0 : -1;
+    }
+    std::int32_t Clear() override { return 0; }
+    std::int32_t Dispatch(const timeval* wait) override
+    {
+        if (wait)
+            m_clock.Advance(std::chrono::microseconds(wait->tv_sec * 1000000 + wait->tv_usec));
+        m_reactor->_processSignals();
+        m_reactor->_processTimeouts();
+        return 0;
+    }
+    std::string GetName() const override { return "clock wait"; }
+    std::int32_t RegisterEvent(SEventItem*, std::uint16_t) override { return 0; }
+    std::int32_t UnregisterEvent(SEventItem*, std::uint16_t) override { return 0; }
+
+private:
+    Tamsel::ManualClock& m_clock;
+    Reactor* m_reactor = nullptr;
+};
+
 } // namespace
+
+// The wait of a pass lasts until just past the earliest deadline; the timer then fires in that
+// very pass, not one pass (and one idle pause) later.
+TEST(ReactorWaitTest, ATimerThatFallsDueDuringTheWaitFiresInThatPass)
+{
+    Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(1'700'000'000)));
+    Tamsel::ScopedClock use(clock);
+    std::vector<std::string> journal;
+    RecordingHandler timer(eTimerHandler, "t", journal);
+    Reactor reactor;
+    ASSERT_EQ(reactor.Initialize(new ClockWaitBackend(clock)), 0);
+    ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
+    ASSERT_EQ(reactor.RegisterEventTimer(&kHundredMs, &timer), 0);
+    // Three passes wait their whole 30 ms; the fourth waits the last 11 ms, to just past the
+    // deadline.
+    int passes = 0;
+    while (journal.empty() && passes < 10) {
+        reactor.RunEventsLoop(30);
+        ++passes;
+        EXPECT_EQ(journal.empty(), !reactor.DispatchedLastPass());
+    }
+    EXPECT_EQ(journal, std::vector<std::string>{"t:timer"});
+    EXPECT_EQ(passes, 4);
+    reactor.RemoveHandler(&timer, false);
+}
 
 TEST_F(ReactorFixture, OnePassRunsSignalThenTimerThenReadThenWrite)
 {
