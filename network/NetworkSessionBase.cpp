@@ -487,6 +487,15 @@ bool NetworkSessionBase::_SendInternalAutoSplitLarge(Tamsel::PacketPtr packet)
 
 // ---- receiving ---------------------------------------------------------------------------------
 
+bool NetworkSessionBase::_ParseReceivedStream(StreamReceiveBuffer& buffer)
+{
+    const bool intact = _ParseRecvDataAndNotify(buffer.GetData());
+    // An HTTP message whose head has been read is known whole: its body gets room once rather
+    // than moving with every doubling of the buffer.
+    buffer.ExpectMessage(m_httpParser.PendingMessageBytes());
+    return intact;
+}
+
 bool NetworkSessionBase::_ParseRecvDataAndNotify(const Tamsel::PacketPtr& data)
 {
     if (!data)

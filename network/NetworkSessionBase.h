@@ -6,6 +6,7 @@
 #include "network/INetworkSession.h"
 #include "network/InetAddr.h"
 #include "network/SplitReassembler.h"
+#include "network/StreamReceiveBuffer.h"
 #include "network/http/HttpMessageParser.h"
 #include "protocol/ProtocolNetworkInternal.h"
 
@@ -25,7 +26,7 @@ namespace Network {
 //   link, and gets its addresses before any data moves;
 // - _init_write writes a packet's unread bytes, and those of the packets linked after it, after
 //   everything handed over before, from any thread; false when it refuses;
-// - every stream read is passed to _ParseRecvDataAndNotify from a StreamReceiveBuffer (at most one
+// - every stream read is passed to _ParseReceivedStream with its StreamReceiveBuffer (at most one
 //   read of a session at a time); a false return means ShutDown(6, notify);
 // - _CreateLinkEventHandler (usually _AttachLinkEventHandler, with a counted reference that keeps
 //   the session alive) right when the link opens, except on TCPS, where the key exchange calls
@@ -73,6 +74,9 @@ public:
     // Consumes what it can of the received bytes and delivers the messages. True: keep the rest
     // and call again with more bytes. False: the stream is broken.
     bool _ParseRecvDataAndNotify(const Tamsel::PacketPtr& data);
+    // The same for a stream read into its receive buffer, which learns how large the message
+    // under way is when the parser knows it.
+    bool _ParseReceivedStream(StreamReceiveBuffer& buffer);
     // For engines that write datagrams in bulk: the packet at the front of the out queue, with the
     // packets behind it linked after it (Packet's next link) while their unread sizes together stay
     // below MaxPacketSize. Nothing leaves the queue. False when it is empty.

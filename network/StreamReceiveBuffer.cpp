@@ -26,8 +26,12 @@ std::uint8_t* StreamReceiveBuffer::PrepareWrite(std::uint32_t& freeBytes, std::i
             m_data->Compact();
         } else {
             const std::uint32_t unread = m_data->GetUnreadSize();
-            const std::uint64_t wanted = std::max<std::uint64_t>(
-                {m_capacity, std::uint64_t{unread} + m_minFree, 2 * std::uint64_t{unread}});
+            // Room for the whole message when its size is known (and the usual room after it);
+            // else twice the rest, so that a growing rest moves only a few times.
+            const std::uint64_t wanted =
+                m_expected > unread
+                    ? std::max<std::uint64_t>(m_capacity, m_expected + m_minFree)
+                    : std::max<std::uint64_t>({m_capacity, std::uint64_t{unread} + m_minFree, 2 * std::uint64_t{unread}});
             const auto capacity = static_cast<std::uint32_t>(
                 std::min<std::uint64_t>(wanted, std::numeric_limits<std::uint32_t>::max()));
             Tamsel::PacketPtr fresh(new Tamsel::Packet(capacity, Tamsel::Packet::Unfilled{}));

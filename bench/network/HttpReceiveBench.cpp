@@ -106,7 +106,7 @@ void HttpReceiveOurs(benchmark::State& state)
             std::memcpy(place, wire.data() + at, n);
             buffer.CommitWrite(static_cast<std::uint32_t>(n));
             at += n;
-            if (!session._ParseRecvDataAndNotify(buffer.GetData()))
+            if (!session._ParseReceivedStream(buffer))
                 state.SkipWithError("the session refused the message");
         }
     }

@@ -26,6 +26,9 @@ class HttpMessageParser {
 public:
     bool ParseRequest(const Tamsel::PacketPtr& data, SHttpRequest& request);
     bool ParseResponse(const Tamsel::PacketPtr& data, SHttpResponse& response);
+    // The bytes (head and body) of the message under way once its head has been read; 0 before,
+    // and once it has been taken.
+    std::uint64_t PendingMessageBytes() const { return m_messageSize; }
 
 private:
     enum class EHeadState;

@@ -70,7 +70,7 @@ void Proactor_TCP_Service_Handler::handle_read_stream(const Asynch_Read_Stream_R
     if (_CompletionEndsLink(result, "session is shutting down, handler: "))
         return;
     // The completion has committed the bytes to the block that _receive holds.
-    if (!_ParseRecvDataAndNotify(_receive->GetData())) {
+    if (!_ParseReceivedStream(*_receive)) {
         ShutDown(eLinkCloseInvalidPacketFormat, true);
         return;
     }

@@ -311,7 +311,7 @@ void Reactor_Service_Handler_Base::HandleRead(std::int32_t handle)
     const ssize_t received = ::recv(handle, at, room, 0);
     if (received > 0) {
         _receiveBuffer->CommitWrite(static_cast<std::uint32_t>(received));
-        if (!_ParseRecvDataAndNotify(_receiveBuffer->GetData()))
+        if (!_ParseReceivedStream(*_receiveBuffer))
             ShutDown(eLinkCloseInvalidPacketFormat, true);
         return;
     }

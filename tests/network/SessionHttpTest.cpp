@@ -60,6 +60,30 @@ TEST(SessionHttpTest, LargeBodyArrivesWholeAfterManyReads)
     EXPECT_EQ(client.manager.Last()->HttpMessages(), (std::vector<std::string>{"200|" + body, "204|"}));
 }
 
+// Once the head has told the body's length, the receive buffer makes room for the whole message
+// at once: the bytes already read move once, not with every doubling of a growing buffer, nor
+// again for the last bytes.
+TEST(SessionHttpTest, ALargeBodyMovesOnceIntoRoomForTheWholeMessage)
+{
+    HttpLink client(false);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(4 * 1024 * 1024) + "\r\n\r\n";
+    Bytes wire = Text(head);
+    wire.resize(head.size() + 4 * 1024 * 1024, 'b');
+    constexpr std::size_t kRead = 64 * 1024;
+    const Tamsel::Packet* block = client.session->ReceiveBlock();
+    int moves = 0;
+    for (std::size_t at = 0; at < wire.size(); at += kRead) {
+        const auto end = wire.begin() + static_cast<std::ptrdiff_t>(std::min(at + kRead, wire.size()));
+        ASSERT_TRUE(client.session->Feed(Bytes(wire.begin() + static_cast<std::ptrdiff_t>(at), end)));
+        if (client.session->ReceiveBlock() != block) {
+            block = client.session->ReceiveBlock();
+            ++moves;
+        }
+    }
+    EXPECT_EQ(client.manager.Last()->HttpMessages().size(), 1u);
+    EXPECT_EQ(moves, 1);
+}
+
 TEST(SessionHttpTest, ClientTakesResponsesAndMalformedBytesBreakTheStream)
 {
     HttpLink client(false);

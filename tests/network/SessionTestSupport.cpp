@@ -221,7 +221,7 @@ bool TestSession::Feed(const Bytes& bytes)
                   place);
         m_receive.CommitWrite(static_cast<std::uint32_t>(n));
         fed += n;
-        if (!_ParseRecvDataAndNotify(m_receive.GetData())) {
+        if (!_ParseReceivedStream(m_receive)) {
             ShutDown(6, true);
             return false;
         }
@@ -244,7 +244,7 @@ bool TestSession::Pump()
             return false;
         }
         m_receive.CommitWrite(static_cast<std::uint32_t>(n));
-        if (!_ParseRecvDataAndNotify(m_receive.GetData())) {
+        if (!_ParseReceivedStream(m_receive)) {
             ShutDown(6, true);
             return false;
         }

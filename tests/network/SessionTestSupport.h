@@ -108,6 +108,8 @@ public:
     void ClearWrites();
 
     RecordingHandler* Handler() const;
+    // The block the receive buffer reads into now.
+    const Tamsel::Packet* ReceiveBlock() const { return m_receive.GetData().get(); }
 
     std::atomic<int> refuseWritesAfter{-1};
     std::atomic<int> pongsSeen{0};
