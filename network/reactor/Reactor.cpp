@@ -262,7 +262,10 @@ std::int32_t Reactor::RunEventsLoop(std::int32_t milliseconds)
     _lastEventTime = _Now();
     if (milliseconds > 0) {
         const timeval bound = TimeFromMilliseconds(milliseconds);
-        if (waitForever || TimeIsEarlier(bound, wait)) {
+        // The millisecond past a deadline is the timer's margin, not a wait of its own: a bound
+        // that would cut off only that margin would end the wait just before the timer falls due
+        // and cost a second pass and an idle pause (every time, for a timer of the pass's length).
+        if (waitForever || TimeIsEarlier(TimeAdd(bound, TimeFromMilliseconds(1)), wait)) {
             wait = bound;
             waitForever = false;
         }

@@ -68,6 +68,25 @@ TEST(ReactorWaitTest, ATimerThatFallsDueDuringTheWaitFiresInThatPass)
     reactor.RemoveHandler(&timer, false);
 }
 
+// A timer as long as the pass (the 30 ms logic tick) fires at the end of every pass: the bound
+// does not end the wait in the millisecond before the timer falls due.
+TEST(ReactorWaitTest, ATimerAsLongAsThePassFiresOncePerPass)
+{
+    Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(1'700'000'000)));
+    Tamsel::ScopedClock use(clock);
+    std::vector<std::string> journal;
+    RecordingHandler timer(eTimerHandler, "t", journal);
+    Reactor reactor;
+    ASSERT_EQ(reactor.Initialize(new ClockWaitBackend(clock)), 0);
+    ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
+    const timeval pass = TimeFromMilliseconds(Reactor::kPassMilliseconds);
+    ASSERT_EQ(reactor.RegisterEventTimer(&pass, &timer), 0);
+    for (int i = 0; i < 10; ++i)
+        reactor.RunOnce(Reactor::kPassMilliseconds);
+    EXPECT_EQ(journal.size(), 10u);
+    reactor.RemoveHandler(&timer, false);
+}
+
 TEST_F(ReactorFixture, OnePassRunsSignalThenTimerThenReadThenWrite)
 {
     Reactor::SetSignalReactor(&reactor);
