@@ -174,8 +174,8 @@ TEST_P(SessionReferenceTest, ASendersReferenceKeepsTheSessionUntilItLetsGo)
     NetworkSessionPtr held = kept->GetSession();
     ASSERT_TRUE(held);
     ClosePeer(peer, true);
-    ASSERT_TRUE(ProactorTest::WaitUntil([&] { return engine->table.Size() == 0; }));
-    EXPECT_FALSE(kept->GetSession());
+    // The handler lets go of its session once OnClose has returned.
+    ASSERT_TRUE(ProactorTest::WaitUntil([&] { return engine->table.Size() == 0 && !kept->GetSession(); }));
     EXPECT_FALSE(engine->AllSessionsGone());
     const std::uint8_t bytes[] = {1, 2, 3};
     EXPECT_FALSE(held->SendMsgBinaryRawTCP(bytes, sizeof(bytes)));
