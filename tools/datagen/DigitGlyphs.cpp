@@ -54,10 +54,10 @@ cv::Mat DigitHighSlash(const GlyphStyle& style)
     const cv::Mat slash = FontGlyph('/', style);
     const cv::Rect digitInk = InkOf(digit);
     const cv::Rect slashInk = InkOf(slash);
-    const double factor = static_cast<double>(digitInk.height) / slashInk.height;
+    // Only the height shrinks: a slash narrowed with it would lower the mean glyph width, by which
+    // the reader measures blanks, enough to read "1/5" as "1 /5" in the smallest style.
     cv::Mat scaled;
-    cv::resize(slash(slashInk), scaled, cv::Size(std::max(1, static_cast<int>(slashInk.width * factor + 0.5)),
-                                                 digitInk.height), 0, 0, cv::INTER_AREA);
+    cv::resize(slash(slashInk), scaled, cv::Size(slashInk.width, digitInk.height), 0, 0, cv::INTER_AREA);
     cv::Mat glyph(digit.rows, scaled.cols, CV_8UC1, cv::Scalar(0));
     scaled.copyTo(glyph(cv::Rect(0, digitInk.y, scaled.cols, scaled.rows)));
     return glyph;
