@@ -78,4 +78,6 @@ void Robot::On_ResetStats()
     trainingDarkElixirSpent = 0;
     lastStatsTime = StatsNow();
     runTime = 0;
+    Tamsel::ScopedLock lock(combatResultsLock);
+    combatResults.clear();
 }

@@ -88,9 +88,10 @@ TEST_F(RobotTest, TheStatisticsStepCountsRunTimeOnlyOutsideIdleAndWhileAttacking
     EXPECT_EQ(window.stats.size(), 5u);
 }
 
-TEST_F(RobotTest, ResettingTheStatisticsKeepsTheVillagesValues)
+TEST_F(RobotTest, ResettingTheStatisticsEmptiesTheCombatResultsAndKeepsTheVillagesValues)
 {
     CreateRobot();
+    robot->combatResults.resize(2);
     robot->searchCount = robot->combatCount = robot->abnormalCount = 3;
     robot->lootGold = robot->availableElixir = robot->wallGold = robot->buildingDarkElixir = 500;
     robot->searchGoldSpent = robot->trainingElixirSpent = 9;
@@ -110,6 +111,7 @@ TEST_F(RobotTest, ResettingTheStatisticsKeepsTheVillagesValues)
     EXPECT_EQ(robot->townHallLevel, 9);
     EXPECT_EQ(robot->gold, 123);
     EXPECT_EQ(robot->combatGold, 45);
+    EXPECT_TRUE(robot->combatResults.empty());
     window.Drain();
     EXPECT_TRUE(window.stats.empty()); // the reset itself sends nothing
 }
