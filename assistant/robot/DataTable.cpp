@@ -67,23 +67,9 @@ private:
     std::string m_error;
 };
 
-// A data file's name must stay below the data folder.
-bool IsConfined(const Tamsel::String& path)
-{
-    if (path.empty() || Tamsel::Path::IsAbsolute(path))
-        return false;
-    Tamsel::StringVector parts;
-    Tamsel::Path::SplitComponents(parts, path, true);
-    for (const Tamsel::String& part : parts) {
-        if (part == "..")
-            return false;
-    }
-    return true;
-}
-
 void CheckFilePath(RecordReader& reader, const Tamsel::String& filePath)
 {
-    if (!IsConfined(filePath))
+    if (!IsConfinedDataPath(filePath))
         reader.Refuse("\"filePath\" leaves the data folder: " + std::string(filePath.c_str()));
 }
 
@@ -227,6 +213,19 @@ bool ReadDataTable(std::string_view text, SDataTable& table)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "DataTable is malformed: " << error.reason);
         table = SDataTable();
         return false;
+    }
+    return true;
+}
+
+bool IsConfinedDataPath(const Tamsel::String& path)
+{
+    if (path.empty() || Tamsel::Path::IsAbsolute(path))
+        return false;
+    Tamsel::StringVector parts;
+    Tamsel::Path::SplitComponents(parts, path, true);
+    for (const Tamsel::String& part : parts) {
+        if (part == "..")
+            return false;
     }
     return true;
 }

@@ -69,6 +69,9 @@ struct SDataTable {
     bool operator==(const SDataTable&) const = default;
 };
 
+// A file path of the table stays below the data folder: relative, without "..".
+bool IsConfinedDataPath(const Tamsel::String& path);
+
 // Reads the table's JSON text into `table`, which starts afresh. Members that are missing or null
 // keep their defaults; of several elements with one key the last wins. An element with a member
 // of the wrong type, a matching method outside 0 to 8, a negative count or a file path that leaves

@@ -58,12 +58,25 @@ ETemplateLoad LoadTemplate(const Ravelin::SSubSceneInfo& info, SMatchSubScene& l
     return ETemplateLoad::eLoaded;
 }
 
+// Where a sound's file is on disk; empty, logged, for a name that would leave the data folder (a
+// table can come from elsewhere than the reader that checks it).
 Tamsel::String SoundPath(const Ravelin::SSoundInfo& info)
 {
+    if (!IsConfinedDataPath(info.filePath)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << info.filePath);
+        return {};
+    }
     ApplicationServices* app = ApplicationServices::getSingletonPtr();
     const Tamsel::String folder = app ? app->GetDataPath(info.locale, false)
                                       : Tamsel::FileManager::GetInstance().GetDataRoot();
     return folder + info.filePath;
+}
+
+// The sound's stream, 0 when it cannot be opened; `path` tells where it was looked for.
+Platform::HSTREAM OpenSound(const Ravelin::SSoundInfo& info, Tamsel::String& path)
+{
+    path = SoundPath(info);
+    return path.empty() ? 0 : Platform::BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
 }
 
 } // namespace
@@ -104,8 +117,8 @@ void Robot::_LoadSounds()
 {
     bool missing = false;
     for (const auto& [key, info] : dataTable.soundInfoes) {
-        const Tamsel::String path = SoundPath(info);
-        const Platform::HSTREAM stream = Platform::BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
+        Tamsel::String path;
+        const Platform::HSTREAM stream = OpenSound(info, path);
         if (stream == 0) {
             std::printf("Sound is invalid: %s\n", path.c_str());
             missing = true;
@@ -160,8 +173,8 @@ bool Robot::ReloadDataFor(std::uint32_t changes)
             Platform::BASS_StreamFree(sound.stream);
             sound.stream = 0;
             Ravelin::SSoundInfo info{sound.key, sound.filePath, sound.locale};
-            const Tamsel::String path = SoundPath(info);
-            sound.stream = Platform::BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
+            Tamsel::String path;
+            sound.stream = OpenSound(info, path);
             if (sound.stream == 0) {
                 TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound is invalid: " << path);
                 missing = true;

@@ -199,4 +199,33 @@ TEST_F(RobotDataTableTest, SoundsPlayWhenTheSettingAllowsOrWhenForced)
     Platform::BASS_Free();
 }
 
+// A table that did not pass the reader's checks (the member is public) still opens no sound outside
+// the data folder, at the load and at the language's reload alike.
+TEST_F(RobotDataTableTest, ASoundPathLeavingTheDataFolderIsRefusedAndLogged)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "data/chs");
+    fs::copy_file(fs::path(QUILLFERN_DATA_DIR) / "sound/find_sheep.wav", scratch / "outside.wav");
+    ScopedDataFolder data((scratch / "data/").c_str());
+    ASSERT_TRUE(Platform::BASS_Init(0, 44100, 0, nullptr, nullptr));
+    robot->dataTable.soundInfoes.clear();
+    robot->dataTable.soundInfoes["escaped"] = {"escaped", "../outside.wav", false};
+    robot->dataTable.soundInfoes["escapedLocal"] = {"escapedLocal", "../../outside.wav", true};
+
+    robot->_LoadSounds();
+    EXPECT_TRUE(robot->sounds.empty());
+    EXPECT_TRUE(log.Contains("Refused data file name: ../outside.wav"));
+
+    // A localised sound loaded before is opened anew by a language change; its name is checked then
+    // too.
+    robot->sounds["escapedLocal"] = {"escapedLocal", "../../outside.wav", true, 0};
+    log.Clear();
+    EXPECT_FALSE(robot->ReloadDataFor(0x01));
+    EXPECT_EQ(robot->sounds.at("escapedLocal").stream, 0u);
+    EXPECT_TRUE(log.Contains("Refused data file name: ../../outside.wav"));
+
+    robot.reset();
+    Platform::BASS_Free();
+}
+
 } // namespace
