@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/STLAllocator.h"
 #include "engine/core/Singleton.h"
+#include "engine/system/ProcessReaper.h"
 #include "platform/registry/RegKey.h"
 
 #include <array>
@@ -29,10 +30,15 @@ public:
     virtual std::unique_ptr<ILaunchedTool> Launch(const Tamsel::String& program, const Tamsel::String& arguments) = 0;
 };
 
-// Processes started without a shell, neither waited for nor ended when forgotten.
+// Processes started without a shell, never ended by the launcher: a tool its caller lets go is
+// reaped when it ends, however long it runs on.
 class ProcessToolLauncher final : public IToolLauncher {
 public:
     std::unique_ptr<ILaunchedTool> Launch(const Tamsel::String& program, const Tamsel::String& arguments) override;
+
+private:
+    // Shared with the tools handed out, which may outlive the launcher.
+    std::shared_ptr<Tamsel::ProcessReaper> m_reaper = std::make_shared<Tamsel::ProcessReaper>();
 };
 
 // One build of the game the player can choose (the application's game-client index).

@@ -33,10 +33,19 @@ const SGameClient kGameClients[kGameClientCount] = {
     {"Starting huawei...", "com.supercell.clashofclans.huawei", "com.supercell.clashofclans.GameAppKunlun"},
 };
 
+// A started tool; when its caller lets it go, the reaper takes it over.
 class LaunchedProcess final : public ILaunchedTool {
 public:
-    bool IsRunning() override { return process.IsRunning(); }
-    Tamsel::Process process;
+    LaunchedProcess(std::unique_ptr<Tamsel::Process> process, std::shared_ptr<Tamsel::ProcessReaper> reaper)
+        : m_process(std::move(process)), m_reaper(std::move(reaper))
+    {
+    }
+    ~LaunchedProcess() override { m_reaper->Adopt(std::move(m_process)); }
+    bool IsRunning() override { return m_process->IsRunning(); }
+
+private:
+    std::unique_ptr<Tamsel::Process> m_process;
+    std::shared_ptr<Tamsel::ProcessReaper> m_reaper;
 };
 
 } // namespace
@@ -44,10 +53,10 @@ public:
 std::unique_ptr<ILaunchedTool> ProcessToolLauncher::Launch(const Tamsel::String& program,
                                                            const Tamsel::String& arguments)
 {
-    auto launched = std::make_unique<LaunchedProcess>();
-    if (!launched->process.Launch(Tamsel::Process::QuoteArgument(program), arguments, ""))
+    auto process = std::make_unique<Tamsel::Process>();
+    if (!process->Launch(Tamsel::Process::QuoteArgument(program), arguments, ""))
         return nullptr;
-    return launched;
+    return std::make_unique<LaunchedProcess>(std::move(process), m_reaper);
 }
 
 const SGameClient& GameClientOf(std::int32_t index)

@@ -1,5 +1,7 @@
 #include "engine/core/Exception.h"
 #include "engine/system/Process.h"
+#include "engine/system/ProcessReaper.h"
+#include "tests/engine/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 using namespace Tamsel;
@@ -128,4 +131,40 @@ TEST(Process, ConvertsTicksToWholeSeconds)
     EXPECT_EQ(Process::SecondsFromTicks(19999999, 10000000), 1); // truncated
     EXPECT_EQ(Process::SecondsFromTicks(199, 100), 1);
     EXPECT_EQ(Process::SecondsFromTicks(5, 0), -1);
+}
+
+namespace {
+
+// A zombie keeps its entry under /proc until it is reaped.
+bool Gone(std::int32_t pid)
+{
+    return !std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
+std::int32_t Adopted(ProcessReaper& reaper, const char* seconds)
+{
+    auto child = std::make_unique<Process>();
+    EXPECT_TRUE(child->Launch("sleep", seconds, ""));
+    const std::int32_t pid = child->GetPid();
+    reaper.Adopt(std::move(child));
+    return pid;
+}
+
+} // namespace
+
+// Children let go without a wait leave no zombies: each is reaped once it has ended, however long it
+// ran after it was let go; one still running is left alone.
+TEST(ProcessReaper, ReapsEveryAdoptedChildOnceItHasEnded)
+{
+    ProcessReaper reaper;
+    const std::int32_t quick = Adopted(reaper, "0");
+    const std::int32_t later = Adopted(reaper, "0.3");
+    const std::int32_t running = Adopted(reaper, "30");
+    EXPECT_TRUE(Eventually([&] { return Gone(quick) && Gone(later); }));
+    EXPECT_FALSE(Gone(running));
+    EXPECT_EQ(reaper.GetWaiting(), 1u);
+
+    Process::KillPid(running);
+    EXPECT_TRUE(Eventually([&] { return Gone(running); }));
+    EXPECT_EQ(reaper.GetWaiting(), 0u);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "tests/engine/Eventually.h"
 #include "tests/engine/ScratchFolder.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -39,16 +37,4 @@ private:
 inline std::string UniqueHookName(const std::string& stem)
 {
     return stem + std::to_string(::getpid());
-}
-
-// Waits for a condition that another thread brings about; the bound only guards against a hang.
-inline bool Eventually(const std::function<bool()>& condition)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }

@@ -8,7 +8,9 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/RegKey.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -241,6 +243,42 @@ TEST_F(BSManagerTest, RestartFailsWithALogLineWhenEitherToolCannotBeStarted)
     InstallVersion("0.9.1.4053");
     BSManager real(SBSManagerSetup{});
     EXPECT_FALSE(real.RestartBS(false, 300));
+}
+
+// The tools a restart starts are reaped once they have ended, whether the restart waited for them
+// (the quit tool) or let them go at once (the tools that start the emulator): restarts leave no
+// zombies behind.
+TEST_F(BSManagerTest, RestartsLeaveNoZombieTools)
+{
+    ScratchFolder tools;
+    for (const char* tool : {"HD-Quit.exe", "HD-RunApp.exe", "HD-StartLauncher.exe"}) {
+        tools.Write(tool, "#!/bin/sh\necho $$ >> \"$0.pids\"\n");
+        std::filesystem::permissions(tools / tool, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    const std::string folder = tools.Dir();
+    Install({{"InstallDir", folder.substr(0, folder.size() - 1)}, {"Version", "0.9.1.4053"}});
+    BSManager real(SBSManagerSetup{});
+    constexpr int kRestarts = 10;
+    for (int restart = 0; restart < kRestarts; ++restart)
+        ASSERT_TRUE(real.RestartBS(restart % 2 == 0, 3000));
+
+    const auto started = [&] {
+        std::vector<std::string> pids;
+        for (const char* tool : {"HD-Quit.exe", "HD-RunApp.exe", "HD-StartLauncher.exe"}) {
+            std::istringstream lines(ScratchFolder::Read(tools / (std::string(tool) + ".pids")));
+            for (std::string pid; std::getline(lines, pid);)
+                pids.push_back(pid);
+        }
+        return pids;
+    };
+    // A zombie keeps its entry under /proc until it is reaped.
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<std::string> pids = started();
+        return pids.size() == 2 * kRestarts && std::none_of(pids.begin(), pids.end(), [](const std::string& pid) {
+                   return std::filesystem::exists("/proc/" + pid);
+               });
+    }));
 }
 
 TEST_F(BSManagerTest, FrameBufferSizeWritesSevenValuesOnlyWhereTheEmulatorHasThem)
