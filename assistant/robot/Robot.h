@@ -7,6 +7,7 @@
 #include "assistant/robot/IEmulatorManager.h"
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
+#include "assistant/robot/QuickMatch.h"
 #include "assistant/robot/ServerAccount.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
@@ -78,8 +79,8 @@ struct SRobotSetup {
 struct SMatchSubScene {
     Ravelin::SSubSceneInfo info;
     std::shared_ptr<const GameScene> image;
-    // The image for the first look at a reduced screen; empty where that does not apply.
-    cv::Mat reducedImage;
+    // The image's forms for the first look at a reduced screen; empty where that does not apply.
+    QuickMatch::SReducedTemplate reduced;
 };
 
 // An alert sound as loaded.

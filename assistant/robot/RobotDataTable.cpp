@@ -52,8 +52,9 @@ ETemplateLoad LoadTemplate(const Ravelin::SSubSceneInfo& info, SMatchSubScene& l
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "subScene is invalid: " << Described(info));
         return ETemplateLoad::eInvalid;
     }
-    loaded.reducedImage = QuickMatch::AppliesTo(info.method, decoded->GetImage()) ? QuickMatch::Reduce(decoded->GetImage())
-                                                                                 : cv::Mat();
+    loaded.reduced = QuickMatch::AppliesTo(info.method, decoded->GetImage())
+                         ? QuickMatch::ReduceTemplate(decoded->GetImage())
+                         : QuickMatch::SReducedTemplate();
     loaded.image = std::move(decoded);
     return ETemplateLoad::eLoaded;
 }
@@ -149,7 +150,7 @@ bool Robot::ReloadDataFor(std::uint32_t changes)
         for (auto& [key, subScene] : subScenes) {
             if ((language && subScene.info.locale) || (christmas && subScene.info.xmas)) {
                 subScene.image.reset();
-                subScene.reducedImage.release();
+                subScene.reduced = {};
                 affected.emplace_back(key, subScene.info);
             }
         }

@@ -95,8 +95,8 @@ bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rec
         return false;
     }
     const Ravelin::SSubSceneInfo& info = entry->info;
-    const bool mayMatch = !m_setup.quickLook || entry->reducedImage.empty() ||
-                          QuickMatch::MayMatch(_ReducedScreen(screen), entry->reducedImage, rect, info.degree, info.method);
+    const bool mayMatch = !m_setup.quickLook || entry->reduced.Empty() ||
+                          QuickMatch::MayMatch(_ReducedScreen(screen), entry->reduced, rect, info.degree);
     const SMatchOutcome whole = mayMatch ? MatchOnce(*screen, *entry->image, info, rect, hits) : SMatchOutcome();
     if (whole.found) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
@@ -139,7 +139,7 @@ bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rec
 const cv::Mat& Robot::_ReducedScreen(const std::shared_ptr<GameScene>& screen)
 {
     if (m_reducedSource != screen) {
-        m_reducedScreen = QuickMatch::Reduce(screen->GetImage());
+        m_reducedScreen = QuickMatch::ReduceScreen(screen->GetImage());
         m_reducedSource = screen;
     }
     return m_reducedScreen;
