@@ -297,6 +297,8 @@ public:
     Tamsel::STickTimer heartBeatTimer;
     Tamsel::STickTimer heartBeatTimeout;
     std::int32_t heartBeatMisses = 0;
+    // Screenshot requests in a row that brought no frame while the hook client was connected.
+    std::int32_t screenshotFailures = 0;
     Tamsel::ElapsedTimer frameClock;
     bool hooked = false;
     bool screenshotPending = false;
@@ -427,6 +429,7 @@ private:
                         const SRect& rect, SRectList& hits, std::int32_t& found);
     bool _IsZoomedOut();
     void _PostClick(const cv::Point& point, bool leftButton);
+    void _OnScreenshotFailed();
     void _TakeFrame(HBITMAP bitmap);
     void _CheckAbnormalScreens();
     void _HideEmulatorAfterReconnect();

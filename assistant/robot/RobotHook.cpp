@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::int32_t kScreenshotParam = 256;
 constexpr std::int32_t kHeartBeatAnswerMs = 5000;
+// Silent heartbeats, or screenshots that bring no frame, tolerated in a row while the hook client is
+// connected; the next one restarts the emulator.
+constexpr std::int32_t kMissesTolerated = 5;
 
 } // namespace
 
@@ -55,6 +58,7 @@ void Robot::OnClientConnected()
     hooked = true;
     screenshotPending = false;
     heartBeatMisses = 0;
+    screenshotFailures = 0;
     _HideEmulatorAfterReconnect();
 }
 
@@ -79,8 +83,30 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
     heartBeatMisses = 0;
     if (!success) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Screeshot failed!");
+        _OnScreenshotFailed();
         return;
     }
+    screenshotFailures = 0;
     _TakeFrame(bitmap);
     _CheckAbnormalScreens();
+}
+
+void Robot::_OnHeartBeatTimeout()
+{
+    if (heartBeatMisses++ < kMissesTolerated)
+        return;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Heart Beat timeout! Restart BlueStacks...");
+    RequestChangeState(eBSRestarting);
+}
+
+void Robot::_OnScreenshotFailed()
+{
+    // A client that answers heartbeats but no screenshot leaves the robot blind for good: failures
+    // (the hook server's time-outs among them) are counted like silent heartbeats. Without a client
+    // a failure says nothing; its return is awaited by the hook's own rules.
+    if (!hooked || screenshotFailures++ < kMissesTolerated || !thinking || currentState == eBSRestarting)
+        return;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
+               "Screenshot failed " << screenshotFailures << " times in a row! Restart BlueStacks...");
+    RequestChangeState(eBSRestarting);
 }

@@ -10,7 +10,6 @@ constexpr std::uint32_t kPassSleepMs = 10;
 constexpr std::int32_t kWaitSliceMs = 30;
 constexpr std::int32_t kThinkingSliceMs = 100;
 constexpr std::int32_t kFirstStepMs = 1000;
-constexpr std::int32_t kHeartBeatMissesTolerated = 5;
 
 } // namespace
 
@@ -122,15 +121,6 @@ void Robot::_UpdateHook()
 {
     if (m_hookServer)
         m_hookServer->Update();
-}
-
-void Robot::_OnHeartBeatTimeout()
-{
-    // Five silent heartbeats in a row are tolerated; from the sixth on the emulator is restarted.
-    if (heartBeatMisses++ < kHeartBeatMissesTolerated)
-        return;
-    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Heart Beat timeout! Restart BlueStacks...");
-    RequestChangeState(eBSRestarting);
 }
 
 void Robot::_RunCurrentState(std::int32_t elapsedMs)

@@ -1,5 +1,6 @@
 #include "platform/hook/HookServer.h"
 
+#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "engine/system/SharedMemory.h"
 #include "platform/hook/SocketHookTransport.h"
@@ -46,14 +47,22 @@ void HookServer::Stop()
     std::lock_guard lock(m_mutex);
     m_notices.clear();
     m_linkUp = false;
-    m_screenshotsOutstanding = 0;
+    m_screenshotsOutstanding.clear();
     m_started = false;
 }
 
 void HookServer::Update()
 {
-    // Only what is queued now: a link that keeps reporting can not hold the caller here.
-    std::size_t budget = GetPendingNotices();
+    std::size_t budget = 0;
+    std::size_t unanswered = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        unanswered = _FailUnansweredScreenshots();
+        // Only what is queued now: a link that keeps reporting can not hold the caller here.
+        budget = m_notices.size();
+    }
+    for (; unanswered > 0; --unanswered)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "No answer to a screenshot request within " << kScreenshotAnswerMs << " ms");
     while (budget-- > 0) {
         SNotice notice;
         {
@@ -73,10 +82,10 @@ void HookServer::TakeScreenshot(std::int32_t param, bool flag)
     // Counted before it is sent, and sent under the lock: the answer, from whichever thread it
     // comes, finds its request.
     if (m_linkUp) {
-        ++m_screenshotsOutstanding;
+        m_screenshotsOutstanding.push_back(Tamsel::MonotonicMilliseconds());
         if (m_transport->RequestScreenshot(param, flag))
             return;
-        --m_screenshotsOutstanding;
+        m_screenshotsOutstanding.pop_back();
     }
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "No hook client to take a screenshot");
     m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
@@ -108,7 +117,7 @@ void HookServer::OnLinkClosed()
     if (!m_linkUp)
         return;
     m_linkUp = false;
-    for (; m_screenshotsOutstanding > 0; --m_screenshotsOutstanding)
+    for (; !m_screenshotsOutstanding.empty(); m_screenshotsOutstanding.pop_front())
         m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
     m_notices.push_back({ENotice::eDisconnected});
 }
@@ -116,11 +125,11 @@ void HookServer::OnLinkClosed()
 void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
 {
     std::lock_guard lock(m_mutex);
-    if (m_screenshotsOutstanding == 0) {
+    if (m_screenshotsOutstanding.empty()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Screenshot answer without a request dropped");
         return;
     }
-    --m_screenshotsOutstanding;
+    m_screenshotsOutstanding.pop_front();
     m_notices.push_back({ENotice::eScreenshot, success, value, 0});
 }
 
@@ -138,6 +147,17 @@ void HookServer::_Queue(const SNotice& notice)
 {
     std::lock_guard lock(m_mutex);
     m_notices.push_back(notice);
+}
+
+std::size_t HookServer::_FailUnansweredScreenshots()
+{
+    const std::uint64_t now = Tamsel::MonotonicMilliseconds();
+    std::size_t failed = 0;
+    for (; !m_screenshotsOutstanding.empty() && now - m_screenshotsOutstanding.front() >= kScreenshotAnswerMs; ++failed) {
+        m_screenshotsOutstanding.pop_front();
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
+    }
+    return failed;
 }
 
 void HookServer::_Deliver(const SNotice& notice)

@@ -20,11 +20,17 @@
 // served): the inner call delivers the notices queued after the outer one's, in order.
 //
 // Every TakeScreenshot is followed by exactly one OnScreenshotOK: the emulator side's answer, or a
-// failure when no emulator side is connected, the request cannot be sent, or the link closes
-// before the answer. Answers nobody asked for are dropped.
+// failure when no emulator side is connected, the request cannot be sent, the link closes before
+// the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). Answers
+// nobody asked for are dropped; a late answer counts for a request made since, whose frame it
+// brings as well as any.
 class HookServer : public Tamsel::Singleton<HookServer>, private IHookLinkEvents {
 public:
     // Without a transport the server speaks the socket channel of HookChannel.h.
+    // How long a screenshot request waits for its answer. An emulator side answers within a frame
+    // or two; one that has not answered in ten seconds has lost the request.
+    static constexpr std::int32_t kScreenshotAnswerMs = 10000;
+
     HookServer(const Tamsel::String& name, IHookServerNotify* notify, std::int32_t size,
                std::unique_ptr<IHookTransport> transport = nullptr);
     ~HookServer() override;
@@ -36,7 +42,7 @@ public:
     bool Start();
     // Closes the link; notices still queued are dropped.
     void Stop();
-    // Delivers the notices queued so far.
+    // Fails the screenshot requests whose time is up, then delivers the notices queued so far.
     void Update();
 
     void TakeScreenshot(std::int32_t param, bool flag);
@@ -63,6 +69,8 @@ private:
 
     void _Queue(const SNotice& notice);
     void _Deliver(const SNotice& notice);
+    // Queues a failure for every screenshot request whose time is up; how many. With the lock held.
+    std::size_t _FailUnansweredScreenshots();
 
     Tamsel::String m_name;
     IHookServerNotify* m_notify;
@@ -76,6 +84,8 @@ private:
     std::recursive_mutex m_mutex;
     std::deque<SNotice> m_notices;
     bool m_linkUp = false;
-    std::int32_t m_screenshotsOutstanding = 0;
+    // When each screenshot request still waiting for its answer was sent, oldest first (engine
+    // clock, milliseconds); answers come in the order of the requests.
+    std::deque<std::uint64_t> m_screenshotsOutstanding;
     bool m_started = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/hook/HookServer.h"
 #include "tests/platform/HookTestSupport.h"
 
+#include "engine/core/Clock.h"
 #include "engine/log/MemoryLogListener.h"
 #include "engine/system/SharedMemory.h"
 
@@ -179,6 +180,33 @@ TYPED_TEST(HookConformanceTest, EveryScreenshotRequestGetsExactlyOneAnswer)
     this->WaitQueued(2);
     this->server->Update();
     EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"no frame", "disconnected"}));
+}
+
+// An emulator side that keeps the link but drops a request must not leave it open for good: the
+// request fails when its time is up, and an answer that comes later counts for the next request.
+TYPED_TEST(HookConformanceTest, ARequestLeftUnansweredFailsWhenItsTimeIsUp)
+{
+    Tamsel::ManualClock clock;
+    Tamsel::ScopedClock useClock(clock);
+    Tamsel::ScopedLogCapture log;
+    this->ConnectAndDeliver();
+    this->server->TakeScreenshot(256, false);
+    clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs - 1));
+    this->server->Update();
+    EXPECT_TRUE(this->notify.Take().empty());
+    clock.Advance(std::chrono::milliseconds(1));
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"no frame"});
+    EXPECT_TRUE(log.Contains("No answer to a screenshot request within 10000 ms"));
+
+    this->server->TakeScreenshot(256, false);
+    this->peer.AnswerUnasked();
+    this->WaitQueued(1);
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"frame"});
+    clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs));
+    this->server->Update();
+    EXPECT_TRUE(this->notify.Take().empty()) << "the request had its answer";
 }
 
 TYPED_TEST(HookConformanceTest, HeartBeatsAreAnsweredWhileThePeerLives)

@@ -12,6 +12,16 @@ protected:
         robot->StartThinking();
         Pass();
         hook->answerHeartBeats = false;
+        // The heartbeat is watched alone: screenshots that never come would fail in time and count
+        // on their own (and their notices reset the heartbeat's count).
+        robot->screenshotTimer.Stop();
+    }
+    // Passes until the count of failed screenshots in a row has reached the number.
+    void PassUntilScreenshotFailures(std::int32_t failures)
+    {
+        for (int pass = 0; pass < 1100 && robot->screenshotFailures < failures; ++pass)
+            Pass();
+        ASSERT_EQ(robot->screenshotFailures, failures);
     }
     // Passes up to the next heartbeat request, which comes every two minutes.
     void PassUntilHeartBeatRequest()
@@ -54,7 +64,7 @@ TEST_F(RobotHeartBeatTest, AnAnswerOrAScreenshotResetsTheCount)
 
     // A frame between a request and its time-out: that time-out then counts 1.
     PassUntilHeartBeatRequest();
-    ASSERT_TRUE(robot->screenshotPending);
+    ASSERT_TRUE(robot->TakeScreenshot());
     hook->AnswerScreenshot(true);
     PassFor(std::chrono::seconds(5));
     EXPECT_EQ(robot->heartBeatMisses, 1);
@@ -65,6 +75,40 @@ TEST_F(RobotHeartBeatTest, AnAnswerOrAScreenshotResetsTheCount)
     EXPECT_EQ(robot->heartBeatMisses, 0);
     EXPECT_FALSE(robot->heartBeatTimeout.enabled);
     EXPECT_FALSE(log.Contains("Heart Beat timeout!"));
+}
+
+// A client that answers heartbeats but never a screenshot: each request fails when its time is up
+// and the next one follows; the sixth failure in a row restarts the emulator. Until then a frame
+// starts the count afresh.
+TEST_F(RobotHeartBeatTest, ScreenshotsThatNeverComeFailInTimeAndTheSixthFailureRestartsTheEmulator)
+{
+    hook->answerHeartBeats = true;
+    robot->screenshotTimer.Start(300, true, false);
+    PassUntilScreenshotFailures(1);
+    EXPECT_TRUE(log.Contains("No answer to a screenshot request within 10000 ms"));
+    EXPECT_TRUE(log.Contains("Screeshot failed!"));
+    for (int pass = 0; pass < 40 && hook->screenshotRequests < 2; ++pass)
+        Pass();
+    EXPECT_EQ(hook->screenshotRequests, 2) << "the robot asks again";
+    hook->AnswerScreenshot(true);
+    Pass();
+    EXPECT_EQ(robot->screenshotFailures, 0);
+
+    for (std::int32_t failures = 1; failures <= 5; ++failures)
+        PassUntilScreenshotFailures(failures);
+    EXPECT_EQ(robot->currentState, eUnknown);
+    EXPECT_FALSE(log.Contains("Restart BlueStacks"));
+    PassUntilScreenshotFailures(6);
+    Pass();
+    EXPECT_TRUE(log.Contains("Screenshot failed 6 times in a row! Restart BlueStacks...", "Logic"));
+    EXPECT_EQ(robot->currentState, eBSRestarting);
+
+    // Failures that come without a client say nothing of it: the disconnect is dealt with itself.
+    robot->hooked = false;
+    robot->screenshotFailures = 0;
+    for (int i = 0; i < 10; ++i)
+        robot->OnScreenshotOK(false, nullptr, 0);
+    EXPECT_EQ(robot->screenshotFailures, 0);
 }
 
 TEST_F(RobotHeartBeatTest, HeartBeatsAreAskedOnlyWhileHookedAndStarted)

@@ -158,14 +158,20 @@ TEST_F(StandinHookTest, FramesAndHeartBeatsAreAnsweredUntilAFaultIsPlayed)
     server.RequestHeartBeat();
     notices.answers.clear();
     server.TakeScreenshot(256, false);
-    EXPECT_FALSE(Until([&] { return notices.heartBeats > 1 || !notices.answers.empty(); }, std::chrono::seconds(1)));
+    // The dropped request fails when its time is up; once the emulator answers again, so is the next.
+    ASSERT_TRUE(Until([&] { return !notices.answers.empty(); }));
+    EXPECT_EQ(notices.answers, std::vector<bool>{false});
+    EXPECT_EQ(notices.heartBeats, 1);
+    ASSERT_EQ(SendCommand("fault no-answer off"), "ok");
+    server.TakeScreenshot(256, false);
+    ASSERT_TRUE(Until([&] { return notices.answers.size() == 2; }));
+    EXPECT_TRUE(notices.answers.back());
 
     // A disconnect answers the waiting request with a failure.
-    ASSERT_EQ(SendCommand("fault no-answer off"), "ok");
     ASSERT_EQ(SendCommand("fault disconnect on"), "ok");
     server.TakeScreenshot(256, false);
     ASSERT_TRUE(Until([&] { return !notices.connected; }));
-    EXPECT_EQ(notices.answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(notices.answers, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(IsWindow(window)) << "the emulator itself runs on";
 }
 

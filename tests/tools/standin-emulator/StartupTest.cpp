@@ -52,4 +52,27 @@ TEST_F(StartupTest, TheRobotBringsTheGameUpThroughTheEmulatorsToolsAndZoomsTheVi
     EXPECT_TRUE(log.Contains("Hook BlueStacks OK", "Logic"));
 }
 
+// The emulator leaves screenshots unanswered for a while and keeps answering heartbeats: each
+// request fails when its time is up and the robot asks again, so frames come again as soon as the
+// emulator answers, without a restart.
+TEST_F(StartupTest, FramesComeAgainAfterTheEmulatorLeftScreenshotsUnansweredForAWhile)
+{
+    Install({"--hook-delay-ms", "200"});
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    CreateRobot("StartupTest", [](EGameState) -> IState* { return nullptr; });
+    robot->StartThinking();
+    ASSERT_TRUE(RunUntil([this] { return robot->hooked && robot->scene; }, std::chrono::minutes(1))) << LogicLog();
+
+    ASSERT_EQ(SendCommand("fault no-answer on"), "ok");
+    const auto silentUntil = Tamsel::GetClock().Monotonic() + std::chrono::seconds(20);
+    RunUntil([&] { return Tamsel::GetClock().Monotonic() >= silentUntil; }, std::chrono::minutes(1));
+    ASSERT_EQ(SendCommand("fault no-answer off"), "ok");
+    const std::shared_ptr<GameScene> last = robot->scene;
+    EXPECT_TRUE(RunUntil([&] { return robot->scene != last; }, std::chrono::minutes(1))) << "no frame came";
+    EXPECT_TRUE(log.Contains("No answer to a screenshot request within 10000 ms"));
+    EXPECT_TRUE(log.Contains("Screeshot failed!"));
+    EXPECT_TRUE(robot->hooked);
+    EXPECT_FALSE(log.Contains("Restart BlueStacks", "Logic"));
+}
+
 } // namespace
