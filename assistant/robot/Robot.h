@@ -41,6 +41,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 // The client key the server knows this build by, unless the configuration ([Main] "ClientKey")
 // names another. Never logged.
@@ -452,6 +453,8 @@ private:
     std::mutex m_backgroundRestartMutex;
     std::thread m_backgroundRestart;
     std::atomic<bool> m_backgroundRestartRunning{false};
+    // The pixels of the latest frame as read from the shared block.
+    std::vector<unsigned char> m_frameBytes;
     std::shared_ptr<GameScene> m_reducedSource;
     cv::Mat m_reducedScreen;
     std::condition_variable m_resumed;

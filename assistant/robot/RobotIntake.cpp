@@ -67,26 +67,27 @@ void Robot::_TakeFrame(HBITMAP bitmap)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bitmap screenshots are not supported!");
         return;
     }
-    // The block stays mapped from the first frame on: mapping it anew for every frame costs a page
-    // fault for every page of the copy.
-    if (sharedMemory.Map() != 0) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "ShareMemory map failed!");
+    // Read rather than mapped: the emulator side may cut the block short at any time, and a mapped
+    // page past its end would end this process. The copy lands in a buffer kept from frame to
+    // frame, so it costs no fresh pages either.
+    unsigned char headerBytes[kHookFrameHeaderSize];
+    SHookFrameHeader header;
+    if (sharedMemory.Read(0, headerBytes, kHookFrameHeaderSize) == kHookFrameHeaderSize)
+        header = ReadHookFrameHeader(headerBytes);
+    m_frameBytes.resize(kHookFramePixelCapacity);
+    if (!IsWholeFrame(header) ||
+        sharedMemory.Read(kHookFrameHeaderSize, m_frameBytes.data(), header.size) != header.size) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad ShareMemory data or wrong capture size!");
         return;
     }
-    const auto* block = static_cast<const unsigned char*>(sharedMemory.GetData());
-    const SHookFrameHeader header = ReadHookFrameHeader(block);
-    if (IsWholeFrame(header)) {
-        const unsigned char* pixels = block + kHookFrameHeaderSize;
-        present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
-                             static_cast<std::uint32_t>(header.size));
-        auto frame = std::make_shared<GameScene>(header.width, header.height, header.bitsPerPixel, pixels, header.size);
-        // The fourth byte of a captured pixel is no mask: the screen is matched and read as colour.
-        if (frame->GetImage().channels() == 4)
-            frame->TransformColor(cv::COLOR_BGRA2BGR);
-        scene = std::move(frame);
-    } else {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad ShareMemory data or wrong capture size!");
-    }
+    const unsigned char* pixels = m_frameBytes.data();
+    present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
+                         static_cast<std::uint32_t>(header.size));
+    auto frame = std::make_shared<GameScene>(header.width, header.height, header.bitsPerPixel, pixels, header.size);
+    // The fourth byte of a captured pixel is no mask: the screen is matched and read as colour.
+    if (frame->GetImage().channels() == 4)
+        frame->TransformColor(cv::COLOR_BGRA2BGR);
+    scene = std::move(frame);
 }
 
 void Robot::_CheckAbnormalScreens()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -41,6 +42,36 @@ bool NoOtherUsers(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// The bytes at the offset of the descriptor, as many as it holds there; -1 when reading fails.
+std::int64_t ReadAt(int fd, std::int64_t offset, void* buffer, std::int64_t bytes)
+{
+    std::int64_t done = 0;
+    while (done < bytes) {
+        const ssize_t read = ::pread(fd, static_cast<char*>(buffer) + done, static_cast<std::size_t>(bytes - done),
+                                     static_cast<off_t>(offset + done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        done += read;
+    }
+    return done;
+}
+
+// Moves the use count by delta, through the descriptor rather than a mapping: a block that another
+// process cut short must not end this one. With the guard held.
+void AddToUseCount(int fd, std::int32_t delta, bool fresh)
+{
+    std::int32_t count = 0;
+    if (!fresh && ReadAt(fd, 0, &count, sizeof(count)) != static_cast<std::int64_t>(sizeof(count)))
+        count = 0;
+    count += delta;
+    while (::pwrite(fd, &count, sizeof(count), 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 struct SharedMemory::OS_SharedMemory_Priv : public Object {
@@ -61,10 +92,7 @@ SharedMemory::~SharedMemory()
 {
     if (m_priv) {
         bool guarded = _TakeGuard(m_priv->fd);
-        if (Map() == 0) {
-            --*static_cast<std::int32_t*>(m_priv->view);
-            Unmap();
-        }
+        AddToUseCount(m_priv->fd, -1, false);
         _Close();
         _ReleaseGuard(guarded);
     }
@@ -137,11 +165,7 @@ SharedMemory::EAttach SharedMemory::_Attach(int fd, const String& name, std::int
     priv->name = name;
     m_priv = priv;
     m_created = created;
-    if (Map() == 0) {
-        auto* count = static_cast<std::int32_t*>(m_priv->view);
-        *count = created ? 1 : *count + 1;
-        Unmap();
-    }
+    AddToUseCount(fd, 1, created);
     return EAttach::eAttached;
 }
 
@@ -172,6 +196,13 @@ void* SharedMemory::GetData() const
     if (!m_priv || !m_priv->view)
         return nullptr;
     return static_cast<char*>(m_priv->view) + kCountBytes;
+}
+
+std::int64_t SharedMemory::Read(std::int64_t offset, void* buffer, std::int64_t bytes) const
+{
+    if (!m_priv || offset < 0 || bytes < 0)
+        return -1;
+    return ReadAt(m_priv->fd, offset + static_cast<std::int64_t>(kCountBytes), buffer, bytes);
 }
 
 String SharedMemory::GetName() const

@@ -27,8 +27,14 @@ public:
     // Maps the whole block for reading and writing: 0, or -1 when not attached or refused.
     std::int32_t Map();
     void Unmap();
-    // The user data while attached and mapped, else null.
+    // The user data while attached and mapped, else null. Another process can shrink the block
+    // under a mapping, and touching a page past its end then ends this process: data whose writer
+    // is not trusted is taken with Read instead.
     void* GetData() const;
+    // Copies up to `bytes` of the user data from `offset` on into the buffer, without a mapping: a
+    // block that is shorter than it should be gives fewer bytes. The number copied; -1 when not
+    // attached or the read fails.
+    std::int64_t Read(std::int64_t offset, void* buffer, std::int64_t bytes) const;
     // "NoName" and 0 when not attached.
     String GetName() const;
     std::int32_t GetSize() const;

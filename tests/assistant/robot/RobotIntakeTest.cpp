@@ -1,10 +1,16 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
 
+#include "engine/system/Semaphore.h"
 #include "platform/hook/HookFrame.h"
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +70,28 @@ TEST_F(RobotIntakeTest, AWholeFrameBecomesTheSceneAndAnyOtherIsRefusedWithTheOld
 
     Deliver(Screen(Backdrop::eDesktop), {800, 666, 24, 800 * 666 * 3});
     EXPECT_NE(robot->scene, first) << "24 bits a pixel are a whole frame too";
+}
+
+// The emulator side may cut the shared block short at any time: the frame is refused as bad data
+// instead of the process ending with SIGBUS, at intake and when the robot goes.
+TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)
+{
+    Deliver(Screen(Backdrop::eVillage));
+    const std::shared_ptr<GameScene> first = robot->scene;
+    WriteFrame(Screen(Backdrop::eDesktop));
+    robot->sharedMemory.Unmap();
+    const int block = ::shm_open(Tamsel::SystemObjectName(robot->sharedMemory.GetName()).c_str(), O_RDWR, 0);
+    ASSERT_GE(block, 0);
+    for (const off_t length : {off_t{4096}, off_t{12}, off_t{0}}) {
+        SCOPED_TRACE(length);
+        log.Clear();
+        ASSERT_EQ(::ftruncate(block, length), 0);
+        robot->OnScreenshotOK(true, nullptr, 0);
+        EXPECT_EQ(robot->scene, first);
+        EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
+    }
+    ::close(block);
+    robot.reset();
 }
 
 TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
