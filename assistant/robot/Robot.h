@@ -431,7 +431,8 @@ private:
     bool _IsZoomedOut();
     void _PostClick(const cv::Point& point, bool leftButton);
     void _OnScreenshotFailed();
-    void _TakeFrame(HBITMAP bitmap);
+    // Makes the delivered frame the scene; false when there was nothing to look at.
+    bool _TakeFrame(HBITMAP bitmap);
     void _CheckAbnormalScreens();
     void _HideEmulatorAfterReconnect();
     void _AppendCombatHistory(const Ravelin::SCombatResult& result);

@@ -87,8 +87,8 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
         return;
     }
     screenshotFailures = 0;
-    _TakeFrame(bitmap);
-    _CheckAbnormalScreens();
+    if (_TakeFrame(bitmap))
+        _CheckAbnormalScreens();
 }
 
 void Robot::_OnHeartBeatTimeout()

@@ -59,13 +59,14 @@ void LogAbnormal(const SAbnormalScreen& screen)
 
 } // namespace
 
-void Robot::_TakeFrame(HBITMAP bitmap)
+bool Robot::_TakeFrame(HBITMAP bitmap)
 {
     if (bitmap) {
-        // Frames only ever come through the shared block here; a handle cannot be read.
+        // Frames only ever come through the shared block here; a handle cannot be read, and the
+        // previous frame was checked when it came.
         present.OnScreenshot(bitmap);
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bitmap screenshots are not supported!");
-        return;
+        return false;
     }
     // Read rather than mapped: the emulator side may cut the block short at any time, and a mapped
     // page past its end would end this process. The copy lands in a buffer kept from frame to
@@ -77,8 +78,9 @@ void Robot::_TakeFrame(HBITMAP bitmap)
     m_frameBytes.resize(kHookFramePixelCapacity);
     if (!IsWholeFrame(header) ||
         sharedMemory.Read(kHookFrameHeaderSize, m_frameBytes.data(), header.size) != header.size) {
+        // The previous frame stays the scene and is checked again.
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad ShareMemory data or wrong capture size!");
-        return;
+        return true;
     }
     const unsigned char* pixels = m_frameBytes.data();
     present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
@@ -88,6 +90,7 @@ void Robot::_TakeFrame(HBITMAP bitmap)
     if (frame->GetImage().channels() == 4)
         frame->TransformColor(cv::COLOR_BGRA2BGR);
     scene = std::move(frame);
+    return true;
 }
 
 void Robot::_CheckAbnormalScreens()

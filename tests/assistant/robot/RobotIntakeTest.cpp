@@ -94,6 +94,20 @@ TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)
     robot.reset();
 }
 
+// A bitmap answer brings nothing the robot can read: the frame it had was checked when it came, and
+// checking it again would click its dialog a second time.
+TEST_F(RobotIntakeTest, ABitmapAnswerTakesNoFrameAndChecksNothing)
+{
+    Deliver(Screen(Backdrop::eVillage).Draw("abnormal_score"));
+    const std::shared_ptr<GameScene> first = robot->scene;
+    windows.ClearCalls();
+    HBITMAP bitmap = reinterpret_cast<HBITMAP>(std::uintptr_t{0x1234});
+    robot->OnScreenshotOK(true, bitmap, 0);
+    EXPECT_EQ(robot->scene, first);
+    EXPECT_TRUE(log.Contains("Bitmap screenshots are not supported!"));
+    EXPECT_EQ(Clicks(), 0u);
+}
+
 TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
 {
     Deliver(Screen(Backdrop::eVillage).Draw("abnormal_score"));
