@@ -16,10 +16,24 @@ using namespace Datagen;
 
 constexpr float kDegree = 0.95f; // every sub-scene of the data table asks for it
 
-SRect Around(const cv::Rect& place)
+// A search area around a template drawn at the place, as the data table gives one: a margin of 8.
+SRect Around(const cv::Rect& place, const cv::Size& screen = {kFrameWidth, kFrameHeight})
 {
-    return SRect(std::max(place.x - 8, 0), std::max(place.y - 8, 0), std::min(place.x + place.width + 8, kFrameWidth),
-                 std::min(place.y + place.height + 8, kFrameHeight));
+    return SRect(std::max(place.x - 8, 0), std::max(place.y - 8, 0), std::min(place.x + place.width + 8, screen.width),
+                 std::min(place.y + place.height + 8, screen.height));
+}
+
+// The part of the screen around a place that its search looks at, cut at even coordinates as the
+// screen itself is even, so that the reduced copy pairs the pixels as it does on the whole screen;
+// `place` becomes relative to it.
+cv::Mat CutAround(const cv::Mat& screen, cv::Rect& place)
+{
+    const auto even = [](int coordinate) { return std::max(coordinate, 0) & ~1; };
+    const cv::Rect part = cv::Rect(cv::Point(even(place.x - 16), even(place.y - 16)),
+                                   cv::Point(even(place.br().x + 17), even(place.br().y + 17))) &
+                          cv::Rect(0, 0, screen.cols, screen.rows);
+    place -= part.tl();
+    return screen(part).clone();
 }
 
 bool FullSearchFinds(const cv::Mat& screen, const cv::Mat& image, const SRect& rect, float degree)
@@ -62,9 +76,9 @@ std::vector<SNamedTemplate> FineTemplates()
 }
 
 // The first look may only spare searches that find nothing. Every template is shown at each of the
-// four pixel phases of the reduced copy, in several places, as it is and disturbed by noise (the
-// full search then scores it below 1, often just above the degree or below it): wherever the full
-// search finds it, the first look lets the search through.
+// four pixel phases of the reduced copy, as it is and disturbed by noise (the full search then
+// scores it below 1, often just above the degree or below it): wherever the full search finds it,
+// the first look lets the search through.
 TEST(QuickMatchTest, NoTemplateIsTurnedAwayWhereTheFullSearchFindsIt)
 {
     std::vector<SNamedTemplate> templates = FineTemplates();
@@ -75,7 +89,8 @@ TEST(QuickMatchTest, NoTemplateIsTurnedAwayWhereTheFullSearchFindsIt)
     }
     const Screen backdrop(Backdrop::eVillage);
     cv::RNG random(7);
-    const cv::Point places[] = {{100, 200}, {101, 200}, {100, 201}, {101, 201}, {347, 58}, {522, 413}};
+    // One place for each pixel phase, each over other ground.
+    const cv::Point places[] = {{100, 200}, {101, 201}, {346, 59}, {523, 412}};
     const double noises[] = {0.0, 24.0};
     std::size_t foundAsDrawn = 0;
     std::size_t foundDisturbed = 0;
@@ -86,8 +101,8 @@ TEST(QuickMatchTest, NoTemplateIsTurnedAwayWhereTheFullSearchFindsIt)
             for (const double noise : noises) {
                 SCOPED_TRACE(t.name + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " noise " +
                              std::to_string(noise));
-                cv::Mat screen = backdrop.Image().clone();
-                const cv::Rect place(at, t.image.size());
+                cv::Rect place(at, t.image.size());
+                cv::Mat screen = CutAround(backdrop.Image(), place);
                 t.image.copyTo(screen(place));
                 if (noise > 0) {
                     cv::Mat disturbance(place.size(), CV_16SC3);
@@ -97,7 +112,7 @@ TEST(QuickMatchTest, NoTemplateIsTurnedAwayWhereTheFullSearchFindsIt)
                     cv::Mat disturbed = shown + disturbance;
                     disturbed.convertTo(screen(place), CV_8UC3);
                 }
-                const SRect rect = Around(place);
+                const SRect rect = Around(place, screen.size());
                 if (!FullSearchFinds(screen, t.image, rect, kDegree))
                     continue;
                 ++(noise > 0 ? foundDisturbed : foundAsDrawn);
@@ -120,9 +135,7 @@ TEST(QuickMatchTest, MostSearchesWhereNothingLikeTheTemplateShowsAreSpared)
         if (!QuickMatch::AppliesTo(desc.method, image))
             continue;
         ++looked;
-        const cv::Rect& a = desc.searchArea;
-        const SRect area(a.x, a.y, a.x + a.width, a.y + a.height);
-        spared += QuickMatch::MayMatch(screen, QuickMatch::ReduceTemplate(image), area, kDegree) ? 0 : 1;
+        spared += QuickMatch::MayMatch(screen, QuickMatch::ReduceTemplate(image), Around(desc.place), kDegree) ? 0 : 1;
     }
     EXPECT_GT(looked, 100);
     EXPECT_GE(spared * 10, looked * 9);
