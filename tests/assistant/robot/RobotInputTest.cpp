@@ -197,6 +197,28 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
     }
 }
 
+TEST_F(RobotInputTest, AStopDuringTheZoomCheckOrAGameRestartEndsItThere)
+{
+    // The player stops the robot while the first wait runs: the frame after it is stale.
+    robot->settings.sys.timeShrinkGameScene = 3;
+    app.onUpdateNetwork = [&] { robot->thinking = false; };
+
+    Show(Screen(Backdrop::eVillageZoomedIn));
+    EXPECT_FALSE(robot->CheckZoomedOK(3));
+    EXPECT_EQ(Posts(0x0100).size(), 9u) << "one round of Down presses, then nothing";
+    EXPECT_FALSE(log.Contains("Game screen abnormal!"));
+    EXPECT_EQ(emulator.keyMappingCopies, 0);
+
+    robot->thinking = true;
+    robot->currentState = eGameMain;
+    windows.ClearCalls();
+    Show(Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"));
+    robot->_RestartCOC(false);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"513 1 400,633", "514 0 400,633"})) << "home, then nothing";
+    EXPECT_EQ(robot->abnormalCount, 0);
+    EXPECT_EQ(robot->pendingState, eStateMax);
+}
+
 TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
 {
     robot->ToggleShowBS();
