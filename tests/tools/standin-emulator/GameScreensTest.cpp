@@ -190,7 +190,7 @@ std::vector<ScreenCase> Cases()
          {"goto_shop"}, {"use_gem_confirm"}, {}},
         {"dialog",
          [](GameModel& m) {
-             m.selection = {Standin::Game::Selection::EKind::eBuilding, 0, Standin::Game::Selection::EAsk::eReload};
+             m.selection = {Standin::Game::Selection::EKind::eBuilding, 0, Standin::Game::Selection::EAsk::eRearmTraps};
          },
          {"generic_dialog_confirm"}, {"use_gem_confirm"}, {}},
         {"attackpanel", [](GameModel&) {}, {"find_a_match"}, {"match_next"}, {{"one_match_cost", "searchCost"}}},

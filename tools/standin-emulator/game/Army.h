@@ -30,6 +30,8 @@ int HousingOf(const std::string& name);
 struct QueueEntry {
     int slot = 0;
     int count = 0;
+
+    bool operator==(const QueueEntry&) const = default;
 };
 
 struct TrainingBuilding {

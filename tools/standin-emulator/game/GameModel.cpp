@@ -76,7 +76,11 @@ const std::map<std::string, Action, std::less<>>& Actions()
 {
     static const std::map<std::string, Action, std::less<>> actions = {
         {"openChat", [](GameModel& m) { m.chat.unseen = false; }},
-        {"openTraining", [](GameModel& m) { m.training = {}; }},
+        {"openTraining",
+         [](GameModel& m) {
+             m.training.page = 0;
+             m.training.reinforceDialog = false;
+         }},
         {"beAttacked", [](GameModel& m) { m.BeAttacked(); }},
         {"deselect", [](GameModel& m) { m.selection = {}; }},
         {"breakShield", [](GameModel& m) { m.shield = false; }},

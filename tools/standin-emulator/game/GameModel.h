@@ -29,7 +29,7 @@ namespace Standin::Game {
 // the menu was asked to do with it.
 struct Selection {
     enum class EKind { eNone, eBuilding, eWall };
-    enum class EAsk { eNone, eUpgrade, eWallGold, eWallElixir, eBoost, eBoostSame, eReload };
+    enum class EAsk { eNone, eUpgrade, eWallGold, eWallElixir, eBoost, eBoostSame, eRearmTraps, eReloadXbows, eReloadInfernos };
     EKind kind = EKind::eNone;
     std::size_t index = 0;
     EAsk ask = EAsk::eNone;
@@ -39,6 +39,8 @@ struct Selection {
 struct TrainingPanel {
     std::size_t page = 0;
     bool reinforceDialog = false;
+    // The queue's places have cancel buttons; without them a long press on a place cancels it.
+    bool cancelButtons = true;
 };
 
 // The chat's donate window, open for a request (by its place in the chat).

@@ -2,7 +2,8 @@
 // ("dialog"). The menu: the info button always; upgrade; boost and boost-all for training
 // buildings; rearm and reload on the town hall while something is spent; the wall's gold and elixir
 // upgrades for its level. Its buttons raise "ask"; a tap elsewhere raises "blank". The dialog
-// confirms what was asked: "done" when it happened, "needGems" when the stores or the builders fell
+// confirms what was asked: "done" when it happened, "reloaded" after a rearm or reload (the town
+// hall stays selected, with its other buttons), "needGems" when the stores or the builders fell
 // short (the game then asks for gems), "blank" for a tap beside it.
 #include "tools/standin-emulator/game/LayerRegistry.h"
 
@@ -47,11 +48,11 @@ std::vector<MenuButton> Buttons(const GameModel& model)
     const Village& v = model.village;
     if (b.kind == BuildingKind::eTownHall) {
         if (v.trapsSpent)
-            buttons.push_back({"reload_traps", EAsk::eReload});
+            buttons.push_back({"reload_traps", EAsk::eRearmTraps});
         if (v.xbowsEmpty)
-            buttons.push_back({"reload_xbow", EAsk::eReload});
+            buttons.push_back({"reload_xbow", EAsk::eReloadXbows});
         if (v.infernosEmpty)
-            buttons.push_back({"reload_infeno", EAsk::eReload});
+            buttons.push_back({"reload_infeno", EAsk::eReloadInfernos});
     }
     return buttons;
 }
@@ -119,10 +120,25 @@ DialogLook LookOf(const GameModel& model)
     case EAsk::eWallElixir: return {"upgrade_building_confirm_elixir", "upgrade_building_gold_elixir_confirm"};
     case EAsk::eBoost:
     case EAsk::eBoostSame: return {model.village.gems >= Village::kBoostGems ? "use_gem_confirm" : "goto_shop", ""};
-    case EAsk::eReload: return {"generic_dialog_confirm", ""};
+    case EAsk::eRearmTraps:
+    case EAsk::eReloadXbows:
+    case EAsk::eReloadInfernos: return {"generic_dialog_confirm", ""};
     case EAsk::eNone: break;
     }
     return {"generic_dialog_confirm", ""};
+}
+
+bool IsReload(EAsk ask)
+{
+    return ask == EAsk::eRearmTraps || ask == EAsk::eReloadXbows || ask == EAsk::eReloadInfernos;
+}
+
+// Rearming or reloading costs a little gold, what the stores have of it.
+bool Reload(Village& v, bool& spent)
+{
+    v.stores.Add(Currency::eGold, -std::min<std::int64_t>(v.stores[Currency::eGold], 5000));
+    spent = false;
+    return true;
 }
 
 // Carries out what the dialog confirms; false when the game could not.
@@ -141,10 +157,9 @@ bool Confirm(GameModel& model)
                 v.Boost(b, model.Now());
         }
         return true;
-    case EAsk::eReload:
-        v.stores.Add(Currency::eGold, -std::min<std::int64_t>(v.stores[Currency::eGold], 5000));
-        v.trapsSpent = v.xbowsEmpty = v.infernosEmpty = false;
-        return true;
+    case EAsk::eRearmTraps: return Reload(v, v.trapsSpent);
+    case EAsk::eReloadXbows: return Reload(v, v.xbowsEmpty);
+    case EAsk::eReloadInfernos: return Reload(v, v.infernosEmpty);
     case EAsk::eNone: break;
     }
     return true;
@@ -166,12 +181,13 @@ public:
         const DialogLook look = LookOf(model);
         if (!Datagen::FindSubScene(look.button)->place.contains(at))
             return {true, "blank"};
+        const bool reload = IsReload(AskOf(model));
         const bool done = Confirm(model);
         model.selection.ask = EAsk::eNone;
-        return {true, done ? "done" : "needGems"};
+        return {true, reload ? "reloaded" : done ? "done" : "needGems"};
     }
 
-    std::vector<std::string> Events() const override { return {"done", "needGems", "blank"}; }
+    std::vector<std::string> Events() const override { return {"done", "reloaded", "needGems", "blank"}; }
 };
 
 } // namespace

@@ -2,9 +2,10 @@
 // page 0 shows the army, the next pages one training building each (its first unit's icon at slot
 // 1 tells which kind). The close button stands at (x + 535, y - 405), the next-page arrow at
 // (x + 570, y - 215), unit slot k at (x + 65 + 100 (k - 1), y - 200) and, from k = 6, 100 lower.
-// The queue runs from (462, 166) leftwards, 70 pixels a place, each with its red mark and its
-// cancel button. A click on a slot queues one unit, a press one more every 100 ms held; a click on
-// a cancel button or a press of a queue place cancels it. The close button raises "close".
+// The queue runs from (462, 166) leftwards, 70 pixels a place, each with its red mark and (unless
+// the game has none) its cancel button. A click on a slot queues one unit, a press one more every
+// 100 ms held; a click on a cancel button or a press of a queue place cancels it. The close button,
+// or a tap beside the panel, raises "close".
 #include "tools/standin-emulator/game/LayerRegistry.h"
 
 #include <opencv2/imgproc.hpp>
@@ -15,13 +16,19 @@ namespace {
 const cv::Point kMark(140, 482);
 const cv::Point kClose = kMark + cv::Point(535, -405);
 const cv::Point kArrow = kMark + cv::Point(570, -215);
-const cv::Rect kPanel(100, 60, 640, 450);
+// The panel's paper; a tap beside it (on the blank point (700, 470), say) closes it.
+const cv::Rect kPanel(100, 60, 640, 400);
 const cv::Rect kSendReinforcement(445, 195, 80, 40); // the request dialog's send button, around (485, 215)
 constexpr int kQueueRow = 166;
 constexpr int kQueueFirst = 462;
 constexpr int kQueuePitch = 70;
 constexpr std::int64_t kMsPerQueuedUnit = 100;
 const cv::Scalar kQueueRed(20, 20, 230);
+// The row of building icons along the top of the panel.
+constexpr int kIconRowLeft = 184;
+constexpr int kIconRowRight = 624;
+constexpr int kIconRowTop = 66;
+constexpr int kIconPitch = 48;
 
 cv::Point SlotPoint(int slot)
 {
@@ -77,14 +84,19 @@ public:
                                                           kArrow + cv::Point(-14, 18)},
                            cv::Scalar(60, 200, 240));
         screen.Draw("train_ui_identify");
-        // One icon per training building in the row at the top; an unavailable one is marked so.
-        int x = 200;
+        // One icon per training building in the row at the top, then a mark for each one that cannot
+        // train now, as many as the row has room for.
+        int x = kIconRowLeft;
         for (const TrainingBuilding& b : model.army.buildings) {
             const bool spell = b.kind == TrainingKind::eSpellFactory || b.kind == TrainingKind::eDarkSpellFactory;
-            screen.DrawAt(spell ? "train_unit_spell" : "train_unit_barracks", {x, 66});
-            if (!b.available)
-                screen.DrawAt("train_uint_unavaliable", {x, 66});
-            x += 48;
+            screen.DrawAt(spell ? "train_unit_spell" : "train_unit_barracks", {x, kIconRowTop});
+            x += kIconPitch;
+        }
+        for (const TrainingBuilding& b : model.army.buildings) {
+            if (!b.available && x + kIconPitch <= kIconRowRight) {
+                screen.DrawAt("train_uint_unavaliable", {x, kIconRowTop});
+                x += kIconPitch;
+            }
         }
         if (model.army.castle.empty() && model.army.castleFillsAtMs < 0)
             screen.Draw("require_reinforce");
@@ -101,7 +113,8 @@ public:
             for (std::size_t place = 0; place < building->queue.size(); ++place) {
                 canvas(QueuePlace(place)).setTo(cv::Scalar(110, 120, 130));
                 canvas(cv::Rect(QueueX(place), kQueueRow - 1, 10, 3)).setTo(kQueueRed);
-                screen.DrawAt("train_cancel", CancelButton(place).tl());
+                if (model.training.cancelButtons)
+                    screen.DrawAt("train_cancel", CancelButton(place).tl());
             }
         }
         if (model.training.reinforceDialog) {
@@ -129,11 +142,14 @@ public:
             panel.reinforceDialog = model.army.castle.empty() && model.army.castleFillsAtMs < 0;
             return {true, ""};
         }
+        if (!kPanel.contains(at))
+            return {true, "close"};
         const std::size_t building = panel.page - 1;
         if (!PageBuilding(model))
             return {};
         for (std::size_t place = model.army.buildings[building].queue.size(); place-- > 0;) {
-            if (CancelButton(place).contains(at) || (QueuePlace(place).contains(at) && heldMs >= 500)) {
+            const bool cancel = model.training.cancelButtons && CancelButton(place).contains(at);
+            if (cancel || (QueuePlace(place).contains(at) && heldMs >= 500)) {
                 model.army.Cancel(building, place, model.village.stores);
                 return {true, ""};
             }
