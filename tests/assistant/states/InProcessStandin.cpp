@@ -46,6 +46,12 @@ ScenarioFile& ScenarioFile::With(ModelChange change)
     return *this;
 }
 
+ScenarioFile& ScenarioFile::Number(const std::string& screen, const std::string& area, const std::string& text)
+{
+    _Screen(screen)["numbers"][area] = text;
+    return *this;
+}
+
 ScenarioFile& ScenarioFile::Without(const std::string& screen, const std::string& keyOrArea)
 {
     Json::Value& desc = _Screen(screen);
@@ -65,16 +71,27 @@ ScenarioFile& ScenarioFile::Without(const std::string& screen, const std::string
     return *this;
 }
 
+ScenarioFile& ScenarioFile::Unanswered(const std::string& screen, const std::string& key)
+{
+    _DropTransitions(screen, [&key](const Json::Value& t) { return t["click"] == key; });
+    return *this;
+}
+
 ScenarioFile& ScenarioFile::Frozen(const std::string& screen)
+{
+    _DropTransitions(screen, [](const Json::Value& t) { return t.isMember("after"); });
+    return *this;
+}
+
+void ScenarioFile::_DropTransitions(const std::string& screen, const std::function<bool(const Json::Value&)>& drop)
 {
     Json::Value& desc = _Screen(screen);
     Json::Value kept(Json::arrayValue);
     for (const Json::Value& transition : desc["on"]) {
-        if (!transition.isMember("after"))
+        if (!drop(transition))
             kept.append(transition);
     }
     desc["on"] = kept;
-    return *this;
 }
 
 Json::Value& ScenarioFile::_Screen(const std::string& screen)
@@ -157,25 +174,28 @@ std::unique_ptr<IHookTransport> InProcessStandin::MakeTransport()
     return std::make_unique<Link>(*this);
 }
 
-std::vector<Platform::WindowMessage> InProcessStandin::_Posted(std::size_t from) const
+std::vector<InProcessStandin::SPosted> InProcessStandin::_Posted(std::size_t from) const
 {
-    std::vector<Platform::WindowMessage> posted;
+    std::vector<SPosted> posted;
     std::size_t index = 0;
     for (const auto& call : m_windows.Calls(Platform::WindowOp::ePost)) {
         if (call.request.window != m_window || !call.answered)
             continue;
         if (index++ >= from)
-            posted.push_back({call.request.message, call.request.wParam, call.request.lParam});
+            posted.push_back({{call.request.message, call.request.wParam, call.request.lParam},
+                              static_cast<std::int64_t>(call.atMilliseconds)});
     }
     return posted;
 }
 
 void InProcessStandin::Update()
 {
-    const std::vector<Platform::WindowMessage> posted = _Posted(m_postsTaken);
+    const std::vector<SPosted> posted = _Posted(m_postsTaken);
     m_postsTaken += posted.size();
-    for (const Platform::WindowMessage& message : posted)
-        m_player.OnMessage(message, NowMs());
+    // The game takes each message at the time it was posted, so that it knows how long a button
+    // was held whenever the test lets it look.
+    for (const SPosted& p : posted)
+        m_player.OnMessage(p.message, p.atMs);
     m_player.OnTime(NowMs());
 }
 
@@ -198,19 +218,30 @@ std::int64_t InProcessStandin::Value(const std::string& name)
 std::vector<cv::Point> InProcessStandin::Clicks() const
 {
     std::vector<cv::Point> clicks;
-    for (const Platform::WindowMessage& message : _Posted(m_inputFrom)) {
-        if (message.message == Platform::WM_LBUTTONUP)
-            clicks.push_back(PointOf(message));
-    }
+    for (const STap& tap : Taps())
+        clicks.push_back(tap.at);
     return clicks;
+}
+
+std::vector<InProcessStandin::STap> InProcessStandin::Taps() const
+{
+    std::vector<STap> taps;
+    std::int64_t downAt = 0;
+    for (const SPosted& p : _Posted(m_inputFrom)) {
+        if (p.message.message == Platform::WM_LBUTTONDOWN)
+            downAt = p.atMs;
+        else if (p.message.message == Platform::WM_LBUTTONUP)
+            taps.push_back({PointOf(p.message), p.atMs - downAt});
+    }
+    return taps;
 }
 
 std::vector<std::uint64_t> InProcessStandin::Keys() const
 {
     std::vector<std::uint64_t> keys;
-    for (const Platform::WindowMessage& message : _Posted(m_inputFrom)) {
-        if (message.message == Platform::WM_KEYDOWN)
-            keys.push_back(message.wParam);
+    for (const SPosted& p : _Posted(m_inputFrom)) {
+        if (p.message.message == Platform::WM_KEYDOWN)
+            keys.push_back(p.message.wParam);
     }
     return keys;
 }

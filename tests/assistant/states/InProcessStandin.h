@@ -33,8 +33,13 @@ public:
     // Changes the game's model before its first frame (stores, builders, army, chat, bases ...); the
     // changes are made in this order, with the model's clock at the start.
     ScenarioFile& With(ModelChange change);
+    // The number area of the screen shows the text instead of the game's value: a game that draws
+    // something else there.
+    ScenarioFile& Number(const std::string& screen, const std::string& area, const std::string& text);
     // The screen without a template or number area it shows: a game that fails to draw it.
     ScenarioFile& Without(const std::string& screen, const std::string& keyOrArea);
+    // The screen lets a tap on the template go unanswered, as a game that lags loses it.
+    ScenarioFile& Unanswered(const std::string& screen, const std::string& key);
     // The game hangs on the screen: its timed moves (a loading that ends, an attack that ends) never
     // come.
     ScenarioFile& Frozen(const std::string& screen);
@@ -45,6 +50,7 @@ public:
 
 private:
     Json::Value& _Screen(const std::string& screen);
+    void _DropTransitions(const std::string& screen, const std::function<bool(const Json::Value&)>& drop);
 
     Json::Value m_root;
     std::vector<ModelChange> m_changes;
@@ -80,6 +86,13 @@ public:
 
     // Where the left button was released, in order, since the start or the last ForgetInput.
     std::vector<cv::Point> Clicks() const;
+    // The left button's presses since the start or the last ForgetInput: where each was released and
+    // how long the button was held down (a click a few milliseconds, a long press its time).
+    struct STap {
+        cv::Point at;
+        std::int64_t heldMs = 0;
+    };
+    std::vector<STap> Taps() const;
     // The keys pressed down, in order, since the start or the last ForgetInput.
     std::vector<std::uint64_t> Keys() const;
     void ForgetInput();
@@ -101,7 +114,12 @@ private:
     class Link;
     friend class Link;
 
-    std::vector<Platform::WindowMessage> _Posted(std::size_t from) const;
+    struct SPosted {
+        Platform::WindowMessage message;
+        std::int64_t atMs = 0;
+    };
+    // The messages posted to the emulator's window, from the one with that number on.
+    std::vector<SPosted> _Posted(std::size_t from) const;
     bool _AnswerScreenshot();
     void _Connect();
 
