@@ -150,7 +150,8 @@ void StateGameMain::DoState(std::int32_t elapsedMs, Robot& robot)
         return;
     _languageMisses = 0;
     const std::int64_t now = Tamsel::GetPerfTimeMs();
-    _TakeBoostTurn(robot, now);
+    if (_TakeBoostTurn(robot, now))
+        _HandleBoost(robot);
     _TakeUpgradeTurn(robot, now);
     if (robot.settings.matchCombat && !robot.armyFlags.armyUsed) {
         robot.RequestChangeState(eGameMatching);
@@ -159,7 +160,8 @@ void StateGameMain::DoState(std::int32_t elapsedMs, Robot& robot)
     // A timer fires only while the robot still works: a routine before it in this tick may have
     // been cut short by a stop or a state change, and the screen it would act on is stale.
     const auto fires = [&](Tamsel::STickTimer& timer) { return timer.Update(elapsedMs) && robot.IsWorking(); };
-    fires(_repairTimer);
+    if (fires(_repairTimer))
+        _HandleRepair(robot);
     if (fires(_gatherTimer))
         _HandleGather(robot);
     fires(_donateTimer);
@@ -212,13 +214,20 @@ StateGameMain::STrainingFiring StateGameMain::_NextTrainingFiring(SArmyFlags& fl
 void StateGameMain::_TrainingStep(Robot& robot)
 {
     const STrainingFiring firing = _NextTrainingFiring(robot.armyFlags);
+    bool campFull = false;
     if (firing.prepareWithSpecial) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG,
                    "Training step " << _trainingTicks << ": reconfigure the queues "
                                     << (*firing.prepareWithSpecial ? "with" : "without") << " the special units");
+        if (_PrepareMatching(robot, campFull, *firing.prepareWithSpecial) && campFull)
+            robot.RequestChangeState(eGameMatching);
         return;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG,
                "Training step " << _trainingTicks << ": " << (firing.checkOnly ? "look at the camp" : "train")
                                 << (firing.returnWhenFull ? ", done when it is full" : ""));
+    if (!_HandleTraining(robot, firing.returnWhenFull, firing.checkOnly))
+        return;
+    if (!robot.armyFlags.specialUnitsWanted || _PrepareMatching(robot, campFull, true))
+        robot.RequestChangeState(eGameMatching);
 }

@@ -2,9 +2,13 @@
 
 #include "assistant/robot/IState.h"
 #include "engine/system/TickTimer.h"
+#include "records/SettingsRecords.h"
+
+#include <opencv2/core/types.hpp>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct SArmyFlags;
 
@@ -31,6 +35,25 @@ public:
     // Compares the storages with the last reading; five equal readings in a row restart the emulator.
     void _CheckBSDead(Robot& robot);
 
+    // Opens the training panel and tells whether the army is ready to search: the camp is full or
+    // filled to the player's start-match share. Unless `checkOnly`, walks through the available
+    // training buildings and queues each one's rest unit; with `returnWhenFull` a full camp ends the
+    // visit at once. The panel is closed again.
+    bool _HandleTraining(Robot& robot, bool returnWhenFull, bool checkOnly);
+    // Sets the queues up for a search: in every training building with special units the queue is
+    // cleared, the special units are queued `withSpecial`, and the rest unit is queued again. True
+    // when it ran to its end; `campFull` then tells whether a building's page showed the camp full.
+    bool _PrepareMatching(Robot& robot, bool& campFull, bool withSpecial);
+    // Boosts the player's picked training buildings, and those of the recommended layout, while the
+    // local time lies in one of the player's boost periods.
+    void _HandleBoost(Robot& robot);
+    // Taps the building and boosts it for gems; true when the caller's list ends here (no gems left,
+    // or nothing stands on a layout cell).
+    bool _CheckAndBoostOneBuilding(Robot& robot, const cv::Point& point, bool layout);
+    // Reads the town hall's level and, as the player wants, rearms the traps and reloads the x-bows
+    // and inferno towers from the town hall.
+    void _HandleRepair(Robot& robot);
+
 private:
     // What one firing of the training timer asks of the training routines.
     struct STrainingFiring {
@@ -54,6 +77,24 @@ private:
     // entry takes the queue flags that the search and the raid left.
     STrainingFiring _NextTrainingFiring(SArmyFlags& flags);
     void _TrainingStep(Robot& robot);
+
+    // The open training panel: the centre of its identifying mark, from which its points are
+    // taken, and the elixir and dark elixir before it was opened.
+    struct STrainingPanel {
+        cv::Point origin;
+        std::int32_t elixir = 0;
+        std::int32_t darkElixir = 0;
+    };
+    // Opens the panel; none when it did not open (counted) or training is off.
+    std::optional<STrainingPanel> _OpenTrainingPanel(Robot& robot, bool preparing);
+    // False when the robot stopped meanwhile.
+    static bool _CloseTrainingPanel(Robot& robot, const STrainingPanel& panel);
+    // Adds what the visit to the panel cost to the robot's statistics.
+    static void _CountTrainingSpent(Robot& robot, const STrainingPanel& panel);
+    // Boosts the buildings in turn until one ends the list; false when the whole run ends (the robot
+    // stopped, or the period is over).
+    bool _BoostInTurn(Robot& robot, const std::vector<cv::Point>& buildings, bool layout,
+                      const Ravelin::SBoostPeriodInfo& period);
 
     bool _active = false;
     std::int32_t _languageMisses = 0;

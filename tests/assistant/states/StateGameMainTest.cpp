@@ -1,6 +1,4 @@
-#include "tests/assistant/states/StateTestSupport.h"
-
-#include "assistant/states/StateGameMain.h"
+#include "tests/assistant/states/VillageTestSupport.h"
 
 namespace {
 
@@ -30,29 +28,7 @@ void FullCollectors(GameModel& m)
     }
 }
 
-class StateGameMainTest : public StateTest {
-protected:
-    StateGameMainTest() { real = {eGameMain}; }
-
-    StateGameMain& Village() { return static_cast<StateGameMain&>(*robot->states.at(eGameMain)); }
-
-    // The training step's decisions logged so far, without their "Training step " prefix.
-    std::vector<std::string> TrainingSteps() const
-    {
-        std::vector<std::string> steps;
-        for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
-            if (line.starts_with("Training step "))
-                steps.push_back(line.substr(14));
-        }
-        return steps;
-    }
-    // Runs one tick in which every timer of the village that is due fires.
-    void TickAfter(std::chrono::milliseconds span)
-    {
-        clock.Advance(span);
-        Pass();
-    }
-};
+using StateGameMainTest = VillageTest;
 
 // The first tick after a successful entry, by what the search and the raid left for the village.
 TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
@@ -77,10 +53,11 @@ TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
         {"queues as they should be", true, {true, false, false, true, true}, eGameMain,
          {"1: train, done when it is full"}, {true, false, false, true, true}},
     };
+    Settings().trainningTroops = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings().matchCombat = c.matchCombat;
-        Start(ScenarioFile());
+        Start(ScenarioFile().With(HalfArmy));
         robot->armyFlags = c.flags;
         robot->featureBits = 0x7 | 0x10;
         Enter(eGameMain);
@@ -97,7 +74,8 @@ TEST_F(StateGameMainTest, TheFirstTickCollectsAndTrainsOrGoesBackToTheSearch)
 
 TEST_F(StateGameMainTest, TheFirstTrainingFiringAndEveryTenthAfterItAreFullPasses)
 {
-    Start(ScenarioFile());
+    Settings().trainningTroops = true;
+    Start(ScenarioFile().With(HalfArmy));
     robot->armyFlags.queueSpecialOnEntry = false;
     Enter(eGameMain);
     Pass();
