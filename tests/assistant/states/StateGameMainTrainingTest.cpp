@@ -332,4 +332,107 @@ TEST_F(TrainingTest, PreparingASearchClearsTheQueuesOfBuildingsWithSpecialUnits)
     }
 }
 
+// Before a search each building's rest unit is queued again by the reconfiguration's own table,
+// whose columns differ by the kind of building; the settings have four barracks and two dark
+// barracks, so a fifth and a third are passed over.
+TEST_F(TrainingTest, PreparingASearchQueuesTheRestUnitsByKindAndSlot)
+{
+    using enum Standin::Game::TrainingKind;
+    Building(0).restUnit = 3;  // giants: held 2 s
+    Building(1).restUnit = 8;  // healers: five clicks
+    Building(2).restUnit = 4;  // goblins: held 3 s
+    Building(3).restUnit = 0;  // nothing
+    Building(4).restUnit = 4;  // golems: three clicks
+    Building(5).restUnit = 5;  // witches: six clicks
+    Building(9).restUnit = 1;  // lightning: four clicks
+    Building(10).restUnit = 3; // haste: held 2 s
+    const std::vector<Tap> spells[] = {Repeated(Slot(1), 4), {{Slot(3), 2000}}};
+    struct Case {
+        const char* name;
+        std::vector<Standin::Game::TrainingKind> buildings;
+        std::vector<std::vector<Tap>> pages;
+    };
+    const Case cases[] = {
+        {"five barracks",
+         {eBarracks, eBarracks, eBarracks, eBarracks, eBarracks, eDarkBarracks, eSpellFactory, eDarkSpellFactory},
+         {{{Slot(3), 2000}}, Repeated(Slot(8), 5), {{Slot(4), 3000}}, {}, {}, Repeated(Slot(4), 3), spells[0], spells[1]}},
+        {"three dark barracks",
+         {eDarkBarracks, eDarkBarracks, eDarkBarracks, eBarracks, eSpellFactory, eDarkSpellFactory},
+         {Repeated(Slot(4), 3), Repeated(Slot(5), 6), {}, {{Slot(3), 2000}}, spells[0], spells[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(ScenarioFile().With(HalfArmy).With([&c](GameModel& m) {
+            m.army.buildings.clear();
+            for (const Standin::Game::TrainingKind kind : c.buildings)
+                m.army.buildings.push_back({kind});
+            m.village.stores[Currency::eElixir] = 3000000;
+            m.village.stores[Currency::eDarkElixir] = 100000;
+        }));
+        bool campFull = true;
+
+        EXPECT_TRUE(Village()._PrepareMatching(*robot, campFull, true));
+        Pass();
+
+        EXPECT_FALSE(campFull);
+        EXPECT_TRUE(Logged("Total available training buildings: " + std::to_string(c.buildings.size())));
+        EXPECT_FALSE(Logged("Clear current queue...")) << "no building has special units";
+        EXPECT_EQ(TapsMade(), Joined<Tap>({{{CentreOf("train_ui_button")}}, Walk(c.pages), {{kClose}}}));
+        EXPECT_EQ(game->CurrentScreen(), "village");
+        StartOver();
+    }
+}
+
+// The training step hands the village to the search once the camp is full: after the queues were
+// set up for it when the player wants special units, at once otherwise.
+TEST_F(TrainingTest, AFullCampSendsTheVillageToTheSearch)
+{
+    struct Case {
+        const char* name;
+        bool fullCamp;
+        SArmyFlags flags;
+        EGameState next;
+        bool reconfigured;
+    };
+    const Case cases[] = {
+        {"full, special units wanted", true, {true, false, false, true, true}, eGameMatching, true},
+        {"full, no special units", true, {true, false, false, false, true}, eGameMatching, false},
+        {"full, the queues restored after a raid", true, {true, false, true, false, true}, eGameMatching, true},
+        {"half full", false, {true, false, false, true, true}, eGameMain, false},
+        {"half full, the queues restored after a raid", false, {true, false, true, false, true}, eGameMain, true},
+    };
+    Settings().matchCombat = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioFile scenario;
+        if (!c.fullCamp)
+            scenario.With(HalfArmy);
+        Start(scenario);
+        robot->armyFlags = c.flags;
+        Enter(eGameMain);
+        Pass(2);
+        EXPECT_EQ(robot->currentState, c.next);
+        EXPECT_EQ(Logged("Reconfig training queue..."), c.reconfigured);
+        EXPECT_EQ(game->CurrentScreen(), "village");
+        StartOver();
+    }
+}
+
+// A stop in the middle of a walk through the panel ends it: nothing more is tapped, nothing counted.
+TEST_F(TrainingTest, AStopEndsTheWalkAtItsNextStep)
+{
+    Building(0).restUnit = 1;
+    Start(ScenarioFile().With(HalfArmy));
+    app.onUpdateNetwork = [this] {
+        if (robot->thinking && Clicks().size() == 3)
+            robot->StopThinking();
+    };
+
+    EXPECT_FALSE(Village()._HandleTraining(*robot, true, false));
+    app.onUpdateNetwork = nullptr;
+
+    EXPECT_EQ(Clicks(), (std::vector<cv::Point>{CentreOf("train_ui_button"), kArrow, Slot(1)}));
+    EXPECT_EQ(robot->trainingElixirSpent, 0);
+}
+
 } // namespace
