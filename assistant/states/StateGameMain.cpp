@@ -153,6 +153,10 @@ void StateGameMain::DoState(std::int32_t elapsedMs, Robot& robot)
     if (_TakeBoostTurn(robot, now))
         _HandleBoost(robot);
     _TakeUpgradeTurn(robot, now);
+    // A routine above cut short by a stop or a state change ends the tick: a search requested now
+    // would stand in for the change already pending.
+    if (!robot.IsWorking())
+        return;
     if (robot.settings.matchCombat && !robot.armyFlags.armyUsed) {
         robot.RequestChangeState(eGameMatching);
         return;

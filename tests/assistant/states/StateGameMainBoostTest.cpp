@@ -133,6 +133,33 @@ TEST_F(BoostTest, ARunThatOutlastsItsPeriodStopsAtItsEnd)
     EXPECT_TRUE(Logged("Boost time is over..."));
 }
 
+// A change of state that comes while the village boosts ends the tick: the village, whose army is
+// unused after a raid, goes back to the search only when nothing else has come up.
+TEST_F(BoostTest, AStateChangeDuringTheBoostEndsTheTick)
+{
+    Settings().training.boostPeriod0 = Period(0, 24);
+    Settings().matchCombat = true;
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "left to run");
+        Start(ScenarioFile());
+        Pick(0, ScreenPoint(kFirstBarracks));
+        Enter(eGameMain);
+        robot->armyFlags.armyUsed = false;
+        robot->featureBits = 0x1;
+        if (interrupted) {
+            app.onUpdateNetwork = [this, requested = false]() mutable {
+                if (!requested && Clicks().size() == 1)
+                    requested = robot->RequestChangeState(eUnderAttack);
+            };
+        }
+        Pass(2);
+        app.onUpdateNetwork = nullptr;
+        EXPECT_EQ(robot->currentState, interrupted ? eUnderAttack : eGameMatching);
+        EXPECT_EQ(Boosted(kFirstBarracks), !interrupted);
+        StartOver();
+    }
+}
+
 // What one building's boost comes to, by what stands at the point, the player's choice of boosting
 // every building of the type, and the gems left.
 TEST_F(BoostTest, OneBuildingIsBoostedOrSaysWhyNot)
