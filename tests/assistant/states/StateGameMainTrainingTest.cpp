@@ -435,4 +435,32 @@ TEST_F(TrainingTest, AStopEndsTheWalkAtItsNextStep)
     EXPECT_EQ(robot->trainingElixirSpent, 0);
 }
 
+// Cancelled queues give their elixir back: the statistics take the refund as spending below zero,
+// no more than 100 000 elixir and 1 000 dark elixir of it for one visit.
+TEST_F(TrainingTest, ARefundCountsAgainstTheSpendingWithinItsLimits)
+{
+    // One special unit each, not wanted now, and no rest unit: the queues are emptied.
+    for (const std::int32_t key : {0, 1, 4})
+        Building(key) = {{}, 1, 1, 0, 0, 0};
+    // The camp is full, so that nothing in the queues trains meanwhile.
+    Start(ScenarioFile().With([](GameModel& m) {
+        m.army.Queue(0, 10, 3, m.village.stores); // P.E.K.K.A.s
+        m.army.Queue(1, 10, 3, m.village.stores);
+        m.army.Queue(4, 4, 2, m.village.stores); // golems
+        m.army.Queue(4, 5, 1, m.village.stores); // a witch
+    }));
+    const std::int64_t elixir = game->Value("elixir");
+    const std::int64_t darkElixir = game->Value("darkElixir");
+    bool campFull = false;
+
+    EXPECT_TRUE(Village()._PrepareMatching(*robot, campFull, false));
+    Pass();
+
+    EXPECT_TRUE(campFull);
+    EXPECT_EQ(game->Value("elixir") - elixir, 210000);
+    EXPECT_EQ(game->Value("darkElixir") - darkElixir, 1300);
+    EXPECT_EQ(robot->trainingElixirSpent, -100000);
+    EXPECT_EQ(robot->trainingDarkElixirSpent, -1000);
+}
+
 } // namespace
