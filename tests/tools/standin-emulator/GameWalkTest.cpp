@@ -44,14 +44,26 @@ bool Shows(Robot& robot, const char* key)
 }
 
 // The count above a card, read as the troop bar reads it: the first character is the "x".
-int CardCount(Robot& robot, const SRect& card)
+int CardCount(Robot& robot, const char* card)
 {
-    const SRect label(card.left, 529, card.right, 549);
+    const SRect hit = FirstHit(robot, card);
+    const SRect label(hit.left, 529, hit.right, 549);
     std::string text = robot.Recognition("combat_icon_troop_count", true, &label).c_str();
     if (text.empty())
         return -1;
     text[0] = ' ';
     return std::atoi(text.c_str());
+}
+
+// The screenshots trail the taps by a period or two (more on a slow machine): the count is read
+// until it shows the value looked for, within a bound, and then once more after a while, so that a
+// tap that came late shows too.
+int SettledCount(Robot& robot, const char* card, int expected)
+{
+    for (int i = 0; i < 100 && CardCount(robot, card) != expected; ++i)
+        robot.Wait(300);
+    robot.Wait(1500);
+    return CardCount(robot, card);
 }
 
 // The village: zooms out, reads the gold and the search's cost and starts the search; back from the
@@ -96,13 +108,20 @@ public:
     void OnLeave(Robot&) override {}
     void DoState(std::int32_t, Robot& robot) override
     {
-        if (!Shows(robot, "combat_abort") || !Shows(robot, "match_next"))
+        const bool shown = Shows(robot, "combat_abort") && Shows(robot, "match_next");
+        // After "next" the old base may still be on the screenshots: the next one comes after the
+        // clouds.
+        if (m_toClouds) {
+            m_toClouds = shown;
+            return;
+        }
+        if (!shown)
             return;
         ++m_walk.basesSeen;
         m_walk.lootOffered.push_back(Number(robot.Recognition("available_loot_gold", true)));
         if (m_walk.basesSeen < 3) {
             robot.ClickRect(FirstHit(robot, "match_next"), 1, 300);
-            robot.Wait(300);
+            m_toClouds = true;
             return;
         }
         robot.RequestChangeState(eGameCombat);
@@ -110,6 +129,7 @@ public:
 
 private:
     Walk& m_walk;
+    bool m_toClouds = false;
 };
 
 // The attack: archers dropped one cell inside the grid's edge, where the red line never is, a tap
@@ -129,17 +149,18 @@ public:
             robot.RequestChangeState(eGameReturnToBase);
             return;
         }
-        const SRect card = FirstHit(robot, "combat_icon_archer");
         if (m_walk.countBefore < 0) {
-            m_walk.countBefore = CardCount(robot, card);
-            robot.ClickRect(card, 1, 300);
+            m_walk.countBefore = CardCount(robot, "combat_icon_archer");
+            robot.ClickRect(FirstHit(robot, "combat_icon_archer"), 1, 300);
             for (int row = 18; row < 23; ++row, ++m_walk.drops)
                 robot.Click(GameGridToScreen({1, row}), 1, 300);
-            robot.Wait(900);
-            m_walk.countAfterDrops = CardCount(robot, FirstHit(robot, "combat_icon_archer"));
+            m_walk.countAfterDrops = SettledCount(robot, "combat_icon_archer", m_walk.countBefore - m_walk.drops);
+            // The town hall in the middle lies inside the red line; one more drop on the grass
+            // after it shows that the taps were taken.
             robot.Click({400, 287}, 1, 300);
-            robot.Wait(900);
-            m_walk.countAfterRedLineTap = CardCount(robot, FirstHit(robot, "combat_icon_archer"));
+            robot.Click(GameGridToScreen({1, 24}), 1, 300);
+            m_walk.countAfterRedLineTap = SettledCount(robot, "combat_icon_archer", m_walk.countAfterDrops - 1);
+            ++m_walk.drops;
             return;
         }
         const SRect button = Shows(robot, "combat_give_up") ? FirstHit(robot, "combat_give_up") : FirstHit(robot, "combat_abort");
@@ -195,8 +216,8 @@ TEST_F(GameWalkTest, TheRobotPlaysOneCycleOfTheGameFromTheLauncherBackToTheVilla
     EXPECT_EQ(walk.searchCost, 750);
     EXPECT_NE(walk.lootOffered[0], walk.lootOffered[1]) << "each search shows another base";
     EXPECT_GT(walk.countBefore, walk.drops);
-    EXPECT_EQ(walk.countAfterDrops, walk.countBefore - walk.drops) << "each drop takes one from the card";
-    EXPECT_EQ(walk.countAfterRedLineTap, walk.countAfterDrops) << "no drop inside the red line";
+    EXPECT_EQ(walk.countAfterDrops, walk.countBefore - 5) << "each drop takes one from the card";
+    EXPECT_EQ(walk.countAfterRedLineTap, walk.countAfterDrops - 1) << "the tap inside the red line dropped nothing";
     EXPECT_GT(walk.lootWon, 0);
     EXPECT_EQ(walk.goldAfter, walk.goldBefore - 3 * walk.searchCost + walk.lootWon + walk.bonusWon);
     EXPECT_EQ(SendCommand("screen"), "village");
