@@ -3,6 +3,8 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
 #include "tests/tools/standin-emulator/GameTestSupport.h"
 
+#include "assistant/robot/GameGrid.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
@@ -446,6 +448,81 @@ TEST_F(GameScreensTest, EveryKeyAndNumberTheStatesUseIsRecognisedWhereTheGameSho
         UseLanguage(english);
         for (const ScreenCase& c : Cases())
             Check(c);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The deploy area as the combat state marks it: the red channel blurred 13 x 13 and cut at 168, the
+// green channel blurred 7 x 7 and cut at 160; a drop point moves inward while the red mask is clear
+// there and, from the fourth step on, the green mask too.
+TEST(GameDeployArea, TheRedLineSurvivesTheBlurAndStopsTheStepsInwardOnTheGrassOutsideIt)
+{
+    auto player = GamePlayer(2);
+    GameModel& model = player->Model();
+    model.Advance(0);
+    for (int base = 0; base < 6; ++base) {
+        model.Act("search");
+        const Standin::Game::Base& shown = *model.search.base;
+        SCOPED_TRACE("base " + std::to_string(base) + ", red line " + std::to_string(shown.redLine));
+        player->Show("matching", 0);
+        cv::Mat bgr;
+        cv::cvtColor(player->Frame(), bgr, cv::COLOR_BGRA2BGR);
+        cv::Mat channels[3];
+        cv::split(bgr, channels);
+        cv::Mat red = channels[2].clone();
+        cv::Mat green;
+        cv::blur(channels[1], green, {7, 7});
+        cv::threshold(green, green, 160, 255, cv::THRESH_BINARY_INV);
+        // Decorations are painted out of the way, tombs in as blocks.
+        std::vector<cv::Rect> tombs;
+        for (const Standin::Game::Placed& decoration : shown.decorations) {
+            const bool tomb = decoration.key == "deco_tomb";
+            red(decoration.rect).setTo(tomb ? 255 : 0);
+            green(decoration.rect).setTo(tomb ? 255 : 0);
+            if (tomb)
+                tombs.push_back(decoration.rect);
+        }
+        cv::blur(red, red, {13, 13});
+        cv::threshold(red, red, 168, 255, cv::THRESH_BINARY);
+        const auto at = [](const cv::Mat& mask, cv::Point p) {
+            return p.x >= 0 && p.y >= 0 && p.x < mask.cols && p.y < mask.rows ? mask.at<unsigned char>(p) : 0;
+        };
+        // Points along the four edges, moving inward, away from the corners.
+        struct Edge {
+            cv::Point start;
+            cv::Point step;
+        };
+        for (int along = 12; along <= 32; along += 4) {
+            const Edge edges[] = {{{along, 0}, {0, 1}}, {{44, along}, {-1, 0}}, {{along, 44}, {0, -1}}, {{0, along}, {1, 0}}};
+            for (const Edge& edge : edges) {
+                int inward = 15;
+                for (int t = 0; t < 15; ++t) {
+                    const cv::Point screen = GameGridToScreen(edge.start + edge.step * t);
+                    if (at(red, screen) != 0 || (t > 2 && at(green, screen) != 0)) {
+                        inward = t == 0 ? 0 : t - 1;
+                        break;
+                    }
+                }
+                const cv::Point dropped = GameGridToScreen(edge.start + edge.step * inward);
+                bool pastTomb = false;
+                for (int t = 0; t < shown.redLine; ++t) {
+                    for (const cv::Rect& tomb : tombs)
+                        pastTomb = pastTomb || tomb.contains(GameGridToScreen(edge.start + edge.step * t));
+                }
+                if (!pastTomb) {
+                    EXPECT_GE(inward, shown.redLine - 2) << edge.start;
+                }
+                EXPECT_LE(inward, shown.redLine - 1) << edge.start;
+                if (dropped.y < 522) {
+                    EXPECT_TRUE(shown.InDeployArea(dropped)) << edge.start << " moved " << inward;
+                }
+                // One step further the game refuses the drop.
+                EXPECT_FALSE(shown.InDeployArea(GameGridToScreen(edge.start + edge.step * (shown.redLine + 1))));
+            }
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 #include "tools/standin-emulator/game/Base.h"
 
-#include "assistant/recognition/Geometry.h"
 #include "tools/datagen/SceneCatalog.h"
 #include "tools/standin-emulator/game/GameLayers.h"
 #include "tools/standin-emulator/game/GameRandom.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,12 +93,21 @@ struct Kind {
 
 } // namespace
 
+std::vector<cv::Point> Base::RedLine() const
+{
+    const int near = redLine;
+    const int far = kGridLast - redLine;
+    return {CellPoint({near, near}), CellPoint({far, near}), CellPoint({far, far}), CellPoint({near, far})};
+}
+
 bool Base::InDeployArea(cv::Point at) const
 {
     if (at.x < 0 || at.y < 0 || at.x >= Datagen::kFrameWidth || at.y >= kLowestRow)
         return false;
-    const cv::Point cell = ScreenToGrid(at, Datagen::kFrameWidth, Datagen::kViewHeight, 46, 46);
-    return cell.x < redLine || cell.y < redLine || cell.x > kGridLast - redLine || cell.y > kGridLast - redLine;
+    // Outside the red line as it is drawn, and clear of its width: the screen's cells are rounded
+    // down both ways, so the line's own cells would not bound it evenly on all four sides.
+    const std::vector<cv::Point> line = RedLine();
+    return cv::pointPolygonTest(line, cv::Point2f(at), true) < -kRedLineWidth / 2.0;
 }
 
 Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTrophies)
@@ -221,7 +231,15 @@ Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTr
         const int along = static_cast<int>(dice.Between(6, 38));
         const cv::Point sides[] = {{depth, along}, {along, depth}, {kGridLast - depth, along}, {along, kGridLast - depth}};
         const std::string key = dice.OneIn(6) ? "deco_tomb" : decorations[dice.Between(0, std::ssize(decorations) - 1)];
-        Put(layout, base.decorations, key, sides[dice.Between(0, 3)], 0, 0);
+        const cv::Point cell = sides[dice.Between(0, 3)];
+        // Clear of the red line, which must run unbroken.
+        const cv::Rect rect = Around(CellPoint(cell), Desc(key).place.size());
+        const std::vector<cv::Point> line = base.RedLine();
+        const cv::Point corners[] = {rect.tl(), {rect.x + rect.width, rect.y}, rect.br(), {rect.x, rect.y + rect.height}};
+        if (std::all_of(std::begin(corners), std::end(corners), [&](cv::Point corner) {
+                return cv::pointPolygonTest(line, cv::Point2f(corner), true) < -kRedLineWidth;
+            }))
+            Put(layout, base.decorations, key, cell, 0, 0);
     }
 
     // The loot: what the storages hold and, on an inactive base, the collectors' fill.

@@ -34,6 +34,8 @@ struct Base {
     int trophiesWin = 0;           // trophies won by a victory over it, lost by a defeat
     int trophiesLose = 0;
 
+    // The red line's corners on the screen: it follows the grid's lines `redLine` cells in.
+    std::vector<cv::Point> RedLine() const;
     // Whether a troop may be dropped at the screen point: on the grass outside the red line and
     // inside the game's view.
     bool InDeployArea(cv::Point at) const;
@@ -43,7 +45,10 @@ struct Base {
 // The base the search shows as its `index`th for a player of the trophies.
 Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTrophies);
 
-// The cells of the grid's lines that the red line follows.
+// The last cell of the attack grid.
 inline constexpr int kGridLast = 44;
+// The red line's width in pixels: wide enough to stay above 168 on the red channel under a 13 x 13
+// blur, as the deploy area is found.
+inline constexpr int kRedLineWidth = 9;
 
 } // namespace Standin::Game

@@ -10,21 +10,12 @@ namespace {
 // Inside the red line the ground is dark on the green channel, so that the deploy area's green
 // mask stops a drop short of it.
 const cv::Scalar kGround(72, 138, 112);
-// The red line: bright and wide enough to stay above 168 on the red channel under a 13 x 13 blur.
 const cv::Scalar kRedLine(30, 30, 236);
-constexpr int kRedLineWidth = 9;
 // The filling the search looks for under an untouched collector and in a full dark storage.
 const cv::Scalar kCollectorPink(200, 70, 200);
 const cv::Scalar kDarkFilling(70, 45, 45);
 constexpr int kPinkRows = 10;
 constexpr int kDarkRows = 15;
-
-std::vector<cv::Point> RedLineCorners(const Base& base)
-{
-    const int near = base.redLine;
-    const int far = kGridLast - base.redLine;
-    return {CellPoint({near, near}), CellPoint({far, near}), CellPoint({far, far}), CellPoint({near, far})};
-}
 
 void Fill(cv::Mat& canvas, const Placed& building)
 {
@@ -39,7 +30,7 @@ void Fill(cv::Mat& canvas, const Placed& building)
 cv::Mat Picture(const Base& base, Datagen::Screen& screen)
 {
     cv::Mat& canvas = screen.Canvas();
-    const std::vector<cv::Point> corners = RedLineCorners(base);
+    const std::vector<cv::Point> corners = base.RedLine();
     cv::fillConvexPoly(canvas, corners, kGround, cv::LINE_8);
     cv::polylines(canvas, std::vector<std::vector<cv::Point>>{corners}, true, kRedLine, kRedLineWidth, cv::LINE_8);
     for (const Placed& decoration : base.decorations)
