@@ -381,3 +381,22 @@ TEST(GameModelTest, TheSameSeedAndTheSameInputsGiveTheSameFramesByteForByte)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameModelTest, AWhiteScreenKeepsTheCloudsBetweenTwoBasesUntilItIsOff)
+{
+    auto player = GamePlayer();
+    player->Model().Advance(0);
+    player->Model().Act("search");
+    player->Show("clouds", 0);
+    player->Model().whiteScreen = true;
+    for (std::int64_t now = 0; now <= 60000; now += 500)
+        player->OnTime(now);
+    EXPECT_EQ(player->CurrentScreen(), "clouds");
+    player->Model().whiteScreen = false;
+    player->OnTime(60500);
+    EXPECT_EQ(player->CurrentScreen(), "matching");
+}
+
+} // namespace
