@@ -376,6 +376,26 @@ TEST_F(GameScreensTest, ABattleShowsItsCardsWithTheirCountsTheButtonsOfItsStarsA
               std::to_string(model.search.base->trophiesWin));
 }
 
+// The Christmas look of the game shows the Christmas images of the templates that have them, which
+// the robot finds once its Christmas setting is on, and only then.
+TEST_F(GameScreensTest, TheChristmasLookShowsTheChristmasImagesWhereTheTableHasThem)
+{
+    const char* keys[] = {"start_match", "train_ui_button", "shop_label"};
+    for (const bool christmas : {true, false}) {
+        SCOPED_TRACE(christmas ? "Christmas" : "plain");
+        app.settings.sys.christmasVersion = christmas;
+        ASSERT_TRUE(robot->ReloadDataFor(0x10));
+        for (const bool gameChristmas : {true, false}) {
+            player->Model().christmas = gameChristmas;
+            player->Model().Changed();
+            ShowGame("village");
+            for (const char* key : keys)
+                EXPECT_EQ(Matched(key), christmas == gameChristmas) << key << (gameChristmas ? " on the Christmas game" : "");
+            EXPECT_TRUE(Matched("attack_label")) << "no Christmas image: the same in both looks";
+        }
+    }
+}
+
 // The donate states read a request's text in the rectangle above its Donate button, and a join
 // request's above its deny button, whose accept button lies 100 pixels to the right.
 TEST_F(GameScreensTest, RequestTextsLieWhereTheDonateStatesReadThemAndTheDonateWindowWhereTheyClick)
