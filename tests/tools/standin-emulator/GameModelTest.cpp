@@ -380,10 +380,6 @@ TEST(GameModelTest, TheSameSeedAndTheSameInputsGiveTheSameFramesByteForByte)
     EXPECT_TRUE(differs) << "another seed shows other bases";
 }
 
-} // namespace
-
-namespace {
-
 TEST(GameModelTest, AWhiteScreenKeepsTheCloudsBetweenTwoBasesUntilItIsOff)
 {
     auto player = GamePlayer();
@@ -397,6 +393,22 @@ TEST(GameModelTest, AWhiteScreenKeepsTheCloudsBetweenTwoBasesUntilItIsOff)
     player->Model().whiteScreen = false;
     player->OnTime(60500);
     EXPECT_EQ(player->CurrentScreen(), "matching");
+}
+
+// The frame is composed on the hook's thread: a value of the game too wide for its area must not
+// end the emulator there, but show as an area the reader cannot make out.
+TEST(GameModelTest, AGameValueTooWideForItsAreaShowsAnEmptyArea)
+{
+    GameModel model(1);
+    model.village.stores[Currency::eGold] = 999'999'999'999'999;
+    Standin::ScreenDescription fromGame;
+    fromGame.backdrop = "village";
+    fromGame.numbers = {{"my_gold", "gold", true, std::nullopt}};
+    Standin::ScreenDescription empty = fromGame;
+    empty.numbers = {{"my_gold", "", false, std::nullopt}};
+    cv::Mat frame;
+    ASSERT_NO_THROW(frame = Standin::ComposeScreen(fromGame, model));
+    EXPECT_EQ(cv::norm(frame, Standin::ComposeScreen(empty, model), cv::NORM_INF), 0.0);
 }
 
 } // namespace
