@@ -163,14 +163,8 @@ bool CombatMapInfo::STroopDropPolicyHealth::Enabled(ICombatSenses& senses, std::
             return false;
         iconRect = hits.front();
     }
-    std::int32_t greenPixels = 0;
-    for (std::int32_t x = iconRect.left; x < iconRect.right; ++x) {
-        int red = 0;
-        int green = 0;
-        int blue = 0;
-        if (senses.GetPixelRGB({x, kHealthBarRow}, red, green, blue) && IsHealthBarGreen(red, green, blue))
-            ++greenPixels;
-    }
+    const std::int32_t greenPixels =
+        CountPixelsInRow(senses, kHealthBarRow, iconRect.left, iconRect.right, IsHealthBarGreen);
     return greenPixels <= healthPercent * kHealthBarWidth * 0.01;
 }
 

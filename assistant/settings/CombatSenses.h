@@ -35,3 +35,20 @@ public:
     // anything else none.
     virtual std::int32_t GetResourcePriority() const = 0;
 };
+
+// How many pixels of the screenshot's row `y`, from `left` (included) to `right` (excluded), have a
+// colour that `accepts(red, green, blue)`; pixels outside the screenshot do not count.
+template <class ColourTest>
+std::int32_t CountPixelsInRow(ICombatSenses& senses, std::int32_t y, std::int32_t left, std::int32_t right,
+                              ColourTest accepts)
+{
+    std::int32_t count = 0;
+    for (std::int32_t x = left; x < right; ++x) {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        if (senses.GetPixelRGB({x, y}, red, green, blue) && accepts(red, green, blue))
+            ++count;
+    }
+    return count;
+}

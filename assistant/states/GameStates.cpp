@@ -2,6 +2,7 @@
 
 #include "assistant/robot/StateBSReady.h"
 #include "assistant/robot/StateBSRestarting.h"
+#include "assistant/states/StateGameCombat.h"
 #include "assistant/states/StateGameMain.h"
 #include "assistant/states/StateGameRestarting.h"
 #include "assistant/states/StateGameWaitReturnToBase.h"
@@ -20,6 +21,7 @@ IState* CreateGameState(EGameState id)
     case eUnknown: return new StateUnknown;
     case eBSReady: return new StateBSReady;
     case eGameMain: return new StateGameMain;
+    case eGameCombat: return new StateGameCombat;
     case eGameReturnToBase: return new StateGameReturnToBase;
     case eUnderAttack: return new StateUnderAttack;
     default: return nullptr;

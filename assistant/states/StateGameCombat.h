@@ -1,0 +1,130 @@
+#pragma once
+
+#include "assistant/recognition/GameScene.h"
+#include "assistant/robot/IState.h"
+#include "assistant/settings/CombatMapInfo.h"
+#include "engine/core/STLAllocator.h"
+#include "engine/system/TickTimer.h"
+#include "records/SDropPoint.h"
+#include "records/SettingsRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+// One attack on the base the search accepted. The entry asks the server how to attack it (the
+// sides to attack, or one drop point per collector), reads the troop bar, sizes the troops' drop
+// policies and measures how far each drop point may move towards the red line. Every tick then
+// runs the fight routine of the search's kind, batch by batch, until the end screen comes, a
+// leave-early rule ends the attack or five minutes are up.
+//
+// The routines live in several files: the state itself (StateGameCombat.cpp), the troop bar
+// (StateGameCombatTroopBar.cpp), the deploy area (StateGameCombatDeployArea.cpp), the drop schemes
+// (StateGameCombatDrops.cpp) and the fight routines (StateGameCombatFight.cpp). The attack's
+// record is public: the routines of every file and the tests work on it.
+class StateGameCombat : public IState {
+public:
+    // One kind on the troop bar.
+    struct STroopDropInfo {
+        std::int32_t x = 0; // the centre of its card: a tap there selects the kind
+        std::int32_t y = 0;
+        std::int32_t priority = 99; // lower drops first
+        std::int32_t count = 1;     // as read above the card, when it was read
+
+        bool operator==(const STroopDropInfo&) const = default;
+    };
+    using TroopMap = Tamsel::Map<Tamsel::String, STroopDropInfo>;
+    using TroopOrder = Tamsel::Vector<std::pair<Tamsel::String, STroopDropInfo>>;
+
+    EGameState GetStateId() const override { return eGameCombat; }
+    void OnEnter(Robot& robot) override;
+    void OnLeave(Robot& robot) override;
+    void DoState(std::int32_t elapsedMs, Robot& robot) override;
+
+    // Uses the heroes' abilities, surrenders a battle still on and leaves the end screen for the
+    // village. False when the end screen has not come (yet).
+    bool _HandleEnd(Robot& robot);
+    // For the fight routines, at the start of their tick: true when the attack was just ended (or
+    // the game restarted) and the routine must do nothing more in this tick.
+    bool _CheckLeaveCombatInAdvance(std::int32_t elapsedMs, Robot& robot);
+    // The loot the battle still offers; 0 for a figure that cannot be read.
+    void _RecogAvailableLoots(Robot& robot, std::int32_t& gold, std::int32_t& elixir, std::int32_t& darkElixir);
+    // Looks for a star every 350 ms for about `milliseconds`.
+    bool _WaitForStar(Robot& robot, std::int32_t milliseconds, bool waitFirst);
+
+    // The troop bar (StateGameCombatTroopBar.cpp): rebuilds `_availableTroops` and `_troopOrder`
+    // from the screenshot, with `readCounts` also the counts. The number of kinds listed.
+    std::int32_t _FindAvailableTroops(Robot& robot, bool readCounts);
+    // Whether one of the castle icon's hits sits on the clan castle's card (its light-blue band);
+    // `index` is set to that hit.
+    bool _FindCastleCard(Robot& robot, const SRectList& hits, std::size_t& index);
+    // The number above a card, without its leading "x", modulo `modulus`.
+    std::int32_t _RecogTroopCount(Robot& robot, const SRect& area, std::int32_t modulus);
+
+    // The deploy area (StateGameCombatDeployArea.cpp): how many steps each drop point of this
+    // attack may move inward and stay short of the red line, a tomb or a camp.
+    void _MarkDeployArea(Robot& robot);
+
+    // The drop schemes (StateGameCombatDrops.cpp), one call per batch.
+    void _DropSchemeDefault(Robot& robot, float ratio);
+    void _DropSchemePerCollector(Robot& robot);
+    // The whole attack of a search for fewer trophies: one unit down, then give up.
+    void _FightForKeepCupsBelow(Robot& robot);
+
+    // The fight routine of the searches for loot and town-hall level (StateGameCombatFight.cpp).
+    void _FightForRes_THL_ETH(std::int32_t elapsedMs, Robot& robot);
+
+    // The attack's record.
+    Tamsel::STickTimer _batchTimer;
+    std::int32_t _batch = 0;
+    std::int32_t _leaveAttempts = 0;
+    // The battle button in its end-battle form or the one-star mark has been seen.
+    bool _starGained = false;
+    Tamsel::STickTimer _endTimer;
+    // The leave-early countdown's start (0: none runs) and the last resource check, on the
+    // performance clock.
+    std::int64_t _leaveCountdownStart = 0;
+    std::int64_t _lastLeaveCheck = 0;
+    std::int64_t _combatStartTime = 0;
+    // The deploy-point groups to attack, in order.
+    Tamsel::Vector<std::int32_t> _deploySides;
+    // The town hall outside the walls alone is attacked.
+    bool _ethCustomize = false;
+    // One drop point per collector, from the server.
+    Ravelin::DropPointList _serverDropPoints;
+    Tamsel::STickTimer _lowLootTimer;
+    Ravelin::SCombatDropSetting _dropSetting;
+    CombatMapInfo::CountByName _troopCounts;
+    TroopMap _availableTroops;
+    TroopOrder _troopOrder;
+    // `_serverDropPoints` are attacked rather than `_deploySides`.
+    bool _usePerCollector = false;
+
+private:
+    // The entry's steps. False when the robot stopped (or another state was asked for) meanwhile.
+    bool _TakeDropScheme(Robot& robot, std::int32_t& sides);
+    void _ChooseDropSetting(Robot& robot);
+    void _PrepareTroops(Robot& robot, std::int32_t sides);
+
+    // Each figure of the loot panel, none for one that cannot be read. A base without dark
+    // elixir has no line for it: its dark elixir is 0.
+    struct SLootReading {
+        std::optional<std::int32_t> gold;
+        std::optional<std::int32_t> elixir;
+        std::optional<std::int32_t> darkElixir;
+    };
+    SLootReading _ReadAvailableLoots(Robot& robot);
+    bool _LeaveOnLowLoot(std::int32_t elapsedMs, Robot& robot);
+    bool _LeaveWithoutGain(Robot& robot);
+    // The battle is still on: its give-up or end-battle button shows.
+    bool _BattleRunning(Robot& robot);
+
+    // Taps N troops on the picked points; false when the robot stopped meanwhile.
+    bool _DropOnPoints(Robot& robot, const Ravelin::DropPointList& points, std::int32_t troops, bool moveInward);
+    // Taps a kind's card; false when the robot stopped meanwhile.
+    bool _SelectCard(Robot& robot, const STroopDropInfo& card);
+    // Milliseconds since the attack started.
+    std::int32_t _CombatTimeMs() const;
+    // Ends a batch: leaves for the village when the end screen shows, and counts the batch.
+    void _EndBatch(Robot& robot);
+};
