@@ -68,6 +68,7 @@ void StateTest::Start(const ScenarioFile& scenario, bool hooked)
     setup.randomSeed = 1;
     setup.startThread = false;
     setup.emulator = &emulator;
+    setup.sendToGameServer = [this](const Tamsel::PacketPtr& packet) { return gameServer && gameServer(packet); };
     robot = std::make_unique<Robot>(std::move(setup));
     ASSERT_TRUE(robot->Create());
     sg_Shared.SetInjector(game.get());

@@ -82,6 +82,8 @@ protected:
 
     // Ids whose real state the robot gets; every other id has a recording state.
     std::set<EGameState> real;
+    // The current game session's send, as the robot reaches it; empty: no session (nothing sent).
+    std::function<bool(const Tamsel::PacketPtr&)> gameServer;
 
     Tamsel::ManualClock clock;
     Tamsel::ScopedClock useClock{clock};

@@ -56,6 +56,11 @@ public:
     bool kingReady = true;
     bool queenReady = true;
     std::int64_t castleFillsAtMs = -1;  // a requested reinforcement arrives then; -1 none asked
+    // Cards of the troop bar that show the clan castle's icon on a card of another colour (its band
+    // not light blue); they drop nothing.
+    int castleLookalikes = 0;
+    // The minions' card shows the larger of the game's two minion icons.
+    bool bigMinionIcon = false;
     std::vector<TrainingBuilding> buildings;
 
     // The army the game starts with: full camps, a few spells, four barracks, two dark barracks

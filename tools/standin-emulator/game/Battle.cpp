@@ -126,6 +126,8 @@ std::vector<std::pair<std::string, int>> TroopBar(const Army& army, const Battle
         cards.emplace_back(battle.kingOnField ? "bk_large" : "bk", -1);
     if (army.queenReady)
         cards.emplace_back(battle.queenOnField ? "aq_large" : "aq", -1);
+    for (int i = 0; i < army.castleLookalikes; ++i)
+        cards.emplace_back(kCastleLookalike, -1);
     if (!army.castle.empty() && !battle.castleDropped)
         cards.emplace_back("castle", -1);
     for (const char* spell : kSpellOrder) {

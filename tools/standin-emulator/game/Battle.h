@@ -57,7 +57,9 @@ public:
 };
 
 // What the bar shows in a battle (or the search before it), in the order of the cards: troops,
-// heroes, the castle, spells. A name and its count (-1: a card without a count).
+// heroes, the castle's lookalikes, the castle, spells. A name and its count (-1: a card without a
+// count).
+inline constexpr const char* kCastleLookalike = "castle_lookalike";
 std::vector<std::pair<std::string, int>> TroopBar(const Army& army, const Battle& battle);
 
 } // namespace Standin::Game

@@ -11,6 +11,30 @@ namespace {
 constexpr int kHealthRow = 527;
 constexpr int kFullHealthPixels = 40;
 const cv::Scalar kHealthGreen(0, 220, 40);
+// The castle card's light-blue band as the catalogue draws it, and the band of a lookalike card:
+// close enough for the icon to match, outside the colours the robot takes for the castle's.
+const cv::Vec3b kCastleBand(227, 185, 129);
+const cv::Vec3b kLookalikeBand(227, 185, 160);
+
+std::string IconOf(const std::string& card, const Army& army)
+{
+    if (card == kCastleLookalike)
+        return "combat_icon_castle";
+    if (card == "minion" && army.bigMinionIcon)
+        return "combat_icon_minion_big";
+    return "combat_icon_" + card;
+}
+
+void RecolourBand(cv::Mat& canvas, const cv::Rect& card)
+{
+    for (int y = card.y; y < card.br().y; ++y) {
+        for (int x = card.x; x < card.br().x; ++x) {
+            cv::Vec3b& pixel = canvas.at<cv::Vec3b>(y, x);
+            if (pixel == kCastleBand)
+                pixel = kLookalikeBand;
+        }
+    }
+}
 
 cv::Rect CardRect(std::size_t index)
 {
@@ -25,7 +49,10 @@ public:
         for (std::size_t i = 0; i < cards.size(); ++i) {
             const auto& [name, count] = cards[i];
             const cv::Rect card = CardRect(i);
-            screen.DrawAt("combat_icon_" + name, card.tl());
+            const bool lookalike = name == kCastleLookalike;
+            screen.DrawAt(IconOf(name, model.army), card.tl());
+            if (lookalike)
+                RecolourBand(screen.Canvas(), card);
             if (count >= 0)
                 screen.NumberIn("combat_icon_troop_count", {card.x, Datagen::kCountTop, card.width, Datagen::kCountHeight},
                                 "x" + std::to_string(count));
