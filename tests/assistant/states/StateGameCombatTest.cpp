@@ -3,6 +3,7 @@
 #include "tests/assistant/states/CombatTestSupport.h"
 
 #include "engine/codec/StringCodec.h"
+#include "engine/system/PerfTime.h"
 #include "protocol/server/ProtocolGameServer.h"
 #include "protocol/server/RecordCodecs.h"
 
@@ -143,6 +144,31 @@ TEST_F(StateGameCombatTest, ThePollGivesUpAfter51WaitsOrEndsAtTheFirstLookAfterT
 }
 
 
+// A stop while the server's answer is awaited ends the entry: the attack does not go on with the
+// fallback at full speed on a stale screen.
+TEST_F(StateGameCombatTest, AStopWhileAwaitingTheReplyEndsTheEntry)
+{
+    gameServer = [this](const Tamsel::PacketPtr&) {
+        requestedAt = clock.Monotonic();
+        return true;
+    };
+    app.onUpdateNetwork = [this] {
+        if (robot->IsWorking() && clock.Monotonic() - *requestedAt >= 1500ms)
+            robot->StopThinking();
+    };
+    Start(ScenarioFile().StartOn("matching").With(SearchABase));
+    LeaveAMap(*robot);
+    const auto before = clock.Monotonic();
+    Enter(eGameCombat);
+    EXPECT_LT(clock.Monotonic() - before, 2s);
+    EXPECT_FALSE(Logged("Can NOT get server response!"));
+    EXPECT_TRUE(Combat()._troopCounts.empty()) << "the bar is not read";
+    EXPECT_FALSE(Combat()._endTimer.enabled);
+    EXPECT_TRUE(Clicks().empty());
+    Pass();
+    EXPECT_EQ(robot->currentState, eIdle);
+}
+
 SDropSchemeResponse SidesReply(std::initializer_list<std::int32_t> sides)
 {
     SDropSchemeResponse reply;
@@ -261,6 +287,250 @@ TEST_F(StateGameCombatTest, TheKindChoosesTheDropSettingAndTheFightRoutine)
         StartOver();
         requestedAt.reset();
     }
+}
+
+
+// A battle on the base of the search whose loot panel shows these figures; dark elixir only on a
+// base that has it.
+ScenarioFile BattleWithLoot(std::int64_t gold, std::int64_t elixir, std::optional<std::int64_t> darkElixir)
+{
+    return ScenarioFile().StartOn("battle").With([=](GameModel& m) {
+        SearchABase(m);
+        m.search.base->gold = gold;
+        m.search.base->elixir = elixir;
+        m.search.base->hasDarkElixir = darkElixir.has_value();
+        m.search.base->darkElixir = darkElixir.value_or(0);
+        m.search.base->trophiesWin = 25;
+    });
+}
+
+// The leave-early rules with the clock at the low-loot timer's period: whether the attack ends.
+TEST_F(StateGameCombatTest, LowLootEndsTheBattleOnlyOnAReadingOfAllItsFigures)
+{
+    struct Case {
+        const char* name;
+        ScenarioFile battle;
+        bool onlyUnderWin;
+        std::int32_t condition;
+        std::int32_t darkElixirRatio;
+        bool leaves;
+        std::string checked; // the decision's line; empty: none
+    };
+    const Case cases[] = {
+        {"below the condition", BattleWithLoot(20000, 15000, 300), false, 40000, 0, true,
+         "Check low loot: 35000, Condition: 40000"},
+        {"above it", BattleWithLoot(20000, 15000, 300), false, 30000, 0, false,
+         "Check low loot: 35000, Condition: 30000"},
+        {"dark elixir weighs", BattleWithLoot(20000, 15000, 300), false, 40000, 100, false,
+         "Check low loot: 65000, Condition: 40000"},
+        {"no dark elixir line: the trophies there do not count", BattleWithLoot(20000, 15000, std::nullopt), false,
+         36000, 100, true, "Check low loot: 35000, Condition: 36000"},
+        {"no star yet", BattleWithLoot(20000, 15000, 300), true, 40000, 0, false, ""},
+        {"the rule off", BattleWithLoot(20000, 15000, 300), false, 0, 0, false, ""},
+        {"gold unreadable", BattleWithLoot(20000, 15000, 300).Without("battle", "available_loot_gold"), false,
+         40000, 0, false, "Check low loot: a loot figure cannot be read, no decision"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ravelin::SSetting_combat& combat = Settings().combat;
+        combat.leaveCombatOnlyUnderWin = c.onlyUnderWin;
+        combat.leaveCombatInAdvanceLowLoot = true;
+        combat.leaveCombatLoot = c.condition;
+        combat.leftGoldRatio = 1;
+        combat.leftElixirRatio = 1;
+        combat.leftDarkElixirRatio = c.darkElixirRatio;
+        combat.leaveCombatInAdvance = false;
+        Start(c.battle);
+        StateGameCombat& state = Combat();
+        state._lowLootTimer.Start(3000, true, false);
+        EXPECT_FALSE(state._CheckLeaveCombatInAdvance(2999, *robot));
+        EXPECT_EQ(state._lowLootTimer.elapsed, c.onlyUnderWin || c.condition == 0 ? 0 : 2999);
+        EXPECT_EQ(state._CheckLeaveCombatInAdvance(1, *robot), c.leaves);
+        EXPECT_EQ(Logged("Leave Combat In Advance: Low Loot"), c.leaves);
+        if (c.checked.empty()) {
+            EXPECT_FALSE(Logged("Check low loot: ", "Default"));
+        } else {
+            EXPECT_TRUE(Logged(c.checked, "Default")) << c.checked;
+        }
+        if (c.leaves) {
+            EXPECT_EQ(robot->pendingState, eGameReturnToBase) << "surrendered and left the end screen";
+        }
+        StartOver();
+    }
+}
+
+TEST_F(StateGameCombatTest, ResourcesThatStopGrowingForTheSetTimeEndTheBattle)
+{
+    Ravelin::SSetting_combat& settings = Settings().combat;
+    settings.leaveCombatOnlyUnderWin = false;
+    settings.leaveCombatInAdvanceLowLoot = false;
+    settings.leaveCombatInAdvance = true;
+    settings.leaveCombatSeconds = 10;
+    Start(BattleWithLoot(200000, 200000, 3000));
+    StateGameCombat& combat = Combat();
+    robot->_RecogMyStorages_Combat(false);
+    combat._lastLeaveCheck = Tamsel::GetPerfTimeMs();
+    const auto checkAfter = [&](std::chrono::milliseconds span) {
+        clock.Advance(span);
+        return combat._CheckLeaveCombatInAdvance(0, *robot);
+    };
+    EXPECT_FALSE(checkAfter(5000ms)) << "a check comes only more than 5 s after the last";
+    EXPECT_FALSE(Logged("Start Leave in Advance countdown..."));
+    EXPECT_FALSE(checkAfter(1ms));
+    EXPECT_TRUE(Logged("Start Leave in Advance countdown..."));
+    EXPECT_FALSE(checkAfter(5001ms));
+    // The player's resources grow: the countdown starts again.
+    game->Model().village.stores.Add(Currency::eGold, 500);
+    game->Model().Changed();
+    PassFor(1s);
+    EXPECT_FALSE(checkAfter(4001ms));
+    EXPECT_TRUE(Logged("My resources are still increasing..."));
+    EXPECT_EQ(combat._leaveCountdownStart, 0);
+    EXPECT_FALSE(checkAfter(5001ms));
+    EXPECT_FALSE(checkAfter(5001ms));
+    EXPECT_FALSE(Logged("Leave Combat In Advance"));
+    EXPECT_TRUE(checkAfter(5001ms));
+    EXPECT_TRUE(Logged("Leave Combat In Advance"));
+    EXPECT_EQ(combat._leaveAttempts, 1);
+    EXPECT_EQ(robot->pendingState, eGameReturnToBase);
+}
+
+TEST_F(StateGameCombatTest, TheFifthAttemptToLeaveWithoutTheEndScreenRestartsTheGame)
+{
+    Ravelin::SSetting_combat& settings = Settings().combat;
+    settings.leaveCombatOnlyUnderWin = false;
+    settings.leaveCombatInAdvance = true;
+    settings.leaveCombatSeconds = 0;
+    Start(BattleWithLoot(200000, 200000, 3000).Without("result", "combat_end"));
+    StateGameCombat& combat = Combat();
+    robot->_RecogMyStorages_Combat(false);
+    combat._leaveCountdownStart = 1;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        clock.Advance(5001ms);
+        EXPECT_TRUE(combat._CheckLeaveCombatInAdvance(0, *robot));
+        EXPECT_EQ(robot->pendingState, eStateMax) << "no end screen, attempt " << attempt;
+    }
+    EXPECT_FALSE(Logged("Meet problem to return Base, try to restart COC task..."));
+    clock.Advance(5001ms);
+    EXPECT_TRUE(combat._CheckLeaveCombatInAdvance(0, *robot));
+    EXPECT_TRUE(Logged("Meet problem to return Base, try to restart COC task..."));
+    EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{"RestartCOC"});
+}
+
+// Five minutes after the entry the attack ends: surrendered when the battle is still on, and the
+// game restarted when even then no end screen comes.
+TEST_F(StateGameCombatTest, TheEndTimerEndsTheAttackAfterFiveMinutes)
+{
+    for (const bool endScreen : {true, false}) {
+        SCOPED_TRACE(endScreen ? "the end screen comes" : "no end screen");
+        AnswerAfter(0ms, SidesReply({1}));
+        ScenarioFile battle = BattleWithLoot(200000, 200000, 3000);
+        if (!endScreen)
+            battle.Without("result", "combat_end");
+        Start(battle);
+        robot->matchKind = 0; // no fight routine: only the end timer acts
+        Enter(eGameCombat);
+        Pass();
+        clock.Advance(298900ms);
+        Pass();
+        EXPECT_EQ(game->CurrentScreen(), "battle");
+        clock.Advance(100ms);
+        Pass();
+        EXPECT_EQ(robot->pendingState == eGameReturnToBase || robot->currentState == eGameReturnToBase, endScreen);
+        EXPECT_EQ(Logged("Meet problem to return Base, try to restart COC task..."), !endScreen);
+        const std::vector<cv::Point> surrender = {CentreOf("combat_give_up"), {475, 365}};
+        const std::vector<cv::Point> clicks = Clicks();
+        ASSERT_GE(clicks.size(), 2u);
+        EXPECT_EQ(std::vector<cv::Point>(clicks.begin(), clicks.begin() + 2), surrender);
+        StartOver();
+        requestedAt.reset();
+    }
+}
+
+TEST_F(StateGameCombatTest, AStarIsLookedForEvery350Ms)
+{
+    const struct {
+        const char* name;
+        bool star;
+        bool waitFirst;
+        bool seen;
+        std::chrono::milliseconds took;
+    } cases[] = {
+        // The robot waits in 30 ms slices: 350 ms take 360.
+        {"no star", false, true, false, 720ms},
+        {"no star, looking first", false, false, false, 720ms},
+        {"a star", true, true, true, 360ms},
+        {"a star, looking first", true, false, true, 0ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(ScenarioFile().StartOn("battle").With([&](GameModel& m) {
+            SearchABase(m);
+            if (c.star)
+                m.battle.destruction = 60;
+        }));
+        const auto before = clock.Monotonic();
+        EXPECT_EQ(Combat()._WaitForStar(*robot, 700, c.waitFirst), c.seen);
+        EXPECT_EQ(clock.Monotonic() - before, c.took);
+        StartOver();
+    }
+}
+
+// The raid to lose trophies: one unit, the archer before the king unless the player puts the heroes
+// first, then the surrender; the village goes straight back to the search.
+TEST_F(StateGameCombatTest, ARaidForFewerTrophiesDropsOneUnitAndGivesUp)
+{
+    for (const bool heroesFirst : {false, true}) {
+        SCOPED_TRACE(heroesFirst ? "heroes first" : "troops first");
+        Settings().match.priorityUseKingQueen = heroesFirst;
+        Settings().combat.inactiveDropSetting = EverythingDrops();
+        std::vector<Tamsel::PacketPtr> sent;
+        gameServer = [&sent](const Tamsel::PacketPtr& packet) {
+            sent.push_back(packet);
+            return true;
+        };
+        Start(ScenarioFile().StartOn("matching").With([](GameModel& m) {
+            SearchABase(m);
+            m.army.troops = {{"archer", 10}};
+            m.army.queenReady = false;
+            m.army.castle.clear();
+        }));
+        robot->matchKind = kForLowTrophies;
+        robot->armyFlags.armyUsed = true;
+        const auto before = clock.Monotonic();
+        Enter(eGameCombat);
+        EXPECT_EQ(clock.Monotonic() - before, 10ms) << "no wait for the server";
+        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(Combat()._troopCounts.empty()) << "the bar is not read at the entry";
+        EXPECT_EQ(PassUntilLeaving(1min), eGameReturnToBase);
+        EXPECT_EQ(game->Model().army.troops.at("archer"), heroesFirst ? 10 : 9);
+        EXPECT_EQ(game->Model().army.kingReady, true);
+        EXPECT_FALSE(robot->armyFlags.armyUsed);
+        StartOver();
+    }
+}
+
+TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToTrain)
+{
+    AnswerAfter(0ms, SidesReply({1}));
+    Start(ScenarioFile().StartOn("battle").With(SearchABase));
+    robot->matchKind = kForTownHallLevel;
+    robot->armyFlags = {true, false, false, true, false};
+    Enter(eGameCombat);
+    Pass();
+    clock.Advance(500ms);
+    Pass();
+    robot->RequestChangeState(eGameReturnToBase);
+    Pass();
+    StateGameCombat& combat = Combat();
+    for (const Tamsel::STickTimer* timer : {&combat._batchTimer, &combat._endTimer, &combat._lowLootTimer}) {
+        EXPECT_EQ(timer->elapsed, 0);
+        EXPECT_TRUE(timer->enabled);
+    }
+    EXPECT_EQ(combat._endTimer.period, 300000);
+    EXPECT_TRUE(robot->armyFlags.armyUsed);
+    EXPECT_TRUE(robot->armyFlags.specialUnitsWanted) << "set by the entry";
+    EXPECT_TRUE(robot->armyFlags.queueSpecialOnEntry) << "wanted and not queued";
 }
 
 } // namespace
