@@ -115,17 +115,17 @@ TEST_F(TroopBarTest, CountsAreReadWhenAskedAndKeptAcrossLaterReadings)
         m.army.kingReady = true;
     });
     StateGameCombat& combat = Combat();
-    EXPECT_EQ(combat._FindAvailableTroops(*robot, true), 4);
-    EXPECT_EQ(combat._troopCounts, (CombatMapInfo::CountByName{{"archer", 7}, {"barbarian", 60}, {"wallbreaker", 0}}))
-        << "a troop of none left is still on the bar; a hero has no count";
+    EXPECT_EQ(combat._FindAvailableTroops(*robot, true), 3);
+    EXPECT_EQ(combat._troopCounts, (CombatMapInfo::CountByName{{"archer", 7}, {"barbarian", 60}}))
+        << "a spent troop's card is grey; a hero has no count";
     EXPECT_EQ(combat._availableTroops.at("barbarian").count, 60);
     EXPECT_EQ(combat._availableTroops.at("bk").count, 1);
     EXPECT_TRUE(Logged("barbarian: 60", "Default"));
 
     combat._troopCounts["giant"] = 3;
-    EXPECT_EQ(combat._FindAvailableTroops(*robot, false), 4);
+    EXPECT_EQ(combat._FindAvailableTroops(*robot, false), 3);
     EXPECT_EQ(combat._availableTroops.at("barbarian").count, 1);
-    EXPECT_EQ(combat._troopCounts.size(), 4u) << "the counts read before stay";
+    EXPECT_EQ(combat._troopCounts.size(), 3u) << "the counts read before stay";
 }
 
 // The castle's icon on the clan castle's card and on a lookalike card: the first hit whose row 556

@@ -1,6 +1,7 @@
 // The troop bar along the bottom of a battle: one card per kind the army brought, troops and spells
 // with their count "x12" above the card, a hero on the field with its health bar in row 527 (green
-// over 40 pixels when full). A tap on a card selects its kind for the next drops.
+// over 40 pixels when full), a spent kind's card blank grey. A tap on a card selects its kind for the
+// next drops.
 #include "tools/standin-emulator/game/LayerRegistry.h"
 
 #include "tools/datagen/SceneCatalog.h"
@@ -36,6 +37,9 @@ void RecolourBand(cv::Mat& canvas, const cv::Rect& card)
     }
 }
 
+// A kind whose last unit is down keeps an empty grey card: nothing on it shows as the kind's icon.
+const cv::Scalar kSpentCard(128, 128, 128);
+
 cv::Rect CardRect(std::size_t index)
 {
     return {4 + Datagen::kCardPitch * static_cast<int>(index), Datagen::kCardTop, Datagen::kCardWidth, 44};
@@ -53,6 +57,8 @@ public:
             screen.DrawAt(IconOf(name, model.army), card.tl());
             if (lookalike)
                 RecolourBand(screen.Canvas(), card);
+            if (count == 0)
+                screen.Canvas()(card).setTo(kSpentCard);
             if (count >= 0)
                 screen.NumberIn("combat_icon_troop_count", {card.x, Datagen::kCountTop, card.width, Datagen::kCountHeight},
                                 "x" + std::to_string(count));
