@@ -6,6 +6,9 @@
 #include "engine/system/PerfTime.h"
 #include "protocol/server/ProtocolGameServer.h"
 #include "protocol/server/RecordCodecs.h"
+#include "tools/datagen/SceneCatalog.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -508,6 +511,69 @@ TEST_F(StateGameCombatTest, ARaidForFewerTrophiesDropsOneUnitAndGivesUp)
         EXPECT_FALSE(robot->armyFlags.armyUsed);
         StartOver();
     }
+}
+
+Ravelin::SPolicyParams TroopPolicy(std::int32_t troop, std::int32_t startBatch, std::int32_t subGroup, bool scatter)
+{
+    Ravelin::SPolicyParams params;
+    params.troop = troop;
+    params.startBatch = startBatch;
+    params.subGroupCount = subGroup;
+    params.averagePerDir = true; // the troops at hand shared over the sides
+    params.scatter = scatter;
+    return params;
+}
+
+// A whole attack on the game's own base, from the entry to the end screen: the archers go in the
+// first batch, a quarter on each of the four sides, and the barbarians from the second, every tap
+// inside the deploy area; when the army is spent the battle ends by itself and the attack leaves.
+TEST_F(StateGameCombatTest, AWholeAttackDropsWhatThePoliciesAskInsideTheDeployAreaAndEndsOnTheEndScreen)
+{
+    Ravelin::SSetting_combat& combat = Settings().combat;
+    combat.dropAlongRedLine = true;
+    combat.activeDropSetting = EverythingDrops();
+    combat.leaveCombatInAdvance = false;
+    combat.leaveCombatInAdvanceLowLoot = false;
+    // The archers' sub-groups each land on one point; the barbarians' spread over several, where a
+    // sub-group may find no point left and end the kind's turn on that side until the next batch.
+    Settings().tune.policies = {{0, TroopPolicy(1, 0, 2, false)}, {1, TroopPolicy(0, 1, 3, true)}};
+    AnswerAfter(0ms, SidesReply({1, 3, 5, 7}));
+    Start(ScenarioFile().StartOn("matching").With([](GameModel& m) {
+        SearchABase(m);
+        m.army.troops = {{"archer", 40}, {"barbarian", 24}};
+        m.army.kingReady = false;
+        m.army.queenReady = false;
+        m.army.castle.clear();
+        m.army.spells.clear();
+    }));
+    robot->matchKind = kForLoot;
+    robot->targetActivity = 0;
+    Enter(eGameCombat);
+    EXPECT_EQ(Combat()._troopCounts, (CombatMapInfo::CountByName{{"archer", 40}, {"barbarian", 24}}));
+    EXPECT_EQ(robot->combatMap.policies.at("archer")->maxPerDirection, 10);
+    EXPECT_EQ(robot->combatMap.policies.at("barbarian")->maxPerDirection, 6);
+
+    const GameModel& model = game->Model();
+    const auto spent = [&model] { return model.army.troops.at("archer") + model.army.troops.at("barbarian") == 0; };
+    ASSERT_TRUE(PassUntil(spent, 1min));
+    // The return to the village clears the battle's record and the base.
+    const std::vector<Standin::Game::Dropped> dropped = model.battle.dropped;
+    const Standin::Game::Base base = Base();
+    EXPECT_EQ(PassUntilLeaving(2min), eGameReturnToBase) << "the battle ends by itself once the army is spent";
+    EXPECT_FALSE(Logged("Meet problem to return Base, try to restart COC task..."));
+    ASSERT_EQ(dropped.size(), 64u);
+    const auto firstBarbarian = std::find_if(dropped.begin(), dropped.end(),
+                                             [](const auto& d) { return d.kind == "barbarian"; });
+    EXPECT_EQ(firstBarbarian - dropped.begin(), 40) << "all the archers in the first batch, before any barbarian";
+    std::vector<cv::Point> fieldTaps;
+    for (const cv::Point& tap : Clicks()) {
+        if (tap.y < Datagen::kCardTop && tap != CentreOf("combat_end"))
+            fieldTaps.push_back(tap);
+    }
+    EXPECT_EQ(fieldTaps.size(), dropped.size()) << "the game took every tap on the field as a drop";
+    for (const cv::Point& tap : fieldTaps)
+        EXPECT_TRUE(base.InDeployArea(tap)) << tap;
+    EXPECT_EQ(Clicks().back(), CentreOf("combat_end")) << "the end screen left for the village";
 }
 
 TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToTrain)
