@@ -152,7 +152,8 @@ void StateGameMain::DoState(std::int32_t elapsedMs, Robot& robot)
     const std::int64_t now = Tamsel::GetPerfTimeMs();
     if (_TakeBoostTurn(robot, now))
         _HandleBoost(robot);
-    _TakeUpgradeTurn(robot, now);
+    if (_TakeUpgradeTurn(robot, now))
+        _HandleUpgradeWallBuildings(robot);
     // A routine above cut short by a stop or a state change ends the tick: a search requested now
     // would stand in for the change already pending.
     if (!robot.IsWorking())
@@ -168,7 +169,8 @@ void StateGameMain::DoState(std::int32_t elapsedMs, Robot& robot)
         _HandleRepair(robot);
     if (fires(_gatherTimer))
         _HandleGather(robot);
-    fires(_donateTimer);
+    if (fires(_donateTimer))
+        _HandleDonate(robot);
     if (fires(_bsCheckTimer))
         _CheckBSDead(robot);
     if (fires(_trainingTimer))

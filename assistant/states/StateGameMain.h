@@ -54,6 +54,34 @@ public:
     // and inferno towers from the town hall.
     void _HandleRepair(Robot& robot);
 
+    // Opens the chat and gives troops to the requests there as the player's donation rules say: at
+    // most six visits to a request; always false.
+    bool _HandleDonate(Robot& robot);
+
+    // The outcome of one building's upgrade dialog.
+    enum EUpgradeResult : std::int32_t {
+        eUpgraded = 0,
+        eNoConfirmDialog = 1,
+        eGoldNeedsGems = 2,
+        eGoldBelowReserve = 3,
+        eElixirNeedsGems = 4,
+        eElixirBelowReserve = 5,
+        eDarkElixirNeedsGems = 6,
+        eDarkElixirBelowReserve = 7,
+        // The dialog showed a cost that could not be read: nothing is bought blind.
+        eCostUnreadable = 8,
+    };
+    // Spends resources on the picked buildings and on walls, in the order the player chose, keeping
+    // the reserves and idle builders asked for, and reports what was spent.
+    void _HandleUpgradeWallBuildings(Robot& robot);
+    void _HandleUpgradeBuildings(Robot& robot);
+    // Taps the building's Upgrade button and confirms the dialog when its cost keeps the reserve. On
+    // eUpgraded the cost is added to what was spent in its currency and a builder is taken.
+    EUpgradeResult _CheckAndUpgradeOneBuilding(Robot& robot, const cv::Point& upgradeButton, std::int32_t& goldSpent,
+                                               std::int32_t& elixirSpent, std::int32_t& darkElixirSpent,
+                                               std::int32_t& freeBuilders);
+    void _HandleUpgradeWall(Robot& robot);
+
 private:
     // What one firing of the training timer asks of the training routines.
     struct STrainingFiring {
@@ -96,6 +124,18 @@ private:
     bool _BoostInTurn(Robot& robot, const std::vector<cv::Point>& buildings, bool layout,
                       const Ravelin::SBoostPeriodInfo& period);
 
+    // What the building part of an upgrade run spent, by currency.
+    struct SUpgradeSpent {
+        std::int32_t gold = 0;
+        std::int32_t elixir = 0;
+        std::int32_t darkElixir = 0;
+    };
+    // The picked buildings and the layout column, while builders beyond the reserve are left; false
+    // when the robot stopped.
+    bool _UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent);
+    // The selected building's Upgrade button and dialog; false when the robot stopped.
+    bool _UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent);
+
     bool _active = false;
     std::int32_t _languageMisses = 0;
     // Failures to open the training panel since it last opened.
@@ -108,6 +148,10 @@ private:
     std::int32_t _lastGold = 0;
     std::int32_t _lastElixir = 0;
     std::int32_t _lastDarkElixir = 0;
+    // Whether each currency still sufficed in the current upgrade run.
+    bool _canUsedGold = true;
+    bool _canUsedElixir = true;
+    bool _canUsedDarkElixir = true;
     Tamsel::STickTimer _gatherTimer;
     Tamsel::STickTimer _donateTimer;
     Tamsel::STickTimer _trainingTimer;
