@@ -158,8 +158,11 @@ EVisit VisitRequest(Robot& robot, const SSetting_Donate& donate, const SProvided
     const Ravelin::SDonateInfo* rule = ChooseDonateRule(donate.donateSetting, request, available, provided.set);
     if (rule) {
         const SDonateTroop& troop = DonateTroops()[static_cast<std::size_t>(rule->troop)];
-        if (!ClickAndCarryOn(robot, window + troop.iconOffset, troop.clicks, kBetweenTroopClicksMs))
-            return EVisit::eStopped;
+        // One click at a time: a stop between them gives no further troop.
+        for (std::int32_t click = 0; click < troop.clicks; ++click) {
+            if (!ClickAndCarryOn(robot, window + troop.iconOffset, 1, kBetweenTroopClicksMs))
+                return EVisit::eStopped;
+        }
     }
     if (!CloseWindow(robot, button))
         return EVisit::eStopped;
