@@ -126,7 +126,7 @@ std::int64_t GameModel::UpgradeCost() const
     case Selection::EKind::eBuilding:
         return selection.index < village.buildings.size() ? village.buildings[selection.index].upgradeCost : 0;
     case Selection::EKind::eWall:
-        return selection.index < village.walls.size() ? Village::WallCost(village.walls[selection.index].level) : 0;
+        return selection.index < village.walls.size() ? village.WallCostNow(village.walls[selection.index].level) : 0;
     case Selection::EKind::eNone: break;
     }
     return 0;

@@ -105,6 +105,7 @@ public:
     bool english = false;   // the game's language
     bool christmas = false; // the Christmas look
     bool whiteScreen = false; // the fault: the clouds between bases never clear
+    bool upgradeCostCovered = false; // a notice lies over the upgrade dialog's cost, which cannot be read
 
     // What a search costs at the player's town hall.
     std::int64_t SearchCost() const { return 100 * village.townHallLevel - 150; }

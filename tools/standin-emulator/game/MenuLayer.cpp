@@ -172,7 +172,7 @@ public:
         screen.Canvas()(cv::Rect(250, 330, 400, 170)).setTo(cv::Scalar(210, 225, 235));
         const DialogLook look = LookOf(model);
         screen.Draw(look.button);
-        if (!look.costArea.empty())
+        if (!look.costArea.empty() && !model.upgradeCostCovered)
             screen.Number(look.costArea, Grouped(model.UpgradeCost()));
     }
 

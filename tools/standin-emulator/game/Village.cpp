@@ -127,7 +127,7 @@ bool Village::Upgrade(Building& building, std::int64_t nowMs)
 
 bool Village::UpgradeWall(WallPiece& wall, Currency currency)
 {
-    const std::int64_t cost = WallCost(wall.level);
+    const std::int64_t cost = WallCostNow(wall.level);
     if (stores[currency] < cost)
         return false;
     stores.Add(currency, -cost);

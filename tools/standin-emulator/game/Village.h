@@ -80,8 +80,11 @@ public:
     // Empties the collector into the stores.
     void Collect(Collector& collector);
 
-    // The gold (or elixir) a wall of the level costs to raise by one.
+    // The gold (or elixir) a wall of the level costs to raise by one, by the game's price list...
     static std::int64_t WallCost(int level);
+    // ...and as this village pays it: the game moves its prices now and then.
+    std::int64_t WallCostNow(int level) const { return WallCost(level) + wallPriceChange; }
+    std::int64_t wallPriceChange = 0;
     // An upgrade of the building paid with its currency: refused (false) when the stores or the
     // builders do not suffice.
     bool Upgrade(Building& building, std::int64_t nowMs);
