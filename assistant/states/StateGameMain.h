@@ -130,9 +130,9 @@ private:
         std::int32_t elixir = 0;
         std::int32_t darkElixir = 0;
     };
-    // The picked buildings and the layout column, while builders beyond the reserve are left; false
-    // when the robot stopped.
-    bool _UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent);
+    // The picked buildings and the layout column, while builders beyond the reserve are left and the
+    // robot works.
+    void _UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent);
     // The selected building's Upgrade button and dialog; false when the robot stopped.
     bool _UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent);
 

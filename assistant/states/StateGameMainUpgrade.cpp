@@ -118,38 +118,37 @@ void StateGameMain::_HandleUpgradeBuildings(Robot& robot)
         ReportUpgradeSpending(robot, 0, 0, spent.gold, spent.elixir, spent.darkElixir);
 }
 
-bool StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
+void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
 {
     const SSetting_upgrade upgrade = robot.settings.upgrade;
     const Ravelin::MapBuildingPos picked = robot.settings.pickBuildings;
     for (std::int32_t i = 0; i < kPickedBuildings; ++i) {
         if (!BuilderBeyondReserve(robot, upgrade))
-            return true;
+            return;
         const auto place = picked.find(kFirstPickedBuilding + i);
         if (place == picked.end() || place->second.x == 0 || place->second.y == 0)
             continue;
         if (!ClickAndCarryOn(robot, {place->second.x, place->second.y}, 1, kAfterSelectingMs) ||
             !_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterPickedBuildingMs) ||
             !ClickBlankAndCarryOn(robot))
-            return false;
+            return;
     }
     if (!upgrade.enableLayoutUpgrade)
-        return true;
+        return;
     for (int i = 0; i < kLayoutBuildings; ++i) {
         if (!BuilderBeyondReserve(robot, upgrade))
-            return true;
+            return;
         const cv::Point cell(kLayoutColumn, kLayoutFirstRow + kLayoutRowStep * i);
         if (!ClickAndCarryOn(robot, GameGridToScreen(cell), 1, kAfterSelectingMs))
-            return false;
+            return;
         // Nothing selected: the layout column ends here.
         SRectList hits;
         if (!robot._IsSubSceneMatched("building_info", hits))
-            return true;
+            return;
         if (!_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterLayoutBuildingMs) ||
             !ClickBlankAndCarryOn(robot))
-            return false;
+            return;
     }
-    return true;
 }
 
 bool StateGameMain::_UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent)
