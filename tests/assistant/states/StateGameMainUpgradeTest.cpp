@@ -88,6 +88,14 @@ protected:
             Settings().pickBuildings[key] = PickOf(building);
     }
 
+    // Buildings and walls upgraded, the walls with gold.
+    void UpgradeBuildingsAndGoldWalls()
+    {
+        Settings().upgrade.autoUpgradeBuildings = true;
+        Settings().upgrade.autoUpgradeWalls = true;
+        Settings().upgrade.upgradeWallsUseGold = true;
+    }
+
     int WallsOfLevel(int level)
     {
         const auto& walls = game->Model().village.walls;
@@ -251,9 +259,7 @@ TEST_F(StateGameMainUpgradeTest, TheRunTakesBuildingsOrWallsFirstAsThePlayerChos
     for (const bool buildingsFirst : {true, false}) {
         SCOPED_TRACE(buildingsFirst ? "buildings first" : "walls first");
         Settings().upgrade.buildingsFirst = buildingsFirst;
-        Settings().upgrade.autoUpgradeBuildings = true;
-        Settings().upgrade.autoUpgradeWalls = true;
-        Settings().upgrade.upgradeWallsUseGold = true;
+        UpgradeBuildingsAndGoldWalls();
         Settings().upgrade.upgradeWallLevel = 0;
         Settings().upgrade.reserveGold = 0;
         PickForUpgrade({{7, kGoldDefence}});
@@ -281,9 +287,7 @@ TEST_F(StateGameMainUpgradeTest, ACurrencyShortForABuildingIsNotSpentOnWallsAfte
 {
     for (const bool elixirShortToo : {false, true}) {
         SCOPED_TRACE(elixirShortToo ? "gold and elixir short" : "gold short");
-        Settings().upgrade.autoUpgradeBuildings = true;
-        Settings().upgrade.autoUpgradeWalls = true;
-        Settings().upgrade.upgradeWallsUseGold = true;
+        UpgradeBuildingsAndGoldWalls();
         Settings().upgrade.upgradeWallsUseElixir = true;
         Settings().upgrade.reserveGold = 1000000;
         Settings().upgrade.reserveElixir = 100000;
@@ -383,9 +387,7 @@ TEST_F(StateGameMainUpgradeTest, AWallIsCountedOnlyWhenTheGameRaisedIt)
 // A stop while the upgrade dialog shows: the purchase is not confirmed.
 TEST_F(StateGameMainUpgradeTest, NoPurchaseIsConfirmedAfterAStop)
 {
-    Settings().upgrade.autoUpgradeBuildings = true;
-    Settings().upgrade.autoUpgradeWalls = true;
-    Settings().upgrade.upgradeWallsUseGold = true;
+    UpgradeBuildingsAndGoldWalls();
     Settings().upgrade.upgradeWallLevel = 0;
     Settings().upgrade.reserveGold = 0;
     PickForUpgrade({{7, kGoldDefence}});
