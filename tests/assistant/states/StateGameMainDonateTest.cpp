@@ -284,4 +284,19 @@ TEST_F(StateGameMainDonateTest, AStopEndsTheRunAtItsNextClickOrWait)
     EXPECT_EQ(Clicks().size(), 3u);
 }
 
+// The village's donate timer fires thirty seconds after the entry.
+TEST_F(StateGameMainDonateTest, TheVillageGivesToTheClanWhenItsDonateTimerFires)
+{
+    Settings().matchCombat = false;
+    Settings().trainningTroops = false;
+    StartWith({Asking({"donate_archer"})});
+    Enter(eGameMain);
+    Pass();
+    EXPECT_EQ(Troops("archer"), 80);
+    clock.Advance(std::chrono::seconds(30));
+    Pass();
+    EXPECT_EQ(Troops("archer"), 75);
+    EXPECT_EQ(robot->currentState, eGameMain);
+}
+
 } // namespace

@@ -409,4 +409,23 @@ TEST_F(StateGameMainUpgradeTest, NoPurchaseIsConfirmedAfterAStop)
     }
 }
 
+// Switching the wall upgrade on runs the upgrade at the village's next tick.
+TEST_F(StateGameMainUpgradeTest, TheVillageUpgradesAtTheTickAfterTheFeatureIsSwitchedOn)
+{
+    Settings().matchCombat = false;
+    Settings().trainningTroops = false;
+    Settings().upgrade.autoUpgradeWalls = true;
+    Settings().upgrade.upgradeWallsUseGold = true;
+    Settings().upgrade.upgradeWallLevel = 0;
+    Settings().upgrade.reserveGold = 0;
+    Start(ScenarioFile());
+    Enter(eGameMain);
+    Pass();
+    EXPECT_EQ(WallsOfLevel(6), 2);
+    robot->featureBits |= 1u << 1;
+    Pass();
+    EXPECT_EQ(WallsOfLevel(6), 0);
+    EXPECT_EQ(reports, std::vector<SReport>{WallReport(400000, 0)});
+}
+
 } // namespace

@@ -120,8 +120,10 @@ public:
             DonateWindow& window = model.donateWindow;
             const std::size_t before = model.chat.requests.size();
             const bool open = !window.filled && window.request < before && !model.chat.requests[window.request].join;
+            // The army forgets a kind given away to the last, and the name with it.
+            const int housing = HousingOf(troop);
             if (open && model.army.Take(troop)) {
-                model.chat.Donate(window.request, HousingOf(troop));
+                model.chat.Donate(window.request, housing);
                 window.filled = model.chat.requests.size() < before;
             }
             return {true, ""};
