@@ -3,6 +3,9 @@
 #include "assistant/states/DonateRules.h"
 #include "assistant/states/StateGameMain.h"
 
+#include <map>
+#include <span>
+
 namespace {
 
 using Standin::Game::ChatRequest;
@@ -162,7 +165,8 @@ TEST_F(StateGameMainDonateTest, ClanWarRequestsAreSkippedOrServedAsThePlayerChos
     EXPECT_TRUE(Logged("Skip request with 'no'"));
 }
 
-// Each troop's icon is clicked where the donate window shows it, as often as the troop's row says.
+// Each troop's icon is clicked where the donate window shows it, as often as the troop's row says:
+// four runs of four requests, each filled by the clicks of its visit.
 TEST_F(StateGameMainDonateTest, EachTroopIsClickedAtItsIconAsOftenAsItsRowSays)
 {
     struct Troop {
@@ -180,17 +184,35 @@ TEST_F(StateGameMainDonateTest, EachTroopIsClickedAtItsIconAsOftenAsItsRowSays)
         {eValkyrie, "valkyrie", "donate_valkyrie"},    {eGolem, "golem", "donate_golem"},
         {eWitch, "witch", "donate_witch"},             {eLavaHound, "lavahound", "donate_hound"},
     };
+    constexpr int kEach = 40;
+    std::map<std::string, int> army;
+    Settings().donate.donateSetting.clear();
     for (const Troop& t : troops) {
-        SCOPED_TRACE(t.inTheArmy);
-        Settings().donate.donateSetting = {Gives(t.number)};
-        StartWith({Asking({t.topic}, 200)}, {{t.inTheArmy, 40}});
+        army[t.inTheArmy] = kEach;
+        Settings().donate.donateSetting.push_back(Gives(t.number));
+    }
+    StartWith({}, army);
+    constexpr std::size_t kPerRun = 4;
+    for (std::size_t first = 0; first < std::size(troops); first += kPerRun) {
+        const std::span<const Troop> run(troops + first, kPerRun);
+        std::vector<ChatRequest> requests;
+        std::vector<std::vector<cv::Point>> clicks = {{kChatButton}};
+        for (const Troop& t : run) {
+            const std::int32_t times = DonateTroops()[static_cast<std::size_t>(t.number)].clicks;
+            requests.push_back(Asking({t.topic}, Standin::Game::HousingOf(t.inTheArmy) * times));
+            // A filled request leaves the chat, and the next moves up into its place.
+            clicks.push_back(Gift(0, t.number));
+        }
+        clicks.push_back({kCollapse});
+        game->Model().chat.requests = requests;
+        game->Model().chat.unseen = true;
+        game->Model().Changed();
+        game->ForgetInput();
         Donate();
-        const std::vector<cv::Point> firstVisit = Join({{kChatButton}, Gift(0, t.number)});
-        const std::vector<cv::Point> clicks = Clicks();
-        ASSERT_GE(clicks.size(), firstVisit.size());
-        EXPECT_EQ(std::vector<cv::Point>(clicks.begin(), clicks.begin() + std::ssize(firstVisit)), firstVisit);
-        EXPECT_EQ(Troops(t.inTheArmy), 40 - std::min(40, 6 * DonateTroops()[t.number].clicks));
-        StartOver();
+        EXPECT_EQ(Clicks(), Join(clicks)) << "from " << run.front().inTheArmy;
+        for (const Troop& t : run)
+            EXPECT_EQ(Troops(t.inTheArmy), kEach - DonateTroops()[static_cast<std::size_t>(t.number)].clicks)
+                << t.inTheArmy;
     }
 }
 
