@@ -20,6 +20,13 @@ inline bool ClickAndCarryOn(Robot& robot, const cv::Point& point, std::int32_t c
     return robot.IsWorking();
 }
 
+// Closes whatever the last tap opened.
+inline bool ClickBlankAndCarryOn(Robot& robot)
+{
+    robot.ClickBlank();
+    return robot.IsWorking();
+}
+
 // The centre of the first hit of a template on the current screenshot; false when it shows none.
 inline bool FirstHitCentre(Robot& robot, const char* key, cv::Point& centre)
 {

@@ -31,12 +31,6 @@ bool HasIdleBuilder(Robot& robot)
     return true;
 }
 
-bool ClickBlankAndCarryOn(Robot& robot)
-{
-    robot.ClickBlank();
-    return robot.IsWorking();
-}
-
 void ReportUpgradeSpending(Robot& robot, std::int32_t wallGold, std::int32_t wallElixir, std::int32_t buildingGold,
                            std::int32_t buildingElixir, std::int32_t buildingDarkElixir)
 {

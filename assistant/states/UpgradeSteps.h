@@ -5,8 +5,8 @@
 
 class Robot;
 
-// What the building and the wall upgrades share: reading a dialog's cost, checking the builders,
-// dismissing a menu and reporting what was spent.
+// What the building and the wall upgrades share: reading a dialog's cost, checking the builders
+// and reporting what was spent.
 
 // The resources the robot reads from the village (Robot::_RecogMyResources).
 inline constexpr std::uint32_t kReadGold = 0x01;
@@ -21,9 +21,6 @@ std::optional<std::int32_t> ReadUpgradeCost(Robot& robot, const char* area);
 // Whether the builders just read leave work to do: none idle ("No idle Builder") or more than a
 // village has (a misreading) end the upgrade.
 bool HasIdleBuilder(Robot& robot);
-
-// Closes whatever the last tap opened; false when the robot stopped.
-bool ClickBlankAndCarryOn(Robot& robot);
 
 // Shows the new totals and tells the server what an upgrade run spent (nothing is sent without a
 // game session).
