@@ -3,6 +3,7 @@
 #include "engine/crash/CrashGuard.h"
 #include "engine/crash/CrashReport.h"
 #include "engine/crash/FixedText.h"
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/io/FileManager.h"
 
 #include <cerrno>
@@ -26,15 +27,12 @@ constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 // How long a second crashing thread waits for the first one's report before it goes on without
 // one.
 constexpr int kReportWaitMilliseconds = 10000;
-constexpr std::size_t kAlternateStackSize = 128 * 1024;
 
 // Everything the handlers use, set up at installation: after a crash nothing may allocate.
 struct SInstallation {
     int installs = 0;
     struct sigaction previous[kSignalCount] = {};
     std::terminate_handler previousTerminate = nullptr;
-    stack_t previousAlternateStack = {};
-    bool alternateStackSet = false;
     Crash::SCrashMachine machine;
     char folder[PATH_MAX] = {};
     // The folder, "/", the executable's name and "_[": the report's path up to its time.
@@ -44,7 +42,6 @@ struct SInstallation {
 
 SInstallation g_installation;
 std::mutex g_installMutex;
-alignas(16) char g_alternateStack[kAlternateStackSize];
 
 int IndexOfSignal(int signal)
 {
@@ -119,23 +116,6 @@ __attribute__((noinline)) void OnTerminate()
     std::abort();
 }
 
-void InstallAlternateStack()
-{
-    stack_t stack{};
-    stack.ss_sp = g_alternateStack;
-    stack.ss_size = sizeof(g_alternateStack);
-    g_installation.alternateStackSet = ::sigaltstack(&stack, &g_installation.previousAlternateStack) == 0;
-}
-
-void RestoreAlternateStack()
-{
-    stack_t current{};
-    if (g_installation.alternateStackSet && ::sigaltstack(nullptr, &current) == 0 &&
-        current.ss_sp == g_alternateStack && !(current.ss_flags & SS_ONSTACK))
-        ::sigaltstack(&g_installation.previousAlternateStack, nullptr);
-    g_installation.alternateStackSet = false;
-}
-
 void PrepareReportPaths(const char* reportFolder)
 {
     const FileManager& files = FileManager::GetInstance();
@@ -202,7 +182,7 @@ void InstallCrashHandler(const char* reportFolder)
     Crash::GatherCrashMachine(g_installation.machine);
     g_installation.utcOffsetSeconds = CurrentUtcOffset();
     Crash::PrepareStackWalk();
-    InstallAlternateStack();
+    EnsureThreadSignalStack();
 
     struct sigaction action = {};
     action.sa_sigaction = CrashReportFilter;
@@ -221,7 +201,6 @@ void RestoreCrashHandler()
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &g_installation.previous[i], nullptr);
     std::set_terminate(g_installation.previousTerminate);
-    RestoreAlternateStack();
 }
 
 CrashHandler::CrashHandler(const char* reportFolder)

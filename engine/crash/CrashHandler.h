@@ -25,9 +25,10 @@ public:
     CrashHandler& operator=(const CrashHandler&) = delete;
 };
 
-// Installs the signal handlers (on an alternate stack of the calling thread, so that a stack
-// overflow of that thread is reported too) and the terminate handler, keeping the ones they
-// replace. What a report needs that cannot be read safely after a crash (paths, processor and
+// Installs the signal handlers and the terminate handler, keeping the ones they replace. The
+// handlers run on the alternate stack of the crashing thread, so that a stack overflow is
+// reported too: the calling thread gets one here (it keeps it until it ends), the engine's threads
+// get theirs when they start, and other threads ask with EnsureThreadSignalStack. What a report needs that cannot be read safely after a crash (paths, processor and
 // system texts, the time zone's offset) is gathered here. Installs nest: only the first installs
 // and only the matching last RestoreCrashHandler restores.
 void InstallCrashHandler(const char* reportFolder = nullptr);

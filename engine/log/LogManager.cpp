@@ -1,6 +1,7 @@
 #include "engine/log/LogManager.h"
 
 #include "engine/core/Exception.h"
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/ConsoleAppender.h"
 #include "engine/log/FileAppenderHTML.h"
 #include "engine/log/FileAppenderText.h"
@@ -156,7 +157,10 @@ void LogManager::_StartLogThread()
     if (!m_async || m_running)
         return;
     m_running = true;
-    m_thread = std::thread([this] { _LogThread(); });
+    m_thread = std::thread([this] {
+        EnsureThreadSignalStack();
+        _LogThread();
+    });
 }
 
 void LogManager::_StopLogThread()

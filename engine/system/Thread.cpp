@@ -1,6 +1,7 @@
 #include "engine/system/Thread.h"
 
 #include "engine/core/Clock.h"
+#include "engine/crash/ThreadSignalStack.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -115,6 +116,8 @@ void Thread::Sleep(std::uint32_t milliseconds)
 
 void Thread::_Routine(SharedPtr<Shared> shared)
 {
+    // Before anything runs here: an overflow of this thread's stack must still leave a report.
+    EnsureThreadSignalStack();
     IThreadStarter* starter = nullptr;
     {
         std::unique_lock lock(shared->mutex);

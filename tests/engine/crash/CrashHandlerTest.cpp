@@ -1,11 +1,14 @@
 #include "engine/crash/CrashGuard.h"
 #include "engine/crash/CrashHandler.h"
 #include "engine/crash/CrashNames.h"
+#include "engine/crash/ThreadSignalStack.h"
+#include "engine/system/Thread.h"
 #include "tests/engine/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <exception>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +75,11 @@ __attribute__((noinline)) int RecurseForever(int depth)
     frame[0] = static_cast<char>(depth);
     return g_recurse ? RecurseForever(depth + 1) + frame[0] : 0;
 }
+
+class OverflowingWork : public IThreadStarter {
+public:
+    void ThreadFunction() override { RecurseForever(0); }
+};
 
 __attribute__((noinline)) void ThrowUncaught()
 {
@@ -206,6 +215,66 @@ TEST(CrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack)
     const std::string report = OnlyReport(folder);
     EXPECT_NE(report.find("Exception code: 0000000B STACK_OVERFLOW\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("RecurseForever"), std::string::npos) << report;
+}
+
+TEST(CrashHandlerTest, StackOverflowOnAnotherThreadIsReported)
+{
+    struct Case {
+        const char* thread;
+        std::function<void()> overflow;
+    };
+    const Case cases[] = {
+        {"engine thread",
+         [] {
+             OverflowingWork work;
+             Thread thread;
+             thread.Start(&work);
+             thread.Wait();
+         }},
+        {"thread that asks",
+         [] {
+             std::thread([] {
+                 EnsureThreadSignalStack();
+                 RecurseForever(0);
+             }).join();
+         }},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder scratch;
+        const std::string folder = scratch / "Crashs";
+        const int status = RunInChild([&] {
+            InstallWithDefaults(folder);
+            c.overflow();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.thread << " " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV) << c.thread;
+        const std::string report = OnlyReport(folder);
+        EXPECT_NE(report.find("Exception code: 0000000B STACK_OVERFLOW\r\n"), std::string::npos) << c.thread << report;
+        EXPECT_NE(report.find("\r\nRegisters:\r\n"), std::string::npos) << c.thread << report;
+        EXPECT_NE(report.find("RecurseForever"), std::string::npos) << c.thread << report;
+        // The report was written to its end, not cut off.
+        EXPECT_TRUE(report.ends_with("\r\n\r\n")) << c.thread << report;
+    }
+}
+
+TEST(CrashHandlerTest, ThreadSignalStackIsKeptOnceAndFreedWhenTheThreadEnds)
+{
+    stack_t first{};
+    stack_t second{};
+    std::thread([&] {
+        EXPECT_TRUE(EnsureThreadSignalStack());
+        ::sigaltstack(nullptr, &first);
+        EXPECT_TRUE(EnsureThreadSignalStack());
+        ::sigaltstack(nullptr, &second);
+    }).join();
+    ASSERT_FALSE(first.ss_flags & SS_DISABLE);
+    EXPECT_EQ(second.ss_sp, first.ss_sp);
+    EXPECT_GE(first.ss_size, 64u * 1024);
+    // mincore fails with ENOMEM on memory that is not mapped.
+    unsigned char resident = 0;
+    errno = 0;
+    EXPECT_EQ(::mincore(first.ss_sp, 1, &resident), -1);
+    EXPECT_EQ(errno, ENOMEM);
 }
 
 TEST(CrashHandlerTest, UncaughtExceptionWritesOneReportAndAborts)
