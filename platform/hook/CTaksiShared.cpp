@@ -1,8 +1,8 @@
 #include "platform/hook/CTaksiShared.h"
 
-#include "engine/core/Exception.h"
 #include "engine/log/Logging.h"
 #include "platform/hook/HookChannel.h"
+#include "platform/hook/HookMessages.h"
 #include "platform/hook/HookServer.h"
 
 #include <unistd.h>
@@ -27,16 +27,11 @@ bool SocketHookInjector::Install(const SHookInstallRequest& request)
     message << request.rightVersion << request.threadId
             << static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request.window))
             << std::string_view(request.serverName);
-    bool installed = false;
     std::uint32_t type = 0;
     Tamsel::Packet answer(64, true);
-    try {
-        if (HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type) &&
-            type == eHookInstallDone)
-            answer >> installed;
-    } catch (const Tamsel::RangeException&) {
-        installed = false;
-    }
+    SHookMessage fields;
+    const bool installed = HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type) &&
+                           type == eHookInstallDone && HookChannel::ReadFields(type, answer, fields) && fields.success;
     ::close(fd);
     if (!installed)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The hook client in process " << request.processId << " refused the hook");

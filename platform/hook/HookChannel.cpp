@@ -193,7 +193,7 @@ Reader::EResult Reader::Fill(int fd)
     for (;;) {
         const ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
         if (got > 0) {
-            m_bytes.insert(m_bytes.end(), chunk, chunk + got);
+            Append(chunk, static_cast<std::size_t>(got));
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -202,6 +202,11 @@ Reader::EResult Reader::Fill(int fd)
             return EResult::eNeedMore;
         return EResult::eClosed;
     }
+}
+
+void Reader::Append(const std::uint8_t* bytes, std::size_t count)
+{
+    m_bytes.insert(m_bytes.end(), bytes, bytes + count);
 }
 
 Reader::EResult Reader::Next(Tamsel::Packet& message, std::uint32_t& type)

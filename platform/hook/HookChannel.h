@@ -112,6 +112,8 @@ public:
 
     // Reads what the socket has (non-blocking); eClosed at the end of the stream or on an error.
     EResult Fill(int fd);
+    // Bytes of the link that were read elsewhere.
+    void Append(const std::uint8_t* bytes, std::size_t count);
     // The next whole message, its type read; eNeedMore when none is complete, eBad for a size out
     // of range.
     EResult Next(Tamsel::Packet& message, std::uint32_t& type);

@@ -1,9 +1,9 @@
 #include "platform/hook/HookClient.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/Exception.h"
 #include "engine/log/Logging.h"
 #include "engine/system/SharedMemory.h"
+#include "platform/hook/HookMessages.h"
 
 #include <algorithm>
 #include <array>
@@ -187,41 +187,35 @@ void HookClient::_AcceptInstaller()
         return;
     Tamsel::Packet message(64, true);
     std::uint32_t type = 0;
-    try {
-        if (!HookChannel::ReceiveOne(fd, kInstallerMessageMs, message, type)) {
-            ::close(fd);
-            return;
-        }
-        if (type == eHookInstall) {
-            bool rightVersion = false;
-            std::uint32_t threadId = 0;
-            std::uint64_t window = 0;
-            Tamsel::String serverName;
-            message >> rightVersion >> threadId >> window >> serverName;
-            const bool accepted = HookChannel::IsValidServerName(serverName);
-            if (accepted) {
-                std::lock_guard lock(m_mutex);
-                m_pendingServer = serverName;
-                m_connectAtMs = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(std::max(0, m_options.connectDelayMs));
-                m_installed = true;
-            }
-            Tamsel::Packet answer = HookChannel::Begin(eHookInstallDone);
-            answer << accepted;
-            HookChannel::Send(fd, answer);
-            if (accepted && onInstalled)
-                onInstalled(rightVersion);
-        } else if (type == eHookUninstall) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_connectAtMs.reset();
-                m_installed = false;
-            }
-            _CloseServer();
-            if (onUninstalled)
-                onUninstalled();
-        }
-    } catch (const Tamsel::RangeException&) {
+    SHookMessage fields;
+    if (!HookChannel::ReceiveOne(fd, kInstallerMessageMs, message, type)) {
+        ::close(fd);
+        return;
+    }
+    if (!HookChannel::ReadFields(type, message, fields)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad message from a hook installer");
+    } else if (type == eHookInstall) {
+        const bool accepted = HookChannel::IsValidServerName(fields.serverName);
+        if (accepted) {
+            std::lock_guard lock(m_mutex);
+            m_pendingServer = fields.serverName;
+            m_connectAtMs = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(std::max(0, m_options.connectDelayMs));
+            m_installed = true;
+        }
+        Tamsel::Packet answer = HookChannel::Begin(eHookInstallDone);
+        answer << accepted;
+        HookChannel::Send(fd, answer);
+        if (accepted && onInstalled)
+            onInstalled(fields.rightVersion);
+    } else if (type == eHookUninstall) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_connectAtMs.reset();
+            m_installed = false;
+        }
+        _CloseServer();
+        if (onUninstalled)
+            onUninstalled();
     }
     ::close(fd);
 }
@@ -251,24 +245,21 @@ void HookClient::_ServeServer()
             open = false;
             break;
         }
-        try {
-            if (type == eHookTakeScreenshot) {
-                std::int32_t param = 0;
-                bool flag = false;
-                message >> param >> flag;
-                if (onScreenshotRequested)
-                    onScreenshotRequested(param, flag);
-                else
-                    DeliverFailure();
-            } else if (type == eHookHeartBeat) {
-                Tamsel::Packet answer = HookChannel::Begin(eHookHeartBeatAnswer);
-                if (m_answerHeartBeats && _SendToServer(answer))
-                    ++m_heartBeatsAnswered;
-            } else {
-                open = false;
-                break;
-            }
-        } catch (const Tamsel::RangeException&) {
+        SHookMessage fields;
+        if (!HookChannel::ReadFields(type, message, fields)) {
+            open = false;
+            break;
+        }
+        if (type == eHookTakeScreenshot) {
+            if (onScreenshotRequested)
+                onScreenshotRequested(fields.param, fields.flag);
+            else
+                DeliverFailure();
+        } else if (type == eHookHeartBeat) {
+            Tamsel::Packet answer = HookChannel::Begin(eHookHeartBeatAnswer);
+            if (m_answerHeartBeats && _SendToServer(answer))
+                ++m_heartBeatsAnswered;
+        } else {
             open = false;
             break;
         }

@@ -1,7 +1,7 @@
 #include "platform/hook/SocketHookTransport.h"
 
-#include "engine/core/Exception.h"
 #include "engine/log/Logging.h"
+#include "platform/hook/HookMessages.h"
 
 #include <array>
 #include <cerrno>
@@ -111,12 +111,7 @@ bool SocketHookTransport::_HandleMessages()
         const auto result = m_clientReader.Next(message, type);
         if (result == HookChannel::Reader::EResult::eNeedMore)
             return true;
-        bool understood = false;
-        try {
-            understood = result == HookChannel::Reader::EResult::eMessage && _HandleMessage(type, message);
-        } catch (const Tamsel::RangeException&) {
-        }
-        if (!understood) {
+        if (result != HookChannel::Reader::EResult::eMessage || !_HandleMessage(type, message)) {
             TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad hook message from the client (type " << type << "), link closed");
             return false;
         }
@@ -125,11 +120,12 @@ bool SocketHookTransport::_HandleMessages()
 
 bool SocketHookTransport::_HandleMessage(std::uint32_t type, Tamsel::Packet& message)
 {
+    SHookMessage fields;
+    if (!HookChannel::ReadFields(type, message, fields))
+        return false;
     if (type == eHookHello) {
-        std::uint32_t version = 0;
-        message >> version;
         std::lock_guard lock(m_clientMutex);
-        if (version != kHookChannelVersion || m_greeted)
+        if (fields.version != kHookChannelVersion || m_greeted)
             return false;
         m_greeted = true;
     } else if (!m_greeted) {
@@ -139,23 +135,15 @@ bool SocketHookTransport::_HandleMessage(std::uint32_t type, Tamsel::Packet& mes
     case eHookHello:
         m_events->OnLinkConnected();
         return true;
-    case eHookScreenshotDone: {
-        bool success = false;
-        std::int32_t value = 0;
-        message >> success >> value;
-        m_events->OnScreenshotAnswered(success, value);
+    case eHookScreenshotDone:
+        m_events->OnScreenshotAnswered(fields.success, fields.value);
         return true;
-    }
     case eHookHeartBeatAnswer:
         m_events->OnHeartBeatAnswered();
         return true;
-    case eHookRecordDone: {
-        std::int32_t first = 0;
-        std::int32_t second = 0;
-        message >> first >> second;
-        m_events->OnRecordDone(first, second);
+    case eHookRecordDone:
+        m_events->OnRecordDone(fields.first, fields.second);
         return true;
-    }
     default:
         return false;
     }

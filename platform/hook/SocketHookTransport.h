@@ -25,7 +25,7 @@ private:
     void _ServeClient();
     // Takes the client's messages; false when the link must end.
     bool _HandleMessages();
-    // False for a message the client may not send; a short one throws RangeException.
+    // False for a message the client may not send or one too short for its fields.
     bool _HandleMessage(std::uint32_t type, Tamsel::Packet& message);
     void _CloseClient();
     bool _Send(Tamsel::Packet& message);
