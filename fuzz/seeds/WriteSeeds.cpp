@@ -16,7 +16,10 @@
 #include "engine/io/PkgFile.h"
 #include "engine/packet/Packet.h"
 #include "network/SessionCipher.h"
+#include "platform/hook/HookChannel.h"
+#include "platform/hook/HookFrame.h"
 #include "platform/registry/RegistryText.h"
+#include "platform/window/WindowWire.h"
 #include "protocol/FrameHeader.h"
 #include "protocol/ProtocolNetworkInternal.h"
 #include "protocol/ProtocolUILogic_Client.h"
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -391,6 +395,82 @@ void UIPacketSeeds()
     Write("ui_packets", "reset-stats", Tail().Take(0).After(Of(*ProtocolUILogic_Server::MakePacket_ResetStats())));
 }
 
+void WindowWireSeeds()
+{
+    Platform::WindowInfo info;
+    info.title = u"BlueStacks App Player";
+    info.className = u"BlueStacksApp";
+    info.rect = {100, 100, 900, 800};
+    info.clientOffset = {0, 34};
+    info.clientWidth = 800;
+    info.clientHeight = 666;
+    const auto request = [](Platform::WindowOp op, std::initializer_list<std::int32_t> args, std::uint32_t message = 0,
+                            Platform::WPARAM wParam = 0, Platform::LPARAM lParam = 0) {
+        Platform::WindowRequest r;
+        r.op = op;
+        r.window = Platform::WindowHandle(0x100001);
+        r.message = message;
+        r.wParam = wParam;
+        r.lParam = lParam;
+        std::copy(args.begin(), args.end(), r.args);
+        return Of(Platform::WindowWire::EncodeRequest(r));
+    };
+    const Bytes requests = Join({
+        request(Platform::WindowOp::eDescribe, {}),
+        request(Platform::WindowOp::ePost, {}, Platform::WM_LBUTTONDOWN, Platform::MK_LBUTTON, Platform::MakePointLParam(400, 300)),
+        request(Platform::WindowOp::eShow, {Platform::SW_MINIMIZE}),
+        request(Platform::WindowOp::eSetStyle, {static_cast<std::int32_t>(Platform::WS_OVERLAPPEDWINDOW)}),
+        request(Platform::WindowOp::eMove, {-795, -670, 800, 700}, 1),
+        request(Platform::WindowOp::eSetForeground, {}, 0, 7),
+        request(Platform::WindowOp::eBringToTop, {}),
+    });
+    Write("window_wire", "reply-and-requests", Join({Of(Platform::WindowWire::EncodeReply(true, info)), requests}));
+    Write("window_wire", "requests-only", Join({Bytes(Platform::WindowWire::kReplyFixedSize), requests}));
+}
+
+Bytes HookMessage(EHookMessage type, const std::function<void(Tamsel::Packet&)>& fields = {})
+{
+    Tamsel::Packet message = HookChannel::Begin(type);
+    if (fields)
+        fields(message);
+    const std::uint32_t count = message.GetSize() - 4;
+    message.WriteAt(&count, sizeof(count), 0);
+    return Of(message);
+}
+
+void HookSeeds()
+{
+    // Each stream in one read.
+    const auto wholeStream = [](const Bytes& stream) { return Tail().Take(2 * kHookMessageMaxBytes - 1, 2).After(stream); };
+    Write("hook_messages", "from-emulator-side",
+          wholeStream(Join({HookMessage(eHookHello, [](Tamsel::Packet& m) { m << kHookChannelVersion << std::uint32_t{4242}; }),
+                            HookMessage(eHookScreenshotDone, [](Tamsel::Packet& m) { m << true << std::int32_t{0}; }),
+                            HookMessage(eHookHeartBeatAnswer),
+                            HookMessage(eHookRecordDone, [](Tamsel::Packet& m) { m << std::int32_t{1} << std::int32_t{2}; }),
+                            HookMessage(eHookInstallDone, [](Tamsel::Packet& m) { m << true; })})));
+    Write("hook_messages", "to-emulator-side",
+          wholeStream(Join({HookMessage(eHookInstall,
+                                        [](Tamsel::Packet& m) {
+                                            m << true << std::uint32_t{77} << std::uint64_t{0x100001}
+                                              << std::string_view(kHookServerName);
+                                        }),
+                            HookMessage(eHookTakeScreenshot, [](Tamsel::Packet& m) { m << std::int32_t{0} << false; }),
+                            HookMessage(eHookHeartBeat), HookMessage(eHookUninstall)})));
+
+    // A block with a small frame, and one too small for the header; header fields from the back.
+    const auto block = [](std::size_t blockSize, const SHookFrameHeader& header, const Bytes& pixels) {
+        return Tail()
+            .Take(blockSize, 2)
+            .Take(static_cast<std::uint32_t>(header.width), 4)
+            .Take(static_cast<std::uint32_t>(header.height), 4)
+            .Take(static_cast<std::uint32_t>(header.bitsPerPixel), 4)
+            .Take(static_cast<std::uint32_t>(header.size), 4)
+            .After(pixels);
+    };
+    Write("hook_frame", "small-frame", block(16 + 32, {4, 2, 32, 32}, Counting(32)));
+    Write("hook_frame", "block-shorter-than-header", block(8, {800, 666, 32, 800 * 666 * 4}, Counting(16)));
+}
+
 } // namespace
 
 void DataTableSeeds()
@@ -429,5 +509,7 @@ int main(int argc, char** argv)
     DataTableSeeds();
     ServerMessageSeeds();
     UIPacketSeeds();
+    WindowWireSeeds();
+    HookSeeds();
     return 0;
 }
