@@ -32,3 +32,11 @@ target_link_libraries(quillfern_wx INTERFACE ${wxWidgets_LIBRARIES})
 add_library(quillfern_opencv INTERFACE)
 target_include_directories(quillfern_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
 target_link_libraries(quillfern_opencv INTERFACE ${OpenCV_LIBS})
+
+# LLVM's linker, when it is there, links the test programs with their debug information in a
+# fraction of the time the default one takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUILLFERN_HAVE_LLD)
+if(QUILLFERN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

@@ -9,7 +9,7 @@ packages=(
   libpoco-dev libssl-dev libsdl2-mixer-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev
   libspdlog-dev libasio-dev
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 lld
   locales
 )
 

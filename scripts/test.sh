@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, and runs every test: once in a normal build (GUI tests under
-# Xvfb), once more with AddressSanitizer and UndefinedBehaviorSanitizer for everything but the GUI;
+# Xvfb), once more with AddressSanitizer and UndefinedBehaviorSanitizer for everything but the GUI,
+# whose code that build leaves out;
 # then builds the fuzz targets and runs each briefly over its corpus and fresh inputs, so that an
 # input that once broke a reader, committed to the corpus, fails the run.
 set -euo pipefail
@@ -15,7 +16,7 @@ jobs=$(nproc)
 "$root/scripts/build.sh" build
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
 
-"$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF
+"$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF -DQUILLFERN_GUI=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
 
