@@ -8,8 +8,9 @@
 #   --runs N    stop each target after N executions instead, or after the seconds when they are
 #               given too, whichever comes first
 #   --jobs J    run J targets at a time (default 1)
-#   --brief     what scripts/test.sh runs: every target over its committed corpus, then fresh
-#               inputs up to a fixed number of runs from a fixed seed, all cores in parallel
+#   --brief     every target over its committed corpus, then fresh inputs up to a fixed number
+#               of runs from a fixed seed, all cores in parallel (scripts/test.sh replays the
+#               corpus without libFuzzer, in its sanitizer build)
 #   --seeds     rewrite the seed corpus (fuzz/corpus/<target>/seed-*) and stop
 #   --list      print the target names and stop
 #
@@ -33,7 +34,7 @@ while [ $# -gt 0 ]; do
     --brief) mode=brief; runs=$brief_runs; jobs=$(nproc); shift ;;
     --seeds) mode=seeds; shift ;;
     --list) mode=list; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac

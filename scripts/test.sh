@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, and runs every test: once in a normal build (GUI tests under
 # Xvfb), once more with AddressSanitizer and UndefinedBehaviorSanitizer for everything but the GUI,
-# whose code that build leaves out;
-# then builds the fuzz targets and runs each briefly over its corpus and fresh inputs, so that an
-# input that once broke a reader, committed to the corpus, fails the run.
+# whose code that build leaves out. The sanitizer build also replays every fuzz target over its
+# committed corpus and a fixed set of variations of it (CTest label "fuzz"), so that an input that
+# once broke a reader, committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,5 +19,3 @@ xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failu
 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF -DQUILLFERN_GUI=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
-
-"$root/scripts/fuzz.sh" --brief
