@@ -2,7 +2,10 @@
 
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace Platform {
@@ -35,6 +38,16 @@ std::uint64_t ForegroundMark()
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
+}
+
+// The window's place comes from its owner's process and may be anywhere in the 32-bit range: the
+// sum is taken in 64 bits and a coordinate beyond the range stays at its edge, so that a point far
+// outside the client never wraps around into it.
+std::int32_t ScreenToClientCoordinate(std::int32_t screen, std::int32_t windowEdge, std::int32_t clientOffset)
+{
+    const std::int64_t client = std::int64_t{screen} - windowEdge - clientOffset;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(client, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -103,8 +116,8 @@ bool ScreenToClient(HWND window, POINT* point)
     const std::optional<WindowInfo> info = Describe(window);
     if (!info || !point)
         return false;
-    point->x -= info->rect.left + info->clientOffset.x;
-    point->y -= info->rect.top + info->clientOffset.y;
+    point->x = ScreenToClientCoordinate(point->x, info->rect.left, info->clientOffset.x);
+    point->y = ScreenToClientCoordinate(point->y, info->rect.top, info->clientOffset.y);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 using namespace Platform;
@@ -199,6 +200,37 @@ TEST(WindowEncodingTest, PointsAndWheelTurnsUseTheWindowsLayouts)
     EXPECT_EQ(PointYOfLParam(MakePointLParam(-5, 7)), 7);
     EXPECT_EQ(MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0xFF880008u);
     EXPECT_EQ(WheelDeltaOfWParam(MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL)), -120);
+}
+
+TEST(WindowApiTest, AScreenPointFarFromAWindowAnywhereStaysFarFromItsClient)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t windowLeft;
+        std::int32_t clientOffset;
+        std::int32_t screenX;
+        std::int32_t clientX;
+    };
+    const Case cases[] = {
+        {100, 4, 500, 396},
+        {kMax - 10, 30, kMin, kMin},
+        {kMax, kMax, 0, kMin},
+        {kMin, -5, kMax, kMax},
+        {-100, 0, kMax - 50, kMax},
+    };
+    RecordingWindowSystem system;
+    ScopedWindowSystem installed(system);
+    for (const Case& c : cases) {
+        WindowInfo info = EmulatorWindow(u"BlueStacks App Player");
+        info.rect.left = c.windowLeft;
+        info.clientOffset.x = c.clientOffset;
+        const HWND window = system.AddWindow(info);
+        POINT point{c.screenX, 0};
+        ASSERT_TRUE(ScreenToClient(window, &point));
+        EXPECT_EQ(point.x, c.clientX) << c.windowLeft << " + " << c.clientOffset << " from " << c.screenX;
+        system.RemoveWindow(window);
+    }
 }
 
 TEST(RecordingWindowSystemTest, RecordsEveryCallWithTheClockAndAnswersLikeAHostedWindow)
