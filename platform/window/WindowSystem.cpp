@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace Platform {
 namespace {
@@ -19,6 +20,12 @@ WindowSystem& DefaultSystem()
 WindowMessage Notice(std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     return {message, wParam, lParam};
+}
+
+// A move comes from another process: its far edge must still be a coordinate.
+bool IsSpan(std::int32_t start, std::int32_t length)
+{
+    return length >= 0 && std::int64_t{start} + length <= std::numeric_limits<std::int32_t>::max();
 }
 
 } // namespace
@@ -42,7 +49,7 @@ bool ServeWindowRequest(WindowInfo& info, const WindowRequest& request, WindowIn
         notice = Notice(WM_STYLECHANGED, static_cast<WPARAM>(static_cast<std::uint32_t>(GWL_STYLE)), info.style);
         return true;
     case WindowOp::eMove:
-        if (args[2] < 0 || args[3] < 0)
+        if (!IsSpan(args[0], args[2]) || !IsSpan(args[1], args[3]))
             return false;
         info.ApplyMove(args[0], args[1], args[2], args[3]);
         notice = Notice(WM_WINDOWPOSCHANGED, request.message, MakePointLParam(args[0], args[1]));

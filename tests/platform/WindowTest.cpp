@@ -2,6 +2,7 @@
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/SocketWindowSystem.h"
 #include "platform/window/WindowApi.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/WindowWire.h"
 #include "tests/platform/TempFolder.h"
 
@@ -13,11 +14,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using namespace Platform;
 
@@ -230,6 +234,39 @@ TEST(WindowApiTest, AScreenPointFarFromAWindowAnywhereStaysFarFromItsClient)
         ASSERT_TRUE(ScreenToClient(window, &point));
         EXPECT_EQ(point.x, c.clientX) << c.windowLeft << " + " << c.clientOffset << " from " << c.screenX;
         system.RemoveWindow(window);
+    }
+}
+
+TEST(WindowServeTest, AMoveIsAppliedOnlyWhenItsSizeIsNotNegativeAndItsFarEdgesAreCoordinates)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t args[4];
+        bool applied;
+    };
+    const Case cases[] = {
+        {{-795, -670, 808, 700}, true},
+        {{kMax - 808, 0, 808, 700}, true},
+        {{0, 0, -1, 700}, false},
+        {{0, 0, 808, -1}, false},
+        {{kMax - 807, 0, 808, 700}, false},
+        {{0, 1627419648, 808, 1090548480}, false},
+    };
+    for (const Case& c : cases) {
+        const WindowInfo original = EmulatorWindow(u"BlueStacks App Player");
+        WindowInfo info = original;
+        WindowRequest request;
+        request.op = WindowOp::eMove;
+        std::copy(std::begin(c.args), std::end(c.args), request.args);
+        WindowInfo before;
+        std::optional<WindowMessage> notice;
+        EXPECT_EQ(ServeWindowRequest(info, request, before, notice), c.applied) << c.args[0] << "," << c.args[1];
+        if (c.applied) {
+            EXPECT_EQ(info.rect, (RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]}));
+        } else {
+            EXPECT_EQ(info.rect, original.rect);
+            EXPECT_FALSE(notice);
+        }
     }
 }
 
