@@ -13,7 +13,10 @@ cd "$root"
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 jobs=$(nproc)
 
-"$root/scripts/build.sh" build
+# Line tables are all a test run needs (crash reports name functions from the symbol table), and
+# full debug information makes every compile a fifth to a third slower.
+lines_only="-O2 -g1 -DNDEBUG"
+"$root/scripts/build.sh" build -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
 
 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF -DQUILLFERN_GUI=OFF
