@@ -4,6 +4,7 @@
 #include "assistant/robot/StateBSRestarting.h"
 #include "assistant/states/StateGameCombat.h"
 #include "assistant/states/StateGameMain.h"
+#include "assistant/states/StateGameMatching.h"
 #include "assistant/states/StateGameRestarting.h"
 #include "assistant/states/StateGameWaitReturnToBase.h"
 #include "assistant/states/StateIdle.h"
@@ -21,6 +22,7 @@ IState* CreateGameState(EGameState id)
     case eUnknown: return new StateUnknown;
     case eBSReady: return new StateBSReady;
     case eGameMain: return new StateGameMain;
+    case eGameMatching: return new StateGameMatching;
     case eGameCombat: return new StateGameCombat;
     case eGameReturnToBase: return new StateGameReturnToBase;
     case eUnderAttack: return new StateUnderAttack;

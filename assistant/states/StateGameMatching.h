@@ -1,0 +1,114 @@
+#pragma once
+
+#include "assistant/recognition/GameScene.h"
+#include "assistant/robot/IState.h"
+#include "engine/system/TickTimer.h"
+
+#include <opencv2/core/types.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+
+// The search for a base to attack. The entry opens the game's search from the village; then every
+// 500 ms the state looks for the next opponent's base, judges it against the player's conditions
+// (the loot it offers, its town hall's level, a town hall outside the walls) and attacks it, skips
+// to the next one, or ends the search. It leaves in the robot what the attack needs: why the base
+// was chosen, the loot it offers, its owner's activity and the analysed base.
+class StateGameMatching : public IState {
+public:
+    StateGameMatching();
+    ~StateGameMatching() override;
+
+    EGameState GetStateId() const override { return eGameMatching; }
+    void OnEnter(Robot& robot) override;
+    void OnLeave(Robot& robot) override;
+    void DoState(std::int32_t elapsedMs, Robot& robot) override;
+
+    // The one-line description of the match conditions, rebuilt from the settings.
+    void _DescribeConditions(Robot& robot);
+    // The trophies the base offers, into the robot's target.
+    void _RecogLootTrophies(Robot& robot);
+
+    // The conditions: each is true when the base meets it.
+    bool _MatchResources(Robot& robot);
+    bool _MatchTownHallLevel(Robot& robot);
+    bool _MatchTownHallOutside(Robot& robot);
+
+    // The base analysis: what it finds goes into the robot's combat map.
+    void _RecogTownHall(Robot& robot);
+    void _RecogResourceBuildings(Robot& robot);
+    bool _CheckDarkElixirStorage(Robot& robot, bool checkFullness);
+    // 0 active, 1 inactive, 2 newly inactive.
+    std::int32_t _CheckDeadFish(Robot& robot);
+    bool _CalculateAverageBorderDistanceInActive(Robot& robot, float limit);
+    // True when the defences' weighted value stays within the limit.
+    bool _CheckDefense(Robot& robot, std::int32_t limit, bool dropKing, bool dropQueen);
+    bool _IsWizard6(Robot& robot, const SRect& hit);
+    bool _IsWizard7(Robot& robot, const SRect& hit);
+    void _RecogWalls(Robot& robot);
+    // The heroes the attack of that kind (1 resources, 16 town-hall level) drops.
+    void _HeroesInDropSetting(Robot& robot, std::int32_t kind, bool& dropKing, bool& dropQueen);
+
+    const std::string& ConditionsText() const { return _conditionsText; }
+    const std::string& SkipText() const { return _skipText; }
+    std::string ResultText() const { return _resultText.str(); }
+
+private:
+    // Which condition the annotation of a matched base shows.
+    enum class EDrawnKind { eResources, eTownHallLevel, eTownHallOutside };
+
+    // One reading of the loot panel; none where a figure could not be read.
+    struct SLootReading {
+        std::optional<std::int32_t> gold = 0;
+        std::optional<std::int32_t> elixir = 0;
+        std::optional<std::int32_t> darkElixir = 0;
+
+        bool operator==(const SLootReading&) const = default;
+    };
+
+    // The entry after the attack panel's search button showed; false when it ended the search.
+    bool _StartSearch(Robot& robot, const SRect& searchButton);
+    void _WaitForResult(Robot& robot);
+    // Judges the base on screen; true when it meets a condition.
+    bool _EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall);
+    // Attacks the judged base, stops for the player or passes over it; false when the tick ends
+    // without the base's screenshot.
+    bool _Decide(Robot& robot, bool matched, const SRect& nextButton, Tamsel::String& weights);
+    // The base is passed over; false when the tick ends without its screenshot.
+    bool _PassOver(Robot& robot, const SRect& nextButton);
+    void _SaveScreenshot(Robot& robot, bool matched, EDrawnKind drawn, const cv::Point& townHall,
+                         const Tamsel::String& weights);
+    // The player's trophies lie in the town-hall search's range and the base offers at least the
+    // trophies asked for (0: any).
+    bool _TrophiesAllow(Robot& robot, std::int32_t low, std::int32_t high, std::int32_t leastOffered,
+                        const char* outOfRange);
+    // The town hall's level by its templates and the first hit; false when none shows.
+    bool _FindTownHall(Robot& robot, std::int32_t& level, SRect& hit);
+    void _AddTownHall(Robot& robot, std::int32_t level, const cv::Point& centre, std::int32_t borderDistance);
+    // The loot panel's figures as read, and whether it has a dark elixir line.
+    SLootReading _ReadLoot(Robot& robot);
+    // Counts a reading equal to the previous one; true at the third in a row.
+    bool _IsFrozenLoot(const SLootReading& reading);
+    bool _IsWizard(Robot& robot, const SRect& hit, const cv::Vec3i& colour, const char* name);
+    void _DrawCount(std::int32_t count, const cv::Point& at);
+
+    Tamsel::STickTimer _tickTimer;
+    std::int32_t _waitTicks = 0;
+    std::int32_t _searchCount = 0;
+    float _discount = 1.0f;
+    std::ostringstream _resultText;
+    GameScenePtr _sceneCopy;
+    std::string _conditionsText;
+    std::string _skipText;
+    bool _lastWasTrophyDrop = false;
+    bool _collectorsRecognised = false;
+    bool _darkStorageJudged = false;
+    std::int32_t _searchCost = 0;
+    bool _defenseJudged = false;
+    // The loot panel's last reading and how often in a row it read the same; kept across searches,
+    // so that a game frozen on one base is noticed however often the search is started anew.
+    SLootReading _lastLoot;
+    std::int32_t _sameLootCount = 0;
+};
