@@ -100,6 +100,17 @@ std::vector<cv::Point> Base::RedLine() const
     return {CellPoint({near, near}), CellPoint({far, near}), CellPoint({far, far}), CellPoint({near, far})};
 }
 
+bool PlaceOnBase(Base& base, const std::string& key, cv::Point cell, int type, int level, bool filled)
+{
+    Layout layout;
+    for (const std::vector<Placed>* placed : {&base.buildings, &base.walls, &base.decorations}) {
+        for (const Placed& piece : *placed)
+            layout.taken.push_back(piece.rect);
+    }
+    std::vector<Placed>& into = type == 41 ? base.walls : type == 0 ? base.decorations : base.buildings;
+    return Put(layout, into, key, cell, type, level, filled);
+}
+
 bool Base::InDeployArea(cv::Point at) const
 {
     if (at.x < 0 || at.y < 0 || at.x >= Datagen::kFrameWidth || at.y >= kLowestRow)

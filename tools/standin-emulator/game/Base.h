@@ -18,6 +18,7 @@ struct Placed {
     int type = 0;        // the building's type as the attack's combat map numbers it (30 town hall ...)
     int level = 0;
     bool filled = false; // a collector nobody emptied (pink under it) or a full dark storage
+    int fillRows = 0;    // rows of that filling drawn; 0: as many as the game draws
 };
 
 struct Base {
@@ -44,6 +45,11 @@ struct Base {
 
 // The base the search shows as its `index`th for a player of the trophies.
 Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTrophies);
+
+// Adds the template centred on the cell to a base made by hand (the town hall first, walls of type
+// 41 and decorations of type 0 to their own lists); false where it would touch what the base has
+// already or leave the view. The base's loot and flags are the caller's to set.
+bool PlaceOnBase(Base& base, const std::string& key, cv::Point cell, int type, int level, bool filled = false);
 
 // The last cell of the attack grid.
 inline constexpr int kGridLast = 44;

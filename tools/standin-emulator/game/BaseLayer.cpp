@@ -23,7 +23,8 @@ void Fill(cv::Mat& canvas, const Placed& building)
         return;
     const int middle = building.rect.x + building.rect.width / 2;
     const bool collector = building.type == 39;
-    const cv::Rect under(middle - 3, building.rect.br().y, 7, collector ? kPinkRows : kDarkRows);
+    const int rows = building.fillRows > 0 ? building.fillRows : collector ? kPinkRows : kDarkRows;
+    const cv::Rect under(middle - 3, building.rect.br().y, 7, rows);
     cv::rectangle(canvas, under, collector ? kCollectorPink : kDarkFilling, cv::FILLED);
 }
 

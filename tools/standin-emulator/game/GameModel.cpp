@@ -114,7 +114,12 @@ void GameModel::NextBase()
         return;
     village.stores.Add(Currency::eGold, -SearchCost());
     search.active = true;
-    search.base = GenerateBase(seed, search.basesShown++, village.trophies);
+    if (search.planned.empty()) {
+        search.base = GenerateBase(seed, search.basesShown++, village.trophies);
+    } else {
+        search.base = std::move(search.planned.front());
+        search.planned.pop_front();
+    }
     search.picture.release();
     battle = Battle();
     battle.townHallAt = static_cast<int>(dice.Between(30, 70));

@@ -10,6 +10,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ struct Search {
     bool active = false;
     std::uint32_t basesShown = 0; // over the whole game: the index of the next base
     std::optional<Base> base;
+    // Bases made by hand that the next searches show, before any generated one.
+    std::deque<Base> planned;
     // The base drawn once on the battlefield, for the frames that show it (BaseLayer.cpp).
     mutable cv::Mat picture;
 };
