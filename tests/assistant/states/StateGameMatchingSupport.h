@@ -3,6 +3,7 @@
 #include "tests/assistant/states/StateTestSupport.h"
 
 #include "assistant/states/StateGameMatching.h"
+#include "tools/standin-emulator/game/GameLayers.h"
 
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,20 @@ public:
         std::vector<Standin::Game::Placed>& list = type == 41 ? m_base.walls : type == 0 ? m_base.decorations
                                                                                          : m_base.buildings;
         list.back().fillRows = fillRows;
+        return *this;
+    }
+    // Wall pieces of level 9 on the first free cells whose pieces lie wholly inside the screen area.
+    HandMadeBase& WallsInside(const cv::Rect& area, int count)
+    {
+        for (int x = 0; x <= 44 && count > 0; x += 2) {
+            for (int y = 0; y <= 44 && count > 0; y += 2) {
+                const cv::Rect piece = Standin::Game::Around(Standin::Game::CellPoint({x, y}), {16, 16});
+                if ((piece & area) == piece && Standin::Game::PlaceOnBase(m_base, "wall_9_r", {x, y}, 41, 9))
+                    --count;
+            }
+        }
+        if (count > 0)
+            throw std::logic_error("no room for the walls");
         return *this;
     }
     HandMadeBase& Loot(std::int64_t gold, std::int64_t elixir, std::int64_t darkElixir = 0)
@@ -102,6 +117,19 @@ protected:
             m.village.trophies = kPlayerTrophies;
             m.search.planned.assign(bases.begin(), bases.end());
         });
+    }
+
+    // The game on the search's result screen with the base, as the robot's next screenshot sees it;
+    // the robot stays where it is, so that a test can call the search's judgements one by one.
+    void ShowBase(const Base& base)
+    {
+        GameModel& m = game->Model();
+        m.search.base = base;
+        m.search.picture.release();
+        m.Changed();
+        game->Show("matching");
+        PassFor(std::chrono::milliseconds(400));
+        CopySettings();
     }
 
     // Starts the game and enters the search with the player's trophies as the village read them.
