@@ -176,10 +176,7 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     ++robot.searchCount;
     robot.searchGoldSpent += _searchCost;
 
-    _resultText.str({});
-    _skipText.clear();
-    robot.combatMap.buildings.clear();
-    _collectorsRecognised = _darkStorageJudged = _defenseJudged = false;
+    _StartNewBase(robot);
     const Ravelin::SCOCSettings& settings = robot.settings;
     const bool keepCopy = settings.sys.screenshotMatch || settings.sys.screenshotDefenseSkipped || robot.screenshotPassed;
     _sceneCopy = keepCopy && robot.scene ? robot.scene->Clone() : nullptr;
@@ -198,6 +195,14 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     if (!robot.IsWorking() || _Decide(robot, matched, nextButton.front(), weights))
         _SaveScreenshot(robot, matched, drawn, townHall, weights);
     _sceneCopy.reset();
+}
+
+void StateGameMatching::_StartNewBase(Robot& robot)
+{
+    _resultText.str({});
+    _skipText.clear();
+    robot.combatMap.buildings.clear();
+    _collectorsRecognised = _darkStorageJudged = _defenseJudged = false;
 }
 
 bool StateGameMatching::_Decide(Robot& robot, bool matched, const SRect& nextButton, Tamsel::String& weights)

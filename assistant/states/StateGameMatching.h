@@ -26,6 +26,9 @@ public:
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
 
+    // Forgets what was judged of the last base: its texts, its buildings in the combat map and which
+    // of its analyses have run.
+    void _StartNewBase(Robot& robot);
     // The one-line description of the match conditions, rebuilt from the settings.
     void _DescribeConditions(Robot& robot);
     // The trophies the base offers, into the robot's target.

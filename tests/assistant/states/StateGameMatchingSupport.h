@@ -120,7 +120,8 @@ protected:
     }
 
     // The game on the search's result screen with the base, as the robot's next screenshot sees it;
-    // the robot stays where it is, so that a test can call the search's judgements one by one.
+    // the robot stays where it is, so that a test can call the search's judgements one by one, and the
+    // search has forgotten the last base.
     void ShowBase(const Base& base)
     {
         GameModel& m = game->Model();
@@ -130,6 +131,7 @@ protected:
         game->Show("matching");
         PassFor(std::chrono::milliseconds(400));
         CopySettings();
+        Search()._StartNewBase(*robot);
     }
 
     // Starts the game and enters the search with the player's trophies as the village read them.
