@@ -2,6 +2,7 @@
 
 #include "assistant/recognition/DigitalRecognition.h"
 #include "assistant/recognition/GameScene.h"
+#include "assistant/recognition/WideMatch.h"
 #include "assistant/robot/DataTable.h"
 #include "assistant/robot/EGameState.h"
 #include "assistant/robot/IEmulatorManager.h"
@@ -72,6 +73,9 @@ struct SRobotSetup {
     std::function<bool(const Tamsel::PacketPtr&)> sendToGameServer;
     // Sub-scene searches first look at a half-size grey copy of the screen (QuickMatch.h).
     bool quickLook = true;
+    // Searches of a large part of the screen by the normalised coefficient rule places out on
+    // sums of pixel blocks first (WideMatch.h).
+    bool wideSearch = true;
 };
 
 // A template sub-scene as loaded: its entry of the data table and its decoded image, which is none
@@ -82,6 +86,8 @@ struct SMatchSubScene {
     std::shared_ptr<const GameScene> image;
     // The image's forms for the first look at a reduced screen; empty where that does not apply.
     QuickMatch::SReducedTemplate reduced;
+    // The template for searches of a large part of the screen; none where that does not apply.
+    std::shared_ptr<const WideMatch::Template> wideTemplate;
 };
 
 // An alert sound as loaded.
@@ -441,6 +447,10 @@ private:
     void _BringEmulatorBack();
     // The screen's reduced copy for the quick first look, made once per screenshot.
     const cv::Mat& _ReducedScreen(const std::shared_ptr<GameScene>& screen);
+    // The wide search's view of the screen when it serves a search of the template in the
+    // rectangle; none otherwise.
+    WideMatch::Screen* _WideScreen(const std::shared_ptr<GameScene>& screen, const SMatchSubScene& entry,
+                                   const SRect& rect);
 
     SRobotSetup m_setup;
     std::unique_ptr<HookServer> m_hookServer;
@@ -458,5 +468,8 @@ private:
     std::vector<unsigned char> m_frameBytes;
     std::shared_ptr<GameScene> m_reducedSource;
     cv::Mat m_reducedScreen;
+    // The screen of the last wide search and the block sums its searches share.
+    std::shared_ptr<GameScene> m_wideSource;
+    WideMatch::Screen m_wideScreen;
     std::condition_variable m_resumed;
 };

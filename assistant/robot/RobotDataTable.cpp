@@ -5,6 +5,8 @@
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +57,10 @@ ETemplateLoad LoadTemplate(const Ravelin::SSubSceneInfo& info, SMatchSubScene& l
     loaded.reduced = QuickMatch::AppliesTo(info.method, decoded->GetImage())
                          ? QuickMatch::ReduceTemplate(decoded->GetImage())
                          : QuickMatch::SReducedTemplate();
+    if (info.method == cv::TM_CCOEFF_NORMED) {
+        if (std::optional<WideMatch::Template> wide = WideMatch::Template::Make(decoded->GetImage(), info.degree))
+            loaded.wideTemplate = std::make_shared<const WideMatch::Template>(std::move(*wide));
+    }
     loaded.image = std::move(decoded);
     return ETemplateLoad::eLoaded;
 }
@@ -151,12 +157,13 @@ bool Robot::ReloadDataFor(std::uint32_t changes)
             if ((language && subScene.info.locale) || (christmas && subScene.info.xmas)) {
                 subScene.image.reset();
                 subScene.reduced = {};
+                subScene.wideTemplate.reset();
                 affected.emplace_back(key, subScene.info);
             }
         }
     }
     for (const auto& [key, info] : affected) {
-        SMatchSubScene reloaded{info, nullptr, {}};
+        SMatchSubScene reloaded{info, nullptr, {}, nullptr};
         // Unlike at start-up, an image that cannot be found counts as missing data too: the player
         // just chose the language or look that needs it.
         missing = LoadTemplate(info, reloaded) != ETemplateLoad::eLoaded || missing;

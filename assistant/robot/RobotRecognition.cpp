@@ -38,17 +38,32 @@ struct SMatchOutcome {
     bool merged = false;
 };
 
-SMatchOutcome MatchOnce(const GameScene& screen, const GameScene& tmpl, const Ravelin::SSubSceneInfo& info,
-                        const SRect& rect, SRectList& hits)
+// The hits of one search merged where they touch, and whether no more are left than the template
+// allows.
+SMatchOutcome Counted(bool anyHit, const Ravelin::SSubSceneInfo& info, SRectList& hits)
 {
     SMatchOutcome outcome;
-    std::int32_t best = -1;
-    if (!screen.ContainsInRect(tmpl, info.degree, hits, best, rect, info.method, 2 * info.count))
+    if (!anyHit)
         return outcome;
     outcome.merged = GameScene::MergeRects(hits);
     outcome.number = static_cast<std::int32_t>(hits.size());
     outcome.found = outcome.number <= info.count;
     return outcome;
+}
+
+SMatchOutcome MatchOnce(const GameScene& screen, const GameScene& tmpl, const Ravelin::SSubSceneInfo& info,
+                        const SRect& rect, SRectList& hits)
+{
+    std::int32_t best = -1;
+    return Counted(screen.ContainsInRect(tmpl, info.degree, hits, best, rect, info.method, 2 * info.count), info, hits);
+}
+
+// The same search as MatchOnce, made by the wide search on the screen's shared block sums.
+SMatchOutcome MatchWide(WideMatch::Screen& screen, const WideMatch::Template& tmpl, const Ravelin::SSubSceneInfo& info,
+                        const SRect& rect, SRectList& hits)
+{
+    std::int32_t best = -1;
+    return Counted(screen.Find(tmpl, rect, 2 * info.count, hits, best), info, hits);
 }
 
 void StripBlanks(Tamsel::String& text)
@@ -97,7 +112,12 @@ bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rec
     const Ravelin::SSubSceneInfo& info = entry->info;
     const bool mayMatch = !m_setup.quickLook || entry->reduced.Empty() ||
                           QuickMatch::MayMatch(_ReducedScreen(screen), entry->reduced, rect, info.degree);
-    const SMatchOutcome whole = mayMatch ? MatchOnce(*screen, *entry->image, info, rect, hits) : SMatchOutcome();
+    SMatchOutcome whole;
+    if (mayMatch) {
+        WideMatch::Screen* wide = _WideScreen(screen, *entry, rect);
+        whole = wide ? MatchWide(*wide, *entry->wideTemplate, info, rect, hits)
+                     : MatchOnce(*screen, *entry->image, info, rect, hits);
+    }
     if (whole.found) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
                      key << ", total match: " << whole.number << (whole.merged ? ", after normalize" : ""));
@@ -143,6 +163,18 @@ const cv::Mat& Robot::_ReducedScreen(const std::shared_ptr<GameScene>& screen)
         m_reducedSource = screen;
     }
     return m_reducedScreen;
+}
+
+WideMatch::Screen* Robot::_WideScreen(const std::shared_ptr<GameScene>& screen, const SMatchSubScene& entry,
+                                      const SRect& rect)
+{
+    if (!m_setup.wideSearch || !entry.wideTemplate)
+        return nullptr;
+    if (m_wideSource != screen) {
+        m_wideScreen.Reset(screen->GetImage());
+        m_wideSource = screen;
+    }
+    return m_wideScreen.Serves(rect, entry.wideTemplate->Size()) ? &m_wideScreen : nullptr;
 }
 
 bool Robot::_IsSubSceneMatched(const Tamsel::String& key, SRectList& hits)

@@ -1,0 +1,414 @@
+#include "assistant/recognition/WideMatch.h"
+
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+// The coarse scoring and the sums it needs are the search's whole cost: built for the processors
+// that have them, their loops use wide vectors and fused multiply-adds, chosen when the program
+// starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define WIDE_MATCH_VECTOR_LOOPS                                                                                  \
+    __attribute__((target_clones("arch=haswell", "default"), optimize("vect-cost-model=dynamic")))
+#else
+#define WIDE_MATCH_VECTOR_LOOPS
+#endif
+
+namespace WideMatch {
+namespace {
+
+// The full search's scores carry OpenCV's float rounding: a place it scores at the degree may be a
+// little below it, so the bounds are made for a degree this much lower.
+constexpr double kDegreeSlack = 0.001;
+// Taken off every bound: the reduced scores are computed in float.
+constexpr double kBoundMargin = 0.01;
+// The coarse score is a float sum of a few dozen products: its error, as a share of the length of
+// the block sums, stays far below this.
+constexpr double kRoundingShare = 1e-4;
+// A coarse reduction rules out enough places only when its bound is at least this and it has at
+// least this many blocks.
+constexpr double kLeastCoarseBound = 0.5;
+constexpr int kLeastCoarseBlocks = 9;
+// Block sides from the coarsest; the finer ones score the places the coarser ones leave.
+constexpr int kBlockSides[] = {16, 8, 4, 2};
+// Below this many places the full search is as quick.
+constexpr std::int64_t kLeastPlaces = 10000;
+// Rows of places scored together by one thread.
+constexpr int kRowsPerStripe = 32;
+
+// The reduction of the template (less its channel means, of length 1) to grey k x k block sums.
+std::optional<SLevel> Reduce(const cv::Mat& unit, int k, double degree)
+{
+    SLevel level;
+    level.k = k;
+    level.columns = unit.cols / k;
+    level.rows = unit.rows / k;
+    if (level.columns < 2 || level.rows < 2)
+        return std::nullopt;
+    const int blocks = level.columns * level.rows;
+    std::vector<double> sums(static_cast<std::size_t>(blocks), 0.0);
+    for (int y = 0; y < level.rows * k; ++y) {
+        const cv::Vec3d* row = unit.ptr<cv::Vec3d>(y);
+        for (int x = 0; x < level.columns * k; ++x)
+            sums[static_cast<std::size_t>((y / k) * level.columns + x / k)] += row[x][0] + row[x][1] + row[x][2];
+    }
+    double mean = 0;
+    for (const double sum : sums)
+        mean += sum;
+    mean /= blocks;
+    double length = 0;
+    for (double& sum : sums) {
+        sum -= mean;
+        length += sum * sum;
+    }
+    length = std::sqrt(length);
+    // sqrt(3 k^2): the norm of the reduction, each block sum adding 3 k^2 numbers.
+    const double spread = std::sqrt(1 - degree * degree) * std::sqrt(3.0 * k * k) / (degree * length);
+    if (!(spread < 1))
+        return std::nullopt;
+    level.least = std::sqrt(1 - spread * spread) - kBoundMargin;
+    for (const double sum : sums)
+        level.kernel.push_back(static_cast<float>(sum / length));
+    return level;
+}
+
+// Runs the body for every row in [0, count), rows shared out among OpenCV's threads.
+template <class Body>
+void ForEachRow(int count, const Body& body)
+{
+    cv::parallel_for_(
+        cv::Range(0, count),
+        [&body](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y)
+                body(y);
+        },
+        std::max(1.0, count / static_cast<double>(kRowsPerStripe)));
+}
+
+// One row of k x k block sums, and of their squares when asked, from the integral image's rows at
+// their top and their bottom.
+WIDE_MATCH_VECTOR_LOOPS
+void BlockSumsRow(const int* __restrict top, const int* __restrict bottom, int k, float* __restrict sums,
+                  double* __restrict squares, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const int sum = bottom[x + k] - top[x + k] - bottom[x] + top[x];
+        sums[x] = static_cast<float>(sum);
+    }
+    if (!squares)
+        return;
+    for (int x = 0; x < count; ++x)
+        squares[x] = static_cast<double>(sums[x]) * sums[x];
+}
+
+template <class T>
+WIDE_MATCH_VECTOR_LOOPS void AddRow(T* __restrict into, const T* __restrict from, int count)
+{
+    for (int x = 0; x < count; ++x)
+        into[x] += from[x];
+}
+
+// Storage of the size and type of `like`, kept across calls: a view of its top-left part.
+cv::Mat Scratch(cv::Mat& storage, const cv::Mat& like, int width, int height)
+{
+    storage.create(like.size(), like.type());
+    return storage(cv::Rect(0, 0, width, height));
+}
+
+// The sums over a layout's blocks of a map of block sums (or of their squares), for every place,
+// by way of the sums across; both in storage kept from call to call.
+template <class T>
+cv::Mat LayoutSums(const cv::Mat& values, const SLevel& level, cv::Mat& acrossStorage, cv::Mat& sumsStorage)
+{
+    const int width = values.cols - level.k * (level.columns - 1);
+    const int height = values.rows - level.k * (level.rows - 1);
+    cv::Mat across = Scratch(acrossStorage, values, width, values.rows);
+    ForEachRow(values.rows, [&](int y) {
+        T* out = across.ptr<T>(y);
+        std::fill(out, out + width, T(0));
+        for (int a = 0; a < level.columns; ++a)
+            AddRow(out, values.ptr<T>(y) + a * level.k, width);
+    });
+    cv::Mat sums = Scratch(sumsStorage, values, width, height);
+    ForEachRow(height, [&](int y) {
+        T* out = sums.ptr<T>(y);
+        std::fill(out, out + width, T(0));
+        for (int b = 0; b < level.rows; ++b)
+            AddRow(out, across.ptr<T>(y + b * level.k), width);
+    });
+    return sums;
+}
+
+// The lengths at a row of places, from the sums and the sums of squares over `count` blocks.
+WIDE_MATCH_VECTOR_LOOPS
+void LengthsRow(const float* __restrict sums, const double* __restrict squares, double count, float* __restrict all,
+                float* __restrict deviation, int places)
+{
+    for (int x = 0; x < places; ++x) {
+        const double s = sums[x];
+        all[x] = static_cast<float>(std::sqrt(squares[x]));
+        deviation[x] = static_cast<float>(std::sqrt(std::max((count * squares[x] - s * s) / count, 0.0)));
+    }
+}
+
+// One row of coarse scores: for each place, the kernel's products with the block sums at its
+// blocks, `rows` holding the block-sum rows of the kernel's rows.
+WIDE_MATCH_VECTOR_LOOPS
+void ScoreRow(const float* const* rows, const float* kernel, int k, int columns, int kernelRows,
+              float* __restrict scores, int count)
+{
+    std::fill(scores, scores + count, 0.0f);
+    for (int b = 0; b < kernelRows; ++b) {
+        for (int a = 0; a < columns; ++a) {
+            const float weight = kernel[b * columns + a];
+            const float* __restrict sums = rows[b] + a * k;
+            for (int x = 0; x < count; ++x)
+                scores[x] += weight * sums[x];
+        }
+    }
+}
+
+// Flags the places of a row whose coarse score reaches the bound. A place whose blocks are all
+// alike never does: no window scoring the degree reduces to a flat one.
+WIDE_MATCH_VECTOR_LOOPS
+void MarkRow(const float* __restrict scores, const float* __restrict all, const float* __restrict deviation,
+             float least, float rounding, unsigned char* __restrict marks, int count)
+{
+    for (int x = 0; x < count; ++x)
+        marks[x] = deviation[x] > 0 && scores[x] + rounding * all[x] >= least * deviation[x];
+}
+
+} // namespace
+
+std::optional<Template> Template::Make(const cv::Mat& image, float degree)
+{
+    if (image.type() != CV_8UC3 || !(degree > 0 && degree < 1))
+        return std::nullopt;
+    Template made;
+    image.convertTo(made.m_image, CV_64FC3);
+    made.m_image -= cv::mean(made.m_image);
+    made.m_norm = cv::norm(made.m_image);
+    if (!(made.m_norm > 1e-6))
+        return std::nullopt;
+    made.m_degree = degree;
+    const cv::Mat unit = made.m_image / made.m_norm;
+    const double bounded = degree - kDegreeSlack;
+
+    std::vector<SLevel> levels;
+    for (const int k : kBlockSides) {
+        if (std::optional<SLevel> level = Reduce(unit, k, bounded))
+            levels.push_back(std::move(*level));
+    }
+    // The coarse level is the one with the fewest blocks among those that rule enough out; finer
+    // ones follow when they bound more tightly.
+    const auto coarse = std::min_element(levels.begin(), levels.end(), [](const SLevel& a, const SLevel& b) {
+        const auto rank = [](const SLevel& level) {
+            const bool rules = level.least >= kLeastCoarseBound && std::ssize(level.kernel) >= kLeastCoarseBlocks;
+            return std::pair(!rules, level.kernel.size());
+        };
+        return rank(a) < rank(b);
+    });
+    if (coarse == levels.end() || coarse->least < kLeastCoarseBound || std::ssize(coarse->kernel) < kLeastCoarseBlocks)
+        return std::nullopt;
+    made.m_coarse = *coarse;
+    double least = coarse->least;
+    for (auto finer = std::next(coarse); finer != levels.end(); ++finer) {
+        if (finer->least > least) {
+            least = finer->least;
+            made.m_finer.push_back(*finer);
+        }
+    }
+    return made;
+}
+
+double Template::ScoreAt(const cv::Mat& screen, const cv::Point& place) const
+{
+    double product = 0;
+    cv::Vec3d sums(0, 0, 0);
+    double squares = 0;
+    for (int y = 0; y < m_image.rows; ++y) {
+        const cv::Vec3b* window = screen.ptr<cv::Vec3b>(place.y + y) + place.x;
+        const cv::Vec3d* tmpl = m_image.ptr<cv::Vec3d>(y);
+        for (int x = 0; x < m_image.cols; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const double value = window[x][c];
+                product += tmpl[x][c] * value;
+                sums[c] += value;
+                squares += value * value;
+            }
+        }
+    }
+    const double count = static_cast<double>(m_image.total());
+    const double deviation = squares - sums.dot(sums) / count;
+    const double length = std::sqrt(std::max(deviation, 0.0)) * m_norm;
+    // OpenCV's own normalisation, rounding near 1 included.
+    if (std::abs(product) < length)
+        return product / length;
+    if (std::abs(product) < length * 1.125)
+        return product > 0 ? 1 : -1;
+    return 0;
+}
+
+void Screen::Reset(cv::Mat image)
+{
+    m_image = std::move(image);
+    m_integralReady = false;
+    for (auto& [k, blocks] : m_blocks)
+        blocks.sumsReady = blocks.squaresReady = false;
+    for (auto& [layout, lengths] : m_lengths)
+        lengths.ready = false;
+}
+
+bool Screen::Serves(const SRect& rect, const cv::Size& templateSize) const
+{
+    if (m_image.type() != CV_8UC3 || rect.left < 0 || rect.top < 0 || rect.right > m_image.cols ||
+        rect.bottom > m_image.rows)
+        return false;
+    const std::int64_t across = std::int64_t{rect.Width()} - templateSize.width + 1;
+    const std::int64_t down = std::int64_t{rect.Height()} - templateSize.height + 1;
+    return across > 0 && down > 0 && across * down >= kLeastPlaces;
+}
+
+const Screen::SBlocks& Screen::_Blocks(int k, bool squares)
+{
+    SBlocks& blocks = m_blocks[k];
+    if (blocks.sumsReady && (blocks.squaresReady || !squares))
+        return blocks;
+    if (!m_integralReady) {
+        // Of the grey sums, B + G + R: at most 765 x 800 x 666 in all, well inside 32 bits.
+        m_integral.create(m_image.rows + 1, m_image.cols + 1, CV_32S);
+        m_integral.row(0).setTo(0);
+        for (int y = 0; y < m_image.rows; ++y) {
+            const cv::Vec3b* in = m_image.ptr<cv::Vec3b>(y);
+            const int* above = m_integral.ptr<int>(y);
+            int* out = m_integral.ptr<int>(y + 1);
+            int row = 0;
+            out[0] = 0;
+            for (int x = 0; x < m_image.cols; ++x) {
+                row += in[x][0] + in[x][1] + in[x][2];
+                out[x + 1] = above[x + 1] + row;
+            }
+        }
+        m_integralReady = true;
+    }
+    blocks.sums.create(m_image.rows - k + 1, m_image.cols - k + 1, CV_32F);
+    if (squares)
+        blocks.squares.create(blocks.sums.size(), CV_64F);
+    ForEachRow(blocks.sums.rows, [&](int y) {
+        BlockSumsRow(m_integral.ptr<int>(y), m_integral.ptr<int>(y + k), k, blocks.sums.ptr<float>(y),
+                     squares ? blocks.squares.ptr<double>(y) : nullptr, blocks.sums.cols);
+    });
+    blocks.sumsReady = true;
+    blocks.squaresReady = squares;
+    return blocks;
+}
+
+const Screen::SLengths& Screen::_Lengths(const SLevel& level)
+{
+    SLengths& lengths = m_lengths[{level.k, level.columns, level.rows}];
+    if (lengths.ready)
+        return lengths;
+    const SBlocks& blocks = _Blocks(level.k, true);
+    // Block sums are whole numbers: their sums are exact in float, their squares' sums in double,
+    // so a layout whose blocks are all alike has a deviation of exactly 0.
+    const cv::Mat sums = LayoutSums<float>(blocks.sums, level, m_across, m_layoutSums);
+    const cv::Mat squares = LayoutSums<double>(blocks.squares, level, m_acrossSquares, m_layoutSquares);
+    lengths.all.create(sums.size(), CV_32F);
+    lengths.deviation.create(sums.size(), CV_32F);
+    const double count = static_cast<double>(level.kernel.size());
+    ForEachRow(sums.rows, [&](int y) {
+        LengthsRow(sums.ptr<float>(y), squares.ptr<double>(y), count, lengths.all.ptr<float>(y),
+                   lengths.deviation.ptr<float>(y), sums.cols);
+    });
+    lengths.ready = true;
+    return lengths;
+}
+
+std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::Rect& places)
+{
+    const SLengths& lengths = _Lengths(level);
+    const cv::Mat& blockSums = _Blocks(level.k, false).sums;
+    const float least = static_cast<float>(level.least);
+    const float rounding = static_cast<float>(kRoundingShare);
+    // Each stripe of rows lists its own places; joined in order, they are listed row by row.
+    const int stripes = (places.height + kRowsPerStripe - 1) / kRowsPerStripe;
+    std::vector<std::vector<cv::Point>> found(static_cast<std::size_t>(stripes));
+    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+        std::vector<const float*> rows(static_cast<std::size_t>(level.rows));
+        std::vector<float> scores(static_cast<std::size_t>(places.width));
+        std::vector<unsigned char> marks(static_cast<std::size_t>(places.width));
+        for (int stripe = range.start; stripe < range.end; ++stripe) {
+            const int firstRow = places.y + stripe * kRowsPerStripe;
+            const int endRow = std::min(firstRow + kRowsPerStripe, places.y + places.height);
+            for (int y = firstRow; y < endRow; ++y) {
+                for (int b = 0; b < level.rows; ++b)
+                    rows[static_cast<std::size_t>(b)] = blockSums.ptr<float>(y + b * level.k) + places.x;
+                ScoreRow(rows.data(), level.kernel.data(), level.k, level.columns, level.rows, scores.data(),
+                         places.width);
+                MarkRow(scores.data(), lengths.all.ptr<float>(y) + places.x,
+                        lengths.deviation.ptr<float>(y) + places.x, least, rounding, marks.data(), places.width);
+                const unsigned char* const begin = marks.data();
+                const unsigned char* const end = begin + marks.size();
+                for (const unsigned char* mark = begin;
+                     (mark = static_cast<const unsigned char*>(std::memchr(mark, 1, static_cast<std::size_t>(end - mark))));
+                     ++mark)
+                    found[static_cast<std::size_t>(stripe)].emplace_back(places.x + static_cast<int>(mark - begin), y);
+            }
+        }
+    });
+    std::vector<cv::Point> candidates;
+    for (const std::vector<cv::Point>& stripe : found)
+        candidates.insert(candidates.end(), stripe.begin(), stripe.end());
+    return candidates;
+}
+
+bool Screen::_Passes(const SLevel& level, const cv::Point& place)
+{
+    const cv::Mat& blockSums = _Blocks(level.k, false).sums;
+    double score = 0;
+    double sum = 0;
+    double squares = 0;
+    for (int b = 0; b < level.rows; ++b) {
+        const float* row = blockSums.ptr<float>(place.y + b * level.k) + place.x;
+        const float* kernel = level.kernel.data() + b * level.columns;
+        for (int a = 0; a < level.columns; ++a) {
+            const double value = row[a * level.k];
+            score += kernel[a] * value;
+            sum += value;
+            squares += value * value;
+        }
+    }
+    const double count = static_cast<double>(level.kernel.size());
+    const double deviation = std::sqrt(std::max((count * squares - sum * sum) / count, 0.0));
+    return deviation > 0 && score + kRoundingShare * std::sqrt(squares) >= level.least * deviation;
+}
+
+bool Screen::Find(const Template& tmpl, const SRect& rect, int maxCount, SRectList& hits, int& bestIndex)
+{
+    hits.clear();
+    bestIndex = -1;
+    const cv::Size size = tmpl.Size();
+    const cv::Rect places(rect.left, rect.top, rect.Width() - size.width + 1, rect.Height() - size.height + 1);
+    double bestScore = 0;
+    for (const cv::Point& place : _CoarseCandidates(tmpl.Coarse(), places)) {
+        const std::vector<SLevel>& finer = tmpl.Finer();
+        if (!std::all_of(finer.begin(), finer.end(), [&](const SLevel& level) { return _Passes(level, place); }))
+            continue;
+        const double score = tmpl.ScoreAt(m_image, place);
+        if (!(score >= tmpl.Degree()))
+            continue;
+        if (hits.empty() || score > bestScore) {
+            bestScore = score;
+            bestIndex = static_cast<int>(hits.size());
+        }
+        hits.push_back(SRect(place.x, place.y, place.x + size.width, place.y + size.height));
+        if (maxCount > 0 && static_cast<int>(hits.size()) == maxCount)
+            break;
+    }
+    return !hits.empty();
+}
+
+} // namespace WideMatch

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "assistant/recognition/GameScene.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+// The search by the normalised correlation coefficient (method 5) of a large part of a screenshot,
+// finding what the full search finds at a small part of its cost.
+//
+// A place whose colour window scores r against the template keeps a lower bound on the score of a
+// reduced copy of both: the grey sums of k x k blocks. The reduction is a linear map of norm
+// sqrt(3 k^2), so a window at angle acos(r) from the template ends up within
+// asin(sqrt(1 - r^2) * sqrt(3 k^2) / (r * |reduced template|)) of the reduced template, the template
+// reduced from its unit vector. Every place of the area is scored on a coarse reduction (blocks of
+// 4 to 16 pixels, a few dozen numbers per place, the block sums shared by all templates), the places
+// that reach its bound on a finer one (blocks of 2), and only the few left in colour at full size,
+// where the degree decides as in the full search. The reduction is made for every place of the
+// screen, not on a half-size copy, so no pixel phase can hide a template. Rounding is allowed for
+// with a margin on every bound.
+namespace WideMatch {
+
+// One reduction of a template: its grey k x k block sums over the blocks that fit, less their
+// mean and of length 1, and the least coefficient a place scoring the degree reaches on it.
+struct SLevel {
+    int k = 0;
+    int columns = 0; // blocks across
+    int rows = 0;    // blocks down
+    std::vector<float> kernel;
+    double least = 0;
+};
+
+class Template {
+public:
+    // None where this search does not apply: not an 8-bit colour image, a flat one, a degree outside
+    // (0, 1), or detail so fine that no reduction could rule a place out.
+    static std::optional<Template> Make(const cv::Mat& image, float degree);
+
+    cv::Size Size() const { return m_image.size(); }
+    float Degree() const { return m_degree; }
+    // The reduction every place is scored on, and the finer ones, each bounding more tightly, that
+    // the places it leaves must pass in turn.
+    const SLevel& Coarse() const { return m_coarse; }
+    const std::vector<SLevel>& Finer() const { return m_finer; }
+    // The full search's score at a place of the screen: TM_CCOEFF_NORMED as OpenCV normalises it.
+    double ScoreAt(const cv::Mat& screen, const cv::Point& place) const;
+
+private:
+    cv::Mat m_image; // less its channel means, CV_64FC3
+    float m_degree = 0;
+    double m_norm = 0;
+    SLevel m_coarse;
+    std::vector<SLevel> m_finer;
+};
+
+// One screenshot and the reductions its searches share, made when a search first needs them.
+class Screen {
+public:
+    // Takes a screenshot, an 8-bit colour image whose pixels are shared, not copied, and must not
+    // change while it is searched. What the last one's searches made is kept only as storage.
+    void Reset(cv::Mat image);
+
+    // Whether a search of the template in the rectangle is made here: the rectangle lies inside the
+    // screen and holds enough places for the shared reductions to pay.
+    bool Serves(const SRect& rect, const cv::Size& templateSize) const;
+    // The places in the rectangle where the template scores its degree or more, as the full search
+    // lists them: left to right and top to bottom, at most maxCount of them (0: no limit), each the
+    // template's rectangle on the screen; bestIndex is the highest scoring one's, or -1. True when
+    // there is one.
+    bool Find(const Template& tmpl, const SRect& rect, int maxCount, SRectList& hits, int& bestIndex);
+
+private:
+    // The grey sums of the k x k blocks at every pixel (CV_32F) and, for a coarse reduction, their
+    // squares (CV_64F).
+    struct SBlocks {
+        cv::Mat sums;
+        cv::Mat squares;
+        bool sumsReady = false;
+        bool squaresReady = false;
+    };
+    // For one layout of blocks: at every place, the length of its block sums and of their
+    // deviation from their mean.
+    struct SLengths {
+        cv::Mat all;       // CV_32F
+        cv::Mat deviation; // CV_32F
+        bool ready = false;
+    };
+
+    const SBlocks& _Blocks(int k, bool squares);
+    const SLengths& _Lengths(const SLevel& level);
+    // The places scoring the coarse bound, row by row.
+    std::vector<cv::Point> _CoarseCandidates(const SLevel& level, const cv::Rect& places);
+    bool _Passes(const SLevel& level, const cv::Point& place);
+
+    cv::Mat m_image;
+    // Of the grey sums (B + G + R), CV_32S.
+    cv::Mat m_integral;
+    bool m_integralReady = false;
+    std::map<int, SBlocks> m_blocks;
+    std::map<std::tuple<int, int, int>, SLengths> m_lengths;
+    // Working storage of the lengths, kept from one screenshot to the next: allocating and first
+    // touching a few megabytes again for every screenshot costs more than the sums themselves.
+    cv::Mat m_across;
+    cv::Mat m_acrossSquares;
+    cv::Mat m_layoutSums;
+    cv::Mat m_layoutSquares;
+};
+
+} // namespace WideMatch
