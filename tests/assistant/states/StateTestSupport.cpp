@@ -66,6 +66,7 @@ void StateTest::Start(const ScenarioFile& scenario, bool hooked)
     };
     setup.makeHookTransport = [this] { return game->MakeTransport(); };
     setup.randomSeed = 1;
+    setup.wideSearch = wideSearch;
     setup.startThread = false;
     setup.emulator = &emulator;
     setup.sendToGameServer = [this](const Tamsel::PacketPtr& packet) { return gameServer && gameServer(packet); };

@@ -84,6 +84,8 @@ protected:
     std::set<EGameState> real;
     // The current game session's send, as the robot reaches it; empty: no session (nothing sent).
     std::function<bool(const Tamsel::PacketPtr&)> gameServer;
+    // Whether the robot of the next Start uses its wide search (SRobotSetup::wideSearch).
+    bool wideSearch = true;
 
     Tamsel::ManualClock clock;
     Tamsel::ScopedClock useClock{clock};
