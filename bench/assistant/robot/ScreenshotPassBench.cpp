@@ -8,10 +8,9 @@
 // areas of the data table. "Village" finds the village early; "Blank" is the worst case, where
 // nothing matches and every search runs. "colourOnly" turns the robot's quick first look at a
 // half-size grey copy off: every search then runs in colour at full size.
+#include "bench/assistant/robot/BenchRobot.h"
+
 #include "assistant/robot/Robot.h"
-#include "assistant/settings/ApplicationServices.h"
-#include "engine/io/FileManager.h"
-#include "platform/hook/FakeHookEmulator.h"
 #include "platform/hook/HookFrame.h"
 #include "tools/datagen/ScreenComposer.h"
 
@@ -38,20 +37,9 @@ void WriteFrame(Robot& robot, const Datagen::Screen& screen)
 
 void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
 {
-    ApplicationServices app;
-    Tamsel::OSFileSystem& files = Tamsel::FileManager::GetInstance().GetOSFileSystem();
-    const Tamsel::String previousRoot = files.GetRootPath();
-    files.SetRootPath(QUILLFERN_DATA_DIR);
-
-    SRobotSetup setup;
-    setup.hookName = ("ScreenshotPassBench" + std::to_string(::getpid())).c_str();
-    setup.makeHookTransport = [] { return std::make_unique<FakeHookEmulator>(); };
-    setup.startThread = false;
-    setup.quickLook = quickLook;
-    auto robot = std::make_unique<Robot>(std::move(setup));
-    if (!robot->Create() || robot->subScenes.empty()) {
+    BenchRobot robot("ScreenshotPassBench", [quickLook](SRobotSetup& setup) { setup.quickLook = quickLook; });
+    if (!robot.Ready()) {
         state.SkipWithError("the robot or its data table could not be set up");
-        files.SetRootPath(previousRoot);
         return;
     }
     robot->currentState = eUnknown;
@@ -76,8 +64,6 @@ void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
             benchmark::DoNotOptimize(robot->_IsSubSceneMatched(key, hits));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
-    robot.reset();
-    files.SetRootPath(previousRoot);
 }
 
 void Period(benchmark::State& state)

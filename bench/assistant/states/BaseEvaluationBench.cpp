@@ -7,11 +7,9 @@
 // hall, the collectors, drills and storages, the defences and the walls. The bases are taken in turn
 // from a few of the game's searches, so that no two readings in a row are alike. "without the wide
 // search" and "colour only" turn the robot's speed-ups off one after the other.
-#include "assistant/robot/Robot.h"
-#include "assistant/settings/ApplicationServices.h"
+#include "bench/assistant/robot/BenchRobot.h"
+
 #include "assistant/states/StateGameMatching.h"
-#include "engine/io/FileManager.h"
-#include "platform/hook/FakeHookEmulator.h"
 #include "tools/standin-emulator/Scenario.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +17,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -71,22 +66,13 @@ void EveryAnalysis(Ravelin::SCOCSettings& settings)
 
 void EvaluateBase(benchmark::State& state, bool quickLook, bool wideSearch)
 {
-    ApplicationServices app;
-    Tamsel::OSFileSystem& files = Tamsel::FileManager::GetInstance().GetOSFileSystem();
-    const Tamsel::String previousRoot = files.GetRootPath();
-    files.SetRootPath(QUILLFERN_DATA_DIR);
-
-    SRobotSetup setup;
-    setup.hookName = ("BaseEvaluationBench" + std::to_string(::getpid())).c_str();
-    setup.makeHookTransport = [] { return std::make_unique<FakeHookEmulator>(); };
-    setup.startThread = false;
-    setup.quickLook = quickLook;
-    setup.wideSearch = wideSearch;
-    auto robot = std::make_unique<Robot>(std::move(setup));
+    BenchRobot robot("BaseEvaluationBench", [quickLook, wideSearch](SRobotSetup& setup) {
+        setup.quickLook = quickLook;
+        setup.wideSearch = wideSearch;
+    });
     const Tamsel::String digits = Tamsel::String(QUILLFERN_DATA_DIR) + "digitalRecog/";
-    if (!robot->Create() || robot->subScenes.empty() || !robot->digitsCommon.Init(digits + "digital_common.yml")) {
+    if (!robot.Ready() || !robot->digitsCommon.Init(digits + "digital_common.yml")) {
         state.SkipWithError("the robot or its data table could not be set up");
-        files.SetRootPath(previousRoot);
         return;
     }
     EveryAnalysis(robot->settings);
@@ -109,8 +95,6 @@ void EvaluateBase(benchmark::State& state, bool quickLook, bool wideSearch)
         search._CheckDefense(*robot, 1000, true, true);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
-    robot.reset();
-    files.SetRootPath(previousRoot);
 }
 
 void Period(benchmark::State& state)
