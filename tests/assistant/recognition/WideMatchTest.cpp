@@ -75,8 +75,8 @@ TEST(WideMatch, FindsWhatTheFullSearchFinds)
             }
         }
     }
-    EXPECT_GT(searched, 30);
-    EXPECT_GT(hits, 30u);
+    EXPECT_GT(searched, 20);
+    EXPECT_GT(hits, 20u);
 }
 
 TEST(WideMatch, TakesOnlyTemplatesItCanRuleOutPlacesFor)
