@@ -4,6 +4,7 @@
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/CombatSenses.h"
 #include "assistant/states/CombatDropScheme.h"
+#include "assistant/states/SnipePlan.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
 #include "engine/system/PerfTime.h"
@@ -37,15 +38,6 @@ const cv::Point kSurrenderConfirm(475, 365);
 
 constexpr const char* kRestartWarning = "Meet problem to return Base, try to restart COC task...";
 
-// The setting of an attack on a town hall outside the walls: everything may be dropped.
-Ravelin::SCombatDropSetting TownHallOutsideDropSetting()
-{
-    Ravelin::SCombatDropSetting setting;
-    for (std::int32_t troop = 0; troop < Ravelin::kTroopTypeCount; ++troop)
-        setting.otherTroops[troop] = 1;
-    return setting;
-}
-
 // The loot figure in the area; none when nothing can be read there.
 std::optional<std::int32_t> ReadLoot(Robot& robot, const char* area)
 {
@@ -63,6 +55,8 @@ void StateGameCombat::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
     _usePerCollector = false;
+    _spellsStopped = false;
+    _ethPhase = 0;
     robot.armyFlags.specialUnitsWanted = true;
     // A raid to lose trophies asks the server nothing and reads no troop bar: one unit goes down.
     const bool lowTrophiesOnly = robot.matchKind == kForLowTrophies;
@@ -82,6 +76,7 @@ void StateGameCombat::OnEnter(Robot& robot)
         _PrepareTroops(robot, sides);
     if (_ethCustomize) {
         robot.combatMap.InitHeroDropPolicyETH(robot.settings);
+        _DropRageHealing_Initialize_ETH_Customize(robot);
     } else {
         robot.combatMap.InitHeroDropPolicy(robot.settings, _dropSetting.dropBK, _dropSetting.dropAQ,
                                            _dropSetting.dropCastle);
@@ -94,6 +89,7 @@ void StateGameCombat::OnEnter(Robot& robot)
                                     << (_dropSetting.activeDropHealing != 0
                                             ? " Healing:" + std::to_string(_dropSetting.activeDropHealing)
                                             : ""));
+        _DropRageHealing_Initialize(robot);
     }
     _lowLootTimer.Start(kLowLootCheckMs, true, false);
     if (!lowTrophiesOnly && robot.settings.playSoundBeforeCombat)
@@ -172,7 +168,9 @@ void StateGameCombat::_ChooseDropSetting(Robot& robot)
     } else if ((kind & kForTownHallLevel) != 0) {
         _dropSetting = combat.activeDropSetting;
     } else if ((kind & kForTownHallOutside) != 0) {
-        _dropSetting = TownHallOutsideDropSetting();
+        // An attack on a town hall outside the walls may drop everything.
+        _dropSetting = EveryTroopDropSetting();
+        _ethSpellStep = 0;
         _batch = 9;
         _ethCustomize = true;
     } else {
@@ -211,7 +209,9 @@ void StateGameCombat::DoState(std::int32_t elapsedMs, Robot& robot)
         return;
     }
     const std::uint32_t kind = robot.matchKind;
-    if ((kind & (kForLoot | kForTownHallLevel | kForTownHallOutside)) != 0)
+    if (kind == kForTownHallOutside)
+        _FightForETH_Customize(elapsedMs, robot);
+    else if ((kind & (kForLoot | kForTownHallLevel | kForTownHallOutside)) != 0)
         _FightForRes_THL_ETH(elapsedMs, robot);
     else if ((kind & kForLowTrophies) != 0)
         _FightForKeepCupsBelow(robot);

@@ -8,6 +8,7 @@
 #include "records/SDropPoint.h"
 #include "records/SettingsRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -33,6 +34,22 @@ public:
 
         bool operator==(const STroopDropInfo&) const = default;
     };
+    // One kind of spell the attack may cast: rage or healing.
+    struct SSpellDropInfo {
+        std::int32_t available = 0;    // as read on its card at the entry
+        std::int32_t casts = 0;        // cast in this attack
+        std::int32_t maxCasts = 0;     // the drop setting's most (ordinary attack)
+        std::int32_t lastCastTime = 0; // milliseconds into the attack
+        std::int32_t targetX = 0;      // where it was cast last
+        std::int32_t targetY = 0;
+        std::int32_t cardX = 0;
+        std::int32_t cardY = 0;
+        std::array<bool, 3> batchFlags{}; // the snipe's batches 1 to 3 ask for it
+
+        bool operator==(const SSpellDropInfo&) const = default;
+    };
+    enum ESpell { eRage, eHealing };
+
     using TroopMap = Tamsel::Map<Tamsel::String, STroopDropInfo>;
     using TroopOrder = Tamsel::Vector<std::pair<Tamsel::String, STroopDropInfo>>;
 
@@ -71,8 +88,24 @@ public:
     // The whole attack of a search for fewer trophies: one unit down, then give up.
     void _FightForKeepCupsBelow(Robot& robot);
 
-    // The fight routine of the searches for loot and town-hall level (StateGameCombatFight.cpp).
+    // The town-hall snipe's schemes (StateGameCombatSnipe.cpp): the numbers a planned batch names,
+    // next to the town hall, with substitutes for kinds the bar lacks; and whatever the policies
+    // still allow there. Both stop at a star.
+    void _DropSchemeETH_Customize(Robot& robot, const Ravelin::SETHBatch& batch);
+    void _DropSchemeETH_Border(Robot& robot, float ratio, bool stopAtStar);
+
+    // The spells (StateGameCombatSpells.cpp): rage and healing where the battle moves, or next to
+    // the town hall before the snipe's later batches; lightning on the dark elixir storage.
+    void _DropRageHealing_Initialize(Robot& robot);
+    void _DropRageHealing_Initialize_ETH_Customize(Robot& robot);
+    void _DropRageHealing_CheckAndDrop(Robot& robot);
+    void _DropRageHealing_CheckAndDrop_ETH_Customize(Robot& robot);
+    void _DropLightningOnDarkElixir(Robot& robot);
+
+    // The fight routines (StateGameCombatFight.cpp): of the searches for loot and town-hall
+    // level, and of the town-hall snipe.
     void _FightForRes_THL_ETH(std::int32_t elapsedMs, Robot& robot);
+    void _FightForETH_Customize(std::int32_t elapsedMs, Robot& robot);
 
     // The attack's record.
     Tamsel::STickTimer _batchTimer;
@@ -99,6 +132,15 @@ public:
     TroopOrder _troopOrder;
     // `_serverDropPoints` are attacked rather than `_deploySides`.
     bool _usePerCollector = false;
+    std::array<SSpellDropInfo, 2> _spells{};
+    // The previous look at the battlefield, blurred, for the spells' motion test.
+    GameScenePtr _lastCombatScene;
+    Tamsel::STickTimer _spellTimer;
+    bool _spellsStopped = false;
+    std::int32_t _ethSpellStep = 0;
+    // 0 batch 1 due, 1 and 2 waiting for batches 2 and 3, 3 the border batches, 4 won or ended,
+    // 5 given up.
+    std::int32_t _ethPhase = 0;
 
 private:
     // The entry's steps. False when the robot stopped (or another state was asked for) meanwhile.
@@ -118,6 +160,34 @@ private:
     bool _LeaveWithoutGain(Robot& robot);
     // The battle is still on: its give-up or end-battle button shows.
     bool _BattleRunning(Robot& robot);
+
+    // One kind's turn on a group: its card tapped, then sub-groups as its policy allows up to its
+    // most per side times `ratio`, each followed by a pause of `pauseFrom` to `pauseTo` ms. The
+    // troops dropped; none when the robot stopped.
+    struct SKindTurn {
+        float ratio = 1.0f;
+        bool moveInward = false;
+        std::int32_t pauseFrom = 0;
+        std::int32_t pauseTo = 0;
+    };
+    std::optional<std::int32_t> _DropKindOnGroup(Robot& robot, const std::pair<Tamsel::String, STroopDropInfo>& kind,
+                                                 CombatMapInfo::STroopDropPolicy& policy,
+                                                 const CombatMapInfo::SDeployPointGroup& group, const SKindTurn& turn);
+    // The kind's policy; none (logged) when the tuning has none for it.
+    static CombatMapInfo::STroopDropPolicy* _PolicyOf(Robot& robot, const Tamsel::String& name);
+    // The kind's policy when it lets the kind go in this batch, now; else none.
+    CombatMapInfo::STroopDropPolicy* _ReadyPolicy(Robot& robot, const Tamsel::String& name);
+    // A hero once down is on the field: its card leaves the bar's lists for this batch.
+    void _TakeOffBar(std::size_t orderIndex);
+    // Reads a spell's card: its centre and the count above it.
+    bool _ReadSpellCard(Robot& robot, ESpell spell);
+    // A star after a kind of the snipe: the end-battle button (when `abortCounts`) or the one-star
+    // mark. True when it was just seen.
+    bool _StarSeenNow(Robot& robot, bool abortCounts);
+    // The snipe ends early: the village goes back to the normal queues.
+    void _EarlyExit(Robot& robot);
+    // Leaves a snipe that was won (after the early exit when `early`).
+    void _LeaveSnipeWon(Robot& robot, bool early);
 
     // Taps N troops on the picked points; false when the robot stopped meanwhile.
     bool _DropOnPoints(Robot& robot, const Ravelin::DropPointList& points, std::int32_t troops, bool moveInward);

@@ -28,16 +28,6 @@ constexpr std::int32_t kKeepCupsPauseMs = 300;
 constexpr std::int32_t kAfterKeepCupsDropMs = 700;
 constexpr std::int32_t kLastRow = 43;
 
-// The kind's policy; none (logged) when the tuning has none for it.
-CombatMapInfo::STroopDropPolicy* PolicyOf(Robot& robot, const Tamsel::String& name)
-{
-    const auto found = robot.combatMap.policies.find(name);
-    if (found != robot.combatMap.policies.end())
-        return found->second.get();
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Drop Policy is NOT found for: " << name);
-    return nullptr;
-}
-
 cv::Point ScreenPoint(const Ravelin::SDropPoint& point, bool moveInward)
 {
     return GameGridToScreen(moveInward ? InwardCell(point) : cv::Point(point.x, point.y));
@@ -61,6 +51,27 @@ std::int32_t PerCollectorCount(Robot& robot, const CombatMapInfo::STroopDropPoli
 
 } // namespace
 
+CombatMapInfo::STroopDropPolicy* StateGameCombat::_PolicyOf(Robot& robot, const Tamsel::String& name)
+{
+    const auto found = robot.combatMap.policies.find(name);
+    if (found != robot.combatMap.policies.end())
+        return found->second.get();
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Drop Policy is NOT found for: " << name);
+    return nullptr;
+}
+
+CombatMapInfo::STroopDropPolicy* StateGameCombat::_ReadyPolicy(Robot& robot, const Tamsel::String& name)
+{
+    CombatMapInfo::STroopDropPolicy* policy = _PolicyOf(robot, name);
+    return policy && policy->Enabled(robot, _batch, _CombatTimeMs()) ? policy : nullptr;
+}
+
+void StateGameCombat::_TakeOffBar(std::size_t orderIndex)
+{
+    _availableTroops.erase(_troopOrder[orderIndex].first);
+    _troopOrder.erase(_troopOrder.begin() + static_cast<std::ptrdiff_t>(orderIndex));
+}
+
 bool StateGameCombat::_SelectCard(Robot& robot, const STroopDropInfo& card)
 {
     return ClickAndCarryOn(robot, {card.x, card.y}, 1, kCardPauseMs);
@@ -80,6 +91,42 @@ bool StateGameCombat::_DropOnPoints(Robot& robot, const Ravelin::DropPointList& 
     return true;
 }
 
+std::optional<std::int32_t> StateGameCombat::_DropKindOnGroup(Robot& robot,
+                                                             const std::pair<Tamsel::String, STroopDropInfo>& kind,
+                                                             CombatMapInfo::STroopDropPolicy& policy,
+                                                             const CombatMapInfo::SDeployPointGroup& group,
+                                                             const SKindTurn& turn)
+{
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Drop: " << kind.first);
+    if (!_SelectCard(robot, kind.second))
+        return std::nullopt;
+    policy.dropped = 0;
+    const std::int32_t limit = std::max(static_cast<std::int32_t>(policy.maxPerDirection * turn.ratio), 1);
+    std::int32_t kindDropped = 0;
+    while (policy.CanDropTroop(limit)) {
+        const std::int32_t troops = policy.NextDropCount(robot.random);
+        // A sub-group of none would never reach the limit.
+        if (troops < 1)
+            break;
+        const float along = static_cast<float>(kindDropped) / static_cast<float>(limit);
+        const float share = static_cast<float>(troops) / static_cast<float>(limit);
+        Ravelin::DropPointList picked;
+        const bool any = policy.scatter && troops != 1
+                             ? group.PickSpreadPoints(picked, CombatMapInfo::SpreadStart(along),
+                                                      CombatMapInfo::SpreadStep(robot.random.Between(1, 3)),
+                                                      CombatMapInfo::SpreadShare(share), robot.random)
+                             : group.PickPoint(picked, along, share, robot.random);
+        if (!any)
+            break;
+        if (!_DropOnPoints(robot, picked, troops, turn.moveInward))
+            return std::nullopt;
+        kindDropped += troops;
+        if (!WaitAndCarryOn(robot, robot.random.Between(turn.pauseFrom, turn.pauseTo)))
+            return std::nullopt;
+    }
+    return kindDropped;
+}
+
 void StateGameCombat::_DropSchemeDefault(Robot& robot, float ratio)
 {
     if (_FindAvailableTroops(robot, false) == 0)
@@ -95,47 +142,22 @@ void StateGameCombat::_DropSchemeDefault(Robot& robot, float ratio)
         const bool moveInward = robot.settings.combat.dropAlongRedLine && sideCount * _batch + s < kInwardSideVisits;
         std::int32_t sideDropped = 0;
         for (std::size_t i = 0; i < _troopOrder.size();) {
-            const auto [name, card] = _troopOrder[i];
-            CombatMapInfo::STroopDropPolicy* policy = PolicyOf(robot, name);
-            if (!policy || !policy->Enabled(robot, _batch, _CombatTimeMs())) {
+            const Tamsel::String name = _troopOrder[i].first;
+            CombatMapInfo::STroopDropPolicy* policy = _ReadyPolicy(robot, name);
+            if (!policy) {
                 ++i;
                 continue;
             }
-            TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Drop: " << name);
-            if (!_SelectCard(robot, card))
+            const std::optional<std::int32_t> kindDropped =
+                _DropKindOnGroup(robot, _troopOrder[i], *policy, side, {ratio, moveInward, 50, 79});
+            if (!kindDropped)
                 return;
-            policy->dropped = 0;
-            const std::int32_t limit = std::max(static_cast<std::int32_t>(policy->maxPerDirection * ratio), 1);
-            std::int32_t kindDropped = 0;
-            while (policy->CanDropTroop(limit)) {
-                const std::int32_t troops = policy->NextDropCount(robot.random);
-                // A sub-group of none would never reach the limit.
-                if (troops < 1)
-                    break;
-                const float along = static_cast<float>(kindDropped) / static_cast<float>(limit);
-                const float share = static_cast<float>(troops) / static_cast<float>(limit);
-                Ravelin::DropPointList picked;
-                const bool any =
-                    policy->scatter && troops != 1
-                        ? side.PickSpreadPoints(picked, CombatMapInfo::SpreadStart(along),
-                                                CombatMapInfo::SpreadStep(robot.random.Between(1, 3)),
-                                                CombatMapInfo::SpreadShare(share), robot.random)
-                        : side.PickPoint(picked, along, share, robot.random);
-                if (!any)
-                    break;
-                if (!_DropOnPoints(robot, picked, troops, moveInward))
-                    return;
-                kindDropped += troops;
-                sideDropped += troops;
-                if (!WaitAndCarryOn(robot, robot.random.Between(50, 79)))
-                    return;
-            }
+            sideDropped += *kindDropped;
             if (sideDropped > 0 && !WaitAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(50, 149)))
                 return;
             // A hero once down is on the field: it leaves the bar's list for this batch.
             if (name == "bk" || name == "aq") {
-                _availableTroops.erase(name);
-                _troopOrder.erase(_troopOrder.begin() + static_cast<std::ptrdiff_t>(i));
+                _TakeOffBar(i);
                 continue;
             }
             ++i;
@@ -161,7 +183,7 @@ void StateGameCombat::_DropSchemePerCollector(Robot& robot)
         const cv::Point at = ScreenPoint(point, first);
         std::int32_t pointDropped = 0;
         for (const auto& [name, card] : _troopOrder) {
-            CombatMapInfo::STroopDropPolicy* policy = PolicyOf(robot, name);
+            CombatMapInfo::STroopDropPolicy* policy = _PolicyOf(robot, name);
             if (!policy || !policy->Enabled(robot, kEveryBatch, _CombatTimeMs()))
                 continue;
             const std::int32_t n = PerCollectorCount(robot, *policy, _troopCounts, name, m);
