@@ -1,0 +1,172 @@
+// Rage and healing on the stand-in game's battlefield: the cards read at the entry, the gates of
+// the motion test, one spell per look and the ten seconds between two of a kind, the low-loot stop,
+// and the snipe's spells next to the town hall before its later batches.
+#include "tests/assistant/states/CombatTestSupport.h"
+
+#include "engine/system/PerfTime.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kForLoot = 0x1;
+constexpr std::uint32_t kForTownHallLevel = 0x10;
+
+class SpellsTest : public CombatTest {
+protected:
+    // A battle with `rage` and `healing` spells on the bar, both allowed `most` casts, the attack
+    // `elapsed` old at batch `batch`; the cards read as the entry reads them.
+    void StartBattle(int rage, int healing, int most, std::uint32_t kind, std::int64_t gold = 500000,
+                     bool goldShown = true)
+    {
+        ScenarioFile scenario = ScenarioFile().StartOn("battle");
+        if (!goldShown)
+            scenario.Without("battle", "available_loot_gold");
+        Start(scenario.With([=](GameModel& m) {
+            SearchABase(m);
+            m.army.spells = {{"rage", rage}, {"healing", healing}};
+            m.search.base->gold = gold;
+            m.search.base->elixir = gold;
+            m.search.base->hasDarkElixir = false;
+        }));
+        robot->matchKind = kind;
+        StateGameCombat& combat = Combat();
+        combat._dropSetting.activeDropRage = most;
+        combat._dropSetting.activeDropHealing = most;
+        combat._spellsStopped = false;
+        combat._DropRageHealing_Initialize(*robot);
+        combat._combatStartTime = Tamsel::GetPerfTimeMs();
+        combat._batch = 2;
+        game->ForgetInput();
+        battlefield = robot->scene;
+    }
+
+    // One look of the spell timer with the battlefield as the game shows it, then one with three
+    // changes around the village's middle painted in: whether a spell went down, and which.
+    std::string LookTwiceWithAFight()
+    {
+        StateGameCombat& combat = Combat();
+        const std::size_t before = Clicks().size();
+        combat._lastCombatScene.reset();
+        if (robot->scene)
+            robot->scene = battlefield;
+        combat._DropRageHealing_CheckAndDrop(*robot);
+        if (robot->scene) {
+            cv::Mat changed = robot->scene->GetImage().clone();
+            for (const cv::Point& offset : {cv::Point(-30, 0), cv::Point(30, 0), cv::Point(0, 30)})
+                cv::rectangle(changed, cv::Rect(kFight + offset - cv::Point(8, 8), cv::Size(16, 16)),
+                              cv::Scalar(240, 240, 240), cv::FILLED);
+            robot->scene = std::make_shared<GameScene>(changed);
+        }
+        combat._DropRageHealing_CheckAndDrop(*robot);
+        const std::vector<cv::Point> clicks = Clicks();
+        if (clicks.size() == before)
+            return "none";
+        EXPECT_EQ(clicks.size(), before + 2);
+        EXPECT_LE(cv::norm(clicks.back() - (kFight + cv::Point(0, 10))), 1.5) << "cast on the changes' centre";
+        const cv::Point card = clicks[clicks.size() - 2];
+        for (const auto spell : {StateGameCombat::eRage, StateGameCombat::eHealing}) {
+            if (card == cv::Point(combat._spells[spell].cardX, combat._spells[spell].cardY))
+                return spell == StateGameCombat::eRage ? "rage" : "healing";
+        }
+        return "a tap elsewhere";
+    }
+
+    const cv::Point kFight = GameGridToScreen({24, 24});
+    // The battle as the game showed it at the start.
+    std::shared_ptr<GameScene> battlefield;
+};
+
+TEST_F(SpellsTest, TheEntryReadsTheCardsOfTheSpellsItMayCast)
+{
+    StartBattle(2, 3, 1, kForLoot);
+    const StateGameCombat& combat = Combat();
+    EXPECT_EQ(combat._spells[0].available, 2);
+    EXPECT_EQ(combat._spells[1].available, 3);
+    EXPECT_EQ(combat._spells[0].maxCasts, 1);
+    EXPECT_TRUE(combat._spellTimer.enabled);
+    EXPECT_EQ(combat._spellTimer.period, 3500);
+
+    StartOver();
+    StartBattle(2, 3, 0, kForLoot);
+    EXPECT_FALSE(Combat()._spellTimer.enabled) << "no spell allowed";
+    EXPECT_EQ(Combat()._spells[0].available, 0) << "nor read";
+
+    StartOver();
+    StartBattle(0, 0, 2, kForLoot);
+    EXPECT_FALSE(Combat()._spellTimer.enabled) << "no card on the bar";
+}
+
+TEST_F(SpellsTest, RageFirstThenHealingAndTheSameKindOnlyTenSecondsLater)
+{
+    StartBattle(2, 2, 2, kForTownHallLevel);
+    clock.Advance(20s);
+    EXPECT_EQ(LookTwiceWithAFight(), "rage");
+    EXPECT_TRUE(Logged("Drop a Rage"));
+    EXPECT_EQ(game->Model().army.spells.at("rage"), 1) << "the game took the spell";
+    EXPECT_EQ(game->Model().battle.dropped.back().kind, "rage");
+    // A cast is followed by a 2 s wait: the next look comes 5.5 s after the rage.
+    clock.Advance(3500ms);
+    EXPECT_EQ(LookTwiceWithAFight(), "healing") << "rage waits 10 s after its first";
+    clock.Advance(1s);
+    EXPECT_EQ(LookTwiceWithAFight(), "none") << "rage 8.5 s ago, healing 3 s ago";
+    clock.Advance(2s);
+    EXPECT_EQ(LookTwiceWithAFight(), "rage") << "10.5 s after the first";
+    EXPECT_EQ(Combat()._spells[0].casts, 2);
+    clock.Advance(11s);
+    EXPECT_EQ(LookTwiceWithAFight(), "healing") << "all the rage on the bar is spent";
+}
+
+TEST_F(SpellsTest, TheCastsStopAtTheSettingsMostOrTheCardsCount)
+{
+    StartBattle(1, 2, 3, kForTownHallLevel);
+    Combat()._spells[1].maxCasts = 0;
+    clock.Advance(20s);
+    EXPECT_EQ(LookTwiceWithAFight(), "rage");
+    clock.Advance(11s);
+    EXPECT_EQ(LookTwiceWithAFight(), "none") << "one rage on the bar; healing not allowed";
+}
+
+// The gates of a look, each case on a fresh battle with the same painted fight.
+TEST_F(SpellsTest, NoSpellBeforeTheThirdBatchAndFifteenSecondsOrOnLowLoot)
+{
+    struct Case {
+        const char* name;
+        std::int32_t batch;
+        std::chrono::milliseconds elapsed;
+        std::uint32_t kind;
+        std::int64_t loot; // gold and elixir each
+        bool dropScreenshot;
+        bool goldShown;
+        std::string cast;
+        bool lowLoot;
+    };
+    const Case cases[] = {
+        {"batch 1 at 40 s", 1, 40s, kForLoot, 500000, false, true, "none", false},
+        {"batch 2 at 14.9 s", 2, 14900ms, kForLoot, 500000, false, true, "none", false},
+        {"batch 2 at 15 s", 2, 15000ms, kForLoot, 500000, false, true, "rage", false},
+        {"loot search, low loot", 2, 20s, kForLoot, 70000, false, true, "none", true},
+        // An unreadable figure says nothing of the loot: it does not stop the spells.
+        {"loot search, the gold unreadable", 2, 20s, kForLoot, 70000, false, false, "rage", false},
+        {"loot and town-hall search, low loot not checked", 2, 20s, kForLoot | kForTownHallLevel, 70000, false,
+         true, "rage", false},
+        // The restart state may have dropped the screenshot.
+        {"no screenshot", 2, 20s, kForTownHallLevel, 500000, true, true, "none", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartBattle(2, 2, 2, c.kind, c.loot, c.goldShown);
+        Combat()._batch = c.batch;
+        clock.Advance(c.elapsed);
+        if (c.dropScreenshot)
+            robot->scene.reset();
+        EXPECT_EQ(LookTwiceWithAFight(), c.cast);
+        EXPECT_EQ(Logged("Low available loots"), c.lowLoot);
+        EXPECT_EQ(Combat()._spellsStopped, c.lowLoot);
+        StartOver();
+    }
+}
+
+} // namespace
