@@ -241,4 +241,79 @@ TEST_F(SnipeTest, ThePhasesMoveOnByBatchStarAndGain)
     }
 }
 
+// The game's first base whose town hall stands out near the border.
+void SearchASnipe(GameModel& m)
+{
+    for (int tries = 0; tries < 40; ++tries) {
+        m.Act("search");
+        const cv::Rect hall = m.search.base->TownHall().rect;
+        const cv::Point cell = ScreenToGameGrid((hall.tl() + hall.br()) / 2);
+        if (std::min({cell.x, cell.y, 44 - cell.x, 44 - cell.y}) <= 10)
+            return;
+    }
+    FAIL() << "no base with its town hall outside";
+}
+
+// The deploy-point group of the edge nearest to the cell.
+std::int32_t NearestEdgeKey(const cv::Point& cell)
+{
+    const std::pair<std::int32_t, std::int32_t> edges[] = {
+        {cell.y, 1}, {44 - cell.x, 3}, {44 - cell.y, 5}, {cell.x, 7}};
+    return std::min_element(std::begin(edges), std::end(edges))->second;
+}
+
+// A whole snipe from the entry: a light first batch next to the town hall, no star; once its
+// troops stop taking loot, the rage and the second batch there; the town hall falls, the star
+// shows and the attack leaves early for the village.
+TEST_F(SnipeTest, AWholeSnipeDropsItsBatchesNextToTheTownHallAndLeavesOnTheStar)
+{
+    Ravelin::SSetting_match& match = Settings().match;
+    match.ethBatch1 = Batch(0, 5, 5);
+    match.ethBatch2 = Batch(5, 10, 5);
+    match.ethBatch2.dropRage = true;
+    Settings().combat.leaveCombatInAdvance = false;
+    Settings().combat.leaveCombatInAdvanceLowLoot = false;
+    Start(ScenarioFile().StartOn("matching").With([](GameModel& m) {
+        SearchASnipe(m);
+        m.army.troops = {{"giant", 5}, {"barbarian", 15}, {"archer", 10}};
+        m.army.kingReady = false;
+        m.army.queenReady = false;
+        m.army.castle.clear();
+        m.army.spells = {{"rage", 1}};
+    }));
+    const cv::Rect hall = Base().TownHall().rect;
+    const cv::Point cell = ScreenToGameGrid((hall.tl() + hall.br()) / 2);
+    ASSERT_TRUE(robot->combatMap.SetTownHallGroup(NearestEdgeKey(cell), cell.x, cell.y));
+    robot->matchKind = kForTownHallOutside;
+    robot->armyFlags.specialUnitsQueued = true;
+    Enter(eGameCombat);
+    EXPECT_EQ(Combat()._batch, 9);
+    EXPECT_EQ(Combat()._spells[0].available, 1);
+
+    const GameModel& model = game->Model();
+    ASSERT_TRUE(PassUntil([&model] { return model.battle.Stars() > 0; }, 2min));
+    const std::vector<Standin::Game::Dropped> dropped = model.battle.dropped;
+    EXPECT_EQ(PassUntilLeaving(1min), eGameReturnToBase);
+    EXPECT_TRUE(Logged("Batch 1:", "Default"));
+    EXPECT_TRUE(Logged("Batch 2:", "Default"));
+    EXPECT_FALSE(Logged("Batch 3:", "Default"));
+    EXPECT_TRUE(Logged("Drop a Rage"));
+    EXPECT_TRUE(Logged("Leave Combat In Advance: Win"));
+    EXPECT_EQ(CountOf(dropped, "giant"), 5u);
+    EXPECT_EQ(CountOf(dropped, "barbarian"), 15u);
+    EXPECT_EQ(CountOf(dropped, "archer"), 10u);
+    ASSERT_EQ(CountOf(dropped, "rage"), 1u);
+    const auto rage = std::find_if(dropped.begin(), dropped.end(), [](const auto& d) { return d.kind == "rage"; });
+    const CombatMapInfo::SDeployPointGroup& target = robot->combatMap.townHallGroup;
+    EXPECT_EQ(rage->at, At(target.midX, target.midY));
+    EXPECT_EQ(rage - dropped.begin(), 10) << "the rage goes before the second batch";
+    const std::set<std::pair<int, int>> targetTaps = TargetTaps();
+    for (const auto& d : dropped) {
+        if (d.kind != "rage")
+            EXPECT_TRUE(targetTaps.contains({d.at.x, d.at.y})) << d.kind << " " << d.at;
+    }
+    EXPECT_TRUE(robot->armyFlags.restoreQueueOnEntry) << "the early exit";
+    EXPECT_FALSE(robot->armyFlags.specialUnitsWanted);
+}
+
 } // namespace
