@@ -1,0 +1,42 @@
+#include "platform/shell/ShellOpen.h"
+
+#include "engine/log/Logging.h"
+#include "engine/text/StringUtil.h"
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace Platform {
+
+bool ShellOpen(const Tamsel::WString& target)
+{
+    Tamsel::String narrow;
+    Tamsel::StringUtil::WideToAnsi(target, narrow);
+    std::string argument(narrow.begin(), narrow.end());
+    // xdg-open would take a leading dash for an option of its own.
+    if (!argument.empty() && argument.front() == '-')
+        argument = "./" + argument;
+
+    char program[] = "xdg-open";
+    char* const arguments[] = {program, argument.data(), nullptr};
+    pid_t pid = -1;
+    const int error = ::posix_spawnp(&pid, program, nullptr, nullptr, arguments, environ);
+    if (error != 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not start xdg-open: " << std::strerror(error));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace Platform
