@@ -52,15 +52,7 @@ Robot::~Robot()
         if (m_backgroundRestart.joinable())
             m_backgroundRestart.join();
     }
-    if (running) {
-        {
-            std::lock_guard lock(m_pauseMutex);
-            paused = false;
-            running = false;
-        }
-        m_resumed.notify_all();
-        thread.Wait();
-    }
+    EndThread();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
         sg_Shared.DestroyShared();
@@ -77,6 +69,19 @@ Robot::~Robot()
         Platform::BASS_StreamFree(sound.stream);
     sounds.clear();
     _ForgetWindow();
+}
+
+void Robot::EndThread()
+{
+    if (!running)
+        return;
+    {
+        std::lock_guard lock(m_pauseMutex);
+        paused = false;
+        running = false;
+    }
+    m_resumed.notify_all();
+    thread.Wait();
 }
 
 bool Robot::Create()

@@ -156,6 +156,10 @@ public:
     void ThreadFunction() override;
     // One pass of the loop; the thread runs them while `running`.
     void RunPass();
+    // Ends the thread (resuming it when paused) and waits for it: once it returns, no pass or wait
+    // of the robot runs any more and the robot reaches nothing of the application. Any thread but
+    // the robot's own; also at destruction.
+    void EndThread();
 
     // Any thread. Start queues eUnknown, stop queues eIdle; both end a pause.
     void StartThinking();

@@ -6,6 +6,7 @@
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
 #include "platform/registry/RegKey.h"
+#include "platform/skin/Skin.h"
 
 #include <array>
 #include <string>
@@ -25,10 +26,34 @@ constexpr std::array<const char*, Ravelin::kTroopTypeCount> kTroopNames = {
 
 const char16_t* const kDefaultSettingsFile = u"default.coc";
 constexpr const char* kSaveFileValue = "SaveFile";
-constexpr const char* kGameLanguageValue = "GameLanguage";
-constexpr const char* kGameClientValue = "COCClient";
-constexpr std::int32_t kGameLanguageCount = 2;
-constexpr std::int32_t kGameClientCount = 10;
+
+// The program's choices kept in the registry, in the order they are read.
+struct SRegistryChoice {
+    const char* value;
+    std::atomic<std::int32_t> ApplicationServices::*member;
+    std::int32_t count; // valid values are 0 to count - 1
+};
+constexpr SRegistryChoice kRegistryChoices[] = {
+    {"Language", &ApplicationServices::uiLanguage, 4},
+    {"GameLanguage", &ApplicationServices::gameLanguage, 2},
+    {"UISkin", &ApplicationServices::uiSkin, 6},
+    {"COCClient", &ApplicationServices::gameClient, 10},
+};
+
+constexpr const char16_t* kSkinFiles[] = {
+    u"./data/skin/China.she",  u"./data/skin/qq2009.she", u"./data/skin/qqgame.she",
+    u"./data/skin/whitefire.she", u"./data/skin/black.she",
+};
+
+const char* UILanguageLine(std::int32_t language)
+{
+    switch (language) {
+    case 0: return "UI Language is Simple Chinese.";
+    case 1: return "UI Language is English.";
+    case 2: return "UI Language is Traditional Chinese.";
+    default: return nullptr;
+    }
+}
 
 // Files are opened by their name in the system's narrow encoding; a name that cannot be converted
 // becomes empty, which opens nothing.
@@ -158,15 +183,16 @@ void ApplicationServices::LoadLastSettings()
 void ApplicationServices::ReadRegistryChoices()
 {
     const Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
-    const auto read = [&](const char* name, std::atomic<std::int32_t>& member, std::int32_t count) {
+    for (const SRegistryChoice& choice : kRegistryChoices) {
         std::uint32_t value = 0;
-        if (key.QueryValue(name, value))
-            member = static_cast<std::int32_t>(value);
-        if (member < 0 || member >= count)
-            member = 0;
-    };
-    read(kGameClientValue, gameClient, kGameClientCount);
-    read(kGameLanguageValue, gameLanguage, kGameLanguageCount);
+        if (key.QueryValue(choice.value, value))
+            this->*choice.member = static_cast<std::int32_t>(value);
+        const std::int32_t read = (this->*choice.member).load();
+        if (read < 0 || read >= choice.count)
+            this->*choice.member = 0;
+    }
+    if (const char* line = UILanguageLine(uiLanguage))
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, line);
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO,
                  (gameLanguage == 0 ? "Game Language is Chinese." : "Game Language is English."));
 }
@@ -174,10 +200,24 @@ void ApplicationServices::ReadRegistryChoices()
 void ApplicationServices::WriteRegistryChoices()
 {
     Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
-    const bool written = key.SetValue(kGameLanguageValue, static_cast<std::uint32_t>(gameLanguage.load())) &&
-                         key.SetValue(kGameClientValue, static_cast<std::uint32_t>(gameClient.load()));
+    bool written = true;
+    for (const SRegistryChoice& choice : kRegistryChoices)
+        written = key.SetValue(choice.value, static_cast<std::uint32_t>((this->*choice.member).load())) && written;
     if (!written)
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not write the game choices to the registry");
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not write the interface and game choices to the registry");
+}
+
+std::int32_t ApplicationServices::ApplySkin(std::int32_t skin)
+{
+    uiSkin = skin;
+    if (skin < 1 || skin > static_cast<std::int32_t>(std::size(kSkinFiles)))
+        return Platform::SkinH_Detach();
+    return Platform::SkinH_AttachEx(kSkinFiles[skin - 1], u"");
+}
+
+bool ApplicationServices::ConnectGameServer(std::int32_t)
+{
+    return false;
 }
 
 Tamsel::String ApplicationServices::_DataFolders(bool localized, bool christmas)

@@ -54,6 +54,12 @@ public:
 
     // Interface language: 0 Simplified Chinese, 1 English, 2 Traditional Chinese, 3 Malay.
     std::atomic<std::int32_t> uiLanguage{0};
+    // The window skin: 0 none, 1 to 5 the skins of the data folder (see ApplySkin).
+    std::atomic<std::int32_t> uiSkin{0};
+
+    // The product title in the interface language (UTF-8); the main window appends its version and
+    // every window title starts with it. Main thread only.
+    Tamsel::String title = "Quillfern";
 
     // The bulletins received during this run, oldest first. Main thread only.
     Tamsel::Vector<SBulletinMsgItem> bulletins;
@@ -67,6 +73,9 @@ public:
     // session manager, whose game session handles the queued server messages on the calling thread.
     // The robot calls it in every pass and every wait slice; without a network it does nothing.
     virtual void UpdateNetwork() {}
+    // Starts a connection to the game server of the index (see GameNetwork::ConnectGameServer);
+    // false when it was not started, as always without a network.
+    virtual bool ConnectGameServer(std::int32_t serverIndex);
 
     // A copy of the record taken under the mutex.
     Ravelin::SCOCSettings CopySettings();
@@ -88,10 +97,16 @@ public:
     // there is none or it cannot be loaded, the current file becomes "default.coc".
     void LoadLastSettings();
 
-    // The registry values "GameLanguage" and "COCClient" of the program's key: missing ones leave
-    // the member as it is, values out of range become 0.
+    // The registry values "Language", "GameLanguage", "UISkin" and "COCClient" of the program's
+    // key: missing ones leave the member as it is, values out of range become 0. The interface and
+    // game languages are logged.
     void ReadRegistryChoices();
+    // Writes the four back, as the members hold them now.
     void WriteRegistryChoices();
+
+    // Stores the skin and attaches it (0, or an index without a skin: none); the skin library's
+    // result, 1 when the skin was attached or detached.
+    std::int32_t ApplySkin(std::int32_t skin);
 
     // The folder of data files of a kind: the data root, then "xmas/" when `christmas` is asked for
     // and the settings' Christmas option is on, then "eng/" or "chs/" when `localized`.

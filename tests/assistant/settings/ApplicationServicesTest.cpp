@@ -6,12 +6,15 @@
 #include "engine/text/StringUtil.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/RegKey.h"
+#include "platform/skin/Skin.h"
 #include "tests/assistant/settings/ResetRecord.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -230,44 +233,96 @@ TEST_F(ApplicationServicesTest, LoadLastSettingsFallsBackToTheDefaultFile)
     EXPECT_EQ(fresh.settingsPath, u"default.coc");
 }
 
-TEST_F(ApplicationServicesTest, RegistryChoicesAreClamped)
+TEST_F(ApplicationServicesTest, RegistryChoicesAreClampedAndWrittenBackAsUsed)
 {
+    constexpr const char* kValues[] = {"Language", "GameLanguage", "UISkin", "COCClient"};
+    using Choices = std::array<std::uint32_t, 4>;
     struct Case {
-        bool present;
-        std::uint32_t language;
-        std::uint32_t client;
-        std::int32_t expectedLanguage;
-        std::int32_t expectedClient;
+        std::optional<Choices> stored; // none: the program's key does not exist
+        Choices used;
     } cases[] = {
-        {true, 1, 9, 1, 9}, {true, 2, 10, 0, 0}, {true, 0, 4294967295u, 0, 0}, {false, 0, 0, 1, 3},
+        {Choices{1, 1, 5, 9}, {1, 1, 5, 9}},
+        {Choices{3, 0, 0, 0}, {3, 0, 0, 0}},
+        {Choices{4294967295u, 2, 7, 12}, {0, 0, 0, 0}},
+        {Choices{4, 4294967295u, 6, 10}, {0, 0, 0, 0}},
+        {std::nullopt, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Platform::MemoryRegistryStore store;
         Platform::ScopedRegistry scope(store);
         Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
-        if (c.present) {
-            key.SetValue("GameLanguage", c.language);
-            key.SetValue("COCClient", c.client);
-        }
-        ApplicationServices services;
-        services.gameLanguage = 1;
-        services.gameClient = 3;
-        services.ReadRegistryChoices();
-        EXPECT_EQ(services.gameLanguage, c.expectedLanguage) << c.language;
-        EXPECT_EQ(services.gameClient, c.expectedClient) << c.client;
-    }
-    EXPECT_TRUE(log.Contains("Game Language is English."));
+        for (std::size_t i = 0; c.stored && i < std::size(kValues); ++i)
+            key.SetValue(kValues[i], (*c.stored)[i]);
 
-    app.gameLanguage = 1;
-    app.gameClient = 7;
-    app.WriteRegistryChoices();
-    Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry);
-    std::uint32_t language = 0;
-    std::uint32_t client = 0;
-    ASSERT_TRUE(key.QueryValue("GameLanguage", language));
-    ASSERT_TRUE(key.QueryValue("COCClient", client));
-    EXPECT_EQ(language, 1u);
-    EXPECT_EQ(client, 7u);
+        ApplicationServices services;
+        services.ReadRegistryChoices();
+        const Choices used = {static_cast<std::uint32_t>(services.uiLanguage.load()),
+                              static_cast<std::uint32_t>(services.gameLanguage.load()),
+                              static_cast<std::uint32_t>(services.uiSkin.load()),
+                              static_cast<std::uint32_t>(services.gameClient.load())};
+        EXPECT_EQ(used, c.used);
+
+        services.WriteRegistryChoices();
+        for (std::size_t i = 0; i < std::size(kValues); ++i) {
+            std::uint32_t written = 99;
+            EXPECT_TRUE(key.QueryValue(kValues[i], written));
+            EXPECT_EQ(written, c.used[i]) << kValues[i];
+        }
+    }
+}
+
+TEST_F(ApplicationServicesTest, RegistryChoicesAreLoggedByLanguage)
+{
+    const struct {
+        std::uint32_t language;
+        std::uint32_t gameLanguage;
+        const char* uiLine; // none for Malay
+        const char* gameLine;
+    } cases[] = {
+        {0, 0, "UI Language is Simple Chinese.", "Game Language is Chinese."},
+        {1, 1, "UI Language is English.", "Game Language is English."},
+        {2, 0, "UI Language is Traditional Chinese.", "Game Language is Chinese."},
+        {3, 1, nullptr, "Game Language is English."},
+    };
+    for (const auto& c : cases) {
+        Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
+        key.SetValue("Language", c.language);
+        key.SetValue("GameLanguage", c.gameLanguage);
+        log.Clear();
+        app.ReadRegistryChoices();
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            lines.push_back(line.message);
+        std::vector<std::string> expected;
+        if (c.uiLine)
+            expected.push_back(c.uiLine);
+        expected.push_back(c.gameLine);
+        EXPECT_EQ(lines, expected) << c.language;
+    }
+}
+
+TEST_F(ApplicationServicesTest, ApplySkinAttachesTheSkinOfTheIndex)
+{
+    std::filesystem::create_directories(folder / "data/skin");
+    for (const char* name : {"China.she", "qq2009.she", "qqgame.she", "whitefire.she", "black.she"})
+        WriteBytes(folder / "data/skin" / name, "skin");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+
+    EXPECT_EQ(app.ApplySkin(5), 1);
+    EXPECT_EQ(app.uiSkin, 5);
+    EXPECT_EQ(Platform::SkinH_Attached(), u"./data/skin/black.she");
+    EXPECT_EQ(app.ApplySkin(1), 1);
+    EXPECT_EQ(Platform::SkinH_Attached(), u"./data/skin/China.she");
+    EXPECT_EQ(app.ApplySkin(0), 1);
+    EXPECT_EQ(Platform::SkinH_Attached(), u"");
+
+    // A skin file that is missing is not attached; the choice is still the player's.
+    std::filesystem::remove(folder / "data/skin/qqgame.she");
+    EXPECT_EQ(app.ApplySkin(3), 0);
+    EXPECT_EQ(app.uiSkin, 3);
+    EXPECT_EQ(Platform::SkinH_Attached(), u"");
+    std::filesystem::current_path(previous);
 }
 
 } // namespace
