@@ -8,7 +8,8 @@
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 
-#include <wx/msgdlg.h>
+#include "tests/assistant/gui/harness/ExpectBox.h"
+
 #include <wx/testing.h>
 
 #include <cstdint>
@@ -70,23 +71,7 @@ struct MarketWorld {
     Robot robot;
 };
 
-// A message box with exactly this caption, text, buttons (wxOK or wxYES_NO) and icon, answered
-// with `answer`.
-class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
-public:
-    ExpectBox(const wxString& caption, const wxString& message, long buttons, long icon, int answer);
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override;
-    wxString GetDefaultDescription() const override;
-
-private:
-    wxString m_caption;
-    wxString m_message;
-    long m_buttons;
-    long m_icon;
-    int m_answer;
-};
+using GuiTest::ExpectBox;
 
 ExpectBox ExpectQuestion(const wxString& message, int answer);
 ExpectBox ExpectError(const wxString& message);

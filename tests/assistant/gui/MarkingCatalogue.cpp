@@ -1,41 +1,21 @@
 #include "tests/assistant/gui/MarkingCatalogue.h"
+#include "tests/assistant/gui/harness/MoCatalogue.h"
 
 #include <wx/arrstr.h>
 #include <wx/translation.h>
 
-#include <cstdint>
 #include <string>
 #include <utility>
 
 namespace {
 
-// A message catalogue in the GNU .mo form that translates each text into itself in braces.
-std::string MoCatalogue(const std::vector<wxString>& texts)
+// The texts, each translated into itself in braces, as a catalogue in the GNU .mo form.
+std::string MarkingMo(const std::vector<wxString>& texts)
 {
-    std::vector<std::pair<std::string, std::string>> entries = {
-        {"", "Content-Type: text/plain; charset=UTF-8\n"}};
+    std::vector<std::pair<std::string, std::string>> translations;
     for (const auto& text : texts)
-        entries.emplace_back(text.utf8_string(), Marked(text).utf8_string());
-
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    const std::uint32_t originals = 28;
-    const std::uint32_t translations = originals + 8 * count;
-    std::uint32_t stringsAt = translations + 8 * count;
-    std::vector<std::uint32_t> header = {0x950412de, 0, count, originals, translations, 0, stringsAt};
-    std::vector<std::uint32_t> tables(4 * count);
-    std::string strings;
-    for (int side = 0; side < 2; ++side) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::string& s = side == 0 ? entries[i].first : entries[i].second;
-            tables[2 * (side * count + i)] = static_cast<std::uint32_t>(s.size());
-            tables[2 * (side * count + i) + 1] = stringsAt + static_cast<std::uint32_t>(strings.size());
-            strings += s;
-            strings += '\0';
-        }
-    }
-    std::string mo(reinterpret_cast<const char*>(header.data()), header.size() * 4);
-    mo.append(reinterpret_cast<const char*>(tables.data()), tables.size() * 4);
-    return mo + strings;
+        translations.emplace_back(text.utf8_string(), Marked(text).utf8_string());
+    return GuiTest::MoCatalogue(translations);
 }
 
 class CatalogueLoader : public wxTranslationsLoader {
@@ -68,7 +48,7 @@ wxString Marked(const wxString& text)
 ScopedMarkingCatalogue::ScopedMarkingCatalogue(const std::vector<wxString>& texts)
 {
     auto* translations = new wxTranslations;
-    translations->SetLoader(new CatalogueLoader(MoCatalogue(texts)));
+    translations->SetLoader(new CatalogueLoader(MarkingMo(texts)));
     translations->SetLanguage("fr");
     wxTranslations::Set(translations);
     m_loaded = translations->AddCatalog("quillfern");

@@ -12,7 +12,14 @@
 #include <filesystem>
 #include <memory>
 
+class wxApp;
+
 namespace GuiTest {
+
+// The whole of a GUI test binary's main: starts the toolkit with the application object (and its
+// OnInit, when asked; a binary that tests an application's start-up calls it itself), runs every
+// test under the rules above, and ends the toolkit.
+int RunAllTests(int argc, char** argv, wxApp* app, bool callOnInit);
 
 // Handles every pending event, idle processing and deferred deletion, a few rounds.
 void Flush();
