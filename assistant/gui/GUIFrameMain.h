@@ -1,0 +1,126 @@
+#pragma once
+
+#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/wxEventWithBitmap.h"
+#include "engine/log/ILog.h"
+#include "protocol/IAIPresent.h"
+#include "protocol/ProtocolUILogic_Client.h"
+#include "protocol/UIMessage.h"
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/taskbar.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The program's main window: the generated layout with the behaviour written by hand. It is the
+// robot's presenter (screenshots and UI messages arrive through IAIPresent on the robot thread) and
+// the log system's listener (every line arrives on the thread that writes it); both only queue
+// what they get, and the main thread shows it: screenshots through the toolkit's event queue,
+// messages through `uiPacketQueue`, which a 100 ms timer empties into the receiver's slots.
+//
+// The commands of the ribbon and the pages live in files of their own (GUIFrameMain<Area>.cpp),
+// one file per group of handlers.
+class GUIFrameMain : public FrameMain,
+                     public Tamsel::ILogListener,
+                     public IAIPresent,
+                     public ProtocolUILogic_Client::ICallbackReceiver {
+public:
+    // Makes the tray icon of the window; the application's, which knows its menu.
+    using TrayIconFactory = std::function<wxTaskBarIcon*(GUIFrameMain& window)>;
+
+    static constexpr int kUIQueueTimerId = 900;
+    static constexpr int kUIQueuePeriodMs = 100;
+
+    // Needs the application's services, the robot with its data table, the emulator manager and
+    // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
+    // notification area, the window has no tray icon.
+    explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {});
+    ~GUIFrameMain() override;
+
+    GUIFrameMain(const GUIFrameMain&) = delete;
+    GUIFrameMain& operator=(const GUIFrameMain&) = delete;
+
+    // Minimising may hide the window only when the tray icon can bring it back.
+    bool HasTrayIcon() const { return taskBarIcon != nullptr; }
+
+    // "<application title> - <settings file name>", with "*" while the settings are modified.
+    void UpdateTitle();
+
+    // IAIPresent, any thread.
+    void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
+                      std::uint32_t byteCount) override;
+    void OnScreenshot(HBITMAP bitmap) override;
+    void PostPacket(const Tamsel::PacketPtr& packet) override;
+
+    // ILogListener, on the logging thread: the "Logic" lines become LogMessage packets.
+    void OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& file, std::int32_t line,
+               const Tamsel::String& function, const Tamsel::String& message) override;
+
+    // The receiver, on the main thread.
+    void On_RobotRunningChanged(bool running) override;
+    void On_BSVisibleChanged(bool shown) override;
+    void On_RobotPausedChanged(bool paused) override;
+    void On_LogMessage(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& text) override;
+    void On_StatsUpdated(const UIStatsRecord& stats) override;
+    void On_OperationResult(std::int32_t operation, bool success, const Tamsel::String& text) override;
+    void On_AccountInfoChanged() override;
+    void On_ResponseOperationHistory(Tamsel::Packet& encodedHistory) override;
+    void On_ClearPickedBuilding(std::int32_t index) override;
+    void On_BulletinMsg(const Tamsel::String& text, std::int32_t value) override;
+    void On_MarketListsChanged(std::int32_t listKind, std::int32_t value) override;
+    void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) override;
+    void On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings) override;
+
+    // The log list keeps the newest rows up to this many: an unattended run would grow it forever.
+    static constexpr int kMaxLogRows = 5000;
+
+protected:
+    // Commands (GUIFrameMainCommands.cpp).
+    void OnRibbonToolStartStop(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolHelp(wxRibbonToolBarEvent& event) override;
+
+    // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
+    void OnUIQueueTimer(wxTimerEvent& event);
+    void OnScreenshotEvent(wxEventWithBitmap& event);
+
+    // The record's values into the bound members and on into the controls; `reloadingSettings`
+    // tells the change handlers meanwhile that the change is not the player's.
+    void PushSettingsIntoWidgets();
+
+    wxTaskBarIcon* taskBarIcon = nullptr;
+    bool reloadingSettings = false;
+    wxTimer uiQueueTimer;
+    // Set by the close handler; from then on log lines are no longer shown. Read by logging threads.
+    std::atomic<bool> closing{false};
+    bool picking = false;
+    std::map<int, wxString> operationNames;
+    UIPacketQueue uiPacketQueue;
+    std::map<Tamsel::String, wxColour> colourTable;
+    wxBitmap bitmapShow;
+    wxBitmap bitmapHide;
+    wxBitmap bitmapStart;
+    wxBitmap bitmapStop;
+    wxBitmap bitmapPause;
+    wxBitmap bitmapPaused;
+
+private:
+    // The steps of the constructor that have more than a line to them (GUIFrameMain.cpp).
+    void _LogVersion();
+    void _FillTrainingChoices();
+    void _LoadToolBitmaps();
+    void _CreateTrayIcon(const TrayIconFactory& makeTrayIcon);
+    void _AddListColumns();
+    void _AddDonateColumns();
+    void _FillOperationNames();
+    void _LogStartupLines();
+    void _ShowRegistryChoices();
+    void _CheckEmulator();
+    void _OpenHelpOnNewVersion();
+
+    wxDECLARE_EVENT_TABLE();
+};

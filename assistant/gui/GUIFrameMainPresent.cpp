@@ -1,0 +1,81 @@
+#include "assistant/gui/GUIFrameMain.h"
+
+#include "assistant/gui/GUIFrameMainTables.h"
+#include "assistant/gui/WxText.h"
+#include "engine/log/Logging.h"
+
+#include <wx/datetime.h>
+
+// ---- other threads: queue only -----------------------------------------------------------------
+
+void GUIFrameMain::OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+                                const void* pixels, std::uint32_t byteCount)
+{
+    auto frame = std::make_shared<SScreenshotFrame>();
+    frame->width = width;
+    frame->height = height;
+    frame->bitsPerPixel = bitsPerPixel;
+    if (pixels) {
+        const auto* bytes = static_cast<const unsigned char*>(pixels);
+        frame->pixels.assign(bytes, bytes + byteCount);
+    }
+    auto* event = new wxEventWithBitmap(wxEVT_SCREENSHOT, GetId(), std::move(frame));
+    event->SetEventObject(this);
+    QueueEvent(event);
+}
+
+void GUIFrameMain::OnScreenshot(HBITMAP)
+{
+    // Frames come only as pixel rows here: there are no bitmap handles to read (the robot says so).
+}
+
+void GUIFrameMain::PostPacket(const Tamsel::PacketPtr& packet)
+{
+    uiPacketQueue.Push(packet);
+}
+
+void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String&, std::int32_t,
+                         const Tamsel::String&, const Tamsel::String& message)
+{
+    if (message.empty() || closing || logName != "Logic")
+        return;
+    PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message));
+}
+
+// ---- main thread ------------------------------------------------------------------------------
+
+void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
+{
+    for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet);)
+        DispatchUIMessage(*packet, *this);
+}
+
+void GUIFrameMain::OnScreenshotEvent(wxEventWithBitmap& event)
+{
+    const std::shared_ptr<const SScreenshotFrame>& frame = event.GetFrame();
+    std::unique_ptr<wxBitmap> bitmap;
+    if (frame)
+        bitmap = wxImageShower::CreateBitmapFromData(frame->width, frame->height, frame->bitsPerPixel,
+                                                     frame->pixels.empty() ? nullptr : frame->pixels.data(),
+                                                     frame->pixels.size());
+    if (!bitmap) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "wxBitmap create failed!");
+        return;
+    }
+    m_imageShowerRealtime->SetBitmap(std::move(bitmap));
+}
+
+void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
+{
+    // The time without its date: "%Y-%m-%d " is 11 characters.
+    const wxString time = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S").Mid(11);
+    const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), time);
+    for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
+        if (colour.level == level)
+            m_listLog->SetItemTextColour(row, colourTable[colour.name]);
+    }
+    m_listLog->SetItem(row, 1, wxGetTranslation(Utf8ToWxString(text)));
+    while (m_listLog->GetItemCount() > kMaxLogRows)
+        m_listLog->DeleteItem(0);
+    m_listLog->EnsureVisible(m_listLog->GetItemCount() - 1);
+}

@@ -1,0 +1,45 @@
+#include "tests/assistant/gui/MainWindowTestSupport.h"
+
+#include "platform/registry/RegKey.h"
+
+namespace {
+
+SRobotSetup QuietRobot()
+{
+    SRobotSetup setup;
+    setup.startThread = false;
+    return setup;
+}
+
+} // namespace
+
+MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std::optional<std::string> helpShownFor)
+    : robot(QuietRobot())
+{
+    if (emulatorVersion) {
+        Platform::RegKey key(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks");
+        key.Create();
+        key.SetValue("InstallDir", "/opt/BlueStacks/");
+        key.SetValue("Version", *emulatorVersion);
+    }
+    if (helpShownFor)
+        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("Version", *helpShownFor);
+    emulator = std::make_unique<BSManager>();
+    app.ResetSettings();
+    robot.dataTable.version = "2.50";
+}
+
+void MainWindowProbe::DrainQueue()
+{
+    wxTimerEvent tick(uiQueueTimer);
+    OnUIQueueTimer(tick);
+}
+
+std::vector<MainWindowProbe::SLogRow> MainWindowProbe::LogRows()
+{
+    std::vector<SLogRow> rows;
+    for (long row = 0; row < m_listLog->GetItemCount(); ++row)
+        rows.push_back({m_listLog->GetItemText(row, 0), m_listLog->GetItemText(row, 1),
+                        m_listLog->GetItemTextColour(row)});
+    return rows;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The main window with the services it is built with: the application's services, an emulator
+// manager that read a registry of the test's own, a robot that never runs, and a log manager whose
+// "Logic" lines the window shows.
+
+#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/robot/BSManager.h"
+#include "assistant/robot/Robot.h"
+#include "assistant/settings/ApplicationServices.h"
+#include "engine/log/MemoryLogListener.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "tests/platform/ScopedEnvironment.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct MainWindowWorld {
+    // The emulator's registry "Version" (none: no emulator installed) and the program's "Version",
+    // the version whose help was shown last (none: never).
+    explicit MainWindowWorld(std::optional<std::string> emulatorVersion = "0.9.1.4053",
+                             std::optional<std::string> helpShownFor = "3.02");
+
+    // The window starts the sound library; no test listens.
+    ScopedEnvironment silentAudio{"SDL_AUDIODRIVER", "dummy"};
+    Platform::MemoryRegistryStore registry;
+    Platform::ScopedRegistry useRegistry{registry};
+    Tamsel::ScopedLogCapture logs;
+    ApplicationServices app;
+    std::unique_ptr<BSManager> emulator;
+    Robot robot;
+};
+
+class MainWindowProbe : public GUIFrameMain {
+public:
+    using GUIFrameMain::GUIFrameMain;
+
+    FrameMainHeader& Header() { return *this; }
+    FrameMainOverviewPage& Overview() { return *this; }
+    FrameMainTrainingPage& Training() { return *this; }
+    FrameMainDonatePage& Donate() { return *this; }
+    FrameMainRealtimePage& Realtime() { return *this; }
+    FrameMainSystemPage& System() { return *this; }
+    FrameMainAccountPage& Account() { return *this; }
+
+    using GUIFrameMain::closing;
+    using GUIFrameMain::colourTable;
+    using GUIFrameMain::OnRibbonToolStartStop;
+    using GUIFrameMain::operationNames;
+    using GUIFrameMain::uiPacketQueue;
+    using GUIFrameMain::uiQueueTimer;
+
+    // One tick of the queue timer.
+    void DrainQueue();
+
+    // The log list's rows: time column, content column and text colour.
+    struct SLogRow {
+        wxString time;
+        wxString text;
+        wxColour colour;
+    };
+    std::vector<SLogRow> LogRows();
+};
