@@ -1,0 +1,215 @@
+#include "assistant/app/QuillfernApp.h"
+
+#include "assistant/app/InterfaceLanguage.h"
+#include "assistant/app/RobotStates.h"
+#include "assistant/app/TrayIcon.h"
+#include "assistant/gui/WxText.h"
+#include "assistant/session/SessionManager.h"
+#include "engine/app/BaseApp.h"
+#include "engine/io/FileManager.h"
+#include "engine/log/Logging.h"
+#include "engine/system/SysInfo.h"
+#include "engine/text/StringUtil.h"
+#include "platform/power/KeepAwake.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+#include <iostream>
+
+
+namespace {
+
+constexpr const char* kAppName = "Quillfern";
+constexpr const char* kConfigFile = "Quillfern.ini";
+constexpr const char* kDataRoot = "./data/";
+constexpr const char* kDataPackage = "./data/data.pkg";
+constexpr const char* kOutputFolders[] = {"./screenshots/matched/", "./screenshots/passed/",
+                                          "./screenshots/abnormal/", "./CombatHistory/"};
+constexpr const char* kAlreadyRunning =
+    "\xe5\xb7\xb2\xe7\xbb\x8f\xe6\x9c\x89Quillfern\xe5\x9c\xa8\xe8\xbf\x90\xe8\xa1\x8c\xef\xbc\x81"
+    "\xe8\xaf\xb7\xe9\x80\x80\xe5\x87\xba\xe5\x85\xa8\xe9\x83\xa8Quillfern\xef\xbc\x8c\xe9\x87\x8d\xe5\xbc\x80"
+    "\xef\xbc\x81\nAnother program instance is already running! You must close all Quillfern, restart it!";
+
+// Start-up's lines carry its name, whichever of its steps writes them.
+void LogStartup(std::int32_t level, std::string_view text)
+{
+    Tamsel::LogToDefault(level, __FILE__, __LINE__, "QuillfernApp::OnInit", text);
+}
+
+Tamsel::WString TranslateToWide(const char* text)
+{
+    Tamsel::WString wide;
+    Tamsel::StringUtil::Utf8ToWide(WxStringToUtf8(QuillfernApp::Translate(text)), wide);
+    return wide;
+}
+
+// A start-up failure before or instead of the log: the box (untranslated), then standard error.
+void ReportStartFailure(const char* box, const std::string& errorLine)
+{
+    wxMessageBox(box, "Information", wxOK | wxICON_INFORMATION);
+    std::cerr << "QuillfernApp::OnInit, " << errorLine << std::endl;
+}
+
+} // namespace
+
+QuillfernApp::QuillfernApp() = default;
+
+QuillfernApp::~QuillfernApp()
+{
+    _Shutdown();
+}
+
+wxString QuillfernApp::Translate(const char* text)
+{
+    return wxGetTranslation(wxString::FromUTF8(text));
+}
+
+bool QuillfernApp::OnInit()
+{
+    std::string lockError;
+    m_instanceLock = Platform::SingleInstanceLock::Acquire(kAppName, lockError);
+    if (!m_instanceLock) {
+        if (!lockError.empty())
+            std::cerr << "QuillfernApp::OnInit, " << lockError << std::endl;
+        wxMessageBox(wxString::FromUTF8(kAlreadyRunning), "Information", wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    m_services = std::make_unique<QuillfernServices>();
+    QuillfernServices& services = *m_services;
+    services.emulator = std::make_unique<BSManager>(SBSManagerSetup{nullptr, TranslateToWide, {}});
+
+    if (!_ReadConfiguration() || !_StartLogSystem()) {
+        _Shutdown();
+        return false;
+    }
+    _PrepareDataFolders();
+    if (!_MountDataPackage()) {
+        _Shutdown();
+        return false;
+    }
+    services.ReadRegistryChoices();
+    services.ApplySkin(services.uiSkin);
+    _ApplyInterfaceLanguage();
+    services.LoadLastSettings();
+    if (!_StartRobotAndNetwork()) {
+        _Shutdown();
+        return false;
+    }
+    wxInitAllImageHandlers();
+    Platform::SetThreadExecutionState(Platform::ES_CONTINUOUS | Platform::ES_AWAYMODE_REQUIRED |
+                                      Platform::ES_SYSTEM_REQUIRED);
+
+    auto* frame = new GUIFrameMain(nullptr, [](GUIFrameMain& window) { return new MyTaskBarIcon(window); });
+    m_mainFrame = frame;
+    frame->Show(true);
+    return true;
+}
+
+bool QuillfernApp::_ReadConfiguration()
+{
+    QuillfernServices& services = *m_services;
+    if (!services.configFile.Load(kConfigFile)) {
+        ReportStartFailure("Can not load config file!", std::string("can not load config file!") + kConfigFile);
+        return false;
+    }
+    services.config = &services.configFile;
+    return true;
+}
+
+bool QuillfernApp::_StartLogSystem()
+{
+    QuillfernServices& services = *m_services;
+    std::error_code ignored;
+    std::filesystem::create_directories("Log", ignored);
+    if (!Tamsel::BaseApp::InitializeLogSystem(services.configFile, kAppName)) {
+        ReportStartFailure("InitializeLogSystem failed!", "InitializeLogSystem failed!");
+        return false;
+    }
+    services.logManager.reset(Tamsel::LogManager::getSingletonPtr());
+    services.logManager->CreateLog("Logic", Tamsel::LOG_LEVEL_DEBUG);
+    LogStartup(Tamsel::LOG_LEVEL_INFO, "System Information: \n" + Tamsel::GetSysInfo().GetSummary());
+    return true;
+}
+
+void QuillfernApp::_PrepareDataFolders()
+{
+    Tamsel::FileManager& files = Tamsel::FileManager::GetInstance();
+    files.SetDataRoot(kDataRoot);
+    files.GetOSFileSystem().SetRootPath(kDataRoot);
+    for (const char* folder : kOutputFolders) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            LogStartup(Tamsel::LOG_LEVEL_ERROR, std::string("Can not create ") + folder + ": " + error.message());
+    }
+}
+
+bool QuillfernApp::_MountDataPackage()
+{
+    QuillfernServices& services = *m_services;
+    bool usePackage = true;
+    services.configFile.GetBool("Main", "UsePkg", usePackage);
+    if (!usePackage)
+        return true;
+    if (!services.packageFileSystem.AddPackage(kDataPackage)) {
+        constexpr const char* kFailed = "Load ./data/data.pkg failed! Abort.";
+        LogStartup(Tamsel::LOG_LEVEL_FATAL, kFailed);
+        // No box here: the one line outside the log says why the program went.
+        std::cerr << "QuillfernApp::OnInit, " << kFailed << std::endl;
+        return false;
+    }
+    Tamsel::FileManager::GetInstance().SetFileSystem(&services.packageFileSystem);
+    return true;
+}
+
+void QuillfernApp::_ApplyInterfaceLanguage()
+{
+    QuillfernServices& services = *m_services;
+    if (!InstallInterfaceLanguage(services.uiLanguage)) {
+        constexpr const char* kNoCatalogue = "Can not load .mo file!";
+        LogStartup(Tamsel::LOG_LEVEL_ERROR, kNoCatalogue);
+        wxMessageBox(kNoCatalogue, "Error", wxOK | wxICON_ERROR);
+    }
+    services.title = WxStringToUtf8(Translate("Quillfern"));
+    for (Tamsel::String& name : services.troopNames)
+        name = WxStringToUtf8(Translate(name.c_str()));
+}
+
+bool QuillfernApp::_StartRobotAndNetwork()
+{
+    QuillfernServices& services = *m_services;
+    SRobotSetup setup;
+    setup.createState = CreateRobotState;
+    setup.emulator = services.emulator.get();
+    setup.sendToGameServer = SendToGameServer;
+    services.robot = std::make_unique<Robot>(std::move(setup));
+    // A network that cannot start leaves the program without a server; it still plays.
+    services.network._InitNetwork(services.config);
+    if (services.robot->Create())
+        return true;
+    services.robot.reset();
+    services.network.OnExit();
+    wxMessageBox(_("Data load failed!"), _("Error"), wxOK | wxICON_ERROR);
+    LogStartup(Tamsel::LOG_LEVEL_ERROR, "Robot create failed!");
+    return false;
+}
+
+void QuillfernApp::_Shutdown()
+{
+    if (m_services)
+        m_services->Release();
+    m_services.reset();
+    m_instanceLock.reset();
+}
+
+int QuillfernApp::OnExit()
+{
+    if (m_services) {
+        m_services->exiting = true;
+        m_services->WriteRegistryChoices();
+    }
+    _Shutdown();
+    return wxApp::OnExit();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "assistant/app/QuillfernServices.h"
+#include "assistant/gui/GUIFrameMain.h"
+#include "engine/crash/CrashHandler.h"
+#include "platform/instance/SingleInstance.h"
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include <memory>
+
+// The program's application object: it starts the program in a fixed order (single instance,
+// emulator manager, configuration, log system, data folders and package, registry choices, skin,
+// interface language, settings, robot, network, main window) and takes it down again at exit. The
+// services it starts live in QuillfernServices, which the robot and the windows reach as the
+// ApplicationServices singleton; the windows never need this class.
+//
+// A start-up that fails part-way takes down again whatever it had started, the network's threads
+// included, before the process ends.
+class QuillfernApp : public wxApp {
+public:
+    QuillfernApp();
+    ~QuillfernApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The main window; none before start-up made it and after it was destroyed.
+    GUIFrameMain* GetMainFrame() const { return m_mainFrame.get(); }
+    // None before OnInit and after OnExit.
+    QuillfernServices* GetServices() const { return m_services.get(); }
+
+    // The text in the interface language.
+    static wxString Translate(const char* text);
+
+private:
+    // The steps of OnInit; false ends the start-up (each has said why).
+    bool _ReadConfiguration();
+    bool _StartLogSystem();
+    void _PrepareDataFolders();
+    bool _MountDataPackage();
+    void _ApplyInterfaceLanguage();
+    bool _StartRobotAndNetwork();
+    // Takes down what start-up made (the services in their exit order), then lets another
+    // instance start.
+    void _Shutdown();
+
+    Tamsel::CrashHandler m_crashHandler;
+    std::unique_ptr<Platform::SingleInstanceLock> m_instanceLock;
+    std::unique_ptr<QuillfernServices> m_services;
+    wxWeakRef<GUIFrameMain> m_mainFrame;
+};
+
+wxDECLARE_APP(QuillfernApp);

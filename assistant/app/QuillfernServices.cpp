@@ -1,0 +1,34 @@
+#include "assistant/app/QuillfernServices.h"
+
+#include "engine/io/FileManager.h"
+
+QuillfernServices::~QuillfernServices()
+{
+    Release();
+}
+
+void QuillfernServices::UpdateNetwork()
+{
+    if (!exiting)
+        network.UpdateNetwork();
+}
+
+bool QuillfernServices::ConnectGameServer(std::int32_t serverIndex)
+{
+    return !exiting && network.ConnectGameServer(serverIndex);
+}
+
+void QuillfernServices::Release()
+{
+    exiting = true;
+    if (robot)
+        robot->EndThread();
+    network.OnExit();
+    robot.reset();
+    // The package goes with this object: data files come from the disk again.
+    Tamsel::FileManager& files = Tamsel::FileManager::GetInstance();
+    if (&files.GetFileSystem() == &packageFileSystem)
+        files.SetFileSystem(nullptr);
+    logManager.reset();
+    emulator.reset();
+}
