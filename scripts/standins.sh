@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# standins.sh start|stop RUN-FOLDER [BUILD-FOLDER]
+#
+# start: makes RUN-FOLDER/home a home for the program (the build's data, the default configuration
+#   pointed at the stand-in server, the interface in English), installs the stand-in emulator with
+#   the stand-in game in RUN-FOLDER/emulator (with no lifetime of its own: `stop` ends it) and starts
+#   it, and starts the stand-in server on loopback (its output in RUN-FOLDER/server/output). Then run
+#   the program with QUILLFERN_HOME=RUN-FOLDER/home.
+# stop: quits the emulator and ends the server.
+#
+# The environment reaches the stand-ins: QUILLFERN_TIME_SCALE speeds them up with the program, and
+# XDG_RUNTIME_DIR is where the program finds the emulator's window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 2 ] || { echo "usage: standins.sh start|stop RUN-FOLDER [BUILD-FOLDER]" >&2; exit 2; }
+command=$1
+run=$(realpath -m "$2")
+build=$(realpath -m "${3:-$root/build}")
+home="$run/home"
+emulator="$run/emulator"
+server="$run/server"
+
+wait_for_line() { # file pattern seconds
+  local deadline=$((SECONDS + $3))
+  until grep -q "$2" "$1" 2>/dev/null; do
+    [ $SECONDS -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+value_of() { # file prefix
+  sed -n "s/^$2 //p" "$1" | head -n 1
+}
+
+start() {
+  mkdir -p "$home" "$emulator" "$server"
+  rm -f "$home/Quillfern.ini"
+  cmake -DDATA="$root/data" -DPACKAGE="$build/data/data.pkg" \
+        -DCONFIG="$root/assistant/app/program/Quillfern.ini" -DHOME="$home" \
+        -P "$root/assistant/app/program/LayOutHome.cmake"
+  # No translation catalogues ship: the demo speaks English from its first start.
+  if [ ! -f "$home/registry.ini" ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Orvane\\Quillfern]\r\n"Language"=dword:00000001\r\n' >"$home/registry.ini"
+  fi
+
+  # The server reads commands from its input and ends with it: a sleeping writer keeps it open.
+  rm -f "$server/input" "$server/output"
+  mkfifo "$server/input"
+  "$build/tools/standin-server/standin-server" --host 127.0.0.1 --port 0 --secure-port 0 \
+      --accounts "$server/accounts.txt" <"$server/input" >"$server/output" 2>&1 &
+  echo $! >"$server/pid"
+  sleep infinity >"$server/input" &
+  echo $! >"$server/input.pid"
+  if ! wait_for_line "$server/output" '^ready' 30; then
+    echo "standins.sh: the stand-in server did not start:" >&2
+    cat "$server/output" >&2
+    stop
+    exit 1
+  fi
+  local plain secure fingerprint
+  plain=$(value_of "$server/output" plain)
+  secure=$(value_of "$server/output" secure)
+  fingerprint=$(value_of "$server/output" fingerprint)
+  cat >>"$home/Quillfern.ini" <<INI
+
+[GameServer]
+GameServer_Shanghai = 127.0.0.1:$plain
+GameServer_Shanghai_2 = 127.0.0.1:$plain
+GameServer_Singapore = 127.0.0.1:$plain
+GameServer_Security = 127.0.0.1:$secure
+ServerKeyFingerprint = $fingerprint
+INI
+
+  local scenario="$root/tools/standin-emulator/scenarios/game.json"
+  [ -f "$scenario" ] || scenario="$root/tools/standin-emulator/scenarios/startup.json"
+  QUILLFERN_HOME="$home" "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
+      --scenario "$scenario" --lifetime-seconds 31536000
+  "$emulator/install/HD-StartLauncher.exe"
+  echo "$home"
+}
+
+stop() {
+  [ ! -x "$emulator/install/HD-Quit.exe" ] || "$emulator/install/HD-Quit.exe" || true
+  if [ -f "$server/input.pid" ]; then
+    kill "$(cat "$server/input.pid")" 2>/dev/null || true
+    rm -f "$server/input.pid"
+  fi
+  if [ -f "$server/pid" ]; then
+    local pid
+    pid=$(cat "$server/pid")
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    rm -f "$server/pid"
+  fi
+}
+
+case $command in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: standins.sh start|stop RUN-FOLDER [BUILD-FOLDER]" >&2; exit 2 ;;
+esac

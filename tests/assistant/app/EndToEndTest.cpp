@@ -1,0 +1,129 @@
+#include "assistant/app/QuillfernApp.h"
+#include "assistant/app/RobotStates.h"
+#include "platform/registry/FileRegistryStore.h"
+#include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/platform/TempFolder.h"
+
+#include "engine/core/Clock.h"
+#include "engine/system/Process.h"
+
+#include <wx/app.h>
+#include <wx/ribbon/toolbar.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// The ribbon tool bar that holds the tool, as a click on it raises its event.
+wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
+{
+    if (auto* bar = dynamic_cast<wxRibbonToolBar*>(window); bar && bar->FindById(toolId))
+        return bar;
+    for (wxWindow* child : window->GetChildren())
+        if (wxRibbonToolBar* bar = ToolBarWith(child, toolId))
+            return bar;
+    return nullptr;
+}
+
+// Every clock of the program and the stand-ins runs this many times faster than real time.
+constexpr double kTimeScale = 10.0;
+
+// The program as ./scripts/run.sh starts it: the stand-ins started by the same script in a run
+// folder of their own, the program in the home the script made; then the player's presses.
+class EndToEndTest : public ::testing::Test {
+protected:
+    ~EndToEndTest() override
+    {
+        if (App().GetServices()) {
+            if (GUIFrameMain* frame = App().GetMainFrame())
+                GuiTest::DestroyWindow{}(frame);
+            App().OnExit();
+        }
+        Standins("stop");
+    }
+
+    static QuillfernApp& App() { return *static_cast<QuillfernApp*>(wxApp::GetInstance()); }
+
+    int Standins(const char* command)
+    {
+        const std::string script = std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/scripts/standins.sh";
+        Tamsel::String arguments = command;
+        for (const std::string& argument : {run.string(), std::string(QUILLFERN_BUILD_FOLDER)})
+            arguments += " " + Tamsel::Process::QuoteArgument(argument.c_str());
+        Tamsel::Process process;
+        if (!process.Launch(Tamsel::Process::QuoteArgument(script.c_str()), arguments, ""))
+            return -1;
+        return process.Wait();
+    }
+
+    // Runs the program's main loop until the condition holds; false when the time ran out.
+    static bool PlayUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            GuiTest::Flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    std::string EmulatorInput() const
+    {
+        std::ifstream file(run / "emulator/input.log");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    TempFolder folder;
+    const std::filesystem::path run = folder / "run";
+    const std::filesystem::path home = run / "home";
+    const bool runtimeMade = std::filesystem::create_directories(folder / "runtime");
+    ScopedEnvironment useRuntime{"XDG_RUNTIME_DIR", (folder / "runtime").string()};
+    ScopedEnvironment silentAudio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnvironment fasterStandins{"QUILLFERN_TIME_SCALE", std::to_string(kTimeScale)};
+    Tamsel::SystemClock fasterClock{kTimeScale};
+    Tamsel::ScopedClock useClock{fasterClock};
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, StartMakesTheRobotPlayTheStandinGame)
+{
+    if (!std::unique_ptr<IState>(CreateRobotState(eUnknown)))
+        GTEST_SKIP() << "the program has no game states to play with yet";
+    ASSERT_EQ(Standins("start"), 0);
+    ScopedEnvironment useHome("QUILLFERN_HOME", home.string());
+    Platform::FileRegistryStore registry(home / "registry.ini");
+    Platform::ScopedRegistry useRegistry(registry);
+    GuiTest::ScopedWorkingDirectory inHome(home);
+
+    ASSERT_TRUE(App().OnInit());
+    GUIFrameMain* frame = App().GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    Robot& robot = *App().GetServices()->robot;
+
+    // The player presses Start on the ribbon.
+    wxRibbonToolBar* robotTools = ToolBarWith(frame, ID_RIBBON_START_STOP);
+    ASSERT_NE(robotTools, nullptr);
+    wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_START_STOP, robotTools);
+    press.SetEventObject(robotTools);
+    robotTools->ProcessWindowEvent(press);
+    ASSERT_TRUE(robot.thinking);
+
+    // The robot hooks the emulator, brings the game up and reaches the village, and acts on it.
+    const bool inVillage = PlayUntil([&] { return robot.currentState == eGameMain; }, std::chrono::minutes(3));
+    GuiTest::SaveWindowPng(frame, "EndToEnd_Playing");
+    ASSERT_TRUE(inVillage) << EmulatorInput();
+    EXPECT_NE(EmulatorInput().find("hook installed"), std::string::npos);
+    EXPECT_TRUE(PlayUntil([&] { return EmulatorInput().find("key-down") != std::string::npos ||
+                                       EmulatorInput().find("click") != std::string::npos; },
+                          std::chrono::minutes(1)))
+        << EmulatorInput();
+}
