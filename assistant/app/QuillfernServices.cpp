@@ -29,6 +29,7 @@ void QuillfernServices::Release()
     Tamsel::FileManager& files = Tamsel::FileManager::GetInstance();
     if (&files.GetFileSystem() == &packageFileSystem)
         files.SetFileSystem(nullptr);
-    logManager.reset();
     emulator.reset();
+    // Last: whatever goes before it may still log.
+    logManager.reset();
 }

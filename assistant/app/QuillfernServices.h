@@ -29,8 +29,8 @@ public:
     // Takes down what start-up made, in this order: the robot's thread ends first, so that no pass
     // is inside the network, the session or the robot's sends while they go; then the network
     // stops (every link closes, its threads end) and the session manager and the engine are
-    // deleted; then the robot, the log manager and the emulator manager. Sets `exiting`. What was
-    // never made is skipped; a second call does nothing.
+    // deleted; then the robot, the emulator manager and, last, the log manager. Sets `exiting`.
+    // What was never made is skipped; a second call does nothing.
     void Release();
 
     // Set once the exit has begun; the robot thread reads it in every pass.

@@ -35,20 +35,39 @@ std::string TakeMessage(GError* error)
     return message;
 }
 
+// A connection of its own to the system bus, closed after the call: the shared one that GIO caches
+// would end the process when the bus goes away (a restart of the bus must not end the program),
+// and the lock lives in its descriptor, not in the connection.
+GDBusConnection* ConnectToSystemBus(std::string& why)
+{
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    if (!address) {
+        why = TakeMessage(error);
+        return nullptr;
+    }
+    const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+    g_free(address);
+    if (!bus)
+        why = TakeMessage(error);
+    return bus;
+}
+
 // The descriptor of a new inhibitor lock, or -1 with the cause in `why`.
 int Inhibit(const char* what, std::string& why)
 {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-    if (!bus) {
-        why = TakeMessage(error);
+    GDBusConnection* bus = ConnectToSystemBus(why);
+    if (!bus)
         return -1;
-    }
+    GError* error = nullptr;
     GUnixFDList* descriptors = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
         g_variant_new("(ssss)", what, "Quillfern", "The assistant is playing for its player", "block"),
         G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &descriptors, nullptr, &error);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     if (!reply) {
         why = TakeMessage(error);

@@ -93,6 +93,21 @@ TEST(GUIFrameMain, BuildsItsTablesAndRegistersWithTheRobotAndTheLog)
     EXPECT_EQ(Tamsel::LogManager::getSingleton().GetLogListener(), nullptr);
 }
 
+// A window hidden by minimising could only come back through the tray icon: without a notification
+// area (none under Xvfb) there is no icon, and the application's factory is not even asked.
+TEST(GUIFrameMain, NoTrayIconWithoutANotificationArea)
+{
+    ASSERT_FALSE(wxTaskBarIcon::IsAvailable());
+    MainWindowWorld world;
+    int made = 0;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr, [&made](GUIFrameMain&) -> wxTaskBarIcon* {
+        ++made;
+        return new wxTaskBarIcon;
+    }));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(window->HasTrayIcon());
+}
+
 TEST(GUIFrameMain, RegistryChoicesReachTheControls)
 {
     MainWindowWorld world;
