@@ -1,10 +1,10 @@
 #include "assistant/app/QuillfernApp.h"
 
 #include "assistant/app/InterfaceLanguage.h"
-#include "assistant/app/RobotStates.h"
 #include "assistant/app/TrayIcon.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/session/SessionManager.h"
+#include "assistant/states/GameStates.h"
 #include "engine/app/BaseApp.h"
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
@@ -181,7 +181,7 @@ bool QuillfernApp::_StartRobotAndNetwork()
 {
     QuillfernServices& services = *m_services;
     SRobotSetup setup;
-    setup.createState = CreateRobotState;
+    setup.createState = CreateGameState;
     setup.emulator = services.emulator.get();
     setup.sendToGameServer = SendToGameServer;
     services.robot = std::make_unique<Robot>(std::move(setup));

@@ -75,6 +75,8 @@ public:
     void On_MarketListsChanged(std::int32_t listKind, std::int32_t value) override;
     void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) override;
     void On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings) override;
+    // A box that a game state wants shown; the robot thread must not show it itself.
+    void On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity) override;
 
     // The log list keeps the newest rows up to this many: an unattended run would grow it forever.
     static constexpr int kMaxLogRows = 5000;
@@ -98,6 +100,9 @@ protected:
     // Set by the close handler; from then on log lines are no longer shown. Read by logging threads.
     std::atomic<bool> closing{false};
     bool picking = false;
+    // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
+    // the ticks meanwhile must leave the queue to it.
+    bool drainingQueue = false;
     std::map<int, wxString> operationNames;
     UIPacketQueue uiPacketQueue;
     std::map<Tamsel::String, wxColour> colourTable;

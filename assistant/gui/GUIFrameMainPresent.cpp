@@ -5,6 +5,7 @@
 #include "engine/log/Logging.h"
 
 #include <wx/datetime.h>
+#include <wx/msgdlg.h>
 
 // ---- other threads: queue only -----------------------------------------------------------------
 
@@ -46,8 +47,12 @@ void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, cons
 
 void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
 {
+    if (drainingQueue)
+        return;
+    drainingQueue = true;
     for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet);)
         DispatchUIMessage(*packet, *this);
+    drainingQueue = false;
 }
 
 void GUIFrameMain::OnScreenshotEvent(wxEventWithBitmap& event)
@@ -78,4 +83,15 @@ void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, cons
     while (m_listLog->GetItemCount() > kMaxLogRows)
         m_listLog->DeleteItem(0);
     m_listLog->EnsureVisible(m_listLog->GetItemCount() - 1);
+}
+
+void GUIFrameMain::On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity)
+{
+    // As the robot logs it: anything above a warning is an error.
+    long icon = wxICON_INFORMATION;
+    if (severity >= ProtocolUILogic_Client::eAlertError)
+        icon = wxICON_ERROR;
+    else if (severity == ProtocolUILogic_Client::eAlertWarning)
+        icon = wxICON_WARNING;
+    wxMessageBox(wxGetTranslation(Utf8ToWxString(text)), wxGetTranslation(Utf8ToWxString(caption)), wxOK | icon, this);
 }

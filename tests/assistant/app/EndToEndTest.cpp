@@ -1,5 +1,4 @@
 #include "assistant/app/QuillfernApp.h"
-#include "assistant/app/RobotStates.h"
 #include "platform/registry/FileRegistryStore.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/platform/ScopedEnvironment.h"
@@ -96,8 +95,6 @@ protected:
 
 TEST_F(EndToEndTest, StartMakesTheRobotPlayTheStandinGame)
 {
-    if (!std::unique_ptr<IState>(CreateRobotState(eUnknown)))
-        GTEST_SKIP() << "the program has no game states to play with yet";
     ASSERT_EQ(Standins("start"), 0);
     ScopedEnvironment useHome("QUILLFERN_HOME", home.string());
     Platform::FileRegistryStore registry(home / "registry.ini");

@@ -363,3 +363,56 @@ TEST(GUIFrameMain, LogLinesFromOtherThreadsWhileTheWindowIsDestroyed)
         writer.join();
     EXPECT_EQ(Tamsel::LogManager::getSingleton().GetLogListener(), nullptr);
 }
+
+namespace {
+
+// Looks at the box a handler shows, and may act meanwhile, as the player would before answering.
+class InspectBox : public wxExpectModalBase<wxMessageDialog, InspectBox> {
+public:
+    explicit InspectBox(std::function<void(wxMessageDialog&)> inspect) : m_inspect(std::move(inspect)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        m_inspect(*box);
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(wxMessageDialog&)> m_inspect;
+};
+
+} // namespace
+
+// The states' alerts become message boxes on the main thread, with the icon of their severity.
+// While one is open the queue waits: the ticks of the box's event loop do not dispatch beneath it.
+TEST(GUIFrameMain, AlertsOfTheStatesAreShownOneAtATime)
+{
+    MainWindowWorld world;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    window->DrainQueue();
+    const struct {
+        std::int32_t severity;
+        long icon;
+    } cases[] = {{0, wxICON_INFORMATION}, {1, wxICON_WARNING}, {2, wxICON_ERROR}, {7, wxICON_ERROR}};
+    for (const auto& c : cases) {
+        world.robot.RaiseAlert("Error", "BlueStacks hooked failed!", c.severity);
+        window->PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, "after"));
+        const std::size_t rowsBefore = window->LogRows().size();
+        bool inspected = false;
+        wxTEST_DIALOG(window->DrainQueue(), InspectBox([&](wxMessageDialog& box) {
+                          inspected = true;
+                          EXPECT_EQ(box.GetCaption(), "Error");
+                          EXPECT_EQ(box.GetMessage(), "BlueStacks hooked failed!");
+                          EXPECT_TRUE(box.GetMessageDialogStyle() & c.icon) << c.severity;
+                          // The robot logged the alert before it posted it: that line is shown already.
+                          ASSERT_EQ(window->LogRows().size(), rowsBefore + 1);
+                          EXPECT_EQ(window->LogRows().back().text, "Error: BlueStacks hooked failed!");
+                          window->DrainQueue();
+                          EXPECT_EQ(window->LogRows().size(), rowsBefore + 1) << "dispatched under the box";
+                      }));
+        EXPECT_TRUE(inspected);
+        ASSERT_FALSE(window->LogRows().empty());
+        EXPECT_EQ(window->LogRows().back().text, "after");
+    }
+}
