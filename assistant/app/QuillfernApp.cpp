@@ -45,6 +45,16 @@ Tamsel::WString TranslateToWide(const char* text)
     return wide;
 }
 
+// The program's home, ending in "/" (the process is in it from the start): the emulator's key-mapping
+// file is copied from its data folder. Named to the emulator manager rather than left to the file
+// manager, whose current folder dates from its first use, which may come before the home was entered.
+Tamsel::String CurrentHomeFolder()
+{
+    std::error_code ignored;
+    const std::string folder = std::filesystem::current_path(ignored).string();
+    return folder.empty() ? Tamsel::String() : Tamsel::String(folder + "/");
+}
+
 // A start-up failure before or instead of the log: the box (untranslated), then standard error.
 void ReportStartFailure(const char* box, const std::string& errorLine)
 {
@@ -78,7 +88,7 @@ bool QuillfernApp::OnInit()
     }
     m_services = std::make_unique<QuillfernServices>();
     QuillfernServices& services = *m_services;
-    services.emulator = std::make_unique<BSManager>(SBSManagerSetup{nullptr, TranslateToWide, {}});
+    services.emulator = std::make_unique<BSManager>(SBSManagerSetup{nullptr, TranslateToWide, CurrentHomeFolder()});
 
     if (!_ReadConfiguration() || !_StartLogSystem()) {
         _Shutdown();

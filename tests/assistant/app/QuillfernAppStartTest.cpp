@@ -3,6 +3,7 @@
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/registry/RegKey.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/platform/FileBytes.h"
 
@@ -108,6 +109,24 @@ TEST_F(AppStartTest, StartsInItsHomeAndTakesEverythingDownAtExit)
     for (const char* line : {"System Information: ", "UI Language is English.", "Game Language is English.",
                              "SessionManager created.", "Welcome to Quillfern! Have a good time!"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// The emulator's key mapping comes from the home's data, also where the process's file manager
+// was made in another folder before the program entered its home.
+TEST_F(AppStartTest, TheEmulatorsKeyMappingComesFromTheHome)
+{
+    {
+        GuiTest::ScopedWorkingDirectory elsewhere(folder.Path());
+        Tamsel::FileManager::GetInstance();
+    }
+    const std::filesystem::path user = folder / "emulator/user/";
+    const std::filesystem::path inputMapper = user / "BlueStacks/UserData/InputMapper";
+    std::filesystem::create_directories(inputMapper);
+    Platform::RegKey(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks").SetValue("UserDefinedDir", user.string());
+    ASSERT_TRUE(Start());
+
+    App().GetServices()->emulator->CopyKeyMappingFiles();
+    EXPECT_EQ(ReadBytes(inputMapper / "com.supercell.clashofclans.cfg"), ReadBytes(home / "data/keyMapping.cfg"));
 }
 
 TEST_F(AppStartTest, ASecondInstanceIsRefusedAndTheFirstKeepsRunning)
