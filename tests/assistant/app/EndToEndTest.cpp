@@ -15,6 +15,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -80,6 +82,22 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
+    // Whether the game showed these screens in this order, each after the one before it (the
+    // emulator logs "screen NAME" whenever its game changes screen).
+    bool ShowedInTurn(std::initializer_list<std::string_view> screens) const
+    {
+        const std::string log = EmulatorInput();
+        std::size_t from = 0;
+        for (std::string_view screen : screens) {
+            const std::string line = "\nscreen " + std::string(screen) + "\n";
+            from = log.find(line, from);
+            if (from == std::string::npos)
+                return false;
+            from += line.size() - 1;
+        }
+        return true;
+    }
+
     TempFolder folder;
     const std::filesystem::path run = folder / "run";
     const std::filesystem::path home = run / "home";
@@ -114,13 +132,17 @@ TEST_F(EndToEndTest, StartMakesTheRobotPlayTheStandinGame)
     robotTools->ProcessWindowEvent(press);
     ASSERT_TRUE(robot.thinking);
 
-    // The robot hooks the emulator, brings the game up and reaches the village, and acts on it.
+    // The robot hooks the emulator, brings the game up and reaches the village.
     const bool inVillage = PlayUntil([&] { return robot.currentState == eGameMain; }, std::chrono::minutes(3));
-    GuiTest::SaveWindowPng(frame, "EndToEnd_Playing");
     ASSERT_TRUE(inVillage) << EmulatorInput();
     EXPECT_NE(EmulatorInput().find("hook installed"), std::string::npos);
-    EXPECT_TRUE(PlayUntil([&] { return EmulatorInput().find("key-down") != std::string::npos ||
-                                       EmulatorInput().find("click") != std::string::npos; },
-                          std::chrono::minutes(1)))
+
+    // It searches for a target and attacks one: the game enters the battle only when the first
+    // troop lands on the field, and shows the result when the battle is over.
+    const bool attacked = PlayUntil([&] { return ShowedInTurn({"village", "matching", "battle"}); }, std::chrono::minutes(6));
+    GuiTest::SaveWindowPng(frame, "EndToEnd_Attacking");
+    ASSERT_TRUE(attacked) << EmulatorInput();
+    EXPECT_TRUE(PlayUntil([&] { return ShowedInTurn({"village", "matching", "battle", "result", "returning", "village"}); },
+                          std::chrono::minutes(4)))
         << EmulatorInput();
 }
