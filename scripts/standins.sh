@@ -19,6 +19,9 @@ build=$(realpath -m "${3:-$root/build}")
 home="$run/home"
 emulator="$run/emulator"
 server="$run/server"
+# The emulator's tools keep their registry values beside the program's, in the home's registry file
+# (without it they would make one in the current folder).
+export QUILLFERN_HOME="$home"
 
 wait_for_line() { # file pattern seconds
   local deadline=$((SECONDS + $3))
@@ -73,7 +76,7 @@ INI
 
   local scenario="$root/tools/standin-emulator/scenarios/game.json"
   [ -f "$scenario" ] || scenario="$root/tools/standin-emulator/scenarios/startup.json"
-  QUILLFERN_HOME="$home" "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
+  "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
       --scenario "$scenario" --lifetime-seconds 31536000
   "$emulator/install/HD-StartLauncher.exe"
   echo "$home"
