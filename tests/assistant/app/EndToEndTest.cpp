@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -82,6 +83,17 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
+    // The emulator's log without the input: the screens in the order the game showed them.
+    std::string ScreensShown() const
+    {
+        std::istringstream log(EmulatorInput());
+        std::string screens;
+        for (std::string line; std::getline(log, line);)
+            if (line.starts_with("screen ") || line == "hook installed")
+                screens += line + "\n";
+        return screens;
+    }
+
     // Whether the game showed these screens in this order, each after the one before it (the
     // emulator logs "screen NAME" whenever its game changes screen).
     bool ShowedInTurn(std::initializer_list<std::string_view> screens) const
@@ -134,15 +146,16 @@ TEST_F(EndToEndTest, StartMakesTheRobotPlayTheStandinGame)
 
     // The robot hooks the emulator, brings the game up and reaches the village.
     const bool inVillage = PlayUntil([&] { return robot.currentState == eGameMain; }, std::chrono::minutes(3));
-    ASSERT_TRUE(inVillage) << EmulatorInput();
+    ASSERT_TRUE(inVillage) << ScreensShown();
     EXPECT_NE(EmulatorInput().find("hook installed"), std::string::npos);
 
     // It searches for a target and attacks one: the game enters the battle only when the first
-    // troop lands on the field, and shows the result when the battle is over.
-    const bool attacked = PlayUntil([&] { return ShowedInTurn({"village", "matching", "battle"}); }, std::chrono::minutes(6));
+    // troop lands on the field, and shows the result when the battle is over. The limits keep a
+    // failing run inside the test's time-out, so that the stand-ins are still stopped.
+    const bool attacked = PlayUntil([&] { return ShowedInTurn({"village", "matching", "battle"}); }, std::chrono::minutes(5));
     GuiTest::SaveWindowPng(frame, "EndToEnd_Attacking");
-    ASSERT_TRUE(attacked) << EmulatorInput();
+    ASSERT_TRUE(attacked) << ScreensShown();
     EXPECT_TRUE(PlayUntil([&] { return ShowedInTurn({"village", "matching", "battle", "result", "returning", "village"}); },
-                          std::chrono::minutes(4)))
-        << EmulatorInput();
+                          std::chrono::minutes(3)))
+        << ScreensShown();
 }
