@@ -40,15 +40,20 @@ constexpr double kTimeScale = 10.0;
 // folder of their own, the program in the home the script made; then the player's presses.
 class EndToEndTest : public ::testing::Test {
 protected:
-    ~EndToEndTest() override
-    {
-        if (App().GetServices()) {
+    ~EndToEndTest() override { Standins("stop"); }
+
+    // Ends the program as the toolkit ends it; made after the home and the registry are in place,
+    // so that its exit still writes to them, however the test ends.
+    struct ProgramExit {
+        ~ProgramExit()
+        {
+            if (!App().GetServices())
+                return;
             if (GUIFrameMain* frame = App().GetMainFrame())
                 GuiTest::DestroyWindow{}(frame);
             App().OnExit();
         }
-        Standins("stop");
-    }
+    };
 
     static QuillfernApp& App() { return *static_cast<QuillfernApp*>(wxApp::GetInstance()); }
 
@@ -130,6 +135,7 @@ TEST_F(EndToEndTest, StartMakesTheRobotPlayTheStandinGame)
     Platform::FileRegistryStore registry(home / "registry.ini");
     Platform::ScopedRegistry useRegistry(registry);
     GuiTest::ScopedWorkingDirectory inHome(home);
+    const ProgramExit endsAtExit;
 
     ASSERT_TRUE(App().OnInit());
     GUIFrameMain* frame = App().GetMainFrame();
