@@ -1,5 +1,7 @@
 #include "assistant/gui/FrameMainLayout.h"
 
+#include "assistant/gui/IntegerFieldValidator.h"
+
 #include <wx/settings.h>
 #include <wx/valgen.h>
 
@@ -112,7 +114,7 @@ wxTextCtrl* BoundNumber(wxWindow* parent, const wxString& text, int* value, cons
                         long style)
 {
     auto* field = new wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, size, style);
-    field->SetValidator(wxGenericValidator(value));
+    field->SetValidator(IntegerFieldValidator(value));
     return field;
 }
 

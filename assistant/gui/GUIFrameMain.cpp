@@ -126,13 +126,6 @@ void GUIFrameMain::UpdateTitle()
     SetTitle(Utf8ToWxString(app.title + " - " + Tamsel::String(name) + (app.settingsModified ? "*" : "")));
 }
 
-void GUIFrameMain::PushSettingsIntoWidgets()
-{
-    reloadingSettings = true;
-    TransferDataToWindow();
-    reloadingSettings = false;
-}
-
 void GUIFrameMain::_LogVersion()
 {
     const wxString line = "Version: " + m_textVersion->GetValue() + ", Compile Date: " + m_textBuildDate->GetValue();
@@ -195,6 +188,8 @@ void GUIFrameMain::_AddListColumns()
 
 void GUIFrameMain::_AddDonateColumns()
 {
+    donateModel = new DonateListModel;
+    m_dataViewDonate->AssociateModel(donateModel.get());
     for (const SDonateColumn& column : DonateColumns()) {
         const wxString header = wxGetTranslation(column.header);
         if (column.toggle)

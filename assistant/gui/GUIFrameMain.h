@@ -1,11 +1,13 @@
 #pragma once
 
+#include "assistant/gui/DonateListModel.h"
 #include "assistant/gui/FrameMain.h"
 #include "assistant/gui/wxEventWithBitmap.h"
 #include "engine/log/ILog.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/UIMessage.h"
+#include "records/SettingsRecords.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -94,6 +96,33 @@ protected:
     // tells the change handlers meanwhile that the change is not the player's.
     void PushSettingsIntoWidgets();
 
+    // Settings binding and files (GUIFrameMainSettings.cpp). The record into the bound members,
+    // the donate table and the Pick labels; the caller then moves the members into the controls.
+    void TransferSettingsToWidgets();
+    // The bound members into the record, corrected; marks the settings modified.
+    void TransferSettingsFromWidgets();
+    void OnCheckSettingChanged(wxCommandEvent& event) override;
+    void OnRadioSettingChanged(wxCommandEvent& event) override;
+    void OnChoiceSettingChanged(wxCommandEvent& event) override;
+    void OnTextSettingChanged(wxCommandEvent& event) override;
+    void OnRibbonToolLoad(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolSave(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolSaveAs(wxRibbonToolBarEvent& event) override;
+    void OnButtonClickGenerate(wxCommandEvent& event) override;
+    void OnButtonClickResetAllSettings(wxCommandEvent& event) override;
+    void OnButtonClickMoveUp(wxCommandEvent& event) override;
+    void OnButtonClickMoveDown(wxCommandEvent& event) override;
+    void OnDonateValueChanged(wxDataViewEvent& event) override;
+    void OnDonateEditingDone(wxDataViewEvent&) override {}
+    void OnDonateEditingStarted(wxDataViewEvent&) override {}
+    void OnDonateStartEditing(wxDataViewEvent&) override {}
+    // The file the player names in a save dialog with the caption; empty when cancelled.
+    Tamsel::WString AskSaveFile(const wxString& caption);
+    // Writes the settings to the file and shows the outcome in the title or a box.
+    void SaveSettingsTo(const Tamsel::WString& path);
+    // The donate table's rules into the record after a change in the table.
+    void CopyDonateRulesToSettings();
+
     wxTaskBarIcon* taskBarIcon = nullptr;
     bool reloadingSettings = false;
     wxTimer uiQueueTimer;
@@ -112,6 +141,7 @@ protected:
     wxBitmap bitmapStop;
     wxBitmap bitmapPause;
     wxBitmap bitmapPaused;
+    wxObjectDataPtr<DonateListModel> donateModel;
 
 private:
     // The steps of the constructor that have more than a line to them (GUIFrameMain.cpp).

@@ -1,0 +1,245 @@
+#include "assistant/gui/GUIFrameMain.h"
+
+#include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/WxText.h"
+#include "assistant/robot/Robot.h"
+#include "assistant/settings/ApplicationServices.h"
+#include "assistant/settings/SpecialistSettings.h"
+#include "protocol/ProtocolUILogic_Server.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include <mutex>
+
+namespace {
+
+SettingsBindingPages PagesOf(FrameMainOverviewPage& overview, FrameMainTrainingPage& training,
+                             FrameMainMatchPage& match, FrameMainDonatePage& donate, FrameMainUpgradePage& upgrade,
+                             FrameMainSystemPage& system)
+{
+    return {overview, training, match, donate, upgrade, system};
+}
+
+void TellRobotSettingsChanged()
+{
+    Robot::getSingleton().PostUIPacket(ProtocolUILogic_Server::MakePacket_SettingsChanged());
+}
+
+Tamsel::WString WideOf(const wxString& text)
+{
+    Tamsel::WString wide;
+    Tamsel::StringUtil::Utf8ToWide(WxStringToUtf8(text), wide);
+    return wide;
+}
+
+} // namespace
+
+// ---- binding -----------------------------------------------------------------------------------
+
+void GUIFrameMain::TransferSettingsToWidgets()
+{
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    std::lock_guard lock(app.settingsMutex);
+    CopySettingsToMembers(PagesOf(*this, *this, *this, *this, *this, *this), app.settings);
+    donateModel->Reload();
+    const auto buttons = PickButtons(*this, *this);
+    for (std::size_t key = 0; key < buttons.size(); ++key)
+        buttons[key]->SetLabel(PickLabel(app.settings.pickBuildings, static_cast<std::int32_t>(key)));
+}
+
+void GUIFrameMain::TransferSettingsFromWidgets()
+{
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    {
+        std::lock_guard lock(app.settingsMutex);
+        CopySettingsFromMembers(PagesOf(*this, *this, *this, *this, *this, *this), app.settings);
+        app.settingsModified = true;
+    }
+    UpdateTitle();
+}
+
+void GUIFrameMain::PushSettingsIntoWidgets()
+{
+    reloadingSettings = true;
+    TransferSettingsToWidgets();
+    TransferDataToWindow();
+    reloadingSettings = false;
+}
+
+// ---- the controls' changes ----------------------------------------------------------------------
+
+void GUIFrameMain::OnRadioSettingChanged(wxCommandEvent&)
+{
+    if (Validate() && TransferDataFromWindow())
+        TransferSettingsFromWidgets();
+}
+
+void GUIFrameMain::OnChoiceSettingChanged(wxCommandEvent& event)
+{
+    OnRadioSettingChanged(event);
+}
+
+void GUIFrameMain::OnTextSettingChanged(wxCommandEvent& event)
+{
+    // Pushing the settings into the fields raises these events too; only the player's typing counts.
+    if (reloadingSettings)
+        return;
+    OnRadioSettingChanged(event);
+}
+
+void GUIFrameMain::OnCheckSettingChanged(wxCommandEvent& event)
+{
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    std::lock_guard lock(app.settingsMutex);
+    const Ravelin::SCOCSettings before = app.settings;
+    OnRadioSettingChanged(event);
+    const Ravelin::SCOCSettings& after = app.settings;
+    // The robot acts on these at once when they are switched on, not on its next look at the record.
+    const struct {
+        bool was, is;
+        ProtocolUILogic_Server::EFeature feature;
+    } switches[] = {
+        {before.training.enableBoost, after.training.enableBoost, ProtocolUILogic_Server::eFeatureBoost},
+        {before.upgrade.autoUpgradeWalls, after.upgrade.autoUpgradeWalls, ProtocolUILogic_Server::eFeatureUpgradeWalls},
+        {before.upgrade.autoUpgradeBuildings, after.upgrade.autoUpgradeBuildings,
+         ProtocolUILogic_Server::eFeatureUpgradeBuildings},
+    };
+    for (const auto& change : switches) {
+        if (!change.was && change.is)
+            Robot::getSingleton().PostUIPacket(ProtocolUILogic_Server::MakePacket_FeatureSwitchedOn(change.feature));
+    }
+}
+
+// ---- files --------------------------------------------------------------------------------------
+
+void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
+{
+    wxFileDialog dialog(this, _("Open a saved file"), wxEmptyString, wxEmptyString, _("*.coc"), wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    // The file is read into a copy: a failed load changes neither the record nor the current file.
+    const bool loaded = app.LoadUserSettings(WideOf(dialog.GetPath()), true);
+    if (loaded) {
+        std::lock_guard lock(app.settingsMutex);
+        if (app.settings.tune.policies.empty())
+            app.ResetTuneParams(false);
+    }
+    PushSettingsIntoWidgets();
+    UpdateTitle();
+    if (!loaded) {
+        wxMessageBox(_("Load file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    TellRobotSettingsChanged();
+}
+
+void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
+{
+    const ApplicationServices& app = ApplicationServices::getSingleton();
+    const Tamsel::WString path = app.settingsPathChosen ? app.settingsPath : AskSaveFile(_("Save settings to a file"));
+    if (!path.empty())
+        SaveSettingsTo(path);
+}
+
+void GUIFrameMain::OnRibbonToolSaveAs(wxRibbonToolBarEvent&)
+{
+    const Tamsel::WString path = AskSaveFile(_("Save settings to another file"));
+    if (!path.empty())
+        SaveSettingsTo(path);
+}
+
+Tamsel::WString GUIFrameMain::AskSaveFile(const wxString& caption)
+{
+    wxFileDialog dialog(this, caption, wxEmptyString, wxEmptyString, _("*.coc"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return WideOf(dialog.GetPath());
+}
+
+void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
+{
+    if (!ApplicationServices::getSingleton().SaveUserSettings(path)) {
+        wxMessageBox(_("Write file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    UpdateTitle();
+}
+
+// ---- ready settings -----------------------------------------------------------------------------
+
+void GUIFrameMain::OnButtonClickGenerate(wxCommandEvent&)
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    {
+        std::lock_guard lock(app.settingsMutex);
+        Ravelin::GenerateSpecialistSettings(app.settings, m_specialistLevel, m_specialistStage, m_specialistPrefer);
+        app.settingsModified = true;
+        UpdateTitle();
+        PushSettingsIntoWidgets();
+    }
+    // The robot sees the new values on its next copy of the record.
+    wxMessageBox(_("Generate OK! Remember to save it."), _("Hint"), wxOK | wxICON_INFORMATION, this);
+}
+
+void GUIFrameMain::OnButtonClickResetAllSettings(wxCommandEvent&)
+{
+    if (Robot::getSingleton().thinking) {
+        wxMessageBox(_("Robot is working, operate this when it is idle."), _("Hint"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    {
+        std::lock_guard lock(app.settingsMutex);
+        app.settings = Ravelin::SCOCSettings();
+        app.ResetSettings();
+        PushSettingsIntoWidgets();
+        app.settingsModified = true;
+        UpdateTitle();
+        TellRobotSettingsChanged();
+    }
+    wxMessageBox(_("Settings reset successfully."), _("Success"), wxOK | wxICON_INFORMATION, this);
+}
+
+// ---- donate rules -------------------------------------------------------------------------------
+
+void GUIFrameMain::CopyDonateRulesToSettings()
+{
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    {
+        std::lock_guard lock(app.settingsMutex);
+        app.settings.donate.donateSetting = donateModel->Rules();
+        app.settingsModified = true;
+    }
+    UpdateTitle();
+}
+
+void GUIFrameMain::OnDonateValueChanged(wxDataViewEvent&)
+{
+    CopyDonateRulesToSettings();
+}
+
+void GUIFrameMain::OnButtonClickMoveUp(wxCommandEvent&)
+{
+    const wxDataViewItem item = m_dataViewDonate->GetSelection();
+    const unsigned row = item.IsOk() ? donateModel->GetRow(item) : 0;
+    if (!donateModel->MoveUp(item))
+        return;
+    m_dataViewDonate->Select(donateModel->GetItem(row - 1));
+    CopyDonateRulesToSettings();
+}
+
+void GUIFrameMain::OnButtonClickMoveDown(wxCommandEvent&)
+{
+    const wxDataViewItem item = m_dataViewDonate->GetSelection();
+    const unsigned row = item.IsOk() ? donateModel->GetRow(item) : 0;
+    if (!donateModel->MoveDown(item))
+        return;
+    m_dataViewDonate->Select(donateModel->GetItem(row + 1));
+    CopyDonateRulesToSettings();
+}
