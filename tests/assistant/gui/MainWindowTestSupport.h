@@ -5,6 +5,7 @@
 // "Logic" lines the window shows.
 
 #include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/SettingsBinding.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
@@ -44,8 +45,22 @@ public:
     FrameMainRealtimePage& Realtime() { return *this; }
     FrameMainSystemPage& System() { return *this; }
     FrameMainAccountPage& Account() { return *this; }
+    FrameMainMatchPage& Match() { return *this; }
+    FrameMainUpgradePage& Upgrade() { return *this; }
+    // The pages whose members the settings binding moves.
+    SettingsBindingPages BoundPages() { return {*this, *this, *this, *this, *this, *this}; }
 
     using GUIFrameMain::closing;
+    using GUIFrameMain::donateModel;
+    using GUIFrameMain::OnButtonClickGenerate;
+    using GUIFrameMain::OnButtonClickMoveDown;
+    using GUIFrameMain::OnButtonClickMoveUp;
+    using GUIFrameMain::OnButtonClickResetAllSettings;
+    using GUIFrameMain::OnRibbonToolLoad;
+    using GUIFrameMain::OnRibbonToolSave;
+    using GUIFrameMain::OnRibbonToolSaveAs;
+    using GUIFrameMain::PushSettingsIntoWidgets;
+    using GUIFrameMain::TransferSettingsFromWidgets;
     using GUIFrameMain::colourTable;
     using GUIFrameMain::OnRibbonToolStartStop;
     using GUIFrameMain::operationNames;
