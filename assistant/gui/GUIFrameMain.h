@@ -116,8 +116,10 @@ protected:
     void OnDonateEditingDone(wxDataViewEvent&) override {}
     void OnDonateEditingStarted(wxDataViewEvent&) override {}
     void OnDonateStartEditing(wxDataViewEvent&) override {}
-    // The file the player names in a save dialog with the caption; empty when cancelled.
-    Tamsel::WString AskSaveFile(const wxString& caption);
+    // The settings file the player picks in a file dialog of the caption and style; empty when
+    // cancelled. Virtual: the toolkit's file chooser fills in its answer later than a test could
+    // give it.
+    virtual Tamsel::WString ChooseSettingsFile(const wxString& caption, long style);
     // Writes the settings to the file and shows the outcome in the title or a box.
     void SaveSettingsTo(const Tamsel::WString& path);
     // The donate table's rules into the record after a change in the table.

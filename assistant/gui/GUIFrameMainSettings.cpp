@@ -21,6 +21,8 @@ SettingsBindingPages PagesOf(FrameMainOverviewPage& overview, FrameMainTrainingP
     return {overview, training, match, donate, upgrade, system};
 }
 
+constexpr long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
 void TellRobotSettingsChanged()
 {
     Robot::getSingleton().PostUIPacket(ProtocolUILogic_Server::MakePacket_SettingsChanged());
@@ -115,13 +117,12 @@ void GUIFrameMain::OnCheckSettingChanged(wxCommandEvent& event)
 
 void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
 {
-    wxFileDialog dialog(this, _("Open a saved file"), wxEmptyString, wxEmptyString, _("*.coc"), wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    const Tamsel::WString path = ChooseSettingsFile(_("Open a saved file"), wxFD_OPEN);
+    if (path.empty())
         return;
     ApplicationServices& app = ApplicationServices::getSingleton();
     // The file is read into a copy: a failed load changes neither the record nor the current file.
-    const bool loaded = app.LoadUserSettings(WideOf(dialog.GetPath()), true);
+    const bool loaded = app.LoadUserSettings(path, true);
     if (loaded) {
         std::lock_guard lock(app.settingsMutex);
         if (app.settings.tune.policies.empty())
@@ -139,22 +140,23 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
 void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
 {
     const ApplicationServices& app = ApplicationServices::getSingleton();
-    const Tamsel::WString path = app.settingsPathChosen ? app.settingsPath : AskSaveFile(_("Save settings to a file"));
+    const Tamsel::WString path = app.settingsPathChosen ? app.settingsPath
+                                                       : ChooseSettingsFile(_("Save settings to a file"), kSaveStyle);
     if (!path.empty())
         SaveSettingsTo(path);
 }
 
 void GUIFrameMain::OnRibbonToolSaveAs(wxRibbonToolBarEvent&)
 {
-    const Tamsel::WString path = AskSaveFile(_("Save settings to another file"));
+    const Tamsel::WString path = ChooseSettingsFile(_("Save settings to another file"), kSaveStyle);
     if (!path.empty())
         SaveSettingsTo(path);
 }
 
-Tamsel::WString GUIFrameMain::AskSaveFile(const wxString& caption)
+Tamsel::WString GUIFrameMain::ChooseSettingsFile(const wxString& caption, long style)
 {
-    wxFileDialog dialog(this, caption, wxEmptyString, wxEmptyString, _("*.coc"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, caption, wxEmptyString, wxEmptyString, _("*.coc"), style, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return {};
     return WideOf(dialog.GetPath());

@@ -2,6 +2,8 @@
 
 #include "platform/registry/RegKey.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 SRobotSetup QuietRobot()
@@ -33,6 +35,18 @@ void MainWindowProbe::DrainQueue()
 {
     wxTimerEvent tick(uiQueueTimer);
     OnUIQueueTimer(tick);
+}
+
+Tamsel::WString MainWindowProbe::ChooseSettingsFile(const wxString& caption, long style)
+{
+    fileDialogs.push_back({caption, style});
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "an unexpected file dialog \"" << caption.utf8_string() << "\"";
+        return {};
+    }
+    const Tamsel::WString answer = fileAnswers.front();
+    fileAnswers.erase(fileAnswers.begin());
+    return answer;
 }
 
 std::vector<MainWindowProbe::SLogRow> MainWindowProbe::LogRows()

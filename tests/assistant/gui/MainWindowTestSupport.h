@@ -70,6 +70,15 @@ public:
     // One tick of the queue timer.
     void DrainQueue();
 
+    // The settings file dialogs: each takes the next answer (an empty one cancels) and is noted.
+    struct SFileDialog {
+        wxString caption;
+        long style;
+    };
+    std::vector<Tamsel::WString> fileAnswers;
+    std::vector<SFileDialog> fileDialogs;
+    Tamsel::WString ChooseSettingsFile(const wxString& caption, long style) override;
+
     // The log list's rows: time column, content column and text colour.
     struct SLogRow {
         wxString time;
