@@ -2,6 +2,7 @@
 
 #include "assistant/gui/DonateListModel.h"
 #include "assistant/gui/FrameMain.h"
+#include "assistant/gui/SettingsBinding.h"
 #include "assistant/gui/wxEventWithBitmap.h"
 #include "engine/log/ILog.h"
 #include "protocol/IAIPresent.h"
@@ -96,7 +97,9 @@ protected:
     // tells the change handlers meanwhile that the change is not the player's.
     void PushSettingsIntoWidgets();
 
-    // Settings binding and files (GUIFrameMainSettings.cpp). The record into the bound members,
+    // Settings binding and files (GUIFrameMainSettings.cpp). The pages whose members are bound.
+    SettingsBindingPages BoundPages();
+    // The record into the bound members,
     // the donate table and the Pick labels; the caller then moves the members into the controls.
     void TransferSettingsToWidgets();
     // The bound members into the record, corrected; marks the settings modified.

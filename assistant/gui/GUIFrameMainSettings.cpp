@@ -14,13 +14,6 @@
 
 namespace {
 
-SettingsBindingPages PagesOf(FrameMainOverviewPage& overview, FrameMainTrainingPage& training,
-                             FrameMainMatchPage& match, FrameMainDonatePage& donate, FrameMainUpgradePage& upgrade,
-                             FrameMainSystemPage& system)
-{
-    return {overview, training, match, donate, upgrade, system};
-}
-
 constexpr long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
 
 void TellRobotSettingsChanged()
@@ -39,11 +32,16 @@ Tamsel::WString WideOf(const wxString& text)
 
 // ---- binding -----------------------------------------------------------------------------------
 
+SettingsBindingPages GUIFrameMain::BoundPages()
+{
+    return {*this, *this, *this, *this, *this, *this};
+}
+
 void GUIFrameMain::TransferSettingsToWidgets()
 {
     ApplicationServices& app = ApplicationServices::getSingleton();
     std::lock_guard lock(app.settingsMutex);
-    CopySettingsToMembers(PagesOf(*this, *this, *this, *this, *this, *this), app.settings);
+    CopySettingsToMembers(BoundPages(), app.settings);
     donateModel->Reload();
     const auto buttons = PickButtons(*this, *this);
     for (std::size_t key = 0; key < buttons.size(); ++key)
@@ -55,7 +53,7 @@ void GUIFrameMain::TransferSettingsFromWidgets()
     ApplicationServices& app = ApplicationServices::getSingleton();
     {
         std::lock_guard lock(app.settingsMutex);
-        CopySettingsFromMembers(PagesOf(*this, *this, *this, *this, *this, *this), app.settings);
+        CopySettingsFromMembers(BoundPages(), app.settings);
         app.settingsModified = true;
     }
     UpdateTitle();

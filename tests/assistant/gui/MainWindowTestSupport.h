@@ -5,7 +5,6 @@
 // "Logic" lines the window shows.
 
 #include "assistant/gui/GUIFrameMain.h"
-#include "assistant/gui/SettingsBinding.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
@@ -47,9 +46,8 @@ public:
     FrameMainAccountPage& Account() { return *this; }
     FrameMainMatchPage& Match() { return *this; }
     FrameMainUpgradePage& Upgrade() { return *this; }
-    // The pages whose members the settings binding moves.
-    SettingsBindingPages BoundPages() { return {*this, *this, *this, *this, *this, *this}; }
 
+    using GUIFrameMain::BoundPages;
     using GUIFrameMain::closing;
     using GUIFrameMain::donateModel;
     using GUIFrameMain::OnButtonClickGenerate;
