@@ -49,11 +49,14 @@ function(quillfern_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quillfern_test(<library> [LIBS <libs>...] [GUI])
+# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
 # GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
+# SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
+# sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
+# spread the work over the cores.
 function(quillfern_test library)
-  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS" "LIBS" ${ARGN})
   quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${library})
   add_executable(${target} ${sources})
@@ -63,14 +66,32 @@ function(quillfern_test library)
   else()
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${target} PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      ENVIRONMENT "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}"
-      TIMEOUT 900)
-  if(ARG_GUI)
-    set_property(TEST ${target} APPEND PROPERTY LABELS gui)
+  set(environment "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
+  math(EXPR last_shard "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last_shard})
+    if(ARG_SHARDS EQUAL 1)
+      set(name ${target})
+      set(shard_environment "${environment}")
+      set(directory ${CMAKE_CURRENT_BINARY_DIR})
+    else()
+      # Tests write screenshots and histories into their working folder: one folder per shard.
+      set(name ${target}_${shard})
+      set(shard_environment "${environment};GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+      set(directory ${CMAKE_CURRENT_BINARY_DIR}/shard_${shard})
+      file(MAKE_DIRECTORY ${directory})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES
+        WORKING_DIRECTORY ${directory}
+        ENVIRONMENT "${shard_environment}"
+        TIMEOUT 900)
+    if(ARG_GUI)
+      set_property(TEST ${name} APPEND PROPERTY LABELS gui)
+    endif()
+  endforeach()
 endfunction()
 
 # quillfern_bench(<library> [LIBS <libs>...])
