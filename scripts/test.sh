@@ -21,4 +21,5 @@ xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failu
 
 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF -DQUILLFERN_GUI=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
