@@ -156,7 +156,7 @@ TEST_F(StateGameCombatTest, AStopWhileAwaitingTheReplyEndsTheEntry)
         return true;
     };
     app.onUpdateNetwork = [this] {
-        if (robot->IsWorking() && clock.Monotonic() - *requestedAt >= 1500ms)
+        if (requestedAt && robot->IsWorking() && clock.Monotonic() - *requestedAt >= 1500ms)
             robot->StopThinking();
     };
     Start(ScenarioFile().StartOn("matching").With(SearchABase));
