@@ -49,14 +49,14 @@ function(quillfern_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>])
+# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>] [TIMEOUT <seconds>])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
 # GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
 # SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
 # sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
-# spread the work over the cores.
+# spread the work over the cores. TIMEOUT (900 s unless given) bounds each run.
 function(quillfern_test library)
-  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS;TIMEOUT" "LIBS" ${ARGN})
   quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${library})
   add_executable(${target} ${sources})
@@ -69,6 +69,9 @@ function(quillfern_test library)
   set(environment "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}")
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
   endif()
   math(EXPR last_shard "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last_shard})
@@ -87,7 +90,7 @@ function(quillfern_test library)
     set_tests_properties(${name} PROPERTIES
         WORKING_DIRECTORY ${directory}
         ENVIRONMENT "${shard_environment}"
-        TIMEOUT 900)
+        TIMEOUT ${ARG_TIMEOUT})
     if(ARG_GUI)
       set_property(TEST ${name} APPEND PROPERTY LABELS gui)
     endif()
