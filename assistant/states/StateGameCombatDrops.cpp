@@ -8,6 +8,7 @@
 #include "assistant/states/DeployArea.h"
 #include "assistant/states/DropSpread.h"
 #include "assistant/states/StateSteps.h"
+#include "assistant/states/TroopBar.h"
 #include "engine/log/Logging.h"
 
 #include <algorithm>
@@ -155,8 +156,7 @@ void StateGameCombat::_DropSchemeDefault(Robot& robot, float ratio)
             sideDropped += *kindDropped;
             if (sideDropped > 0 && !WaitAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(50, 149)))
                 return;
-            // A hero once down is on the field: it leaves the bar's list for this batch.
-            if (name == "bk" || name == "aq") {
+            if (IsHeroToDrop(name)) {
                 _TakeOffBar(i);
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "assistant/states/StateGameCombat.h"
 
 #include "assistant/robot/Robot.h"
+#include "assistant/states/TroopBar.h"
 #include "assistant/states/SnipePlan.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
@@ -16,11 +17,6 @@ constexpr std::int32_t kHeroAbilityPauseMs = 300;
 // The end-battle button shows from the start of a battle in its give-up form's place; only later
 // does it tell of a star.
 constexpr std::int32_t kAbortMeansStarAfterBatch = 20;
-
-bool IsHero(const Tamsel::String& name)
-{
-    return name == "bk" || name == "aq";
-}
 
 // How many of the kind a planned batch drops: its number (with substitutes) for the five troop
 // kinds, one hero or castle when the batch asks for it, none of anything else.
@@ -83,7 +79,7 @@ void StateGameCombat::_DropSchemeETH_Customize(Robot& robot, const Ravelin::SETH
             return;
         if (!WaitAndCarryOn(robot, robot.random.Between(300, 399)))
             return;
-        if (IsHero(name)) {
+        if (IsHeroToDrop(name)) {
             // The hero uses its ability at once: the snipe has no time to wait for its health.
             if (!ClickAndCarryOn(robot, {card.x, card.y}, 1, kHeroAbilityPauseMs))
                 return;
@@ -116,7 +112,7 @@ void StateGameCombat::_DropSchemeETH_Border(Robot& robot, float ratio, bool stop
         dropped += *kindDropped;
         if (dropped > 0 && !WaitAndCarryOn(robot, robot.random.Between(300, 399)))
             return;
-        if (IsHero(name)) {
+        if (IsHeroToDrop(name)) {
             _TakeOffBar(i);
         } else {
             ++i;

@@ -40,6 +40,13 @@ inline constexpr std::array<STroopIcon, 21> kTroopIcons = {{
     {"combat_icon_castle", nullptr, "castle", -1, false},
 }};
 
+// The heroes' small cards, the ones a drop takes: once down, a hero is on the field and leaves the
+// bar's list for the batch.
+inline bool IsHeroToDrop(const Tamsel::String& name)
+{
+    return name == "bk" || name == "aq";
+}
+
 // The count of a card as read above it ("x12"): the first character is the "x" and is dropped,
 // the rest read as a whole number, without its sign, modulo `modulus`. 0 when there is no number.
 std::int32_t TroopCountFromText(const Tamsel::String& text, std::int32_t modulus);
