@@ -180,8 +180,9 @@ public:
     // for a state not registered, and while a change to a lower id is pending.
     bool RequestChangeState(EGameState state);
     // Waits in 30 ms slices, serving the network, the hook and the screenshot timer after each;
-    // returns as soon as the robot stops working.
-    void Wait(std::int32_t milliseconds);
+    // returns as soon as the robot stops working. Whether it still works: a wait cut short leaves a
+    // stale frame that says nothing, so a sequence of steps ends there.
+    bool Wait(std::int32_t milliseconds);
     // Sleeps in 100 ms slices while the thread runs and the robot is started; serves nothing.
     void SleepWhileThinking(std::int32_t milliseconds);
     // Running, started and no change pending.

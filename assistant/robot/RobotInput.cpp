@@ -235,9 +235,7 @@ bool Robot::CheckZoomedOK(std::int32_t attempts)
         return true;
     for (std::int32_t i = 0; i < std::max(attempts, 1); ++i) {
         ShrinkGameScene(true);
-        Wait(kAfterZoomMs);
-        // A stop or a state change cut the wait short: the frame is stale, so it says nothing.
-        if (!IsWorking())
+        if (!Wait(kAfterZoomMs))
             return false;
         if (_IsZoomedOut()) {
             zoomCheckNeeded = false;
@@ -287,12 +285,10 @@ void Robot::_RestartCOC(bool saveScreenshot)
         return;
     }
     ClickMatchSubScene("show_bs_desktop", true);
-    Wait(500);
-    if (!IsWorking())
+    if (!Wait(500))
         return;
     ClickMatchSubScene("show_bs_task_list", true);
-    Wait(1500);
-    if (!IsWorking())
+    if (!Wait(1500))
         return;
     if (!_IsSubSceneMatched("coc_logo_task", hits) && !_IsSubSceneMatched("COCLogo_kpzs", hits)) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No COC task");
@@ -300,18 +296,15 @@ void Robot::_RestartCOC(bool saveScreenshot)
         return;
     }
     Press(hits.front().Center() + kTaskPressOffset, kTaskPressMs);
-    Wait(1500);
-    if (!IsWorking())
+    if (!Wait(1500))
         return;
     if (_IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits)) {
         Click(hits.front().Center(), 1, 300);
-        Wait(1000);
-        if (!IsWorking())
+        if (!Wait(1000))
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "COC task removed");
     }
-    Wait(1500);
-    if (!IsWorking())
+    if (!Wait(1500))
         return;
     ClickMatchSubScene("show_bs_desktop", true);
     ++abnormalCount;

@@ -77,12 +77,12 @@ bool Robot::IsWorking() const
     return running && thinking && pendingState == eStateMax;
 }
 
-void Robot::Wait(std::int32_t milliseconds)
+bool Robot::Wait(std::int32_t milliseconds)
 {
     while (milliseconds > 0) {
         _WaitWhilePaused();
         if (!IsWorking())
-            return;
+            return false;
         Tamsel::SleepMilliseconds(kWaitSliceMs);
         milliseconds -= kWaitSliceMs;
         _UpdateNetwork();
@@ -90,6 +90,7 @@ void Robot::Wait(std::int32_t milliseconds)
         if (screenshotTimer.Update(kWaitSliceMs))
             TakeScreenshot();
     }
+    return IsWorking();
 }
 
 void Robot::SleepWhileThinking(std::int32_t milliseconds)
