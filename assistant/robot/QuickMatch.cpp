@@ -150,7 +150,7 @@ cv::Mat ReduceScreen(const cv::Mat& screen)
 
 SReducedTemplate ReduceTemplate(const cv::Mat& templateImage)
 {
-    if (templateImage.type() != CV_8UC3 || templateImage.cols < kLeastSide || templateImage.rows < kLeastSide)
+    if (!AppliesTo(kCoefficientMethod, templateImage))
         return {};
     cv::Mat colour;
     templateImage.convertTo(colour, CV_64FC3);
