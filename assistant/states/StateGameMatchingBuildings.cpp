@@ -74,12 +74,12 @@ int MiddleColumn(const SRect& hit)
 }
 
 // The hits of all the templates together, those that touch merged into one.
-SRectList MergedHits(Robot& robot, std::initializer_list<std::string> keys)
+SRectList MergedHits(Robot& robot, std::initializer_list<const char*> keys)
 {
     SRectList all;
     SRectList hits;
-    for (const std::string& key : keys) {
-        if (robot._IsSubSceneMatched(key.c_str(), hits))
+    for (const char* key : keys) {
+        if (robot._IsSubSceneMatched(key, hits))
             all.insert(all.end(), hits.begin(), hits.end());
     }
     GameScene::MergeRects(all);
@@ -191,13 +191,7 @@ std::int32_t StateGameMatching::_CheckDeadFish(Robot& robot)
     std::int32_t full = 0;
     std::int32_t newlyDead = 0;
     for (const SCollectorRow& row : kCollectorRows) {
-        SRectList collectors;
-        SRectList hits;
-        for (const char* key : row.keys) {
-            if (robot._IsSubSceneMatched(key, hits))
-                collectors.insert(collectors.end(), hits.begin(), hits.end());
-        }
-        GameScene::MergeRects(collectors);
+        const SRectList collectors = MergedHits(robot, row.keys);
         total += collectors.size();
         for (const SRect& collector : collectors) {
             robot.combatMap.buildings.push_back(
