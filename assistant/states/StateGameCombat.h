@@ -181,8 +181,11 @@ private:
     void _TakeOffBar(std::size_t orderIndex);
     // Reads a spell's card: its centre and the count above it.
     bool _ReadSpellCard(Robot& robot, ESpell spell);
-    // A star after a kind of the snipe: the end-battle button (when `abortCounts`) or the one-star
-    // mark. True when it was just seen.
+    // The end-battle button shows from the start of a battle in its give-up form's place; only after
+    // this many batches does it tell of a star.
+    static constexpr std::int32_t kAbortMeansStarAfterBatch = 20;
+    // A star: the end-battle button (when `abortCounts`) or the one-star mark. True when it was just
+    // seen.
     bool _StarSeenNow(Robot& robot, bool abortCounts);
     // The snipe ends early: the village goes back to the normal queues.
     void _EarlyExit(Robot& robot);

@@ -16,7 +16,6 @@ constexpr std::int32_t kSecondBatchNotBefore = 30;
 constexpr std::int32_t kSecondBatchWhileGainingUntil = 90;
 constexpr std::int32_t kThirdBatchNotBefore = 70;
 constexpr std::int32_t kThirdBatchWhileGainingUntil = 180;
-constexpr std::int32_t kAbortMeansStarAfterBatch = 20;
 constexpr std::int32_t kStarLookMs = 700;
 constexpr std::int32_t kGiveUp = 1;
 
@@ -78,10 +77,7 @@ void StateGameCombat::_FightForETH_Customize(std::int32_t elapsedMs, Robot& robo
     if (!_batchTimer.Update(elapsedMs))
         return;
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Handle batch: " << _batch << ", CombatUsedTime: " << _CombatTimeMs());
-    if (!_starGained) {
-        _starGained = (_batch > kAbortMeansStarAfterBatch && robot.IsSubSceneMatched("combat_abort")) ||
-                      robot.IsSubSceneMatched("combat_one_star");
-    }
+    _StarSeenNow(robot, _batch > kAbortMeansStarAfterBatch);
     const Ravelin::SSetting_match& match = robot.settings.match;
     switch (_ethPhase) {
     case eFirstDue:

@@ -14,9 +14,6 @@
 namespace {
 
 constexpr std::int32_t kHeroAbilityPauseMs = 300;
-// The end-battle button shows from the start of a battle in its give-up form's place; only later
-// does it tell of a star.
-constexpr std::int32_t kAbortMeansStarAfterBatch = 20;
 
 // How many of the kind a planned batch drops: its number (with substitutes) for the five troop
 // kinds, one hero or castle when the batch asks for it, none of anything else.
