@@ -40,7 +40,6 @@ constexpr std::int32_t kSpellCountBottom = 549;
 constexpr std::int32_t kSpellCountModulus = 10;
 
 constexpr std::int32_t kDarkStorageLevels = 6;
-constexpr Ravelin::EBuildingType kDarkElixirStorage{44};
 constexpr std::int32_t kBelowDarkStorage = 8;
 constexpr std::int32_t kMostLightnings = 5;
 
@@ -173,7 +172,7 @@ void StateGameCombat::_DropLightningOnDarkElixir(Robot& robot)
     if (storages.size() == 1) {
         target = {storages.front().Center().x, storages.front().bottom + kBelowDarkStorage};
     } else {
-        const CombatMapInfo::PositionList known = robot.combatMap.GetBuildingPositions(kDarkElixirStorage, 0);
+        const CombatMapInfo::PositionList known = robot.combatMap.GetBuildingPositions(Ravelin::eDarkElixirStorage, 0);
         if (known.empty())
             return;
         target = {known.front().width, known.front().height};
