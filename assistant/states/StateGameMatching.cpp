@@ -209,8 +209,7 @@ bool StateGameMatching::_Decide(Robot& robot, bool matched, const SRect& nextBut
 {
     const Ravelin::SCOCSettings& settings = robot.settings;
     if (matched && settings.matchCombat) {
-        if ((robot.matchKind & kResources) != 0)
-            _RecogResourceBuildings(robot);
+        _RecogResourceBuildings(robot);
         weights = robot.combatMap.CalculateDeployPointGroupsWeight(robot, _sceneCopy.get(),
                                                                    robot.targetActivity == kInactive);
         robot.RequestChangeState(eGameCombat);
