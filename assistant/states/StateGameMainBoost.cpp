@@ -107,10 +107,7 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
         }
         if (_CheckAndBoostOneBuilding(robot, building, layout))
             return robot.IsWorking();
-        if (!WaitAndCarryOn(robot, kBetweenBuildingsMs))
-            return false;
-        robot.ClickBlank();
-        if (!robot.IsWorking())
+        if (!WaitAndCarryOn(robot, kBetweenBuildingsMs) || !ClickBlankAndCarryOn(robot))
             return false;
     }
     return true;
