@@ -123,9 +123,8 @@ std::uint16_t AvailableTroops(Robot& robot, const SProvidedTroops& provided)
 {
     std::uint16_t available = 0;
     const auto troops = DonateTroops();
-    SRectList hits;
     for (std::size_t t = 0; t < troops.size(); ++t) {
-        if (provided.lastRuleProvides[t] && robot._IsSubSceneMatched(troops[t].availableKey, hits))
+        if (provided.lastRuleProvides[t] && robot.IsSubSceneMatched(troops[t].availableKey))
             available |= SDonateTroop::Bit(t);
     }
     return available;

@@ -142,8 +142,7 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
         if (!ClickAndCarryOn(robot, GameGridToScreen(cell), 1, kAfterSelectingMs))
             return;
         // Nothing selected: the layout column ends here.
-        SRectList hits;
-        if (!robot._IsSubSceneMatched("building_info", hits))
+        if (!robot.IsSubSceneMatched("building_info"))
             return;
         if (!_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterLayoutBuildingMs) ||
             !ClickBlankAndCarryOn(robot))
@@ -204,8 +203,7 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
             return eNoConfirmDialog;
         robot.Click(confirm, 1, kAfterConfirmClickMs);
         robot.Wait(kAfterConfirmedMs);
-        SRectList gems;
-        if (robot._IsSubSceneMatched("use_gem_confirm", gems))
+        if (robot.IsSubSceneMatched("use_gem_confirm"))
             return dialog.needsGems;
         robot.*dialog.spentOnBuildings += *cost;
         robot.*dialog.stock -= *cost;

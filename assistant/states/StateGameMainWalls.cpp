@@ -90,8 +90,7 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
         return EWallStep::eEnd;
     robot.Click(confirm, 1, kClickPauseMs);
     robot.Wait(kAfterTapMs);
-    SRectList gems;
-    if (!robot._IsSubSceneMatched("use_gem_confirm", gems))
+    if (!robot.IsSubSceneMatched("use_gem_confirm"))
         return EWallStep::eUpgraded;
     // The stock is lower than it was read: no further wall with it.
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Not enough resources");
