@@ -84,9 +84,8 @@ void StateGameMain::_HandleBoost(Robot& robot)
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "In Boost time...");
     std::vector<cv::Point> picked;
     for (std::int32_t key = 0; key < kPickedBuildings; ++key) {
-        const auto found = robot.settings.pickBuildings.find(key);
-        if (found != robot.settings.pickBuildings.end() && found->second.x != 0 && found->second.y != 0)
-            picked.emplace_back(found->second.x, found->second.y);
+        if (const std::optional<cv::Point> building = PickedBuilding(robot.settings.pickBuildings, key))
+            picked.push_back(*building);
     }
     if (!_BoostInTurn(robot, picked, false, *period) || !training.enableLayoutBoost)
         return;

@@ -125,10 +125,10 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
     for (std::int32_t i = 0; i < kPickedBuildings; ++i) {
         if (!BuilderBeyondReserve(robot, upgrade))
             return;
-        const auto place = picked.find(kFirstPickedBuilding + i);
-        if (place == picked.end() || place->second.x == 0 || place->second.y == 0)
+        const std::optional<cv::Point> building = PickedBuilding(picked, kFirstPickedBuilding + i);
+        if (!building)
             continue;
-        if (!ClickAndCarryOn(robot, {place->second.x, place->second.y}, 1, kAfterSelectingMs) ||
+        if (!ClickAndCarryOn(robot, *building, 1, kAfterSelectingMs) ||
             !_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterPickedBuildingMs) ||
             !ClickBlankAndCarryOn(robot))
             return;

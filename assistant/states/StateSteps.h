@@ -4,6 +4,7 @@
 #include "assistant/robot/Robot.h"
 
 #include <cstdint>
+#include <optional>
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
@@ -35,4 +36,14 @@ inline bool FirstHitCentre(Robot& robot, const char* key, cv::Point& centre)
         return false;
     centre = hits.front().Center();
     return true;
+}
+
+// The building the player picked under the key; none when the key was never picked or was cleared
+// (a cleared pick keeps a zero coordinate).
+inline std::optional<cv::Point> PickedBuilding(const Ravelin::MapBuildingPos& picks, std::int32_t key)
+{
+    const auto found = picks.find(key);
+    if (found == picks.end() || found->second.x == 0 || found->second.y == 0)
+        return std::nullopt;
+    return cv::Point(found->second.x, found->second.y);
 }
