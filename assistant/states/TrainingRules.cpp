@@ -1,9 +1,9 @@
 #include "assistant/states/TrainingRules.h"
 
+#include "engine/text/StringUtil.h"
+
 #include <array>
 #include <charconv>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -44,19 +44,6 @@ constexpr std::array<std::array<SQueueAction, 4>, kLastUnit> kQueuing = {{
 }};
 
 constexpr std::array<float, 9> kStartMatchFractions = {0.95f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f};
-
-std::vector<std::string_view> Words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        if (end > at)
-            words.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return words;
-}
 
 std::optional<std::int64_t> WholeNumber(std::string_view text)
 {
@@ -106,7 +93,7 @@ std::optional<float> StartMatchFraction(std::int32_t force)
 
 bool ReachesStartMatchFill(std::string_view troopCount, float fraction)
 {
-    const std::vector<std::string_view> words = Words(troopCount);
+    const Tamsel::StringVector words = Tamsel::StringUtil::Split(Tamsel::String(troopCount), " ", false);
     if (words.size() != 3 || words[0].size() > words[2].size())
         return false;
     const std::optional<std::int64_t> current = WholeNumber(words[0]);
