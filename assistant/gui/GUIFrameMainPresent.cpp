@@ -72,8 +72,7 @@ void GUIFrameMain::OnScreenshotEvent(wxEventWithBitmap& event)
 
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
 {
-    // The time without its date: "%Y-%m-%d " is 11 characters.
-    const wxString time = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S").Mid(11);
+    const wxString time = wxDateTime::Now().Format("%H:%M:%S");
     const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), time);
     for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
         if (colour.level == level)
