@@ -127,6 +127,8 @@ protected:
     void SaveSettingsTo(const Tamsel::WString& path);
     // The donate table's rules into the record after a change in the table.
     void CopyDonateRulesToSettings();
+    // Moves the selected rule by the model's move, `step` rows, keeping it selected.
+    void MoveSelectedDonateRule(bool (DonateListModel::*move)(const wxDataViewItem&), int step);
 
     wxTaskBarIcon* taskBarIcon = nullptr;
     bool reloadingSettings = false;

@@ -224,22 +224,22 @@ void GUIFrameMain::OnDonateValueChanged(wxDataViewEvent&)
     CopyDonateRulesToSettings();
 }
 
-void GUIFrameMain::OnButtonClickMoveUp(wxCommandEvent&)
+void GUIFrameMain::MoveSelectedDonateRule(bool (DonateListModel::*move)(const wxDataViewItem&), int step)
 {
     const wxDataViewItem item = m_dataViewDonate->GetSelection();
     const unsigned row = item.IsOk() ? donateModel->GetRow(item) : 0;
-    if (!donateModel->MoveUp(item))
+    if (!((*donateModel).*move)(item))
         return;
-    m_dataViewDonate->Select(donateModel->GetItem(row - 1));
+    m_dataViewDonate->Select(donateModel->GetItem(static_cast<unsigned>(static_cast<int>(row) + step)));
     CopyDonateRulesToSettings();
+}
+
+void GUIFrameMain::OnButtonClickMoveUp(wxCommandEvent&)
+{
+    MoveSelectedDonateRule(&DonateListModel::MoveUp, -1);
 }
 
 void GUIFrameMain::OnButtonClickMoveDown(wxCommandEvent&)
 {
-    const wxDataViewItem item = m_dataViewDonate->GetSelection();
-    const unsigned row = item.IsOk() ? donateModel->GetRow(item) : 0;
-    if (!donateModel->MoveDown(item))
-        return;
-    m_dataViewDonate->Select(donateModel->GetItem(row + 1));
-    CopyDonateRulesToSettings();
+    MoveSelectedDonateRule(&DonateListModel::MoveDown, 1);
 }
