@@ -135,7 +135,6 @@ protected:
     wxTimer uiQueueTimer;
     // Set by the close handler; from then on log lines are no longer shown. Read by logging threads.
     std::atomic<bool> closing{false};
-    bool picking = false;
     // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
     // the ticks meanwhile must leave the queue to it.
     bool drainingQueue = false;
