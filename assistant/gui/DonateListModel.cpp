@@ -69,14 +69,12 @@ bool DonateListModel::GetAttrByRow(unsigned row, unsigned col, wxDataViewItemAtt
 
 void DonateListModel::Reload()
 {
-    m_rows.clear();
-    Reset(0);
     ApplicationServices& app = ApplicationServices::getSingleton();
-    std::lock_guard lock(app.settingsMutex);
-    for (const Ravelin::SDonateInfo& rule : app.settings.donate.donateSetting) {
-        m_rows.push_back(rule);
-        RowAppended();
+    {
+        std::lock_guard lock(app.settingsMutex);
+        m_rows = app.settings.donate.donateSetting;
     }
+    Reset(static_cast<unsigned>(m_rows.size()));
 }
 
 std::optional<unsigned> DonateListModel::_RowOf(const wxDataViewItem& item) const
