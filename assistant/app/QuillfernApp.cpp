@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 
 namespace {
@@ -55,11 +56,17 @@ Tamsel::String CurrentHomeFolder()
     return folder.empty() ? Tamsel::String() : Tamsel::String(folder + "/");
 }
 
+// The one place a start-up failure is told when there is no log to tell it in.
+void WriteStartError(std::string_view line)
+{
+    std::cerr << "QuillfernApp::OnInit, " << line << std::endl;
+}
+
 // A start-up failure before or instead of the log: the box (untranslated), then standard error.
 void ReportStartFailure(const char* box, const std::string& errorLine)
 {
     wxMessageBox(box, "Information", wxOK | wxICON_INFORMATION);
-    std::cerr << "QuillfernApp::OnInit, " << errorLine << std::endl;
+    WriteStartError(errorLine);
 }
 
 } // namespace
@@ -82,7 +89,7 @@ bool QuillfernApp::OnInit()
     m_instanceLock = Platform::SingleInstanceLock::Acquire(kAppName, lockError);
     if (!m_instanceLock) {
         if (!lockError.empty())
-            std::cerr << "QuillfernApp::OnInit, " << lockError << std::endl;
+            WriteStartError(lockError);
         wxMessageBox(wxString::FromUTF8(kAlreadyRunning), "Information", wxOK | wxICON_INFORMATION);
         return false;
     }
@@ -167,7 +174,7 @@ bool QuillfernApp::_MountDataPackage()
         constexpr const char* kFailed = "Load ./data/data.pkg failed! Abort.";
         LogStartup(Tamsel::LOG_LEVEL_FATAL, kFailed);
         // No box here: the one line outside the log says why the program went.
-        std::cerr << "QuillfernApp::OnInit, " << kFailed << std::endl;
+        WriteStartError(kFailed);
         return false;
     }
     Tamsel::FileManager::GetInstance().SetFileSystem(&services.packageFileSystem);
