@@ -51,25 +51,51 @@ void SessionGame_Client::OnReadyToServe(std::int32_t msgEncoding)
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
                (request->registration ? "Successfully connected with the server, register..."
                                       : "Successfully connected with the server, login..."));
+    _SendAwaitingAnswer(*robot, *request);
+}
+
+void SessionGame_Client::SendLogin(const Tamsel::String& loginText)
+{
+    if (Robot* robot = TheRobot())
+        _SendAwaitingAnswer(*robot, ServerAccount::SLinkRequest{false, loginText});
+}
+
+void SessionGame_Client::_SendAwaitingAnswer(Robot& robot, const ServerAccount::SLinkRequest& request)
+{
     m_loginAnswerAwaited = true;
-    _SetServerState(*robot, 2);
-    Tamsel::PacketPtr packet = request->registration ? ProtocolGameServer::Pack_Register(request->text)
-                                                     : ProtocolGameServer::Pack_Login(request->text);
+    _SetServerState(robot, 2);
+    Tamsel::PacketPtr packet = request.registration ? ProtocolGameServer::Pack_Register(request.text)
+                                                    : ProtocolGameServer::Pack_Login(request.text);
     SendPacket(packet);
+}
+
+void SessionGame_Client::Abandon()
+{
+    {
+        std::lock_guard lock(m_linkMutex);
+        m_linkGone = true;
+        m_abandoned = true;
+        if (Robot* robot = TheRobot())
+            robot->serverState = 4;
+    }
+    ShutDown(0, false);
 }
 
 void SessionGame_Client::OnClose(std::uint8_t reason)
 {
     // Marked before the player's own flag: an update that finds the player shut down finds the
     // link gone too, and so does not miss the decision below.
+    bool abandoned = false;
     {
         std::lock_guard lock(m_linkMutex);
         m_linkGone = true;
+        abandoned = m_abandoned;
     }
     SessionPlayer::OnClose(reason);
     if (SessionManager* manager = SessionManager::getSingletonPtr())
         manager->ReleaseCurrentSession(this);
-    if (Robot* robot = TheRobot())
+    // A link the player left may close after the connect to the next server has begun.
+    if (Robot* robot = TheRobot(); robot && !abandoned)
         robot->serverState = 4;
 }
 
@@ -80,10 +106,10 @@ void SessionGame_Client::_SetServerState(Robot& robot, std::int32_t state)
         robot.serverState = state;
 }
 
-bool SessionGame_Client::_IsLinkGone()
+bool SessionGame_Client::_IsLinkLost()
 {
     std::lock_guard lock(m_linkMutex);
-    return m_linkGone;
+    return m_linkGone && !m_abandoned;
 }
 
 void SessionGame_Client::_AfterLinkGone()
@@ -118,7 +144,7 @@ bool SessionGame_Client::OnUpdate(std::int32_t elapsedMs)
     // handled; only then is the reconnect decided, on what the account has become.
     if (GetWaitingCount() > 0)
         return true;
-    if (_IsLinkGone())
+    if (_IsLinkLost())
         _AfterLinkGone();
     return false;
 }

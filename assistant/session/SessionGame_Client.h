@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/robot/DataTable.h"
+#include "assistant/robot/ServerAccount.h"
 #include "engine/session/SessionPlayer.h"
 #include "engine/system/TickTimer.h"
 #include "protocol/server/ProtocolGameServer.h"
@@ -45,6 +46,15 @@ public:
     // Robot thread: the ping, then the received messages (at most 128).
     bool OnUpdate(std::int32_t elapsedMs) override;
 
+    // Main thread, the login command on a link that is already up: the login goes out, the state
+    // moves to 2 (unless the link has gone meanwhile) and the answer is awaited as for the login a
+    // new link sends.
+    void SendLogin(const Tamsel::String& loginText);
+    // Main thread: the player leaves this link for another server. The robot counts as not
+    // connected at once, so that the other server can be connected, and the link is shut down;
+    // its close changes the state no more and connects nothing again.
+    void Abandon();
+
     // The table the server sent with the last login; robot thread.
     const SDataTable& GetServerDataTable() const { return m_serverDataTable; }
 
@@ -73,6 +83,8 @@ protected:
 
 private:
     void _SendClientPing();
+    // Register or Login, then the answer is awaited in state 2.
+    void _SendAwaitingAnswer(Robot& robot, const ServerAccount::SLinkRequest& request);
     // A failed registration or login: what it means depends on whether an account is known.
     void _OnRefused(Robot& robot, std::int32_t operation, bool success, const Tamsel::String& text);
     void LoadServerDataTable(const Tamsel::String& compressedDataTable);
@@ -80,7 +92,8 @@ private:
     // The robot's session state, unless the link is gone: then it stays "not connected", so that
     // the next connect can start.
     void _SetServerState(Robot& robot, std::int32_t state);
-    bool _IsLinkGone();
+    // Gone, and not because the player left it: what happens next is for the session to decide.
+    bool _IsLinkLost();
     // Robot thread, once per closed link, after the messages that came before the close.
     void _AfterLinkGone();
     // Gives the link up when the sent login or registration has had no answer in time.
@@ -92,6 +105,7 @@ private:
 
     std::mutex m_linkMutex;
     bool m_linkGone = false;
+    bool m_abandoned = false;
 
     std::atomic<bool> m_loginAnswerAwaited{false};
     std::int64_t m_loginAnswerWaitedMs = 0;

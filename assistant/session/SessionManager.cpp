@@ -176,6 +176,34 @@ bool SessionManager::SendToGameServer(Tamsel::PacketPtr packet)
     return session && session->SendPacket(packet);
 }
 
+bool SessionManager::SendLogin(const Tamsel::String& loginText)
+{
+    const Tamsel::SessionPlayerPtr session = GetCurrentSession();
+    if (!session)
+        return false;
+    // Every session the manager makes is a game client.
+    static_cast<SessionGame_Client&>(*session).SendLogin(loginText);
+    return true;
+}
+
+bool SessionManager::SendRegister(const Tamsel::String& registerText)
+{
+    return SendToGameServer(ProtocolGameServer::Pack_Register(registerText));
+}
+
+bool SessionManager::DropCurrentSession()
+{
+    Tamsel::SessionPlayerPtr session;
+    {
+        std::lock_guard lock(m_currentMutex);
+        session = std::move(m_current);
+    }
+    if (!session)
+        return false;
+    static_cast<SessionGame_Client&>(*session).Abandon();
+    return true;
+}
+
 bool SessionManager::IsExiting() const
 {
     return m_connector && m_connector->IsExiting();

@@ -78,6 +78,15 @@ public:
     // Sends a whole frame on the current session; false when there is none or it refused.
     bool SendToGameServer(Tamsel::PacketPtr packet);
 
+    // The main window's login and registration on the current session, which they need not wait
+    // for: false when there is none (then a connect sends what the account holds). A login moves
+    // the state to 2 (SessionGame_Client::SendLogin); a registration leaves it.
+    bool SendLogin(const Tamsel::String& loginText);
+    bool SendRegister(const Tamsel::String& registerText);
+    // The player chose another server: the current session, if any, is left (the robot not
+    // connected from now on, the link shut down) and is current no more. False when there was none.
+    bool DropCurrentSession();
+
     bool IsExiting() const;
 
 private:

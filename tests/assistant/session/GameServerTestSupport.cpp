@@ -132,13 +132,7 @@ void GameServerTest::Start(std::vector<std::string> serverArguments)
     server = std::make_unique<StandinProcess>(serverArguments);
     ASSERT_TRUE(server->Started());
 
-    const std::string plain = "127.0.0.1:" + std::to_string(server->PlainPort());
-    std::string ini = "[GameServer]\n";
-    for (const char* name : {"GameServer_Shanghai", "GameServer_Shanghai_2", "GameServer_Singapore"})
-        ini += std::string(name) + " = " + plain + "\n";
-    ini += "GameServer_Security = 127.0.0.1:" + std::to_string(server->SecurePort()) + "\n";
-    ini += "ServerKeyFingerprint = " + server->Fingerprint() + "\n";
-    folder.Write("quillfern.ini", ini);
+    folder.Write("quillfern.ini", server->GameServerSection());
     Tamsel::FileConfig config;
     ASSERT_TRUE(config.Load((folder / "quillfern.ini").c_str()));
     ASSERT_TRUE(network._InitNetwork(&config));

@@ -100,4 +100,59 @@ TEST_F(GameServerTest, ConnectStartsOnlyFromNotConnectedAndOnlyOnceWhenTwoThread
     EXPECT_EQ(server->Count("link 2"), 0u) << "one link only";
 }
 
+// The main window's login on a link that is already up: it is watched like the login a new link
+// sends, so an answer that never comes does not leave "login sent" for good.
+TEST_F(GameServerTest, ALoginSentOnALinkThatIsUpIsAnsweredOrTimedOut)
+{
+    Start();
+    ASSERT_TRUE(network.ConnectGameServer(0));
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 1; }));
+    ASSERT_TRUE(Manager().SendLogin(LoginText(kAccount, kPassword)));
+    EXPECT_EQ(robot.serverState, 2);
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    EXPECT_EQ(robot.account.AccountName(), kAccount);
+
+    ServerCloses();
+    robot.account.Set({});
+    server->Command("stall on");
+    ASSERT_TRUE(network.ConnectGameServer(0));
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 1; }));
+    ASSERT_TRUE(Manager().SendLogin(LoginText(kAccount, kPassword)));
+    Update(SessionGame_Client::kLoginAnswerTimeoutMs - 1);
+    Barrier();
+    EXPECT_EQ(robot.serverState, 2);
+    Update(1);
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 4 && !Manager().GetCurrentSession(); }));
+
+    EXPECT_FALSE(Manager().SendLogin(LoginText(kAccount, kPassword))) << "no session to send on";
+}
+
+// The player chose another server: the link is left at once, and its close, which comes later on
+// a network thread, must neither undo the connect to the other server nor connect again.
+TEST_F(GameServerTest, ALinkThePlayerLeftChangesNothingWhenItCloses)
+{
+    Start();
+    LogIn();
+    window.Clear();
+    ASSERT_TRUE(Manager().DropCurrentSession());
+    EXPECT_EQ(robot.serverState, 4);
+    EXPECT_FALSE(Manager().GetCurrentSession());
+    EXPECT_FALSE(Manager().DropCurrentSession()) << "nothing left to drop";
+
+    // As the connect to the other server leaves it, before the old link has closed.
+    robot.serverState = 0;
+    ASSERT_TRUE(server->WaitFor("link 1 closed"));
+    // The session goes once its close is handled and the group has let it go.
+    ASSERT_TRUE(UpdateUntil([&] {
+        for (const Tamsel::SCapturedLogLine& line : log.Lines())
+            if (line.function.find("~SessionGame_Client") != std::string::npos)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(robot.serverState, 0);
+    EXPECT_FALSE(Manager().IsReconnectPending());
+    EXPECT_EQ(window.Count("AccountInfoChanged"), 0u);
+    EXPECT_FALSE(log.Contains("Disconnected with the server, reconnect in 10 seconds...", "Logic"));
+}
+
 } // namespace

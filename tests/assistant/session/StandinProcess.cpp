@@ -96,6 +96,16 @@ std::string StandinProcess::_Value(const std::string& prefix)
     return {};
 }
 
+std::string StandinProcess::GameServerSection() const
+{
+    std::string ini = "[GameServer]\n";
+    for (const char* name : {"GameServer_Shanghai", "GameServer_Shanghai_2", "GameServer_Singapore"})
+        ini += std::string(name) + " = 127.0.0.1:" + std::to_string(m_plainPort) + "\n";
+    ini += "GameServer_Security = 127.0.0.1:" + std::to_string(m_securePort) + "\n";
+    ini += "ServerKeyFingerprint = " + m_fingerprint + "\n";
+    return ini;
+}
+
 void StandinProcess::Command(const std::string& line)
 {
     const std::string word = line.substr(0, line.find(' '));

@@ -26,6 +26,11 @@ public:
     const std::string& Fingerprint() const { return m_fingerprint; }
     int Pid() const { return m_pid; }
 
+    // The configuration's [GameServer] section that points the program's services at this server:
+    // the three plain ones at its plain port, the encrypted one at its encrypted port with its key
+    // pinned.
+    std::string GameServerSection() const;
+
     // Sends a command and waits until the server reports it done.
     void Command(const std::string& line);
     // Reported lines that start with the text.
