@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/gui/AccountRequests.h"
 #include "assistant/gui/DonateListModel.h"
 #include "assistant/gui/FrameMain.h"
 #include "assistant/gui/SettingsBinding.h"
@@ -89,6 +90,14 @@ protected:
     void OnRibbonToolStartStop(wxRibbonToolBarEvent& event) override;
     void OnRibbonToolHelp(wxRibbonToolBarEvent& event) override;
 
+    // Account commands (GUIFrameMainAccountCommands.cpp).
+    void OnButtonClickLogin(wxCommandEvent& event) override;
+    void OnButtonClickRegister(wxCommandEvent& event) override;
+    void OnButtonClickModifyPassword(wxCommandEvent& event) override;
+    void OnButtonClickUpdateAccountInfo(wxCommandEvent& event) override;
+    void OnButtonClickAccountStats(wxCommandEvent& event) override;
+    void OnButtonClickQuery(wxCommandEvent& event) override;
+
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
     void OnScreenshotEvent(wxEventWithBitmap& event);
@@ -148,6 +157,7 @@ protected:
     wxBitmap bitmapPause;
     wxBitmap bitmapPaused;
     wxObjectDataPtr<DonateListModel> donateModel;
+    QueryQuota queryQuota;
 
 private:
     // The steps of the constructor that have more than a line to them (GUIFrameMain.cpp).

@@ -15,8 +15,9 @@ SRobotSetup QuietRobot()
 
 } // namespace
 
-MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std::optional<std::string> helpShownFor)
-    : robot(QuietRobot())
+MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std::optional<std::string> helpShownFor,
+                                 std::unique_ptr<ApplicationServices> services)
+    : services(std::move(services)), app(*this->services), robot(QuietRobot())
 {
     if (emulatorVersion) {
         Platform::RegKey key(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks");

@@ -19,16 +19,19 @@
 
 struct MainWindowWorld {
     // The emulator's registry "Version" (none: no emulator installed) and the program's "Version",
-    // the version whose help was shown last (none: never).
+    // the version whose help was shown last (none: never); the application's services, which a
+    // test may give a network of its own.
     explicit MainWindowWorld(std::optional<std::string> emulatorVersion = "0.9.1.4053",
-                             std::optional<std::string> helpShownFor = "3.02");
+                             std::optional<std::string> helpShownFor = "3.02",
+                             std::unique_ptr<ApplicationServices> services = std::make_unique<ApplicationServices>());
 
     // The window starts the sound library; no test listens.
     ScopedEnvironment silentAudio{"SDL_AUDIODRIVER", "dummy"};
     Platform::MemoryRegistryStore registry;
     Platform::ScopedRegistry useRegistry{registry};
     Tamsel::ScopedLogCapture logs;
-    ApplicationServices app;
+    std::unique_ptr<ApplicationServices> services;
+    ApplicationServices& app;
     std::unique_ptr<BSManager> emulator;
     Robot robot;
 };

@@ -150,12 +150,7 @@ protected:
         folder.Write("accounts.txt", std::string(kAccount) + "\t" + digest + "\t0\n");
         server = std::make_unique<StandinProcess>(std::vector<std::string>{"--accounts", folder / "accounts.txt"});
         ASSERT_TRUE(server->Started());
-        std::string ini = "[GameServer]\n";
-        for (const char* name : {"GameServer_Shanghai", "GameServer_Shanghai_2", "GameServer_Singapore"})
-            ini += std::string(name) + " = 127.0.0.1:" + std::to_string(server->PlainPort()) + "\n";
-        ini += "GameServer_Security = 127.0.0.1:" + std::to_string(server->SecurePort()) + "\n";
-        ini += "ServerKeyFingerprint = " + server->Fingerprint() + "\n";
-        folder.Write("quillfern.ini", ini);
+        folder.Write("quillfern.ini", server->GameServerSection());
         Tamsel::FileConfig config;
         ASSERT_TRUE(config.Load((folder / "quillfern.ini").c_str()));
         ASSERT_TRUE(network._InitNetwork(&config));

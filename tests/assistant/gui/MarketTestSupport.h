@@ -8,6 +8,7 @@
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 
+#include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 
 #include <wx/testing.h>
@@ -39,19 +40,7 @@ public:
 std::vector<std::int32_t> Ids(wxListCtrl* list);
 long ItemOf(wxListCtrl* list, std::int32_t id);
 
-// Answers a modal run of the dialog: looks at what the market window filled in, may change the
-// members as the player would, and returns the dialog's result.
-template <class Dialog>
-class AnswerDialog : public wxExpectModalBase<Dialog, AnswerDialog<Dialog>> {
-public:
-    explicit AnswerDialog(std::function<int(Dialog&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_answer;
-};
+using GuiTest::AnswerDialog;
 
 using Bytes = std::vector<std::uint8_t>;
 
