@@ -81,8 +81,13 @@ public:
                    config.seed),
           m_faults(config.faults),
           m_hook(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), config.hookDelayMs}),
-          m_log(home.InputLog(), std::ios::app)
+          m_log(home.InputLog(), std::ios::app),
+          m_journal(home.Journal(), std::ios::app)
     {
+        m_player.Model().journal.SetSink([this](const std::string& line) {
+            std::lock_guard lock(m_logMutex);
+            m_journal << line << '\n' << std::flush;
+        });
     }
 
     int Run()
@@ -351,8 +356,9 @@ private:
     std::atomic<bool> m_disconnect{false};
     std::atomic<bool> m_refuseHook{false};
     bool m_hookListening = false; // the main loop's own
-    std::mutex m_logMutex;
+    std::mutex m_logMutex; // both files
     std::ofstream m_log;
+    std::ofstream m_journal;
 };
 
 } // namespace

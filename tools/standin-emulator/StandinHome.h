@@ -14,6 +14,7 @@
 //   standin.json                  what `install` chose (Config)
 //   control.sock                  where the running emulator takes the tools' commands
 //   input.log                     every input the emulator received, one line each
+//   journal.log                   the game's record of what the player did (game/GameJournal.h)
 namespace Standin {
 
 // The faults the emulator can play. Crash and disconnect happen at the next screenshot request; a
@@ -49,6 +50,7 @@ public:
     std::filesystem::path ConfigFile() const { return m_folder / "standin.json"; }
     std::filesystem::path ControlSocket() const { return m_folder / "control.sock"; }
     std::filesystem::path InputLog() const { return m_folder / "input.log"; }
+    std::filesystem::path Journal() const { return m_folder / "journal.log"; }
 
     // False with the reason in `error`.
     bool LoadConfig(Config& config, std::string& error) const;

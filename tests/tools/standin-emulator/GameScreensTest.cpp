@@ -404,6 +404,8 @@ TEST_F(GameScreensTest, RequestTextsLieWhereTheDonateStatesReadThemAndTheDonateW
         SCOPED_TRACE(english ? "English" : "Chinese");
         UseLanguage(english);
         GameModel& model = player->Model();
+        std::vector<std::string> journal;
+        model.journal.SetSink([&journal](const std::string& line) { journal.push_back(line.substr(line.find(' ') + 1)); });
         model.chat.requests = {{{"donate_archer"}, false, false, 5, 0},
                                {{"donate_giant", "donate_star"}, false, false, 10, 0},
                                {{"donate_hog"}, false, true, 5, 0},
@@ -452,6 +454,7 @@ TEST_F(GameScreensTest, RequestTextsLieWhereTheDonateStatesReadThemAndTheDonateW
             player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(at.x, at.y)}, now);
         }
         EXPECT_EQ(model.army.troops["giant"], 6) << "two given, the other clicks found the request filled";
+        EXPECT_EQ(journal, (std::vector<std::string>{"donate giant 5", "donate giant 5"}));
         EXPECT_EQ(model.chat.requests.size(), 3u);
         const cv::Point close(60, donates[1].Center().y);
         player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(close.x, close.y)}, now);

@@ -1,7 +1,8 @@
 // The robot, with minimal states of the test's own, plays one cycle of the stand-in game from
 // `scenarios/game.json` through the emulator process: from the launcher to the village, a search of
 // three bases, an attack whose drops lower their card's count (and none inside the red line), the
-// end screen, and back in the village with the loot added.
+// end screen, and back in the village with the loot added; the game's journal tells the same.
+#include "tests/tools/standin-emulator/GameJournalReading.h"
 #include "tests/tools/standin-emulator/TestStates.h"
 
 #include "assistant/robot/GameGrid.h"
@@ -221,6 +222,28 @@ TEST_F(GameWalkTest, TheRobotPlaysOneCycleOfTheGameFromTheLauncherBackToTheVilla
     EXPECT_GT(walk.lootWon, 0);
     EXPECT_EQ(walk.goldAfter, walk.goldBefore - 3 * walk.searchCost + walk.lootWon + walk.bonusWon);
     EXPECT_EQ(SendCommand("screen"), "village");
+
+    // The journal: the three bases with the loot they offered, the six archers where they landed
+    // (not the tap on the town hall), and the loot the end screen showed.
+    const std::vector<GameJournalEntry> searches = GameJournalEntries(emulator.Journal(), "search");
+    ASSERT_EQ(searches.size(), 3u);
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        EXPECT_EQ(searches[i].Number(0), walk.lootOffered[i]) << "base " << i;
+        EXPECT_EQ(searches[i].Number(3), walk.searchCost) << "base " << i;
+    }
+    std::vector<std::string> drops;
+    for (const GameJournalEntry& drop : GameJournalEntries(emulator.Journal(), "drop"))
+        drops.push_back(drop.fields[0] + " " + drop.fields[1] + "," + drop.fields[2]);
+    std::vector<std::string> expectedDrops;
+    for (const int row : {18, 19, 20, 21, 22, 24}) {
+        const cv::Point at = GameGridToScreen({1, row});
+        expectedDrops.push_back("archer " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+    EXPECT_EQ(drops, expectedDrops);
+    const std::vector<GameJournalEntry> results = GameJournalEntries(emulator.Journal(), "result");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Number(1), walk.lootWon);
+    EXPECT_EQ(results[0].Number(4), walk.bonusWon);
 }
 
 } // namespace

@@ -81,6 +81,7 @@ public:
         const bool first = !model.battle.started;
         if (!model.battle.Drop(at, *model.search.base, model.army, model.Now()))
             return {};
+        model.journal.Write(model.Now(), "drop", model.battle.dropped.back().kind, at.x, at.y);
         return {true, first ? "battleStarted" : "dropped"};
     }
 

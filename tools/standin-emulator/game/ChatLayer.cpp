@@ -124,6 +124,7 @@ public:
             const int housing = HousingOf(troop);
             if (open && model.army.Take(troop)) {
                 model.chat.Donate(window.request, housing);
+                model.journal.Write(model.Now(), "donate", troop, housing);
                 window.filled = model.chat.requests.size() < before;
             }
             return {true, ""};

@@ -1,6 +1,7 @@
 #include "tools/standin-emulator/game/GameModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -123,6 +124,7 @@ void GameModel::NextBase()
     search.picture.release();
     battle = Battle();
     battle.townHallAt = static_cast<int>(dice.Between(30, 70));
+    journal.Write(m_nowMs, "search", search.base->gold, search.base->elixir, search.base->darkElixir, SearchCost());
 }
 
 std::int64_t GameModel::UpgradeCost() const
@@ -140,8 +142,10 @@ std::int64_t GameModel::UpgradeCost() const
 void GameModel::BeAttacked()
 {
     // The attacker takes a fifth of what the stores hold, and the village gets a shield.
+    std::array<std::int64_t, 3> taken{};
     for (const Currency c : {Currency::eGold, Currency::eElixir, Currency::eDarkElixir})
-        village.stores.Add(c, -village.stores[c] / 5);
+        taken[static_cast<std::size_t>(c)] = -village.stores.Add(c, -village.stores[c] / 5);
+    journal.Write(m_nowMs, "attacked", taken[0], taken[1], taken[2]);
     village.trophies = std::max<std::int64_t>(village.trophies - 20, 0);
     village.trapsSpent = true;
     village.xbowsEmpty = true;
@@ -159,6 +163,8 @@ int GameModel::TrophiesOfBattle() const
 void GameModel::ReturnHome()
 {
     if (battle.started) {
+        journal.Write(m_nowMs, "result", battle.Stars(), battle.takenGold, battle.takenElixir, battle.takenDarkElixir,
+                      BonusGold(), BonusDarkElixir(), TrophiesOfBattle());
         village.stores.Add(Currency::eGold, battle.takenGold + BonusGold());
         village.stores.Add(Currency::eElixir, battle.takenElixir + BonusGold());
         village.stores.Add(Currency::eDarkElixir, battle.takenDarkElixir + BonusDarkElixir());

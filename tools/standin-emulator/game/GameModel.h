@@ -4,6 +4,7 @@
 #include "tools/standin-emulator/game/Base.h"
 #include "tools/standin-emulator/game/Battle.h"
 #include "tools/standin-emulator/game/Chat.h"
+#include "tools/standin-emulator/game/GameJournal.h"
 #include "tools/standin-emulator/game/GameRandom.h"
 #include "tools/standin-emulator/game/Village.h"
 
@@ -103,6 +104,7 @@ public:
     Battle battle;
     TrainingPanel training;
     DonateWindow donateWindow;
+    GameJournal journal;
     std::uint32_t seed;
     bool shield = false;    // the village's shield, which a search breaks
     bool english = false;   // the game's language

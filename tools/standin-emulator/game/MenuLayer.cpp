@@ -141,15 +141,34 @@ bool Reload(Village& v, bool& spent)
     return true;
 }
 
+// An upgrade carried out, into the journal; `done` as it came.
+bool Journaled(const GameModel& model, bool done, const char* what, int level, Currency currency, std::int64_t cost)
+{
+    if (done)
+        model.journal.Write(model.Now(), "upgrade", what, model.selection.index, level, CurrencyName(currency), cost);
+    return done;
+}
+
 // Carries out what the dialog confirms; false when the game could not.
 bool Confirm(GameModel& model)
 {
     Village& v = model.village;
     const Selection& s = model.selection;
+    const std::int64_t cost = model.UpgradeCost();
     switch (AskOf(model)) {
-    case EAsk::eUpgrade: return v.Upgrade(v.buildings[s.index], model.Now());
-    case EAsk::eWallGold: return v.UpgradeWall(v.walls[s.index], Currency::eGold);
-    case EAsk::eWallElixir: return v.UpgradeWall(v.walls[s.index], Currency::eElixir);
+    case EAsk::eUpgrade: {
+        Building& building = v.buildings[s.index];
+        const Currency currency = building.currency;
+        const bool done = v.Upgrade(building, model.Now());
+        return Journaled(model, done, "building", building.level, currency, cost);
+    }
+    case EAsk::eWallGold:
+    case EAsk::eWallElixir: {
+        WallPiece& wall = v.walls[s.index];
+        const Currency currency = AskOf(model) == EAsk::eWallGold ? Currency::eGold : Currency::eElixir;
+        const bool done = v.UpgradeWall(wall, currency);
+        return Journaled(model, done, "wall", wall.level, currency, cost);
+    }
     case EAsk::eBoost: v.Boost(v.buildings[s.index], model.Now()); return true;
     case EAsk::eBoostSame:
         for (Building& b : v.buildings) {

@@ -156,7 +156,13 @@ public:
         }
         for (int slot = 1; slot <= 10; ++slot) {
             if (SlotRect(slot).contains(at)) {
-                model.army.Queue(building, slot, 1 + static_cast<int>(heldMs / kMsPerQueuedUnit), model.village.stores);
+                const int queued =
+                    model.army.Queue(building, slot, 1 + static_cast<int>(heldMs / kMsPerQueuedUnit), model.village.stores);
+                if (queued > 0) {
+                    const UnitKind& unit = *UnitOf(model.army.buildings[building].kind, slot);
+                    model.journal.Write(model.Now(), "train", unit.name, queued, CurrencyName(unit.currency),
+                                        queued * unit.cost);
+                }
                 return {true, ""};
             }
         }

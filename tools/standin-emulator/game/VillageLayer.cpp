@@ -109,7 +109,9 @@ public:
         Village& v = model.village;
         for (Collector& c : v.collectors) {
             if (c.ShowsSign() && SignRect(c).contains(at)) {
+                const std::int64_t stored = c.stored;
                 v.Collect(c);
+                model.journal.Write(model.Now(), "collect", CurrencyName(c.currency), stored - c.stored);
                 return {true, ""};
             }
         }
