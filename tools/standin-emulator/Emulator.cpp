@@ -186,9 +186,10 @@ private:
         if (refuse == !m_hookListening)
             return;
         if (refuse) {
-            _Log("fault refuse-hook");
+            // Logged once nobody listens any more: a watcher that reads the line may try at once.
             m_hook.Stop();
             m_hookListening = false;
+            _Log("fault refuse-hook");
         } else {
             m_hookListening = m_hook.Start();
         }
