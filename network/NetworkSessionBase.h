@@ -92,6 +92,8 @@ public:
     // TCPS: closes a link whose key exchange has not finished within kHandshakeTimeOutMs of its
     // creation (reason 6). True when it did.
     bool _CheckHandshakeTimeOut();
+    // A TCPS link still open without its session key: the one whose time-out is still to check.
+    bool _AwaitsSessionKey() const;
     // The pong timer expired: counts the miss and shuts the link down (reason 8) when the handler
     // says so, or after the third miss without a handler.
     void _HandlePongTimeOut();

@@ -49,9 +49,14 @@ Tamsel::PacketPtr NetworkSessionBase::_MakeSendPublicKey() const
                                                              cryption->GetSymMethods());
 }
 
+bool NetworkSessionBase::_AwaitsSessionKey() const
+{
+    return GetProtocolType() == eProtocolTCPS && !IsSessionKeyReady() && !IsShuttingDown();
+}
+
 bool NetworkSessionBase::_CheckHandshakeTimeOut()
 {
-    if (GetProtocolType() != eProtocolTCPS || IsSessionKeyReady() || IsShuttingDown())
+    if (!_AwaitsSessionKey())
         return false;
     if (Tamsel::MonotonicMilliseconds() - m_createdAtMs < kHandshakeTimeOutMs)
         return false;

@@ -13,6 +13,7 @@
 #include "protocol/FrameHeader.h"
 #include "protocol/ProtocolNetworkInternal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 
@@ -28,6 +29,15 @@ bool IsTryAgain(int error)
 
 // A single writable event writes at most this much, so one busy link cannot hold its reactor.
 constexpr std::size_t kWriteBytesPerEvent = 256 * 1024;
+
+// How many steps until the counter fires; 0 for one that is off.
+std::int32_t StepsUntilFiring(const Tamsel::STickTimer& counter, std::int32_t stepMilliseconds)
+{
+    if (!counter.enabled)
+        return 0;
+    const std::int64_t remaining = std::int64_t{counter.period} - counter.elapsed;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, (remaining + stepMilliseconds - 1) / stepMilliseconds));
+}
 
 } // namespace
 
@@ -337,13 +347,43 @@ void Reactor_Service_Handler_Base::HandleTimer()
 {
     if (_CheckHandshakeTimeOut())
         return;
-    if (_pingTimer.Update(kTimerStepMilliseconds)) {
+    const std::int32_t span = _timerSteps * kTimerStepMilliseconds;
+    bool pongArmedNow = false;
+    if (_pingTimer.Update(span)) {
         _SendInternalMsg(ePacketInternal, ProtocolNetworkInternal::MakePacket_RequestPing(Tamsel::GetPerfTimeMs()));
         _pongTimer.Start(GetPongWait() * 1000, false, false);
+        pongArmedNow = true;
     }
     // The step that armed the pong wait counts as its first.
-    if (_pongTimer.Update(kTimerStepMilliseconds))
+    if (_pongTimer.Update(pongArmedNow ? kTimerStepMilliseconds : span))
         _HandlePongTimeOut();
+    _ArmSessionTimer();
+}
+
+// The counters still move by whole 50 ms steps, but the timer wakes the reactor only for the step
+// in which one of them can fire: on a worker with many idle links, a wake-up every 50 ms for each
+// of them would cost more than everything else the worker does.
+void Reactor_Service_Handler_Base::_ArmSessionTimer()
+{
+    // A closing session may already be off its reactor; it needs no more steps.
+    if (!_reactor || IsShuttingDown())
+        return;
+    std::int32_t steps = 0;
+    for (const std::int32_t next : {StepsUntilFiring(_pingTimer, kTimerStepMilliseconds),
+                                    StepsUntilFiring(_pongTimer, kTimerStepMilliseconds)}) {
+        if (next > 0)
+            steps = steps > 0 ? std::min(steps, next) : next;
+    }
+    // The key exchange's time-out is checked step by step, as it is on the completion-port engine.
+    if (_AwaitsSessionKey())
+        steps = 1;
+    if (steps == 0) {
+        _reactor->UnregisterEvents(this, EV_TIMEOUT);
+        return;
+    }
+    _timerSteps = steps;
+    const timeval wait = TimeFromMilliseconds(std::int64_t{steps} * kTimerStepMilliseconds);
+    _reactor->RegisterEventTimer(&wait, this);
 }
 
 void Reactor_Service_Handler_Base::_OnRecvPong()

@@ -32,7 +32,8 @@ class Reactor_Thread_Unit;
 // reference of its own (AddRef and Release, or the link handler's GetSession).
 class Reactor_Service_Handler_Base : public IEventHandler, public NetworkSessionBase {
 public:
-    // The fixed step of the ping and pong-wait counters, whatever time really passed.
+    // The step of the ping and pong-wait counters: each timer event counts the steps it was armed
+    // for, whatever time really passed.
     static constexpr std::int32_t kTimerStepMilliseconds = 50;
 
     explicit Reactor_Service_Handler_Base(Network_Reactor_Imp* networkImp);
@@ -105,11 +106,16 @@ protected:
     bool _TakeNextToSend();
     // _sending has gone out whole: the block linked after it, if any, takes its place.
     void _SendingDone();
+    // Arms the session timer for the steps until a counter can fire (one step while the session
+    // key is awaited), or disarms it when none can.
+    void _ArmSessionTimer();
 
     Network_Reactor_Imp* _networkImp;
     std::atomic<bool> _canMigrate{true};
     Tamsel::STickTimer _pingTimer;
     Tamsel::STickTimer _pongTimer;
+    // The steps the session timer is armed for.
+    std::int32_t _timerSteps = 1;
     // The block being written, out of the queue: dropping what is queued never cuts into it.
     Tamsel::PacketPtr _sending;
 

@@ -26,9 +26,8 @@ std::int32_t Reactor_TCP_Service_Handler_Server::RegisterReadWriteEvents()
         return -1;
     }
     _ServeOn(unit);
-    const timeval step{0, kTimerStepMilliseconds * 1000};
-    _reactor->RegisterEventTimer(&step, this);
     _pingTimer.Start(GetPingInterval() * 1000, false, false);
+    _ArmSessionTimer();
     const ServiceInfo* service = GetServiceInfo();
     if (GetProtocolType() != eProtocolTCPS) {
         _CreateLinkEventHandler();

@@ -28,20 +28,24 @@ bool HasBytesWaiting(const ClientSocket& client)
     return ::recv(client.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
-// Links on the global reactor, driven by this thread in the engine's virtual time: every step
-// moves the clock past the sessions' 50 ms timer, so each session counts one step of its ping and
-// pong-wait counters. Timers fall due against the time the previous round took, hence two rounds.
+// Links on the global reactor, driven by this thread in the engine's virtual time. Timers fall due
+// against the time the previous round took, hence two rounds after every move of the clock.
 class SelectHeartbeatTest : public ::testing::Test {
 protected:
     SelectHeartbeatTest() : clock(Tamsel::IClock::WallTime(std::chrono::seconds(1'700'000'000))), clockGuard(clock) {}
 
+    void Pass(std::chrono::milliseconds time)
+    {
+        clock.Advance(time);
+        running.engine->RunOnce(1);
+        running.engine->RunOnce(1);
+    }
+
+    // Every step moves the clock past the sessions' 50 ms step.
     void Steps(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(std::chrono::milliseconds(51));
-            running.engine->RunOnce(1);
-            running.engine->RunOnce(1);
-        }
+        for (int i = 0; i < count; ++i)
+            Pass(std::chrono::milliseconds(51));
     }
 
     Tamsel::ManualClock clock;
@@ -52,8 +56,11 @@ protected:
 
 } // namespace
 
+// The session timer sleeps through the steps in which nothing can happen, so the ping and the
+// pong wait keep their times however few passes the reactor made meanwhile.
 TEST_F(SelectHeartbeatTest, OnePingAfterAMinuteAndASilentPeerIsClosed)
 {
+    using std::chrono::milliseconds;
     ServiceInfo* service = running.AddService("beat", eProtocolTCP, "Global");
     ClientSocket silent = running.OpenLink(service);
     ClientSocket answering = running.OpenLink(service);
@@ -61,9 +68,9 @@ TEST_F(SelectHeartbeatTest, OnePingAfterAMinuteAndASilentPeerIsClosed)
     silentHandler.keepAfterHeartBeatTimeOut = false;
     manager.Recorder(1).keepAfterHeartBeatTimeOut = false;
 
-    Steps(1199);
+    Pass(milliseconds(59'950));
     EXPECT_FALSE(HasBytesWaiting(silent));
-    Steps(2);
+    Pass(milliseconds(100));
     for (const ClientSocket* client : {&silent, &answering}) {
         const Bytes ping = client->ReceiveFrame();
         ASSERT_FALSE(ping.empty());
@@ -74,15 +81,17 @@ TEST_F(SelectHeartbeatTest, OnePingAfterAMinuteAndASilentPeerIsClosed)
     FrameHeader::WriteKind(pong->GetReadPtr(), ePacketInternal);
     ASSERT_TRUE(answering.SendAll(Network::Testing::UnreadBytes(*pong)));
 
-    // The pong wait is six seconds: 120 steps, of which the ping's own step was the first.
-    Steps(117);
-    EXPECT_TRUE(silentHandler.Closes().empty());
+    // The pong wait is six seconds, of which the ping's own step was the first 50 ms.
     Steps(2);
+    Pass(milliseconds(5'800));
+    EXPECT_TRUE(silentHandler.Closes().empty());
+    Pass(milliseconds(100));
     EXPECT_EQ(silentHandler.Closes(), (std::vector<std::uint8_t>{eLinkCloseHeartBeatTimeOut}));
     EXPECT_TRUE(silent.SeesClosed());
 
     // The answered link stays, and nothing pings it again.
-    Steps(1500);
+    Pass(milliseconds(120'000));
+    Steps(2);
     EXPECT_TRUE(manager.Recorder(1).Closes().empty());
     EXPECT_FALSE(HasBytesWaiting(answering));
 }
