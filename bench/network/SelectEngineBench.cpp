@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@
 // pair of its own: "Select..." against Asio, "SelectVsCompletionPort..." against the engine). One driver thread plays every client with plain non-blocking sockets, so the servers
 // alone differ. Latency: one frame in flight per link, p50 and p99 of the round trips. Throughput:
 // a window of frames in flight per link. Idle: the CPU time a server uses while 64 links say
-// nothing.
+// nothing; "SelectIdleVsLogicTickFloor" holds it against Asio with bare threads that wake as
+// often as the engine's logic ticks do.
 namespace {
 
 using namespace Network;
@@ -282,6 +284,25 @@ private:
     AsioThreads _threads{_io};
 };
 
+// Asio's server, plus one bare thread for each reactor of the select engine (its workers and its
+// global reactor) that does nothing but wake every 30 ms: the least that the engine's logic tick
+// costs a silent server, whatever the engine does in it.
+class AsioWithLogicTicks {
+public:
+    explicit AsioWithLogicTicks(const std::vector<int>& accepted) : _server(accepted)
+    {
+        for (int i = 0; i < kServerThreads + 1; ++i)
+            _ticks.emplace_back([](const std::stop_token& stop) {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            });
+    }
+
+private:
+    AsioServer _server;
+    std::vector<std::jthread> _ticks;
+};
+
 // ---- the runs ------------------------------------------------------------------------------------
 
 struct SCase {
@@ -393,6 +414,8 @@ const bool g_registered = [] {
     }
     for (const auto& [name, idle] : {std::pair{"SelectIdle64Links[ours]", &Idle<SelectServer>},
                                      std::pair{"SelectIdle64Links[peer]", &Idle<AsioServer>},
+                                     std::pair{"SelectIdleVsLogicTickFloor64Links[ours]", &Idle<SelectServer>},
+                                     std::pair{"SelectIdleVsLogicTickFloor64Links[peer]", &Idle<AsioWithLogicTicks>},
                                      std::pair{"SelectVsCompletionPortIdle64Links[ours]", &Idle<SelectServer>},
                                      std::pair{"SelectVsCompletionPortIdle64Links[peer]", &Idle<ProactorServer>}})
         benchmark::RegisterBenchmark(name, idle)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
