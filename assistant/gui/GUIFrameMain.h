@@ -98,6 +98,14 @@ protected:
     void OnButtonClickAccountStats(wxCommandEvent& event) override;
     void OnButtonClickQuery(wxCommandEvent& event) override;
 
+    // Window and editor commands (GUIFrameMainWindowCommands.cpp).
+    void OnButtonClickBulletin(wxCommandEvent& event) override;
+    void OnChoiceSkin(wxCommandEvent& event) override;
+    void OnButtonClickMarket(wxCommandEvent& event) override;
+    void OnButtonClickDetails(wxCommandEvent& event) override;
+    void OnButtonClickOtherTroops(wxCommandEvent& event) override;
+    void OnButtonClickTuneParameters(wxCommandEvent& event) override;
+
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
     void OnScreenshotEvent(wxEventWithBitmap& event);

@@ -8,6 +8,7 @@
 #include "assistant/gui/GUIDialogModifyPassword.h"
 #include "assistant/gui/GUIDialogRegister.h"
 #include "assistant/gui/GUIDialogUpdateAccountInfo.h"
+#include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/session/GameNetwork.h"
 #include "engine/codec/Digest.h"
 #include "engine/config/FileConfig.h"
@@ -85,6 +86,8 @@ protected:
     }
     ~MainWindowAccount() override
     {
+        if (g_frameMarket)
+            GuiTest::DestroyWindow{}(g_frameMarket);
         Network().OnExit();
     }
 
@@ -329,4 +332,19 @@ TEST_F(MainWindowAccount, TheHistoryQueryGoesOutAtMostOnceInTwoMinutes)
     ASSERT_TRUE(server->WaitFor("recv QueryOperationHistory", 2));
     Barrier();
     EXPECT_EQ(server->Count("recv QueryOperationHistory"), 2u);
+}
+
+TEST_F(MainWindowAccount, TheMarketAsksTheServerWhenItOpensAndIsOnlyBroughtForwardAfterwards)
+{
+    StartServer();
+    LogIn();
+    Click(window->Overview().m_buttonMarket);
+    ASSERT_NE(g_frameMarket, nullptr);
+    GUIFrameMarket* const opened = g_frameMarket;
+    EXPECT_TRUE(opened->IsShown());
+    ASSERT_TRUE(server->WaitFor("recv OpenMarket"));
+    Click(window->Overview().m_buttonMarket);
+    EXPECT_EQ(g_frameMarket, opened);
+    Barrier();
+    EXPECT_EQ(server->Count("recv OpenMarket"), 1u);
 }
