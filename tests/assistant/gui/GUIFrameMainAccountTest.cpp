@@ -200,6 +200,7 @@ TEST_F(MainWindowAccount, ALoginFromTheAccountPageConnectsAndLogsIn)
     EXPECT_EQ(window->Account().m_textAccount->GetValue(), kAccount);
     EXPECT_TRUE(NeverLogged(kPassword));
     EXPECT_TRUE(NeverLogged(std::string(Digest(kPassword))));
+    EXPECT_TRUE(NeverLogged(std::string(TheRobot().account.LoginText())));
 
     wxTEST_DIALOG(Click(window->Account().m_buttonLogin), Hint("Already login!"));
     wxTEST_DIALOG(Click(window->Account().m_buttonRegister), Hint("Already login!"));
