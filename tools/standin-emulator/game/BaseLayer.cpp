@@ -1,8 +1,11 @@
 // The base being searched or attacked, on the battlefield's grass: the ground inside the red line,
-// the red line, the buildings with what lies under them, the walls and the decorations.
+// the red line, the buildings with what lies under them, the walls and the decorations; in a
+// battle the troops on the field and their blows at the town hall.
 #include "tools/standin-emulator/game/LayerRegistry.h"
 
 #include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 namespace Standin::Game {
 namespace {
@@ -56,6 +59,21 @@ void DrawTroop(cv::Mat& canvas, const std::string& kind, cv::Point at)
     cv::circle(canvas, at, 5, colour * 0.5, 1, cv::LINE_8);
 }
 
+// A troop at the town hall swings at it: a blow larger than the troop goes round it once every
+// 8 s, so that two looks at the battlefield 2 to 6 s apart (the robot's spells look every 3.5 s)
+// find it in two places apart, whatever the moment of the first.
+constexpr std::int64_t kBlowTurnMs = 8000;
+constexpr double kBlowReach = 14;
+constexpr int kBlowRadius = 9;
+const cv::Scalar kBlowColour(200, 245, 255);
+
+void DrawBlow(cv::Mat& canvas, cv::Point striker, std::int64_t nowMs)
+{
+    const double angle = 2 * CV_PI * static_cast<double>(nowMs % kBlowTurnMs) / static_cast<double>(kBlowTurnMs);
+    const cv::Point2d reach(kBlowReach * std::cos(angle), kBlowReach * std::sin(angle));
+    cv::circle(canvas, cv::Point(cv::Point2d(striker) + reach), kBlowRadius, kBlowColour, cv::FILLED, cv::LINE_8);
+}
+
 class BaseLayer final : public GameLayer {
 public:
     void Draw(const GameModel& model, Datagen::Screen& screen) const override
@@ -67,9 +85,15 @@ public:
             model.search.picture = Picture(*model.search.base, screen);
         else
             model.search.picture.copyTo(screen.Canvas()(cv::Rect(0, 0, Datagen::kFrameWidth, Datagen::kViewHeight)));
-        for (const Dropped& troop : model.battle.dropped) {
-            if (const auto at = model.battle.Position(troop, *model.search.base, model.Now()))
+        const Battle& battle = model.battle;
+        const Base& base = *model.search.base;
+        for (const Dropped& troop : battle.dropped) {
+            if (const auto at = battle.Position(troop, base, model.Now()))
                 DrawTroop(screen.Canvas(), troop.kind, *at);
+        }
+        for (const Dropped& troop : battle.dropped) {
+            if (const auto striker = battle.Striking(troop, base, model.Now()))
+                DrawBlow(screen.Canvas(), *striker, model.Now());
         }
     }
 

@@ -21,6 +21,39 @@ constexpr double kWalkPixelsPerSecond = 12;
 constexpr double kDamagePerHousingSecond = 0.05;
 constexpr double kHeroDamage = 0.4;
 
+// A troop's way from its drop to where it stands and fights, short of the town hall's middle.
+struct Walk {
+    cv::Point2d from;
+    cv::Point2d way;   // to the town hall's middle
+    double length = 0; // of the way
+    double toStand = 0;
+};
+
+constexpr double kStandShortOfHall = 30;
+
+Walk WalkOf(const Dropped& troop, const Base& base)
+{
+    const cv::Rect hall = base.TownHall().rect;
+    const cv::Point2d target((hall.x + hall.width / 2.0), (hall.y + hall.height / 2.0));
+    Walk walk;
+    walk.from = cv::Point2d(troop.at);
+    walk.way = target - walk.from;
+    walk.length = std::hypot(walk.way.x, walk.way.y);
+    walk.toStand = std::max(walk.length - kStandShortOfHall, 0.0);
+    return walk;
+}
+
+double WalkedPixels(std::int64_t ageMs)
+{
+    return kWalkPixelsPerSecond * static_cast<double>(ageMs) / 1000.0;
+}
+
+bool Alive(const Dropped& troop, std::int64_t nowMs)
+{
+    const std::int64_t age = nowMs - troop.atMs;
+    return age >= 0 && age <= Battle::kTroopLifeMs;
+}
+
 } // namespace
 
 int Battle::Stars() const
@@ -41,18 +74,20 @@ int Battle::HeroHealth(const std::string& hero, std::int64_t nowMs) const
 
 std::optional<cv::Point> Battle::Position(const Dropped& troop, const Base& base, std::int64_t nowMs) const
 {
-    const std::int64_t age = nowMs - troop.atMs;
-    if (age < 0 || age > kTroopLifeMs)
+    if (!Alive(troop, nowMs))
         return std::nullopt;
-    const cv::Rect hall = base.TownHall().rect;
-    const cv::Point2d target((hall.x + hall.width / 2.0), (hall.y + hall.height / 2.0));
-    const cv::Point2d from(troop.at);
-    const cv::Point2d way = target - from;
-    const double length = std::hypot(way.x, way.y);
-    const double walked = std::min(kWalkPixelsPerSecond * static_cast<double>(age) / 1000.0, std::max(length - 30, 0.0));
-    if (length <= 0)
+    const Walk walk = WalkOf(troop, base);
+    if (walk.length <= 0)
         return troop.at;
-    return cv::Point(from + way * (walked / length));
+    const double walked = std::min(WalkedPixels(nowMs - troop.atMs), walk.toStand);
+    return cv::Point(walk.from + walk.way * (walked / walk.length));
+}
+
+std::optional<cv::Point> Battle::Striking(const Dropped& troop, const Base& base, std::int64_t nowMs) const
+{
+    if (IsSpell(troop.kind) || WalkedPixels(nowMs - troop.atMs) < WalkOf(troop, base).toStand)
+        return std::nullopt;
+    return Position(troop, base, nowMs);
 }
 
 bool Battle::Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs)

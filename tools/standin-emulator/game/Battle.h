@@ -44,6 +44,9 @@ public:
     static constexpr std::int64_t kHeroMsPerPercent = 400;
     // Where a dropped troop stands now: it walks from its drop towards the town hall while it lives.
     std::optional<cv::Point> Position(const Dropped& troop, const Base& base, std::int64_t nowMs) const;
+    // Where a troop that has reached the town hall stands striking it; none for a spell, a troop
+    // still walking and one that has fallen.
+    std::optional<cv::Point> Striking(const Dropped& troop, const Base& base, std::int64_t nowMs) const;
 
     // A drop of the selected kind at the point, taken from the army: false when the point is not
     // in the deploy area or nothing of the kind is left. Spells may be cast anywhere on the field.
