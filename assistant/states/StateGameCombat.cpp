@@ -1,9 +1,9 @@
 #include "assistant/states/StateGameCombat.h"
 
-#include "assistant/robot/NumberText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/CombatSenses.h"
 #include "assistant/states/CombatDropScheme.h"
+#include "assistant/states/LootPanel.h"
 #include "assistant/states/SnipePlan.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
@@ -37,17 +37,6 @@ constexpr std::int32_t kStarLookEveryMs = 350;
 const cv::Point kSurrenderConfirm(475, 365);
 
 constexpr const char* kRestartWarning = "Meet problem to return Base, try to restart COC task...";
-
-// The loot figure in the area; none when nothing can be read there.
-std::optional<std::int32_t> ReadLoot(Robot& robot, const char* area)
-{
-    const Tamsel::String text = robot.Recognition(area, true);
-    if (text.empty())
-        return std::nullopt;
-    std::int32_t value = 0;
-    ReadLeadingNumber(text, value);
-    return value;
-}
 
 } // namespace
 
@@ -258,7 +247,7 @@ bool StateGameCombat::_LeaveOnLowLoot(std::int32_t elapsedMs, Robot& robot)
     if (!combat.leaveCombatInAdvanceLowLoot || combat.leaveCombatLoot <= 0 || !_lowLootTimer.Update(elapsedMs) ||
         !_BattleRunning(robot))
         return false;
-    const SLootReading loot = _ReadAvailableLoots(robot);
+    const SLootReading loot = ReadLootPanel(robot);
     // A figure misread as 0 would end a rich battle.
     if (!loot.gold || !loot.elixir || !loot.darkElixir) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Check low loot: a loot figure cannot be read, no decision");
@@ -312,21 +301,10 @@ bool StateGameCombat::_BattleRunning(Robot& robot)
     return robot.IsSubSceneMatched("combat_abort") || robot.IsSubSceneMatched("combat_give_up");
 }
 
-StateGameCombat::SLootReading StateGameCombat::_ReadAvailableLoots(Robot& robot)
-{
-    SLootReading loot;
-    loot.gold = ReadLoot(robot, "available_loot_gold");
-    loot.elixir = ReadLoot(robot, "available_loot_elixir");
-    // Without a dark elixir line the base's trophies stand where it would be.
-    loot.darkElixir = robot.IsSubSceneMatched("available_loot_de") ? ReadLoot(robot, "available_loot_darkelixir")
-                                                                   : std::optional<std::int32_t>(0);
-    return loot;
-}
-
 void StateGameCombat::_RecogAvailableLoots(Robot& robot, std::int32_t& gold, std::int32_t& elixir,
                                            std::int32_t& darkElixir)
 {
-    const SLootReading loot = _ReadAvailableLoots(robot);
+    const SLootReading loot = ReadLootPanel(robot);
     gold = loot.gold.value_or(0);
     elixir = loot.elixir.value_or(0);
     darkElixir = loot.darkElixir.value_or(0);

@@ -148,14 +148,6 @@ private:
     void _ChooseDropSetting(Robot& robot);
     void _PrepareTroops(Robot& robot, std::int32_t sides);
 
-    // Each figure of the loot panel, none for one that cannot be read. A base without dark
-    // elixir has no line for it: its dark elixir is 0.
-    struct SLootReading {
-        std::optional<std::int32_t> gold;
-        std::optional<std::int32_t> elixir;
-        std::optional<std::int32_t> darkElixir;
-    };
-    SLootReading _ReadAvailableLoots(Robot& robot);
     bool _LeaveOnLowLoot(std::int32_t elapsedMs, Robot& robot);
     bool _LeaveWithoutGain(Robot& robot);
     // The battle is still on: its give-up or end-battle button shows.

@@ -6,6 +6,7 @@
 #include "assistant/robot/GameGrid.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/CombatSenses.h"
+#include "assistant/states/LootPanel.h"
 #include "assistant/states/SpellMotion.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
@@ -86,7 +87,7 @@ void StateGameCombat::_DropRageHealing_CheckAndDrop(Robot& robot)
     if (_batch < kFirstSpellBatch || elapsed < kFirstSpellMs || _spellsStopped)
         return;
     if (robot.matchKind == static_cast<std::uint32_t>(ICombatSenses::kMatchedForLoot)) {
-        const SLootReading loot = _ReadAvailableLoots(robot);
+        const SLootReading loot = ReadLootPanel(robot);
         // A figure that cannot be read says nothing about the loot: it must not end the spells.
         if (loot.gold && loot.elixir && loot.darkElixir &&
             std::int64_t{*loot.gold} + *loot.elixir + std::int64_t{kDarkElixirWeight} * *loot.darkElixir <

@@ -2,6 +2,7 @@
 
 #include "assistant/recognition/GameScene.h"
 #include "assistant/robot/IState.h"
+#include "assistant/states/LootPanel.h"
 #include "engine/system/TickTimer.h"
 
 #include <opencv2/core/types.hpp>
@@ -62,15 +63,6 @@ private:
     // Which condition the annotation of a matched base shows.
     enum class EDrawnKind { eResources, eTownHallLevel, eTownHallOutside };
 
-    // One reading of the loot panel; none where a figure could not be read.
-    struct SLootReading {
-        std::optional<std::int32_t> gold = 0;
-        std::optional<std::int32_t> elixir = 0;
-        std::optional<std::int32_t> darkElixir = 0;
-
-        bool operator==(const SLootReading&) const = default;
-    };
-
     // The entry after the attack panel's search button showed; false when it ended the search.
     bool _StartSearch(Robot& robot, const SRect& searchButton);
     void _WaitForResult(Robot& robot);
@@ -90,8 +82,6 @@ private:
     // The town hall's level by its templates and the first hit; false when none shows.
     bool _FindTownHall(Robot& robot, std::int32_t& level, SRect& hit);
     void _AddTownHall(Robot& robot, std::int32_t level, const cv::Point& centre, std::int32_t borderDistance);
-    // The loot panel's figures as read, and whether it has a dark elixir line.
-    SLootReading _ReadLoot(Robot& robot);
     // Counts a reading equal to the previous one; true at the third in a row.
     bool _IsFrozenLoot(const SLootReading& reading);
     bool _IsWizard(Robot& robot, const SRect& hit, const cv::Vec3i& colour, const char* name);

@@ -4,7 +4,6 @@
 #include "assistant/states/StateGameMatching.h"
 
 #include "assistant/robot/GameGrid.h"
-#include "assistant/robot/NumberText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/states/MatchingRules.h"
 #include "engine/log/Logging.h"
@@ -150,22 +149,6 @@ void StateGameMatching::_AddTownHall(Robot& robot, std::int32_t level, const cv:
     robot.combatMap.buildings.push_back({Ravelin::eTownHall, level, centre.x, centre.y, 0, 0, borderDistance});
 }
 
-StateGameMatching::SLootReading StateGameMatching::_ReadLoot(Robot& robot)
-{
-    const auto figure = [&robot](const char* area) -> std::optional<std::int32_t> {
-        std::int32_t value = 0;
-        if (!ReadLeadingNumber(robot.Recognition(area, true), value))
-            return std::nullopt;
-        return value;
-    };
-    SLootReading reading;
-    reading.gold = figure("available_loot_gold");
-    reading.elixir = figure("available_loot_elixir");
-    // Without its dark elixir line the panel shows the trophies there.
-    reading.darkElixir = robot.IsSubSceneMatched("available_loot_de") ? figure("available_loot_darkelixir") : 0;
-    return reading;
-}
-
 bool StateGameMatching::_IsFrozenLoot(const SLootReading& reading)
 {
     if (reading != _lastLoot) {
@@ -195,7 +178,7 @@ bool StateGameMatching::_MatchResources(Robot& robot)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Resource conditions discount to: " << _discount);
     }
 
-    const SLootReading reading = _ReadLoot(robot);
+    const SLootReading reading = ReadLootPanel(robot);
     // A figure that cannot be read counts as none: the last base's figure would judge this one.
     robot.targetGold = reading.gold.value_or(0);
     robot.targetElixir = reading.elixir.value_or(0);

@@ -1,6 +1,5 @@
 // Rage and healing on the stand-in game's battlefield: the cards read at the entry, the gates of
-// the motion test, one spell per look and the ten seconds between two of a kind, the low-loot stop,
-// and the snipe's spells next to the town hall before its later batches.
+// the motion test, one spell per look and the ten seconds between two of a kind, the low-loot stop.
 #include "tests/assistant/states/CombatTestSupport.h"
 
 #include "engine/system/PerfTime.h"
@@ -16,14 +15,19 @@ constexpr std::uint32_t kForTownHallLevel = 0x10;
 
 class SpellsTest : public CombatTest {
 protected:
+    // How the loot panel shows the gold: as the game has it, not at all, or as a text read as "/5".
+    enum class EGoldText { eShown, eMissing, eMisread };
+
     // A battle with `rage` and `healing` spells on the bar, both allowed `most` casts, the attack
     // `elapsed` old at batch `batch`; the cards read as the entry reads them.
     void StartBattle(int rage, int healing, int most, std::uint32_t kind, std::int64_t gold = 500000,
-                     bool goldShown = true)
+                     EGoldText goldText = EGoldText::eShown)
     {
         ScenarioFile scenario = ScenarioFile().StartOn("battle");
-        if (!goldShown)
+        if (goldText == EGoldText::eMissing)
             scenario.Without("battle", "available_loot_gold");
+        if (goldText == EGoldText::eMisread)
+            scenario.Number("battle", "available_loot_gold", "/ 5");
         Start(scenario.With([=](GameModel& m) {
             SearchABase(m);
             m.army.spells = {{"rage", rage}, {"healing", healing}};
@@ -139,25 +143,26 @@ TEST_F(SpellsTest, NoSpellBeforeTheThirdBatchAndFifteenSecondsOrOnLowLoot)
         std::uint32_t kind;
         std::int64_t loot; // gold and elixir each
         bool dropScreenshot;
-        bool goldShown;
+        EGoldText goldText;
         std::string cast;
         bool lowLoot;
     };
     const Case cases[] = {
-        {"batch 1 at 40 s", 1, 40s, kForLoot, 500000, false, true, "none", false},
-        {"batch 2 at 14.9 s", 2, 14900ms, kForLoot, 500000, false, true, "none", false},
-        {"batch 2 at 15 s", 2, 15000ms, kForLoot, 500000, false, true, "rage", false},
-        {"loot search, low loot", 2, 20s, kForLoot, 70000, false, true, "none", true},
+        {"batch 1 at 40 s", 1, 40s, kForLoot, 500000, false, EGoldText::eShown, "none", false},
+        {"batch 2 at 14.9 s", 2, 14900ms, kForLoot, 500000, false, EGoldText::eShown, "none", false},
+        {"batch 2 at 15 s", 2, 15000ms, kForLoot, 500000, false, EGoldText::eShown, "rage", false},
+        {"loot search, low loot", 2, 20s, kForLoot, 70000, false, EGoldText::eShown, "none", true},
         // An unreadable figure says nothing of the loot: it does not stop the spells.
-        {"loot search, the gold unreadable", 2, 20s, kForLoot, 70000, false, false, "rage", false},
+        {"loot search, the gold unreadable", 2, 20s, kForLoot, 70000, false, EGoldText::eMissing, "rage", false},
+        {"loot search, the gold misread", 2, 20s, kForLoot, 70000, false, EGoldText::eMisread, "rage", false},
         {"loot and town-hall search, low loot not checked", 2, 20s, kForLoot | kForTownHallLevel, 70000, false,
-         true, "rage", false},
+         EGoldText::eShown, "rage", false},
         // The restart state may have dropped the screenshot.
-        {"no screenshot", 2, 20s, kForTownHallLevel, 500000, true, true, "none", false},
+        {"no screenshot", 2, 20s, kForTownHallLevel, 500000, true, EGoldText::eShown, "none", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartBattle(2, 2, 2, c.kind, c.loot, c.goldShown);
+        StartBattle(2, 2, 2, c.kind, c.loot, c.goldText);
         Combat()._batch = c.batch;
         clock.Advance(c.elapsed);
         if (c.dropScreenshot)

@@ -332,6 +332,9 @@ TEST_F(StateGameCombatTest, LowLootEndsTheBattleOnlyOnAReadingOfAllItsFigures)
         {"the rule off", BattleWithLoot(20000, 15000, 300), false, 0, 0, false, ""},
         {"gold unreadable", BattleWithLoot(20000, 15000, 300).Without("battle", "available_loot_gold"), false,
          40000, 0, false, "Check low loot: a loot figure cannot be read, no decision"},
+        // "/5" does not start with a number: a misread, not a base without gold.
+        {"gold misread", BattleWithLoot(20000, 15000, 300).Number("battle", "available_loot_gold", "/ 5"), false,
+         40000, 0, false, "Check low loot: a loot figure cannot be read, no decision"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
