@@ -1,10 +1,15 @@
 // Rage and healing on the stand-in game's battlefield: the cards read at the entry, the gates of
-// the motion test, one spell per look and the ten seconds between two of a kind, the low-loot stop.
+// the motion test, one spell per look and the ten seconds between two of a kind, the low-loot stop,
+// the looks on the game's own fight; lightning on the dark elixir storage.
 #include "tests/assistant/states/CombatTestSupport.h"
+#include "tests/assistant/states/StateGameMatchingSupport.h"
 
+#include "assistant/states/SpellMotion.h"
 #include "engine/system/PerfTime.h"
 
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +175,115 @@ TEST_F(SpellsTest, NoSpellBeforeTheThirdBatchAndFifteenSecondsOrOnLowLoot)
         EXPECT_EQ(LookTwiceWithAFight(), c.cast);
         EXPECT_EQ(Logged("Low available loots"), c.lowLoot);
         EXPECT_EQ(Combat()._spellsStopped, c.lowLoot);
+        StartOver();
+    }
+}
+
+// Three troops reach the town hall alone, from three sides, through the real screenshots: while
+// they walk, their dots are too small for the motion test; once they stand at the town hall, their
+// blows there are what two looks 3.5 s apart find, whatever the moment of the first.
+TEST_F(SpellsTest, TheLooksFindLoneTroopsFightingAtTheTownHallButNotWalking)
+{
+    const HandMadeBase base(9);
+    Start(ScenarioFile().StartOn("battle").With([&base](GameModel& m) {
+        m.search.planned = {base.Made()};
+        SearchABase(m);
+        m.army.troops = {{"giant", 3}};
+        m.battle.selected = "giant";
+        for (const cv::Point& cell : {cv::Point(3, 22), cv::Point(22, 3), cv::Point(41, 22)})
+            m.battle.Drop(At(cell.x, cell.y), *m.search.base, m.army, m.Now());
+    }));
+    const GameModel& model = game->Model();
+    ASSERT_EQ(model.battle.dropped.size(), 3u);
+    const auto look = [this] { return BattlefieldLook(*robot->scene); };
+    const auto allStriking = [&model] {
+        return std::ranges::all_of(model.battle.dropped, [&model](const auto& troop) {
+            return model.battle.Striking(troop, *model.search.base, model.Now()).has_value();
+        });
+    };
+
+    PassFor(2s);
+    for (int pair = 0; pair < 3; ++pair) {
+        const GameScenePtr before = look();
+        PassFor(3500ms);
+        EXPECT_FALSE(FightCentre(*before, *look())) << "walking, look " << pair;
+    }
+    ASSERT_FALSE(allStriking()) << "still on their way";
+
+    ASSERT_TRUE(PassUntil(allStriking, 20s));
+    const cv::Rect hall = Base().TownHall().rect;
+    const cv::Point hallMiddle = (hall.tl() + hall.br()) / 2;
+    // Two pairs of looks, the second half a second after the first: a look may come at any moment.
+    PassFor(400ms);
+    const GameScenePtr first = look();
+    PassFor(500ms);
+    const GameScenePtr second = look();
+    PassFor(3000ms);
+    const GameScenePtr third = look();
+    PassFor(500ms);
+    const GameScenePtr fourth = look();
+    for (const auto& [before, after] : {std::pair(&first, &third), std::pair(&second, &fourth)}) {
+        const std::optional<cv::Point> centre = FightCentre(**before, **after);
+        ASSERT_TRUE(centre.has_value()) << "fighting";
+        EXPECT_LT(cv::norm(*centre - hallMiddle), 25) << *centre << " for the town hall at " << hallMiddle;
+    }
+    EXPECT_TRUE(allStriking()) << "the looks came while they fought";
+}
+
+// Lightning on a base with a dark elixir storage: just below the one storage the battlefield shows,
+// or where the search recorded it when the screen shows none or two; one after the other while the
+// bar offers one, five at most.
+TEST_F(SpellsTest, LightningGoesJustBelowTheDarkElixirStorageWhileTheBarHasOne)
+{
+    const cv::Point storageCell(30, 22);
+    const cv::Point recorded = At(14, 30);
+    struct Case {
+        const char* name;
+        int storagesShown;
+        bool recordedBySearch;
+        int onBar;
+        int casts;
+    };
+    const Case cases[] = {
+        {"one storage shown", 1, false, 3, 3},
+        {"seven on the bar: five at most", 1, false, 7, 5},
+        {"one shown and one recorded: the one shown", 1, true, 2, 2},
+        {"two shown: where the search saw it", 2, true, 3, 3},
+        {"none shown: where the search saw it", 0, true, 2, 2},
+        {"none shown nor recorded: no lightning", 0, false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandMadeBase made(9);
+        if (c.storagesShown >= 1)
+            made.Put("storage_darkelixir_3", storageCell, 44, 3);
+        if (c.storagesShown == 2)
+            made.Put("storage_darkelixir_5", {14, 22}, 44, 5);
+        Start(ScenarioFile().StartOn("battle").With([&](GameModel& m) {
+            m.search.planned = {made.Made()};
+            SearchABase(m);
+            m.army.spells = {{"lightning", c.onBar}};
+        }));
+        if (c.recordedBySearch)
+            robot->combatMap.buildings.push_back({Ravelin::eDarkElixirStorage, 3, recorded.x, recorded.y});
+        game->ForgetInput();
+
+        Combat()._DropLightningOnDarkElixir(*robot);
+        const GameModel& model = game->Model();
+        EXPECT_EQ(model.army.spells.at("lightning"), c.onBar - c.casts);
+        std::vector<cv::Point> strikes;
+        for (const Standin::Game::Dropped& d : model.battle.dropped) {
+            EXPECT_EQ(d.kind, "lightning");
+            strikes.push_back(d.at);
+        }
+        ASSERT_EQ(strikes.size(), static_cast<std::size_t>(c.casts));
+        cv::Point expected = recorded;
+        if (c.storagesShown == 1) {
+            const cv::Rect storage = model.search.base->buildings.at(1).rect;
+            expected = {storage.x + storage.width / 2, storage.y + storage.height + 8};
+        }
+        for (const cv::Point& strike : strikes)
+            EXPECT_LE(cv::norm(strike - expected), 1.5) << strike << " for " << expected;
         StartOver();
     }
 }

@@ -45,6 +45,8 @@ protected:
         };
     }
 
+    void EnterAWholeAttack(std::map<std::string, int> troops, std::map<std::string, int> spells);
+
     std::optional<std::chrono::nanoseconds> requestedAt;
     std::optional<std::chrono::nanoseconds> answeredAt;
 };
@@ -527,31 +529,42 @@ Ravelin::SPolicyParams TroopPolicy(std::int32_t troop, std::int32_t startBatch, 
     return params;
 }
 
-// A whole attack on the game's own base, from the entry to the end screen: the archers go in the
-// first batch, a quarter on each of the four sides, and the barbarians from the second, every tap
-// inside the deploy area; when the army is spent the battle ends by itself and the attack leaves.
-TEST_F(StateGameCombatTest, AWholeAttackDropsWhatThePoliciesAskInsideTheDeployAreaAndEndsOnTheEndScreen)
+// A whole attack on the game's own base, from the entry: archers and barbarians (and the spells) on
+// the bar, every troop allowed, the archers going in the first batch, a quarter on each of the four
+// sides, and the barbarians from the second.
+void StateGameCombatTest::EnterAWholeAttack(std::map<std::string, int> troops, std::map<std::string, int> spells)
 {
     Ravelin::SSetting_combat& combat = Settings().combat;
     combat.dropAlongRedLine = true;
     combat.activeDropSetting = EverythingDrops();
+    combat.activeDropSetting.activeDropRage = spells.contains("rage") ? 1 : 0;
+    combat.activeDropSetting.activeDropHealing = spells.contains("healing") ? 1 : 0;
     combat.leaveCombatInAdvance = false;
     combat.leaveCombatInAdvanceLowLoot = false;
     // The archers' sub-groups each land on one point; the barbarians' spread over several, where a
     // sub-group may find no point left and end the kind's turn on that side until the next batch.
     Settings().tune.policies = {{0, TroopPolicy(1, 0, 2, false)}, {1, TroopPolicy(0, 1, 3, true)}};
     AnswerAfter(0ms, SidesReply({1, 3, 5, 7}));
-    Start(ScenarioFile().StartOn("matching").With([](GameModel& m) {
+    Start(ScenarioFile().StartOn("matching").With([troops, spells](GameModel& m) {
         SearchABase(m);
-        m.army.troops = {{"archer", 40}, {"barbarian", 24}};
+        m.army.troops = troops;
         m.army.kingReady = false;
         m.army.queenReady = false;
         m.army.castle.clear();
-        m.army.spells.clear();
+        m.army.spells = spells;
+        m.search.base->gold = 400000;
+        m.search.base->elixir = 400000;
     }));
     robot->matchKind = kForLoot;
     robot->targetActivity = 0;
     Enter(eGameCombat);
+}
+
+// The whole attack without spells: every tap inside the deploy area; when the army is spent the
+// battle ends by itself and the attack leaves on the end screen.
+TEST_F(StateGameCombatTest, AWholeAttackDropsWhatThePoliciesAskInsideTheDeployAreaAndEndsOnTheEndScreen)
+{
+    EnterAWholeAttack({{"archer", 40}, {"barbarian", 24}}, {});
     EXPECT_EQ(Combat()._troopCounts, (CombatMapInfo::CountByName{{"archer", 40}, {"barbarian", 24}}));
     EXPECT_EQ(robot->combatMap.policies.at("archer")->maxPerDirection, 10);
     EXPECT_EQ(robot->combatMap.policies.at("barbarian")->maxPerDirection, 6);
@@ -577,6 +590,55 @@ TEST_F(StateGameCombatTest, AWholeAttackDropsWhatThePoliciesAskInsideTheDeployAr
     for (const cv::Point& tap : fieldTaps)
         EXPECT_TRUE(base.InDeployArea(tap)) << tap;
     EXPECT_EQ(Clicks().back(), CentreOf("combat_end")) << "the end screen left for the village";
+}
+
+// A whole attack with a rage and a healing on the bar and a small army, one archer a side, then the
+// barbarians two a side: the troops reach the town hall nearly alone, so that only their blows
+// there change the battlefield between two looks. The rage goes down where they fight, 15 s or more
+// into the attack; the healing follows at a later look, not before.
+TEST_F(StateGameCombatTest, AWholeAttackCastsTheRageThenTheHealingWhereTheTroopsFight)
+{
+    EnterAWholeAttack({{"archer", 4}, {"barbarian", 8}}, {{"rage", 1}, {"healing", 1}});
+    const StateGameCombat& combat = Combat();
+    EXPECT_EQ(combat._spells[StateGameCombat::eRage].available, 1);
+    EXPECT_EQ(combat._spells[StateGameCombat::eHealing].available, 1);
+
+    const GameModel& model = game->Model();
+    const auto healingCast = [&model] { return model.army.spells.at("healing") == 0; };
+    ASSERT_TRUE(PassUntil(healingCast, 2min)) << "the healing went down";
+    const std::vector<Standin::Game::Dropped> dropped = model.battle.dropped;
+    const cv::Rect hall = Base().TownHall().rect;
+    EXPECT_EQ(PassUntilLeaving(2min), eGameReturnToBase);
+
+    const std::vector<std::string> casts = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
+            if (line.starts_with("Drop a "))
+                lines.push_back(line);
+        }
+        return lines;
+    }();
+    EXPECT_EQ(casts, (std::vector<std::string>{"Drop a Rage", "Drop a Healing"}));
+    const auto dropOf = [&dropped](const char* kind) {
+        return std::find_if(dropped.begin(), dropped.end(), [kind](const auto& d) { return d.kind == kind; });
+    };
+    ASSERT_NE(dropOf("rage"), dropped.end());
+    ASSERT_NE(dropOf("healing"), dropped.end());
+    EXPECT_LT(dropOf("rage") - dropped.begin(), dropOf("healing") - dropped.begin());
+    const cv::Point hallMiddle = (hall.tl() + hall.br()) / 2;
+    for (const auto& [spell, kind] :
+         {std::pair(StateGameCombat::eRage, "rage"), std::pair(StateGameCombat::eHealing, "healing")}) {
+        SCOPED_TRACE(kind);
+        const StateGameCombat::SSpellDropInfo& record = combat._spells[spell];
+        EXPECT_EQ(record.casts, 1);
+        EXPECT_GE(record.lastCastTime, 15000) << "no spell in the first 15 s";
+        const cv::Point target(record.targetX, record.targetY);
+        EXPECT_EQ(dropOf(kind)->at, target) << "the game took the spell where the state cast it";
+        EXPECT_LT(cv::norm(target - hallMiddle), 40) << "the fight is at the town hall " << hallMiddle;
+    }
+    EXPECT_GE(combat._spells[StateGameCombat::eHealing].lastCastTime,
+              combat._spells[StateGameCombat::eRage].lastCastTime + 3500)
+        << "one spell a look";
 }
 
 TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToTrain)
