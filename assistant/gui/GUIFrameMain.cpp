@@ -103,6 +103,9 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
 GUIFrameMain::~GUIFrameMain()
 {
+    // A window may not go while it holds the mouse.
+    if (picking)
+        _EndPick();
     Platform::BASS_Free();
     // Both wait for a call that another thread has begun: nothing reaches the window afterwards.
     if (Robot* robot = Robot::getSingletonPtr())
@@ -232,8 +235,7 @@ void GUIFrameMain::_ShowRegistryChoices()
     m_uiLanguage = app.uiLanguage;
     m_uiSkin = app.uiSkin;
     m_cocClient = app.gameClient;
-    m_ribbonToolsCOCLanguage->ToggleTool(ID_RIBBON_COC_CHINESE, app.gameLanguage == 0);
-    m_ribbonToolsCOCLanguage->ToggleTool(ID_RIBBON_COC_ENGLISH, app.gameLanguage != 0);
+    _ShowGameLanguage(app.gameLanguage);
 }
 
 void GUIFrameMain::_CheckEmulator()

@@ -4,6 +4,7 @@
 #include "assistant/gui/DonateListModel.h"
 #include "assistant/gui/FrameMain.h"
 #include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/StatsTexts.h"
 #include "assistant/gui/wxEventWithBitmap.h"
 #include "engine/log/ILog.h"
 #include "protocol/IAIPresent.h"
@@ -106,6 +107,29 @@ protected:
     void OnButtonClickOtherTroops(wxCommandEvent& event) override;
     void OnButtonClickTuneParameters(wxCommandEvent& event) override;
 
+    // Robot and emulator commands (GUIFrameMainRobotCommands.cpp, GUIFrameMainEmulatorCommands.cpp,
+    // GUIFrameMainPick.cpp).
+    void OnRibbonToolPause(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolShowHideBS(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolCOCLanguage(wxRibbonToolBarEvent& event) override;
+    void OnChoiceCOCClient(wxCommandEvent& event) override;
+    void OnChoiceLevel(wxCommandEvent& event) override;
+    void OnButtonClickResetStats(wxCommandEvent& event) override;
+    void OnButtonClickPick(wxCommandEvent& event) override;
+    void OnLeftButtonDown(wxMouseEvent& event) override;
+    void OnChoiceUILanguage(wxCommandEvent& event) override;
+    void OnButtonClickBackendPatch(wxCommandEvent& event) override;
+    void OnButtonClickRestartBS(wxCommandEvent& event) override;
+    void OnButtonClickResolution(wxCommandEvent& event) override;
+    void OnButtonClickInstallApk(wxCommandEvent& event) override;
+    void OnCheckChristmasVersion(wxCommandEvent& event) override;
+    void OnButtonClickCleanNow(wxCommandEvent& event) override;
+    void OnButtonClickOpenFolder(wxCommandEvent& event) override;
+    void OnIconize(wxIconizeEvent& event) override;
+    void OnClose(wxCloseEvent& event) override;
+    // Virtual: the tests see what would be opened instead of a file manager.
+    virtual void OpenInShell(const Tamsel::WString& target);
+
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
     void OnScreenshotEvent(wxEventWithBitmap& event);
@@ -136,10 +160,10 @@ protected:
     void OnDonateEditingDone(wxDataViewEvent&) override {}
     void OnDonateEditingStarted(wxDataViewEvent&) override {}
     void OnDonateStartEditing(wxDataViewEvent&) override {}
-    // The settings file the player picks in a file dialog of the caption and style; empty when
+    // The file the player picks in a file dialog of the caption, wildcard and style; empty when
     // cancelled. Virtual: the toolkit's file chooser fills in its answer later than a test could
     // give it.
-    virtual Tamsel::WString ChooseSettingsFile(const wxString& caption, long style);
+    virtual Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style);
     // Writes the settings to the file and shows the outcome in the title or a box.
     void SaveSettingsTo(const Tamsel::WString& path);
     // The donate table's rules into the record after a change in the table.
@@ -155,6 +179,13 @@ protected:
     // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
     // the ticks meanwhile must leave the queue to it.
     bool drainingQueue = false;
+    // A Pick has the mouse captured; the next left-button press anywhere is the building's place.
+    bool picking = false;
+    // The Pick button whose building is being picked.
+    int pickingId = 0;
+    // Where the emulator's window stood before Show/Hide moved it off screen; -1, -1 while it has
+    // not been moved.
+    wxPoint emulatorPlaceOnScreen{-1, -1};
     std::map<int, wxString> operationNames;
     UIPacketQueue uiPacketQueue;
     std::map<Tamsel::String, wxColour> colourTable;
@@ -180,6 +211,16 @@ private:
     void _ShowRegistryChoices();
     void _CheckEmulator();
     void _OpenHelpOnNewVersion();
+    // Checks the game language's tool of the language and unchecks the other.
+    void _ShowGameLanguage(std::int32_t language);
+    // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
+    void _ShowStatsTexts(const SStatsTexts& texts);
+    // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
+    bool _PlayerAgreesToClose();
+    // Pick (GUIFrameMainPick.cpp).
+    void _BeginPick(int buttonId);
+    void _EndPick();
+    void _OnPickCaptureLost(wxMouseCaptureLostEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

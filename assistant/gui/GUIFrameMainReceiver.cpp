@@ -57,6 +57,12 @@ void GUIFrameMain::On_StatsUpdated(const UIStatsRecord& stats)
     kept.darkElixirPerHour = efficiency.darkElixir;
 
     const SStatsTexts texts = StatsTexts(stats);
+    _ShowStatsTexts(texts);
+    m_textStatsTownHall->ChangeValue(texts.townHall);
+}
+
+void GUIFrameMain::_ShowStatsTexts(const SStatsTexts& texts)
+{
     const struct {
         wxTextCtrl* gold;
         wxTextCtrl* elixir;
@@ -84,7 +90,6 @@ void GUIFrameMain::On_StatsUpdated(const UIStatsRecord& stats)
     m_textTotalRunningTime->ChangeValue(texts.totalRunningTime);
     m_textStatsTrophies->ChangeValue(texts.trophies);
     m_textIdleBuilders->ChangeValue(texts.idleBuilders);
-    m_textStatsTownHall->ChangeValue(texts.townHall);
 }
 
 void GUIFrameMain::On_OperationResult(std::int32_t operation, bool success, const Tamsel::String& text)

@@ -115,7 +115,7 @@ void GUIFrameMain::OnCheckSettingChanged(wxCommandEvent& event)
 
 void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
 {
-    const Tamsel::WString path = ChooseSettingsFile(_("Open a saved file"), wxFD_OPEN);
+    const Tamsel::WString path = ChooseFile(_("Open a saved file"), _("*.coc"), wxFD_OPEN);
     if (path.empty())
         return;
     ApplicationServices& app = ApplicationServices::getSingleton();
@@ -138,22 +138,22 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
 void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
 {
     const ApplicationServices& app = ApplicationServices::getSingleton();
-    const Tamsel::WString path = app.settingsPathChosen ? app.settingsPath
-                                                       : ChooseSettingsFile(_("Save settings to a file"), kSaveStyle);
+    const Tamsel::WString path =
+        app.settingsPathChosen ? app.settingsPath : ChooseFile(_("Save settings to a file"), _("*.coc"), kSaveStyle);
     if (!path.empty())
         SaveSettingsTo(path);
 }
 
 void GUIFrameMain::OnRibbonToolSaveAs(wxRibbonToolBarEvent&)
 {
-    const Tamsel::WString path = ChooseSettingsFile(_("Save settings to another file"), kSaveStyle);
+    const Tamsel::WString path = ChooseFile(_("Save settings to another file"), _("*.coc"), kSaveStyle);
     if (!path.empty())
         SaveSettingsTo(path);
 }
 
-Tamsel::WString GUIFrameMain::ChooseSettingsFile(const wxString& caption, long style)
+Tamsel::WString GUIFrameMain::ChooseFile(const wxString& caption, const wxString& wildcard, long style)
 {
-    wxFileDialog dialog(this, caption, wxEmptyString, wxEmptyString, _("*.coc"), style, wxDefaultPosition,
+    wxFileDialog dialog(this, caption, wxEmptyString, wxEmptyString, wildcard, style, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return {};

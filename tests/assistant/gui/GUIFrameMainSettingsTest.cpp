@@ -148,6 +148,7 @@ TEST(GUIFrameMainSettings, SaveAndLoadRoundTrip)
     ASSERT_EQ(window->fileDialogs.size(), 1u);
     EXPECT_EQ(window->fileDialogs[0].caption, "Save settings to another file");
     EXPECT_EQ(window->fileDialogs[0].style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(window->fileDialogs[0].wildcard, "*.coc");
     EXPECT_EQ(world.app.settingsPath, Wide(folder / "other.coc"));
     EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - other.coc");
     // Cancelled: nothing is written.

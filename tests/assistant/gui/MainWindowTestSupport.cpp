@@ -6,18 +6,17 @@
 
 namespace {
 
-SRobotSetup QuietRobot()
+SRobotSetup QuietRobot(IEmulatorManager* emulator)
 {
     SRobotSetup setup;
     setup.startThread = false;
+    setup.emulator = emulator;
     return setup;
 }
 
-} // namespace
-
-MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std::optional<std::string> helpShownFor,
-                                 std::unique_ptr<ApplicationServices> services)
-    : services(std::move(services)), app(*this->services), robot(QuietRobot())
+// The manager reads the registry values when it is made.
+std::unique_ptr<BSManager> InstalledEmulator(const std::optional<std::string>& emulatorVersion,
+                                             const std::optional<std::string>& helpShownFor)
 {
     if (emulatorVersion) {
         Platform::RegKey key(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks");
@@ -27,7 +26,18 @@ MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std
     }
     if (helpShownFor)
         Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("Version", *helpShownFor);
-    emulator = std::make_unique<BSManager>();
+    return std::make_unique<BSManager>();
+}
+
+} // namespace
+
+MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std::optional<std::string> helpShownFor,
+                                 std::unique_ptr<ApplicationServices> services, bool robotFindsEmulator)
+    : services(std::move(services)),
+      app(*this->services),
+      emulator(InstalledEmulator(emulatorVersion, helpShownFor)),
+      robot(QuietRobot(robotFindsEmulator ? emulator.get() : nullptr))
+{
     app.ResetSettings();
     robot.dataTable.version = "2.50";
 }
@@ -38,9 +48,9 @@ void MainWindowProbe::DrainQueue()
     OnUIQueueTimer(tick);
 }
 
-Tamsel::WString MainWindowProbe::ChooseSettingsFile(const wxString& caption, long style)
+Tamsel::WString MainWindowProbe::ChooseFile(const wxString& caption, const wxString& wildcard, long style)
 {
-    fileDialogs.push_back({caption, style});
+    fileDialogs.push_back({caption, wildcard, style});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "an unexpected file dialog \"" << caption.utf8_string() << "\"";
         return {};

@@ -20,10 +20,13 @@
 struct MainWindowWorld {
     // The emulator's registry "Version" (none: no emulator installed) and the program's "Version",
     // the version whose help was shown last (none: never); the application's services, which a
-    // test may give a network of its own.
+    // test may give a network of its own. With `robotFindsEmulator` the robot reaches the emulator's
+    // window through the emulator manager, as the program's does; the test then gives the process a
+    // window system of its own.
     explicit MainWindowWorld(std::optional<std::string> emulatorVersion = "0.9.1.4053",
                              std::optional<std::string> helpShownFor = "3.02",
-                             std::unique_ptr<ApplicationServices> services = std::make_unique<ApplicationServices>());
+                             std::unique_ptr<ApplicationServices> services = std::make_unique<ApplicationServices>(),
+                             bool robotFindsEmulator = false);
 
     // The window starts the sound library; no test listens.
     ScopedEnvironment silentAudio{"SDL_AUDIODRIVER", "dummy"};
@@ -71,14 +74,15 @@ public:
     // One tick of the queue timer.
     void DrainQueue();
 
-    // The settings file dialogs: each takes the next answer (an empty one cancels) and is noted.
+    // The file dialogs: each takes the next answer (an empty one cancels) and is noted.
     struct SFileDialog {
         wxString caption;
+        wxString wildcard;
         long style;
     };
     std::vector<Tamsel::WString> fileAnswers;
     std::vector<SFileDialog> fileDialogs;
-    Tamsel::WString ChooseSettingsFile(const wxString& caption, long style) override;
+    Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style) override;
 
     // The log list's rows: time column, content column and text colour.
     struct SLogRow {

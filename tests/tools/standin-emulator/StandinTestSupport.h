@@ -7,6 +7,7 @@
 #include "engine/system/Process.h"
 #include "platform/registry/FileRegistryStore.h"
 #include "platform/window/WindowApi.h"
+#include "tests/engine/RunProgram.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/platform/HookTestSupport.h"
 
@@ -50,26 +51,14 @@ protected:
             ::unsetenv("QUILLFERN_HOME");
     }
 
-    // Runs a program to its end; its exit code, or -1 when it could not start.
-    static int Run(const std::string& program, const std::vector<std::string>& arguments)
-    {
-        Tamsel::String line;
-        for (const std::string& argument : arguments)
-            line += Tamsel::Process::QuoteArgument(argument.c_str()) + " ";
-        Tamsel::Process process;
-        if (!process.Launch(Tamsel::Process::QuoteArgument(program.c_str()), line, ""))
-            return -1;
-        return process.Wait();
-    }
-
     void Install(std::vector<std::string> options = {})
     {
         options.insert(options.begin(), {"install", "--home", emulator.Folder().string()});
-        ASSERT_EQ(Run(QUILLFERN_STANDIN, options), 0);
+        ASSERT_EQ(RunToEnd(QUILLFERN_STANDIN, options), 0);
     }
     int Tool(const std::string& tool, const std::vector<std::string>& arguments = {})
     {
-        return Run((emulator.InstallFolder() / tool).string(), arguments);
+        return RunToEnd((emulator.InstallFolder() / tool).string(), arguments);
     }
     std::string SendCommand(const std::string& command)
     {
