@@ -9,6 +9,7 @@
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/engine/ScratchFolder.h"
 
+#include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,10 @@ TEST(RobotCommands, CloseMatrix)
         EXPECT_EQ(window->closing.load(), c.destroyed);
         EXPECT_EQ(g_frameHelp == nullptr, c.destroyed) << "the help window goes with the main window";
         EXPECT_EQ(std::filesystem::exists(folder / "x.coc"), c.save == eSaved);
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "after the close");
+        const auto shown = ShownLines(*window);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "after the close"), c.destroyed ? 0 : 1)
+            << "a closing window shows no more lines";
         if (!c.destroyed)
             window->Destroy();
         if (g_frameHelp)
