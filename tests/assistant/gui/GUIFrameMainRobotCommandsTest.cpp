@@ -4,6 +4,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/WindowApi.h"
+#include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
@@ -70,6 +71,17 @@ std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from
     for (std::size_t row = from; row < rows.size(); ++row)
         lines.push_back(rows[row].text.utf8_string());
     return lines;
+}
+
+// Whether the window heard of an emulator restart since the last look: the robot's restart tells it
+// the emulator is shown, before it asks the emulator manager.
+bool RestartWasAsked(RobotCommandsProbe& window)
+{
+    const std::uint32_t shown = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
+    bool asked = false;
+    for (Tamsel::PacketPtr packet; window.uiPacketQueue.Pop(packet);)
+        asked = asked || packet->GetMessageId() == shown;
+    return asked;
 }
 
 // The emulator's window, where the emulator manager finds it, in a window system of the test's own.
@@ -407,8 +419,7 @@ TEST(RobotCommands, RenderModeTable)
         SCOPED_TRACE(c.name);
         MainWindowWorld world;
         WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
-        // The restart that follows a change has no emulator to restart.
-        window->System().m_textInstalledPath->ChangeValue("");
+        RestartWasAsked(*window);
         SealableRegistry registry;
         Platform::ScopedRegistry useRegistry(registry);
         Platform::RegKey key(Platform::HKEY_LOCAL_MACHINE, kRenderModeKey);
@@ -432,6 +443,7 @@ TEST(RobotCommands, RenderModeTable)
         std::string after;
         EXPECT_EQ(key.QueryValue("GlRenderMode", after) ? std::optional(after) : std::nullopt, c.valueAfter);
         EXPECT_EQ(world.emulator->glRenderModeOne.load(), c.openGLAfter);
+        EXPECT_EQ(RestartWasAsked(*window), c.valueAfter != c.value && c.valueAfter.has_value());
     }
 }
 
@@ -458,9 +470,10 @@ TEST(RobotCommands, ResolutionWritesTheFrameBufferAndOffersARestart)
 
     Platform::RegKey frameBuffer(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks\\Guests\\Android\\FrameBuffer\\0");
     frameBuffer.Create();
-    window->System().m_textInstalledPath->ChangeValue("");
+    RestartWasAsked(*window);
     wxTEST_DIALOG(window->OnButtonClickResolution(press),
                   ExpectBox("Question", "Need restart BlueStacks, restart it?", wxYES_NO, wxICON_INFORMATION, wxID_NO));
+    EXPECT_FALSE(RestartWasAsked(*window));
     std::uint32_t width = 0, height = 0;
     EXPECT_TRUE(frameBuffer.QueryValue("WindowWidth", width));
     EXPECT_TRUE(frameBuffer.QueryValue("WindowHeight", height));
@@ -469,9 +482,16 @@ TEST(RobotCommands, ResolutionWritesTheFrameBufferAndOffersARestart)
 
     wxCommandEvent unknown(wxEVT_BUTTON, 4711);
     wxTEST_DIALOG(window->OnButtonClickResolution(unknown),
-                  ExpectBox("Question", "Need restart BlueStacks, restart it?", wxYES_NO, wxICON_INFORMATION, wxID_NO));
+                  ExpectBox("Question", "Need restart BlueStacks, restart it?", wxYES_NO, wxICON_INFORMATION, wxID_YES));
     EXPECT_TRUE(frameBuffer.QueryValue("WindowWidth", width));
     EXPECT_EQ(width, 800u) << "any other button is the size the robot needs";
+    EXPECT_TRUE(RestartWasAsked(*window));
+
+    // The restart needs to know where the emulator is installed.
+    window->System().m_textInstalledPath->ChangeValue("");
+    wxCommandEvent restart(wxEVT_BUTTON, window->System().m_buttonStartRestart->GetId());
+    window->OnButtonClickRestartBS(restart);
+    EXPECT_FALSE(RestartWasAsked(*window));
 }
 
 TEST(RobotCommands, InstallApkOffersApkFiles)
@@ -512,4 +532,35 @@ TEST(RobotCommands, InterfaceLanguageTakesEffectAtTheNextStart)
     wxTEST_DIALOG(window->OnChoiceUILanguage(change),
                   Hint("UI Language has been changed, restart the program to take effect."));
     EXPECT_EQ(world.app.uiLanguage.load(), 3);
+}
+
+// A hidden or minimised emulator is brought up before the pick starts.
+TEST(RobotCommands, PickShowsTheEmulatorFirst)
+{
+    struct Case {
+        const char* name;
+        int showCommand;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"shown", Platform::SW_SHOWNORMAL, {}},
+        {"hidden", Platform::SW_HIDE, {"hWndBS is not visible"}},
+        {"minimised", Platform::SW_MINIMIZE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorWindow emulator({100, 100, 900, 800});
+        MainWindowWorld world("0.9.1.4053", "3.02", std::make_unique<ApplicationServices>(), true);
+        WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
+        window->Show();
+        GuiTest::Flush();
+        Platform::ShowWindow(emulator.handle, c.showCommand);
+        const std::size_t before = ShownLines(*window).size();
+        wxCommandEvent press(wxEVT_BUTTON, ID_BUTTON_UPGRADE_PICK_LAST);
+        window->OnButtonClickPick(press);
+        EXPECT_EQ(ShownLines(*window, before), c.lines);
+        EXPECT_EQ(emulator.Info().showState, Platform::ShowState::eNormal);
+        EXPECT_TRUE(window->picking);
+        EXPECT_TRUE(window->HasCapture());
+    }
 }

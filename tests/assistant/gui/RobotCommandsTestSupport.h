@@ -24,6 +24,7 @@ public:
     using GUIFrameMain::OnButtonClickPick;
     using GUIFrameMain::OnButtonClickResetStats;
     using GUIFrameMain::OnButtonClickResolution;
+    using GUIFrameMain::OnButtonClickRestartBS;
     using GUIFrameMain::OnCheckChristmasVersion;
     using GUIFrameMain::OnChoiceCOCClient;
     using GUIFrameMain::OnChoiceLevel;
