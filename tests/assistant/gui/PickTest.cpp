@@ -127,12 +127,8 @@ protected:
     }
     std::vector<std::string> NewLogicLines()
     {
-        window->DrainQueue();
-        std::vector<std::string> lines;
-        const auto rows = window->LogRows();
-        for (std::size_t row = m_shownRows; row < rows.size(); ++row)
-            lines.push_back(rows[row].text.utf8_string());
-        m_shownRows = rows.size();
+        std::vector<std::string> lines = ShownLines(*window, m_shownRows);
+        m_shownRows += lines.size();
         return lines;
     }
     std::optional<Ravelin::SBuildingPos> Picked(std::int32_t key)
@@ -240,21 +236,48 @@ TEST_F(PickTest, LosingTheMouseEndsThePick)
 }
 
 // Without an emulator window nothing is captured.
-TEST(PickWithoutEmulator, SaysSoAndTakesNothing)
+TEST(PickBeforeTheClick, WithoutAnEmulatorWindowNothingIsTaken)
 {
     ScratchFolder empty;
     Platform::SocketWindowSystem windows{empty.Dir() + "quillfern-windows/"};
     Platform::ScopedWindowSystem useWindows{windows};
     MainWindowWorld world{"0.9.1.4053", "3.02", std::make_unique<ApplicationServices>(), true};
     WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
-    window->DrainQueue();
-    const std::size_t before = window->LogRows().size();
+    const std::size_t before = ShownLines(*window).size();
     wxCommandEvent press(wxEVT_BUTTON, ID_BUTTON_BOOST_PICK_FIRST);
     window->OnButtonClickPick(press);
     EXPECT_FALSE(window->picking);
     EXPECT_FALSE(window->HasCapture());
-    window->DrainQueue();
-    const auto rows = window->LogRows();
-    ASSERT_EQ(rows.size(), before + 1);
-    EXPECT_EQ(rows.back().text, "BlueStacks window is not exist!");
+    EXPECT_EQ(ShownLines(*window, before), std::vector<std::string>{"BlueStacks window is not exist!"});
+}
+
+// A hidden or minimised emulator is brought up before the pick starts.
+TEST(PickBeforeTheClick, AHiddenOrMinimisedEmulatorIsShownFirst)
+{
+    struct Case {
+        const char* name;
+        int showCommand;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"shown", Platform::SW_SHOWNORMAL, {}},
+        {"hidden", Platform::SW_HIDE, {"hWndBS is not visible"}},
+        {"minimised", Platform::SW_MINIMIZE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorWindow emulator({100, 100, 900, 800});
+        MainWindowWorld world("0.9.1.4053", "3.02", std::make_unique<ApplicationServices>(), true);
+        WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
+        window->Show();
+        GuiTest::Flush();
+        Platform::ShowWindow(emulator.handle, c.showCommand);
+        const std::size_t before = ShownLines(*window).size();
+        wxCommandEvent press(wxEVT_BUTTON, ID_BUTTON_UPGRADE_PICK_LAST);
+        window->OnButtonClickPick(press);
+        EXPECT_EQ(ShownLines(*window, before), c.lines);
+        EXPECT_EQ(emulator.Info().showState, Platform::ShowState::eNormal);
+        EXPECT_TRUE(window->picking);
+        EXPECT_TRUE(window->HasCapture());
+    }
 }

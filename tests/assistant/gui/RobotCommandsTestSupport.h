@@ -3,11 +3,13 @@
 // The main window as the tests of its robot and emulator commands drive it: the handlers within
 // reach, the shell's "open" noted instead of run, and message boxes announced as a list.
 
+#include "platform/window/RecordingWindowSystem.h"
 #include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 
 #include <wx/testing.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,3 +71,24 @@ void WithBoxes(const std::vector<GuiTest::ExpectBox>& boxes, Code&& code)
     code();
     hook.CheckUnmetExpectations();
 }
+
+// An information box with OK, and an error box with OK.
+GuiTest::ExpectBox Hint(const char* text);
+GuiTest::ExpectBox Refusal(const char* caption, const char* text);
+
+// The "Logic" lines the window's log list shows, from the row on.
+std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from = 0);
+
+// Whether the window heard of an emulator restart since the last look: the robot's restart tells it
+// the emulator is shown, before it asks the emulator manager. Empties the window's queue.
+bool RestartWasAsked(RobotCommandsProbe& window);
+
+// The emulator's window, where the emulator manager finds it, in a window system of the test's own.
+struct EmulatorWindow {
+    explicit EmulatorWindow(Platform::RECT rect);
+    Platform::WindowInfo Info() const { return *windows.GetInfo(handle); }
+
+    Platform::RecordingWindowSystem windows;
+    Platform::ScopedWindowSystem useWindows{windows};
+    HWND handle = nullptr;
+};
