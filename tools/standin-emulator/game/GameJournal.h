@@ -20,6 +20,7 @@
 //   train UNIT COUNT CURRENCY COST           units queued and paid (COST for all of them)
 //   upgrade building INDEX LEVEL CURRENCY COST   a building's upgrade started; LEVEL is the new one
 //   upgrade wall INDEX LEVEL CURRENCY COST   a wall raised to LEVEL
+//   request                                  the clan asked for a reinforcement of the castle
 //   donate TROOP HOUSING                     a troop given to a request in the chat
 //   search BASE GOLD ELIXIR DARKELIXIR COST  the search's next base (its number over the whole game)
 //                                            shown with the loot it offers, for COST gold

@@ -128,8 +128,10 @@ public:
         TrainingPanel& panel = model.training;
         if (panel.reinforceDialog) {
             panel.reinforceDialog = false;
-            if (kSendReinforcement.contains(at))
+            if (kSendReinforcement.contains(at)) {
                 model.army.AskReinforcement(model.Now());
+                model.journal.Write(model.Now(), "request");
+            }
             return {true, ""};
         }
         if (Around(kClose, {40, 40}).contains(at))
