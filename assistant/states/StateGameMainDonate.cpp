@@ -7,6 +7,7 @@
 #include "engine/log/Logging.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -171,6 +172,17 @@ EVisit VisitRequest(Robot& robot, const SSetting_Donate& donate, const SProvided
     return EVisit::eNextRequest;
 }
 
+// The screenshots trail the taps: a window that was not there when its visit looked may open
+// afterwards and cover the chat's buttons. It is closed before the chat is looked at again; false
+// when a stop or a state change cut that short.
+bool CloseLateWindow(Robot& robot, const std::optional<SRect>& missedWindowOf)
+{
+    if (!missedWindowOf || !robot.IsSubSceneMatched("donate_panel"))
+        return true;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "The donate window opened late, close it.");
+    return CloseWindow(robot, *missedWindowOf);
+}
+
 // Without the player's wish to look every time, the chat is opened only when its button shows
 // that requests wait.
 bool OpenChat(Robot& robot, bool alwaysCheck)
@@ -201,8 +213,9 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     if (!OpenChat(robot, donate.donateAlwaysCheck) || !WaitAndCarryOn(robot, kAfterChatOpenedMs))
         return false;
     std::size_t position = 0;
+    std::optional<SRect> missedWindowOf;
     for (std::int32_t visits = 0; visits < kMostVisits;) {
-        if (!WaitAndCarryOn(robot, kBeforeEachVisitMs))
+        if (!WaitAndCarryOn(robot, kBeforeEachVisitMs) || !CloseLateWindow(robot, missedWindowOf))
             return false;
         if (visits == 0 && donate.handleJoinClanRequest) {
             _HandleJoinClanRequest(robot);
@@ -214,6 +227,9 @@ bool StateGameMain::_HandleDonate(Robot& robot)
             break;
         ++visits;
         const EVisit visit = VisitRequest(robot, donate, provided, buttons[position]);
+        missedWindowOf.reset();
+        if (visit == EVisit::eWindowMissing)
+            missedWindowOf = buttons[position];
         if (visit == EVisit::eStopped)
             return false;
         if (visit == EVisit::eNothingToGive)
@@ -221,6 +237,8 @@ bool StateGameMain::_HandleDonate(Robot& robot)
         if (visit == EVisit::eNextRequest)
             ++position;
     }
+    if (!CloseLateWindow(robot, missedWindowOf))
+        return false;
     robot.ClickMatchSubScene("chat_button_collap", true);
     robot.Wait(kAfterChatClosedMs);
     return false;

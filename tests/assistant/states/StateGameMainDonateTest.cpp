@@ -243,6 +243,36 @@ TEST_F(StateGameMainDonateTest, AWindowThatDoesNotOpenCountsAsAVisitWithoutClosi
     EXPECT_EQ(clicks.back(), kCollapse);
 }
 
+// The screenshots trail the taps: a window that opens only after its visit looked for it covers the
+// chat's buttons. It is closed, the request visited again, and the chat closed over the village
+// (before, the run ended on the covered buttons and tapped the chat's collapse button on the window,
+// which left the game on the donate window for good).
+TEST_F(StateGameMainDonateTest, AWindowThatOpensAfterItsVisitLookedIsClosedBeforeTheChatIsLookedAtAgain)
+{
+    StartWith({Asking({"donate_dragon"}), Asking({"donate_archer"})});
+    // The second request's window shows only once the robot has looked for it, after its wait.
+    std::optional<Tamsel::IClock::Duration> tappedAt;
+    bool shown = false;
+    app.onUpdateNetwork = [&] {
+        if (shown || game->Model().donateWindow.request != 1)
+            return;
+        if (!tappedAt && game->CurrentScreen() == "donate") {
+            tappedAt = clock.Monotonic();
+            game->Show("chat");
+        } else if (tappedAt && clock.Monotonic() - *tappedAt >= std::chrono::milliseconds(1300)) {
+            game->Show("donate");
+            shown = true;
+        }
+    };
+    Donate();
+    app.onUpdateNetwork = nullptr;
+    EXPECT_TRUE(Logged("The donate window opened late, close it."));
+    EXPECT_EQ(Clicks(), Join({{kChatButton, OpenClick(0), CloseClick(0), OpenClick(1), CloseClick(1)},
+                              Gift(1, eArcher), {kCollapse}}));
+    EXPECT_EQ(game->CurrentScreen(), "village");
+    EXPECT_EQ(Troops("archer"), 75);
+}
+
 TEST_F(StateGameMainDonateTest, NoClickWithoutDonatingOnOrWithoutNewRequests)
 {
     struct Case {
