@@ -1,16 +1,13 @@
 #include "assistant/app/QuillfernApp.h"
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/GUIDialogRegister.h"
 #include "engine/io/FileManager.h"
 #include "platform/registry/FileRegistryStore.h"
-#include "tests/assistant/gui/harness/AnswerDialog.h"
+#include "tests/assistant/app/PlayingProgram.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/TempFolder.h"
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 
 #include "engine/core/Clock.h"
-#include "engine/system/Process.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -43,12 +40,7 @@ wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
     return nullptr;
 }
 
-// The main window's pages, as the player reaches them.
-struct Pages : GUIFrameMain {
-    static FrameMainAccountPage& Account(GUIFrameMain& frame) { return frame; }
-    static FrameMainUpgradePage& Upgrade(GUIFrameMain& frame) { return frame; }
-    static FrameMainOverviewPage& Overview(GUIFrameMain& frame) { return frame; }
-};
+using PlayingProgram::Pages;
 
 void Tick(wxCheckBox* box)
 {
@@ -117,14 +109,7 @@ protected:
 
     int Standins(const char* command)
     {
-        const std::string script = std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/scripts/standins.sh";
-        Tamsel::String arguments = command;
-        for (const std::string& argument : {run.string(), std::string(QUILLFERN_BUILD_FOLDER)})
-            arguments += " " + Tamsel::Process::QuoteArgument(argument.c_str());
-        Tamsel::Process process;
-        if (!process.Launch(Tamsel::Process::QuoteArgument(script.c_str()), arguments, ""))
-            return -1;
-        return process.Wait();
+        return PlayingProgram::Standins(QUILLFERN_GUI_TEST_SOURCE_DIR, QUILLFERN_BUILD_FOLDER, command, run);
     }
 
     // Runs the program's main loop until the condition holds; false when the time ran out.
@@ -322,15 +307,7 @@ TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
     Robot& robot = *App().GetServices()->robot;
 
     // The player registers on the server, which logs the new account in.
-    wxTEST_DIALOG(GuiTest::RaiseFrom(Pages::Account(*frame).m_buttonRegister, wxEVT_BUTTON),
-                  GuiTest::AnswerDialog<GUIDialogRegister>([](GUIDialogRegister& dialog) {
-                      dialog._account = "Farmer07";
-                      dialog._password = "Harvest#7";
-                      dialog._passwordRetype = "Harvest#7";
-                      dialog._email = "farmer07@example.com";
-                      dialog._qq = "70707";
-                      return static_cast<int>(ID_DIALOG_REGISTER);
-                  }));
+    PlayingProgram::Register(*frame, "Farmer07", "Harvest#7");
     ASSERT_TRUE(PlayUntil([&] { return robot.serverState == kLoggedIn; }, std::chrono::minutes(1))) << ServerOutput();
     EXPECT_EQ(ServerLines("send RegisterOrLoginOK register farmer07").size(), 1u) << ServerOutput();
 

@@ -1,0 +1,295 @@
+// What the program costs while it plays the stand-in game, started as scripts/run.sh starts it (the
+// stand-ins from scripts/standins.sh, the program in the home they made) and logged in on the
+// stand-in server; run it under a display (xvfb-run). Everything runs at QUILLFERN_TIME_SCALE 10: a
+// screenshot period then lasts 30 ms of real time, while the CPU time a pass costs stays what it is.
+//
+// - RobotPeriod/<state>: the robot thread's CPU time per screenshot period (one pass: the screenshot
+//   and what the state does with it) while the robot is in the village, the search or the battle;
+//   "[peer]" is the 300 ms period, so the ratio is the share of the period the robot takes.
+// - Cycle: the whole process's CPU time per cycle (from the village to the village again, the attack
+//   included) against the cycle's length in game time: the share of one core the program takes
+//   while it plays at the game's own speed.
+// - Startup: from the application's start until its main window is shown, against creating and
+//   showing an empty frame of the toolkit.
+//
+// The program is played once, for three cycles, on the first benchmark; each benchmark then
+// reports the figures of that play. The threads' CPU times come from /proc.
+#include "assistant/app/QuillfernApp.h"
+#include "engine/core/Clock.h"
+#include "tests/assistant/app/PlayingProgram.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+constexpr double kTimeScale = 10;
+constexpr double kPeriodSeconds = 0.3;
+constexpr int kCycles = 3;
+constexpr auto kSample = std::chrono::milliseconds(20);
+constexpr auto kGiveUp = std::chrono::minutes(10);
+
+// CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
+double ThreadCpuSeconds(std::uint32_t threadId)
+{
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(threadId) + "/schedstat");
+    double nanoseconds = 0;
+    schedstat >> nanoseconds;
+    return nanoseconds * 1e-9;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Flush()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxYield();
+    }
+}
+
+struct SSpent {
+    double cpu = 0;  // seconds
+    double wall = 0; // real seconds
+};
+
+struct SFigures {
+    std::map<EGameState, SSpent> robotByState;
+    std::vector<SSpent> cycles; // of the whole process
+    double startupSeconds = 0;
+    double bareFrameSeconds = 0;
+    std::string error;
+};
+
+int RunScript(const char* command, const std::filesystem::path& run)
+{
+    return PlayingProgram::Standins(QUILLFERN_SOURCE_FOLDER, QUILLFERN_BUILD_FOLDER, command, run);
+}
+
+// The lines of the game's journal that say a battle's loot came home.
+int BattlesEnded(const std::filesystem::path& journal)
+{
+    std::ifstream file(journal);
+    int results = 0;
+    for (std::string line; std::getline(file, line);)
+        results += line.find(" result ") != std::string::npos ? 1 : 0;
+    return results;
+}
+
+double BareFrameSeconds()
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "peer");
+    frame->Show(true);
+    Flush();
+    const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
+    frame->Destroy();
+    Flush();
+    return seconds;
+}
+
+// The player registers from the Account page, which logs the new account in.
+bool Register(GUIFrameMain& frame, Robot& robot)
+{
+    PlayingProgram::Register(frame, "Bencher1", "Measure#1");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (robot.serverState != 3) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        Flush();
+        std::this_thread::sleep_for(kSample);
+    }
+    return true;
+}
+
+// Samples the robot thread and the process while the program plays, until the cycles are done.
+void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& figures)
+{
+    Robot& robot = *app.GetServices()->robot;
+    if (!Register(*app.GetMainFrame(), robot)) {
+        figures.error = "the stand-in server did not log the player in";
+        return;
+    }
+    robot.ToggleStartStop();
+    const std::uint32_t robotThread = robot.thread.GetThreadId();
+    auto last = std::chrono::steady_clock::now();
+    double lastRobotCpu = ThreadCpuSeconds(robotThread);
+    const auto giveUp = last + kGiveUp;
+    // A cycle runs from one entry into the village to the next after a battle ended.
+    bool inCycle = false;
+    int battlesAtCycleStart = 0;
+    SSpent cycleStart;
+    EGameState previous = eIdle;
+    while (static_cast<int>(figures.cycles.size()) < kCycles) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            figures.error = "the program did not play " + std::to_string(kCycles) + " cycles in time";
+            break;
+        }
+        Flush();
+        std::this_thread::sleep_for(kSample);
+        const auto now = std::chrono::steady_clock::now();
+        const double robotCpu = ThreadCpuSeconds(robotThread);
+        const EGameState state = robot.currentState;
+        SSpent& spent = figures.robotByState[state];
+        spent.cpu += robotCpu - lastRobotCpu;
+        spent.wall += Seconds(now - last).count();
+        lastRobotCpu = robotCpu;
+        last = now;
+        if (state == eGameMain && previous != eGameMain) {
+            const int battles = BattlesEnded(journal);
+            const SSpent here{ProcessCpuSeconds(), Seconds(now.time_since_epoch()).count()};
+            if (inCycle && battles > battlesAtCycleStart)
+                figures.cycles.push_back({here.cpu - cycleStart.cpu, here.wall - cycleStart.wall});
+            if (!inCycle || battles > battlesAtCycleStart) {
+                inCycle = true;
+                battlesAtCycleStart = battles;
+                cycleStart = here;
+            }
+        }
+        previous = state;
+    }
+    robot.ToggleStartStop();
+}
+
+SFigures Play()
+{
+    SFigures figures;
+    char pattern[] = "/tmp/quillfern-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) {
+        figures.error = "no scratch folder";
+        return figures;
+    }
+    const std::filesystem::path folder = made;
+    const std::filesystem::path run = folder / "run";
+    std::filesystem::create_directories(folder / "runtime");
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("QUILLFERN_TIME_SCALE", std::to_string(kTimeScale).c_str(), 1);
+    Tamsel::SystemClock fasterClock{kTimeScale};
+    Tamsel::ScopedClock useClock{fasterClock};
+    if (RunScript("start", run) != 0) {
+        figures.error = "the stand-ins did not start";
+        return figures;
+    }
+    // As the program's own start does before anything else: the home is its current folder.
+    const std::filesystem::path home = run / "home";
+    ::setenv("QUILLFERN_HOME", home.c_str(), 1);
+    std::filesystem::current_path(home);
+
+    auto* app = new QuillfernApp;
+    wxApp::SetInstance(app);
+    int argc = 1;
+    char name[] = "bench_app";
+    char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv)) {
+        figures.error = "the toolkit could not start (no display?)";
+        RunScript("stop", run);
+        return figures;
+    }
+    figures.bareFrameSeconds = BareFrameSeconds();
+    const auto started = std::chrono::steady_clock::now();
+    if (app->OnInit() && app->GetMainFrame()) {
+        Flush();
+        figures.startupSeconds = Seconds(std::chrono::steady_clock::now() - started).count();
+        Measure(*app, run / "emulator/journal.log", figures);
+        app->GetMainFrame()->Destroy();
+        Flush();
+    } else {
+        figures.error = "the program did not start";
+    }
+    app->OnExit();
+    wxEntryCleanup();
+    RunScript("stop", run);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return figures;
+}
+
+const SFigures& Figures()
+{
+    static const SFigures figures = Play();
+    return figures;
+}
+
+void Report(benchmark::State& state, double seconds)
+{
+    if (!Figures().error.empty()) {
+        state.SkipWithError(Figures().error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(seconds);
+}
+
+// The robot thread's CPU per screenshot period of the state: its CPU over the periods its real
+// time held.
+void RobotPeriod(benchmark::State& state, EGameState gameState)
+{
+    const auto found = Figures().robotByState.find(gameState);
+    if (found == Figures().robotByState.end() || found->second.wall <= 0) {
+        state.SkipWithError("the robot never was in this state");
+        return;
+    }
+    const double periods = found->second.wall * kTimeScale / kPeriodSeconds;
+    Report(state, found->second.cpu / periods);
+}
+
+void Period(benchmark::State& state)
+{
+    Report(state, kPeriodSeconds);
+}
+
+double MeanOfCycles(double SSpent::*part, double scale)
+{
+    double sum = 0;
+    for (const SSpent& cycle : Figures().cycles)
+        sum += cycle.*part * scale;
+    return Figures().cycles.empty() ? 0 : sum / static_cast<double>(Figures().cycles.size());
+}
+
+const bool registered = [] {
+    const std::pair<const char*, EGameState> states[] = {
+        {"Village", eGameMain}, {"Search", eGameMatching}, {"Battle", eGameCombat}};
+    for (const auto& [name, gameState] : states) {
+        benchmark::RegisterBenchmark((std::string("RobotPeriod[ours]/") + name).c_str(), RobotPeriod, gameState)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("RobotPeriod[peer]/") + name).c_str(), Period)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("Cycle[ours]", [](benchmark::State& state) {
+        Report(state, MeanOfCycles(&SSpent::cpu, 1));
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Cycle[peer]", [](benchmark::State& state) {
+        Report(state, MeanOfCycles(&SSpent::wall, kTimeScale));
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup[ours]", [](benchmark::State& state) { Report(state, Figures().startupSeconds); })
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup[peer]", [](benchmark::State& state) { Report(state, Figures().bareFrameSeconds); })
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
