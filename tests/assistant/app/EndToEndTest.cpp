@@ -348,6 +348,7 @@ TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
     ASSERT_GE(results.size(), kCycles);
     EXPECT_GE(Journal("train").size(), results.size());
     EXPECT_GE(Journal("request").size(), results.size());
+    EXPECT_FALSE(Journal("donate").empty());
     EXPECT_FALSE(Journal("upgrade").empty());
     EXPECT_GE(searches.size(), results.size());
     for (std::size_t n = 0; n < results.size(); ++n)

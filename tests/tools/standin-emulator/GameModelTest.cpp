@@ -110,10 +110,10 @@ TEST(GameModelTest, QueuedTroopsArePaidForAndTrainOverTimeWhileTheCampHasRoom)
         std::int64_t atMs;
         int archers;
     };
-    // Two seconds an archer; the camp holds ten, so the last two wait for room.
+    // Six seconds an archer; the camp holds eight, so the last two wait for room.
     army.troops["giant"] = 0;
     army.campCapacity = 8;
-    const Step steps[] = {{1999, 0}, {2000, 1}, {5000, 2}, {16000, 8}, {60000, 8}};
+    const Step steps[] = {{5999, 0}, {6000, 1}, {15000, 2}, {48000, 8}, {180000, 8}};
     std::int64_t from = 0;
     for (const Step& s : steps) {
         army.Advance(from, s.atMs, {false});

@@ -83,7 +83,7 @@ public:
     // A troop taken from the camps (a donation); false when there is none.
     bool Take(const std::string& troop);
 
-    static constexpr std::int64_t kTrainMsPerHousing = 2000;
+    static constexpr std::int64_t kTrainMsPerHousing = 6000;
     static constexpr std::int64_t kReinforcementMs = 30000;
 };
 
