@@ -73,9 +73,9 @@ if [ "$mode" = seeds ]; then
 fi
 
 # A freed block stays poisoned while 64 MiB of others are freed after it, far more than one input
-# of any target frees, so a use after free within an input is still caught; the default 256 MiB
-# makes the allocator hand out fresh pages so often that the page faults halve the scenario
-# reader's executions per second.
+# of any target frees, so a use after free within an input is still caught; with the default
+# 256 MiB the allocator hands out fresh pages so often that the scenario reader spends about a
+# third of its time in page faults.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # Reports name functions and lines only through LLVM's symbolizer (package llvm-14).
