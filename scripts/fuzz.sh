@@ -72,7 +72,11 @@ if [ "$mode" = seeds ]; then
   exit 0
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A freed block stays poisoned while 64 MiB of others are freed after it, far more than one input
+# of any target frees, so a use after free within an input is still caught; with the default
+# 256 MiB the allocator hands out fresh pages so often that the scenario reader spends about a
+# third of its time in page faults.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # Reports name functions and lines only through LLVM's symbolizer (package llvm-14).
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then

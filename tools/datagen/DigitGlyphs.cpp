@@ -3,7 +3,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Datagen {
@@ -15,10 +18,6 @@ int BandPadding(const GlyphStyle& style)
 {
     return style.thickness + 2;
 }
-
-} // namespace
-
-namespace {
 
 // The character as the font draws it, in the band of the style's line height, cut to its ink.
 cv::Mat FontGlyph(char character, const GlyphStyle& style)
@@ -73,9 +72,7 @@ cv::Mat NarrowTimes(const GlyphStyle& style)
     return narrow;
 }
 
-} // namespace
-
-cv::Mat RenderGlyph(char character, const GlyphStyle& style)
+cv::Mat DrawGlyph(char character, const GlyphStyle& style)
 {
     if (character == '/')
         return DigitHighSlash(style);
@@ -84,16 +81,40 @@ cv::Mat RenderGlyph(char character, const GlyphStyle& style)
     return FontGlyph(character, style);
 }
 
+// Drawing a glyph (the font's strokes, then the search for its ink) costs far more than copying
+// it, and every number of every frame the stand-in game composes, and every number a scenario
+// file writes, is made of glyphs: each glyph of each style is drawn once. The entries never
+// change once made, so a reference stays good while other threads add theirs.
+const cv::Mat& CachedGlyph(char character, const GlyphStyle& style)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<int, double, int, char>, cv::Mat> glyphs;
+    const auto key = std::make_tuple(style.fontFace, style.scale, style.thickness, character);
+    std::lock_guard lock(mutex);
+    auto found = glyphs.find(key);
+    if (found == glyphs.end())
+        found = glyphs.emplace(key, DrawGlyph(character, style)).first;
+    return found->second;
+}
+
+} // namespace
+
+cv::Mat RenderGlyph(char character, const GlyphStyle& style)
+{
+    // A copy: callers work on the glyph in place, and the cached one must stay as drawn.
+    return CachedGlyph(character, style).clone();
+}
+
 cv::Mat RenderText(std::string_view text, const GlyphStyle& style, int spacing, int blankWidth, int margin)
 {
     std::vector<cv::Mat> pieces;
     int width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        pieces.push_back(text[i] == ' ' ? cv::Mat() : RenderGlyph(text[i], style));
+        pieces.push_back(text[i] == ' ' ? cv::Mat() : CachedGlyph(text[i], style));
         width += (pieces.back().empty() ? blankWidth : pieces.back().cols) + (i + 1 < text.size() ? spacing : 0);
     }
     // Every glyph of a style has the same band height, so they share one baseline.
-    const cv::Mat band(RenderGlyph('0', style).rows, std::max(width, 1), CV_8UC1, cv::Scalar(0));
+    const cv::Mat band(CachedGlyph('0', style).rows, std::max(width, 1), CV_8UC1, cv::Scalar(0));
     int x = 0;
     for (const cv::Mat& piece : pieces) {
         if (!piece.empty())

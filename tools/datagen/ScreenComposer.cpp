@@ -67,6 +67,16 @@ const cv::Mat& CachedTemplateImage(const SubSceneDescription& desc, const Varian
     return found->second;
 }
 
+// The text's glyphs as they stand in the area; throws when they do not fit it.
+cv::Mat FittingGlyphs(const NumberAreaDescription& desc, std::string_view text)
+{
+    // The bold numbers are set tight: the bold reader takes a wide gap inside a number for a blank.
+    cv::Mat glyphs = RenderText(text, desc.style, desc.force ? 0 : 2, 8, 0);
+    if (glyphs.cols + kTextIndent > desc.area.width || glyphs.rows > desc.area.height)
+        throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + desc.key);
+    return glyphs;
+}
+
 } // namespace
 
 Screen::Screen(Backdrop backdrop, const Variant& variant)
@@ -125,15 +135,18 @@ cv::Mat Screen::Bgra() const
     return bgra;
 }
 
+void CheckNumberFits(const NumberAreaDescription& desc, std::string_view text)
+{
+    if (!text.empty())
+        FittingGlyphs(desc, text);
+}
+
 cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text)
 {
     cv::Mat image(desc.area.size(), CV_8UC3, desc.paper);
     if (text.empty())
         return image;
-    // The bold numbers are set tight: the bold reader takes a wide gap inside a number for a blank.
-    const cv::Mat glyphs = RenderText(text, desc.style, desc.force ? 0 : 2, 8, 0);
-    if (glyphs.cols + kTextIndent > image.cols || glyphs.rows > image.rows)
-        throw std::invalid_argument("\"" + std::string(text) + "\" does not fit the area " + desc.key);
+    const cv::Mat glyphs = FittingGlyphs(desc, text);
     const cv::Rect target(kTextIndent, (image.rows - glyphs.rows) / 2, glyphs.cols, glyphs.rows);
     cv::Mat alpha;
     glyphs.convertTo(alpha, CV_32F, 1.0 / 255);

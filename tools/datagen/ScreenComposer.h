@@ -60,5 +60,8 @@ private:
 // A number area's text as the game would draw it: white (or ink) glyphs over the area's paper,
 // the size of the area.
 cv::Mat NumberImage(const NumberAreaDescription& desc, std::string_view text);
+// Throws std::invalid_argument, as NumberImage does, when the text is wider or taller than the
+// area; draws nothing.
+void CheckNumberFits(const NumberAreaDescription& desc, std::string_view text);
 
 } // namespace Datagen

@@ -6,8 +6,12 @@ namespace Standin::Checked {
 
 bool ParseJson(std::istream& text, Json::Value& root, std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 64;
+    // Setting a builder up costs more than reading a small file; it is only read once made.
+    static const Json::CharReaderBuilder builder = [] {
+        Json::CharReaderBuilder made;
+        made["stackLimit"] = 64;
+        return made;
+    }();
     try {
         return Json::parseFromStream(builder, text, &root, &error);
     } catch (const Json::Exception& fault) {

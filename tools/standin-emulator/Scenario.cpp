@@ -334,7 +334,7 @@ std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& er
                 if (number.fromGame)
                     continue;
                 try {
-                    Datagen::NumberImage(*Datagen::FindNumberArea(number.area), number.text);
+                    Datagen::CheckNumberFits(*Datagen::FindNumberArea(number.area), number.text);
                 } catch (const std::invalid_argument& fault) {
                     throw ParseError("screens." + name + ": " + fault.what());
                 }
