@@ -148,10 +148,16 @@ WIDE_MATCH_VECTOR_LOOPS
 void LengthsRow(const float* __restrict sums, const double* __restrict squares, double count, float* __restrict all,
                 float* __restrict deviation, int places)
 {
+    // The square roots are taken in float, eight at a time: the lengths only scale the bound, whose
+    // margins take far more than float's rounding. The spread is taken in double, where the
+    // difference of two large sums keeps its digits. std::sqrt would stay a call: a function with
+    // its own optimisation settings inlines none of the library's.
+    const double share = 1 / count;
     for (int x = 0; x < places; ++x) {
         const double s = sums[x];
-        all[x] = static_cast<float>(std::sqrt(squares[x]));
-        deviation[x] = static_cast<float>(std::sqrt(std::max((count * squares[x] - s * s) / count, 0.0)));
+        const float spread = static_cast<float>(squares[x] - s * s * share);
+        all[x] = __builtin_sqrtf(static_cast<float>(squares[x]));
+        deviation[x] = __builtin_sqrtf(std::max(spread, 0.0f));
     }
 }
 
