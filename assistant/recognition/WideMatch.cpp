@@ -8,11 +8,12 @@
 #include <iterator>
 
 // The coarse scoring and the sums it needs are the search's whole cost: built for the processors
-// that have them, their loops use wide vectors and fused multiply-adds, chosen when the program
-// starts.
+// that have them, their loops use wide vectors, chosen when the program starts. The choice is by
+// feature: one by processor model ("arch=") takes only that very model and leaves every other one,
+// later ones and other makers' included, on the narrow loops.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define WIDE_MATCH_VECTOR_LOOPS                                                                                  \
-    __attribute__((target_clones("arch=haswell", "default"), optimize("vect-cost-model=dynamic")))
+    __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic")))
 #else
 #define WIDE_MATCH_VECTOR_LOOPS
 #endif
@@ -147,38 +148,77 @@ WIDE_MATCH_VECTOR_LOOPS
 void LengthsRow(const float* __restrict sums, const double* __restrict squares, double count, float* __restrict all,
                 float* __restrict deviation, int places)
 {
+    // The square roots are taken in float, eight at a time: the lengths only scale the bound, whose
+    // margins take far more than float's rounding. The spread is taken in double, where the
+    // difference of two large sums keeps its digits. std::sqrt would stay a call: a function with
+    // its own optimisation settings inlines none of the library's.
+    const double share = 1 / count;
     for (int x = 0; x < places; ++x) {
         const double s = sums[x];
-        all[x] = static_cast<float>(std::sqrt(squares[x]));
-        deviation[x] = static_cast<float>(std::sqrt(std::max((count * squares[x] - s * s) / count, 0.0)));
+        const float spread = static_cast<float>(squares[x] - s * s * share);
+        all[x] = __builtin_sqrtf(static_cast<float>(squares[x]));
+        deviation[x] = __builtin_sqrtf(std::max(spread, 0.0f));
     }
 }
 
-// One row of coarse scores: for each place, the kernel's products with the block sums at its
-// blocks, `rows` holding the block-sum rows of the kernel's rows.
+// Eight floats handled as one: a vector register in the clone for wide vectors, two halves in the
+// default one.
+using Lanes = float __attribute__((vector_size(8 * sizeof(float))));
+constexpr int kLanes = 8;
+// Places scored together, their scores held in registers while the kernel's entries are summed.
+constexpr int kRunVectors = 4;
+constexpr int kRun = kRunVectors * kLanes;
+
+// Flags the places of a row whose coarse score reaches the bound: for each place, the kernel's
+// products with the block sums at its blocks, `rows` holding the block-sum rows of the kernel's
+// rows. A place whose blocks are all alike never does: no window scoring the degree reduces to a
+// flat one.
+//
+// A run of places keeps its scores in registers until every kernel entry is added: summing a whole
+// row entry by entry loads and stores every score once per entry, which costs more than the
+// multiplications. A row's last run is moved back to end with the row; the places it scores again
+// are flagged alike.
 WIDE_MATCH_VECTOR_LOOPS
-void ScoreRow(const float* const* rows, const float* kernel, int k, int columns, int kernelRows,
-              float* __restrict scores, int count)
+void MarkRow(const float* const* rows, const SLevel& level, const float* __restrict all,
+             const float* __restrict deviation, float least, float rounding, unsigned char* __restrict marks,
+             int count)
 {
-    std::fill(scores, scores + count, 0.0f);
-    for (int b = 0; b < kernelRows; ++b) {
-        for (int a = 0; a < columns; ++a) {
-            const float weight = kernel[b * columns + a];
-            const float* __restrict sums = rows[b] + a * k;
-            for (int x = 0; x < count; ++x)
-                scores[x] += weight * sums[x];
+    float scores[kRun];
+    for (int from = 0; from < count; from += kRun) {
+        const int start = count >= kRun ? std::min(from, count - kRun) : from;
+        const int length = std::min(kRun, count - start);
+        if (length == kRun) {
+            Lanes sums[kRunVectors] = {};
+            for (int b = 0; b < level.rows; ++b) {
+                for (int a = 0; a < level.columns; ++a) {
+                    const float weight = level.kernel[static_cast<std::size_t>(b * level.columns + a)];
+                    const float* blockSums = rows[b] + a * level.k + start;
+#pragma GCC unroll 4
+                    for (int v = 0; v < kRunVectors; ++v) {
+                        Lanes lanes;
+                        std::memcpy(&lanes, blockSums + v * kLanes, sizeof lanes);
+                        sums[v] += weight * lanes;
+                    }
+                }
+            }
+            std::memcpy(scores, sums, sizeof sums);
+        } else {
+            std::fill(scores, scores + length, 0.0f);
+            for (int b = 0; b < level.rows; ++b) {
+                for (int a = 0; a < level.columns; ++a) {
+                    const float weight = level.kernel[static_cast<std::size_t>(b * level.columns + a)];
+                    const float* blockSums = rows[b] + a * level.k + start;
+                    for (int x = 0; x < length; ++x)
+                        scores[x] += weight * blockSums[x];
+                }
+            }
+        }
+        for (int x = 0; x < length; ++x) {
+            const int place = start + x;
+            marks[place] = static_cast<unsigned char>(
+                (deviation[place] > 0) & (scores[x] + rounding * all[place] >= least * deviation[place]));
         }
     }
-}
-
-// Flags the places of a row whose coarse score reaches the bound. A place whose blocks are all
-// alike never does: no window scoring the degree reduces to a flat one.
-WIDE_MATCH_VECTOR_LOOPS
-void MarkRow(const float* __restrict scores, const float* __restrict all, const float* __restrict deviation,
-             float least, float rounding, unsigned char* __restrict marks, int count)
-{
-    for (int x = 0; x < count; ++x)
-        marks[x] = deviation[x] > 0 && scores[x] + rounding * all[x] >= least * deviation[x];
 }
 
 } // namespace
@@ -338,7 +378,6 @@ std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::
     std::vector<std::vector<cv::Point>> found(static_cast<std::size_t>(stripes));
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
         std::vector<const float*> rows(static_cast<std::size_t>(level.rows));
-        std::vector<float> scores(static_cast<std::size_t>(places.width));
         std::vector<unsigned char> marks(static_cast<std::size_t>(places.width));
         for (int stripe = range.start; stripe < range.end; ++stripe) {
             const int firstRow = places.y + stripe * kRowsPerStripe;
@@ -346,9 +385,7 @@ std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::
             for (int y = firstRow; y < endRow; ++y) {
                 for (int b = 0; b < level.rows; ++b)
                     rows[static_cast<std::size_t>(b)] = blockSums.ptr<float>(y + b * level.k) + places.x;
-                ScoreRow(rows.data(), level.kernel.data(), level.k, level.columns, level.rows, scores.data(),
-                         places.width);
-                MarkRow(scores.data(), lengths.all.ptr<float>(y) + places.x,
+                MarkRow(rows.data(), level, lengths.all.ptr<float>(y) + places.x,
                         lengths.deviation.ptr<float>(y) + places.x, least, rounding, marks.data(), places.width);
                 const unsigned char* const begin = marks.data();
                 const unsigned char* const end = begin + marks.size();

@@ -8,6 +8,7 @@
 #include "assistant/robot/IEmulatorManager.h"
 #include "assistant/robot/IRobotScreen.h"
 #include "assistant/robot/IState.h"
+#include "assistant/robot/MatchMemo.h"
 #include "assistant/robot/QuickMatch.h"
 #include "assistant/robot/ServerAccount.h"
 #include "assistant/settings/CombatMapInfo.h"
@@ -71,7 +72,8 @@ struct SRobotSetup {
     IEmulatorManager* emulator = nullptr;
     // Sends a packet on the current game session; false when there is none. Empty: never sent.
     std::function<bool(const Tamsel::PacketPtr&)> sendToGameServer;
-    // Sub-scene searches first look at a half-size grey copy of the screen (QuickMatch.h).
+    // Sub-scene searches that the wide search does not serve first look at a half-size grey copy of
+    // the screen (QuickMatch.h).
     bool quickLook = true;
     // Searches of a large part of the screen by the normalised coefficient rule places out on
     // sums of pixel blocks first (WideMatch.h).
@@ -476,5 +478,6 @@ private:
     // The screen of the last wide search and the block sums its searches share.
     std::shared_ptr<GameScene> m_wideSource;
     WideMatch::Screen m_wideScreen;
+    MatchMemo m_matchMemo;
     std::condition_variable m_resumed;
 };

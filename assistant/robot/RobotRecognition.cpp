@@ -32,12 +32,6 @@ constexpr int kProbeFirstColumn = 300;
 constexpr int kProbeCount = 10;
 constexpr int kWhite = 220;
 
-struct SMatchOutcome {
-    bool found = false;    // hits, no more than the count
-    std::int32_t number = 0;
-    bool merged = false;
-};
-
 // The hits of one search merged where they touch, and whether no more are left than the template
 // allows.
 SMatchOutcome Counted(bool anyHit, const Ravelin::SSubSceneInfo& info, SRectList& hits)
@@ -110,14 +104,17 @@ bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rec
         return false;
     }
     const Ravelin::SSubSceneInfo& info = entry->info;
-    const bool mayMatch = !m_setup.quickLook || entry->reduced.Empty() ||
-                          QuickMatch::MayMatch(_ReducedScreen(screen), entry->reduced, rect, info.degree);
-    SMatchOutcome whole;
-    if (mayMatch) {
-        WideMatch::Screen* wide = _WideScreen(screen, *entry, rect);
-        whole = wide ? MatchWide(*wide, *entry->wideTemplate, info, rect, hits)
-                     : MatchOnce(*screen, *entry->image, info, rect, hits);
-    }
+    const SMatchOutcome whole = m_matchMemo.Recall(screen, entry->image, info, rect, hits, [&](SRectList& found) {
+        // The wide search rules places out at a fraction of what the quick look's four reduced
+        // searches cost, so the quick look is left for the searches it does not serve.
+        if (WideMatch::Screen* wide = _WideScreen(screen, *entry, rect))
+            return MatchWide(*wide, *entry->wideTemplate, info, rect, found);
+        if (!m_setup.quickLook || entry->reduced.Empty() ||
+            QuickMatch::MayMatch(_ReducedScreen(screen), entry->reduced, rect, info.degree))
+            return MatchOnce(*screen, *entry->image, info, rect, found);
+        found.clear();
+        return SMatchOutcome();
+    });
     if (whole.found) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG,
                      key << ", total match: " << whole.number << (whole.merged ? ", after normalize" : ""));

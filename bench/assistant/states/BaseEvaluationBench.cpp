@@ -80,11 +80,9 @@ void EvaluateBase(benchmark::State& state, bool quickLook, bool wideSearch)
     const std::vector<std::shared_ptr<GameScene>> screens = ResultScreens();
     StateGameMatching search;
 
-    std::size_t next = 0;
     SRectList hits;
-    for (auto _ : state) {
-        robot->scene = screens[next++ % screens.size()];
-        const auto started = std::chrono::steady_clock::now();
+    const auto evaluate = [&](const std::shared_ptr<GameScene>& screen) {
+        robot->scene = screen;
         benchmark::DoNotOptimize(robot->_IsSubSceneMatched("combat_abort", hits) &&
                                  robot->_IsSubSceneMatched("match_next", hits));
         search._StartNewBase(*robot);
@@ -93,6 +91,17 @@ void EvaluateBase(benchmark::State& state, bool quickLook, bool wideSearch)
         search._RecogTownHall(*robot);
         search._RecogResourceBuildings(*robot);
         search._CheckDefense(*robot, 1000, true, true);
+    };
+    // A robot at work has long set up its working storage: the first bases, which also set it up,
+    // are not timed.
+    for (const std::shared_ptr<GameScene>& screen : screens)
+        evaluate(screen);
+
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<GameScene>& screen = screens[next++ % screens.size()];
+        const auto started = std::chrono::steady_clock::now();
+        evaluate(screen);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
 }

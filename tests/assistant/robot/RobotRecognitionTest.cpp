@@ -134,6 +134,28 @@ TEST_F(RobotMatcherTest, OffsetsMoveWholeHitsButNotQuarterHits)
     EXPECT_FALSE(robot->_IsSubSceneMatched("moved", hits));
 }
 
+// A search made again on the same screenshot gives what the first one found; anything that could
+// change the answer is searched anew.
+TEST_F(RobotMatcherTest, ASearchRepeatedOnOneScreenshotAnswersAsTheFirst)
+{
+    Define("piece", "wall_7");
+    Show(Screen(Backdrop::eVillage).DrawAt("wall_7", {100, 100}));
+    ASSERT_TRUE(robot->_IsSubSceneMatched("piece", hits));
+    const SRectList first = hits;
+    ASSERT_TRUE(robot->_IsSubSceneMatched("piece", hits));
+    EXPECT_EQ(hits, first);
+    EXPECT_FALSE(robot->_IsSubSceneMatchedInRect("piece", SRect(300, 300, 800, 600), hits)) << "another rectangle";
+
+    Show(Screen(Backdrop::eVillage).DrawAt("wall_7", {500, 400}));
+    ASSERT_TRUE(robot->_IsSubSceneMatched("piece", hits)) << "the next screenshot";
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NE(hits, first);
+
+    robot->subScenes.at("piece").image =
+        std::make_shared<GameScene>(Datagen::TemplateImage(*Datagen::FindSubScene("th_10"), {}));
+    EXPECT_FALSE(robot->_IsSubSceneMatched("piece", hits)) << "a reloaded image";
+}
+
 TEST_F(RobotMatcherTest, NarrowTemplatesAreNotCutIntoQuartersAndBadRectanglesMatchNothing)
 {
     Ravelin::SSubSceneInfo& narrow = Define("narrow", "combat_icon_barbarian");
