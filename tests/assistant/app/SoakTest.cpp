@@ -9,6 +9,7 @@
 #include "tests/platform/TempFolder.h"
 
 #include "assistant/settings/SettingsFile.h"
+#include "engine/io/FileManager.h"
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,13 @@ std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
                << figures.descriptors;
 }
 
-// Rows of every combat-history file in the home (each file begins with its header line).
-std::size_t HistoryRows(const std::filesystem::path& home)
+// Rows of every combat-history file (each file begins with its header line). The program keeps
+// them beside the folder it started in, which for this process is the test's working folder.
+std::size_t HistoryRows()
 {
     std::size_t rows = 0;
-    const std::filesystem::path folder = home / "CombatHistory";
+    const std::filesystem::path folder =
+        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "CombatHistory";
     if (!std::filesystem::exists(folder))
         return 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -171,6 +174,48 @@ protected:
         EXPECT_TRUE(arrived || !mustArrive) << command;
     }
 
+    // Injects the schedule's faults, each at a moment of its phase, and waits for the robot to come
+    // back; with `oneFaultPerCycle` also for an attack to end after each. False when the robot
+    // gave up.
+    bool PlayFaults(std::size_t& cycles, FaultSchedule& schedule, bool oneFaultPerCycle,
+                    std::map<std::string, KindTally>& tallies)
+    {
+        for (ScheduledFault fault = schedule.Next(AttacksEnded(), cycles); fault.kind;
+             fault = schedule.Next(AttacksEnded(), cycles)) {
+            const FaultKind& kind = *fault.kind;
+            // The fault comes at a moment of the phase; should the robot have moved on meanwhile
+            // (into a battle, whose end it could then not see), at a moment of the next visit.
+            do {
+                if (!ReachPhase(fault.phase)) {
+                    ADD_FAILURE() << "never reached the phase for " << kind.name << "\n" << RecentScreens();
+                    return false;
+                }
+                game.PlayFor(schedule.DelayBeforeFault());
+            } while (game.TheRobot().currentState != PhaseState(fault.phase));
+            EXPECT_TRUE(InjectAndRecover(kind, tallies[kind.name]))
+                << kind.name << ": the robot did not come back\n" << RecentScreens();
+            if (oneFaultPerCycle) {
+                const std::size_t attacks = AttacksEnded();
+                if (!StandinRun::PlayUntil([&] { return AttacksEnded() > attacks; }, game.RealTime(kCycleLimit))) {
+                    ADD_FAILURE() << "no attack ended after " << kind.name << "\n" << RecentScreens();
+                    return false;
+                }
+            }
+            std::cout << "  cycle " << AttacksEnded() << ": " << ProcessFigures::Now() << std::endl;
+            // A file "stop" beside the run ends a long run after this cycle, with its checks.
+            if (std::filesystem::exists(game.run.parent_path() / "stop"))
+                cycles = std::min(cycles, AttacksEnded());
+        }
+        return true;
+    }
+
+    // The end of the game's screen log, where a failure shows.
+    std::string RecentScreens() const
+    {
+        const std::string screens = game.ScreensShown();
+        return screens.substr(screens.size() > 3000 ? screens.size() - 3000 : 0);
+    }
+
     // The run: `cycles` attacks ended, faults from the schedule (all of them, or one after every
     // attack while the cycles last), then everything that must not be lost is checked.
     void Play(std::size_t cycles, FaultSchedule& schedule, bool oneFaultPerCycle)
@@ -185,41 +230,21 @@ protected:
 
         ASSERT_TRUE(StandinRun::PlayUntil([&] { return game.TheRobot().currentState == eGameMain; },
                                           game.RealTime(kPhaseLimit)))
-            << game.ScreensShown();
+            << RecentScreens();
         const ProcessFigures atStart = ProcessFigures::Now();
+        const std::size_t rowsBefore = HistoryRows();
+        const auto rowsWritten = [&] { return HistoryRows() - rowsBefore; };
         const auto startedAt = std::chrono::steady_clock::now();
 
         std::map<std::string, KindTally> tallies;
-        for (ScheduledFault fault = schedule.Next(AttacksEnded(), cycles); fault.kind;
-             fault = schedule.Next(AttacksEnded(), cycles)) {
-            const FaultKind* kind = fault.kind;
-            // The fault comes at a moment of the phase; should the robot have moved on meanwhile
-            // (into a battle, whose end it could then not see), at a moment of the next visit.
-            do {
-                ASSERT_TRUE(ReachPhase(fault.phase)) << "never reached the phase for " << kind->name << "\n"
-                                                     << game.ScreensShown();
-                game.PlayFor(schedule.DelayBeforeFault());
-            } while (game.TheRobot().currentState != PhaseState(fault.phase));
-            EXPECT_TRUE(InjectAndRecover(*kind, tallies[kind->name]))
-                << kind->name << ": the robot did not come back\n"
-                << game.ScreensShown().substr(std::max<std::ptrdiff_t>(0, game.ScreensShown().size() - 3000));
-            if (oneFaultPerCycle) {
-                const std::size_t attacks = AttacksEnded();
-                ASSERT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() > attacks; }, game.RealTime(kCycleLimit)))
-                    << "no attack ended after " << kind->name << "\n"
-                    << game.ScreensShown();
-            }
-            std::cout << "  cycle " << AttacksEnded() << ": " << ProcessFigures::Now() << std::endl;
-            // A file "stop" beside the run ends a long run after this cycle, with its checks.
-            if (std::filesystem::exists(game.run.parent_path() / "stop"))
-                cycles = std::min(cycles, AttacksEnded());
-        }
-        ASSERT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() >= cycles && Playing(0); },
-                                          game.RealTime(kCycleLimit * static_cast<int>(std::max<std::size_t>(cycles, 1)))))
-            << game.ScreensShown();
+        // A run that gives up still reports what it found and checks what it played.
+        if (PlayFaults(cycles, schedule, oneFaultPerCycle, tallies) &&
+            !StandinRun::PlayUntil([&] { return AttacksEnded() >= cycles && Playing(0); },
+                                   game.RealTime(kCycleLimit * static_cast<int>(std::max<std::size_t>(cycles, 1)))))
+            ADD_FAILURE() << "the run did not end playing\n" << RecentScreens();
         // The last attack's row is written when the end screen is read: give it the time to go
         // through before counting.
-        StandinRun::PlayUntil([&] { return HistoryRows(game.home) >= AttacksEnded(); }, game.RealTime(30s));
+        StandinRun::PlayUntil([&] { return rowsWritten() >= AttacksEnded(); }, game.RealTime(30s));
         const ProcessFigures atEnd = ProcessFigures::Now();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
         const std::size_t attacks = AttacksEnded();
@@ -234,13 +259,13 @@ protected:
         for (const auto& [name, tally] : tallies)
             report << "  " << name << ": injected " << tally.injected << ", recovered " << tally.recovered
                    << ", longest way back " << tally.longest.count() / 1000 << " s (game time)\n";
-        report << "  history rows " << HistoryRows(game.home) << ", reports at the server "
+        report << "  history rows " << rowsWritten() << ", reports at the server "
                << (loggedIn ? std::to_string(reports) : std::string("none (no login)")) << "\n";
         report << "  start: " << atStart << "\n  end:   " << atEnd << "\n";
         std::cout << report.str() << std::flush;
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
-        EXPECT_EQ(HistoryRows(game.home), attacks) << "every attack that ended has its history row";
+        EXPECT_EQ(rowsWritten(), attacks) << "every attack that ended has its history row";
         if (loggedIn)
             EXPECT_EQ(reports, attacks) << "every attack that ended has its report at the server";
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
