@@ -110,6 +110,8 @@ protected:
     // player sees while playing (the log's last screen names it).
     bool Playing(std::size_t logFrom) const
     {
+        if (m_wasLoggedIn && !game.LoggedIn())
+            return false;
         const EGameState state = game.TheRobot().currentState;
         if (state != eGameMain && state != eGameMatching && state != eGameCombat)
             return false;
@@ -135,6 +137,7 @@ protected:
     bool InjectAndRecover(const FaultKind& kind, KindTally& tally)
     {
         const std::size_t logFrom = game.EmulatorLog().size();
+        m_wasLoggedIn = game.LoggedIn();
         const auto start = std::chrono::steady_clock::now();
         ++tally.injected;
         std::cout << "fault " << kind.name << " (robot in " << EGameStateToString(game.TheRobot().currentState) << ")"
@@ -228,6 +231,7 @@ protected:
         ASSERT_TRUE(StandinRun::App().GetServices()->SaveUserSettings(settingsPath));
         const std::string settingsBefore = ReadFile(settingsFile);
 
+        ASSERT_TRUE(game.RegisterAndLogIn("soakplayer", "Soak#2026"));
         ASSERT_TRUE(StandinRun::PlayUntil([&] { return game.TheRobot().currentState == eGameMain; },
                                           game.RealTime(kPhaseLimit)))
             << RecentScreens();
@@ -250,7 +254,7 @@ protected:
         const std::size_t attacks = AttacksEnded();
         const std::string server = game.ServerOutput();
         const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
-        const std::size_t reports = CountLinesStarting(server, "recv ReportCombatStats ");
+        const std::size_t reports = AttackReports(server);
         game.EndProgram();
 
         std::ostringstream report;
@@ -283,11 +287,21 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    static std::size_t CountLinesStarting(const std::string& text, std::string_view prefix)
+    // The attack reports the server received: "recv ReportCombatStats GOLD ELIXIR DARK 1 SEARCHES"
+    // (the village's upgrade reports carry 0 there).
+    static std::size_t AttackReports(const std::string& serverOutput)
     {
         std::size_t count = 0;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            count += at == 0 || text[at - 1] == '\n';
+        std::istringstream lines(serverOutput);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string recv, message;
+            long gold = 0, elixir = 0, dark = 0;
+            int combat = 0;
+            if (words >> recv >> message >> gold >> elixir >> dark >> combat && recv == "recv" &&
+                message == "ReportCombatStats")
+                count += combat == 1;
+        }
         return count;
     }
 
@@ -295,6 +309,8 @@ protected:
     static constexpr std::chrono::milliseconds kPhaseLimit = 15min;
     static constexpr std::chrono::milliseconds kCycleLimit = 30min;
 
+    // Whether the program was logged in when the fault came: then it must be again to be back.
+    bool m_wasLoggedIn = false;
     TempFolder folder;
     const std::optional<std::string> keptRun = Environment("QUILLFERN_SOAK_RUN");
     StandinRun game{keptRun ? std::filesystem::path(*keptRun) : folder / "run",

@@ -1,6 +1,10 @@
 #include "tests/assistant/app/StandinRun.h"
 
+#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/FrameMainAccountPage.h"
+#include "assistant/gui/GUIDialogRegister.h"
 #include "engine/system/Process.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
 
 #include <wx/app.h>
 #include <wx/ribbon/toolbar.h>
@@ -98,6 +102,30 @@ bool StandinRun::StartProgram()
     press.SetEventObject(robotTools);
     robotTools->ProcessWindowEvent(press);
     return TheRobot().thinking;
+}
+
+bool StandinRun::RegisterAndLogIn(const char* account, const char* password)
+{
+    wxWindow* login = App().GetMainFrame()->FindWindow(ID_BUTTON_LOGIN);
+    wxWindow* registration = login ? wxWindow::FindWindowByLabel("Register", login->GetParent()) : nullptr;
+    if (!registration)
+        return false;
+    wxTEST_DIALOG(GuiTest::RaiseFrom(registration, wxEVT_BUTTON),
+                  GuiTest::AnswerDialog<GUIDialogRegister>([&](GUIDialogRegister& dialog) {
+                      dialog._account = account;
+                      dialog._password = password;
+                      dialog._passwordRetype = password;
+                      dialog._email = "soak@example.com";
+                      dialog._qq = "12345";
+                      return static_cast<int>(ID_DIALOG_REGISTER);
+                  }));
+    return PlayUntil([&] { return LoggedIn(); }, RealTime(std::chrono::minutes(2)));
+}
+
+bool StandinRun::LoggedIn() const
+{
+    // The robot's session state: 3 is logged in.
+    return TheRobot().serverState == 3;
 }
 
 void StandinRun::EndProgram()

@@ -35,6 +35,12 @@ public:
     // does nothing.
     void EndProgram();
 
+    // Registers the account from the Account page, as the player does, and waits until the
+    // stand-in server logged it in; false when it did not.
+    bool RegisterAndLogIn(const char* account, const char* password);
+    // Whether the program's session with the server is logged in.
+    bool LoggedIn() const;
+
     static QuillfernApp& App();
     Robot& TheRobot() const;
 
