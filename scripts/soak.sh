@@ -3,8 +3,8 @@
 # the stand-in emulator on scenarios/game.json, the stand-in server) for that many attacks (200 by
 # default) at that time scale (10), with one fault after every attack, the faults drawn from one
 # seed (QUILLFERN_SOAK_SEED, 1 by default). After each one the program must play again within the
-# recovery limits, and at the end nothing may be lost: a history row (and, once logged in, a report
-# at the server) for every attack that ended, the settings file as it was, no crash report. Prints
+# recovery limits, and at the end nothing may be lost: a history row and a report at the server
+# (the program registers and logs in there) for every attack that ended, the settings file as it was, no crash report. Prints
 # per fault kind how many were injected and recovered, and the process's CPU, resident memory and
 # open descriptors at the start and the end (also in build/soak-run/soak-report.txt, beside the
 # run's home, emulator and server). `touch build/soak-run/stop` ends a run early, after the
