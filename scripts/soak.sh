@@ -4,11 +4,12 @@
 # default) at that time scale (10), with one fault after every attack, the faults drawn from one
 # seed (QUILLFERN_SOAK_SEED, 1 by default). After each one the program must play again within the
 # recovery limits, and at the end nothing may be lost: a history row and a report at the server
-# (the program registers and logs in there) for every attack that ended, the settings file as it was, no crash report. Prints
-# per fault kind how many were injected and recovered, and the process's CPU, resident memory and
-# open descriptors at the start and the end (also in build/soak-run/soak-report.txt, beside the
-# run's home, emulator and server). `touch build/soak-run/stop` ends a run early, after the
-# current cycle, with the same checks and figures. Exits with 0 when everything held.
+# (the program registers and logs in there) for every attack that ended, the settings file as it
+# was, no crash report. Prints per fault kind how many were injected and recovered, and the
+# process's CPU, resident memory and open descriptors at the start and the end (also in
+# build/soak-run/soak-report.txt, beside the run's home, emulator and server).
+# `touch build/soak-run/stop` ends a run early, after the current cycle, with the same checks and
+# figures. Exits with 0 when everything held.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
