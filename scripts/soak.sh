@@ -7,7 +7,7 @@
 # (the program registers and logs in there) for every attack that ended, the settings file as it
 # was, no crash report. Prints per fault kind how many were injected and recovered, and the
 # process's CPU, resident memory and open descriptors at the start and the end (also in
-# build/soak-run/soak-report.txt, beside the run's home, emulator and server).
+# build/soak-run/game/soak-report.txt, beside the run's home, emulator and server).
 # `touch build/soak-run/stop` ends a run early, after the current cycle, with the same checks and
 # figures. Exits with 0 when everything held.
 set -euo pipefail
