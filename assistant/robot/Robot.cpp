@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "platform/hook/CTaksiShared.h"
+#include "platform/hook/HookChannel.h"
 #include "protocol/ProtocolUILogic_Client.h"
 
 #include <chrono>
@@ -103,7 +104,7 @@ bool Robot::Create()
     if (!digitsForce.Init("./data/digitalRecog/digital_force.yml"))
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "digital_force init failed!");
 
-    if (sharedMemory.Create(m_setup.hookName, kHookBlockSize) != 0) {
+    if (sharedMemory.Create(HookChannel::SharedBlockName(m_setup.hookName), kHookBlockSize) != 0) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "ShareMem create failed! ");
         return false;
     }

@@ -86,7 +86,6 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
         _OnScreenshotFailed();
         return;
     }
-    screenshotFailures = 0;
     if (_TakeFrame(bitmap))
         _CheckAbnormalScreens();
 }
@@ -101,8 +100,9 @@ void Robot::_OnHeartBeatTimeout()
 
 void Robot::_OnScreenshotFailed()
 {
-    // A client that answers heartbeats but no screenshot leaves the robot blind for good: failures
-    // (the hook server's time-outs among them) are counted like silent heartbeats. Without a client
+    // A client that answers heartbeats but no screenshot, or only frames of another size, leaves
+    // the robot blind for good: failures (the hook server's time-outs and the refused frames among
+    // them) are counted like silent heartbeats. Without a client
     // a failure says nothing; its return is awaited by the hook's own rules.
     if (!hooked || screenshotFailures++ < kMissesTolerated || !thinking || currentState == eBSRestarting)
         return;

@@ -78,10 +78,13 @@ bool Robot::_TakeFrame(HBITMAP bitmap)
     m_frameBytes.resize(kHookFramePixelCapacity);
     if (!IsWholeFrame(header) ||
         sharedMemory.Read(kHookFrameHeaderSize, m_frameBytes.data(), header.size) != header.size) {
-        // The previous frame stays the scene and is checked again.
+        // The previous frame stays the scene and is checked again; refused frames in a row count
+        // as failed screenshots, or a robot working on that old frame would play on blind.
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad ShareMemory data or wrong capture size!");
+        _OnScreenshotFailed();
         return true;
     }
+    screenshotFailures = 0;
     const unsigned char* pixels = m_frameBytes.data();
     present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
                          static_cast<std::uint32_t>(header.size));

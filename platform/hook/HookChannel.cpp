@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -69,6 +70,19 @@ bool IsValidServerName(const Tamsel::String& name)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
                c == '-';
     }) && name != "." && name != "..";
+}
+
+Tamsel::String SharedBlockName(const Tamsel::String& serverName)
+{
+    // FNV-1a of the folder's path: the same on both sides of the hook, whichever process asks.
+    std::uint64_t mark = 14695981039346656037ull;
+    for (const unsigned char c : RuntimeFolder()) {
+        mark ^= c;
+        mark *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mark));
+    return serverName + "." + text;
 }
 
 Tamsel::String ServerSocketPath(const Tamsel::String& serverName)

@@ -57,6 +57,10 @@ bool IsValidServerName(const Tamsel::String& name);
 // Empty when the folder can not be had or the name is not valid.
 Tamsel::String ServerSocketPath(const Tamsel::String& serverName);
 Tamsel::String InjectSocketPath(std::uint32_t processId);
+// The system name of the server's frame block. Shared memory names are machine-wide while the
+// sockets live in the runtime folder, so the name carries a mark of that folder: two sessions (or
+// two runs side by side) with the same server name never read each other's frames.
+Tamsel::String SharedBlockName(const Tamsel::String& serverName);
 
 // A listening socket on a path (non-blocking, close-on-exec, mode 0600), removed with its path when
 // closed. A path on which a live listener answers is refused; one left behind by a dead process is

@@ -1,4 +1,5 @@
 #include "platform/hook/HookClient.h"
+#include "platform/hook/HookChannel.h"
 
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
@@ -108,7 +109,7 @@ bool HookClient::_Connect(const Tamsel::String& serverName)
     }
     Tamsel::Packet hello = HookChannel::Begin(eHookHello);
     hello << kHookChannelVersion << static_cast<std::uint32_t>(::getpid());
-    if (link->block.Create(serverName, kHookBlockSize) != 0 || !HookChannel::Send(link->fd, hello)) {
+    if (link->block.Create(HookChannel::SharedBlockName(serverName), kHookBlockSize) != 0 || !HookChannel::Send(link->fd, hello)) {
         ::close(link->fd);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/hook/HookServer.h"
+#include "platform/hook/HookChannel.h"
 
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
@@ -27,7 +28,7 @@ bool HookServer::Start()
     if (m_started)
         return true;
     auto block = std::make_unique<SBlock>();
-    if (block->memory.Create(m_name, m_size) != 0) {
+    if (block->memory.Create(HookChannel::SharedBlockName(m_name), m_size) != 0) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not attach the shared block " << m_name);
         return false;
     }

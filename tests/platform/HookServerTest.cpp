@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/socket.h>
 
 #include <memory>
@@ -321,7 +323,7 @@ TEST_F(SocketHookTest, AFrameLandsInTheSharedBlockBeforeItsAnswer)
     EXPECT_EQ(notify.Take(), (std::vector<std::string>{"connected", "frame"}));
 
     Tamsel::SharedMemory block;
-    ASSERT_EQ(block.Create(name.c_str(), kHookBlockSize), 0);
+    ASSERT_EQ(block.Create(HookChannel::SharedBlockName(name.c_str()), kHookBlockSize), 0);
     ASSERT_EQ(block.Map(), 0);
     const SHookFrameHeader header = ReadHookFrameHeader(block.GetData());
     EXPECT_EQ(header.width, 800);
@@ -332,6 +334,32 @@ TEST_F(SocketHookTest, AFrameLandsInTheSharedBlockBeforeItsAnswer)
     EXPECT_EQ(bytes[kHookFrameHeaderSize], 0x11);
     EXPECT_EQ(bytes[kHookBlockSize - 1], 0x22);
     block.Unmap();
+}
+
+// Two sessions side by side (two runs of the program, each with its emulator, in runtime folders
+// of their own) use the same server name: each must read its own emulator's frames only, as it
+// talks to it over sockets of its own folder.
+TEST_F(SocketHookTest, TheSameServerNameInAnotherRuntimeFolderHasAFrameBlockOfItsOwn)
+{
+    const Tamsel::String here = HookChannel::SharedBlockName(name.c_str());
+    EXPECT_EQ(HookChannel::SharedBlockName(name.c_str()), here);
+    Tamsel::String there;
+    {
+        ScopedHookRuntime otherSession;
+        there = HookChannel::SharedBlockName(name.c_str());
+    }
+    EXPECT_NE(there, here);
+
+    Tamsel::SharedMemory ours;
+    Tamsel::SharedMemory theirs;
+    ASSERT_EQ(ours.Create(here, kHookBlockSize), 0);
+    ASSERT_EQ(theirs.Create(there, kHookBlockSize), 0);
+    ASSERT_EQ(theirs.Map(), 0);
+    std::memset(theirs.GetData(), 0x5A, kHookFrameHeaderSize);
+    theirs.Unmap();
+    ASSERT_EQ(ours.Map(), 0);
+    EXPECT_NE(static_cast<const std::uint8_t*>(ours.GetData())[0], 0x5A);
+    ours.Unmap();
 }
 
 TEST_F(SocketHookTest, APeerThatBreaksTheProtocolIsDroppedAndASecondClientRefused)

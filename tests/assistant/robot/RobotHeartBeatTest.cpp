@@ -1,5 +1,9 @@
 #include "tests/assistant/robot/RobotTestSupport.h"
 
+#include "platform/hook/HookFrame.h"
+
+#include <vector>
+
 namespace {
 
 class RobotHeartBeatTest : public RobotTest {
@@ -22,6 +26,14 @@ protected:
         for (int pass = 0; pass < 1100 && robot->screenshotFailures < failures; ++pass)
             Pass();
         ASSERT_EQ(robot->screenshotFailures, failures);
+    }
+    // What an emulator side puts into the shared block before it answers: a whole (black) frame.
+    void WriteWholeFrame()
+    {
+        const std::vector<std::uint8_t> black(kHookFramePixelCapacity);
+        ASSERT_EQ(robot->sharedMemory.Map(), 0);
+        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize,
+                       {kHookFrameWidth, kHookFrameHeight, 32, kHookFramePixelCapacity}, black.data(), black.size());
     }
     // Passes up to the next heartbeat request, which comes every two minutes.
     void PassUntilHeartBeatRequest()
@@ -90,6 +102,7 @@ TEST_F(RobotHeartBeatTest, ScreenshotsThatNeverComeFailInTimeAndTheSixthFailureR
     for (int pass = 0; pass < 40 && hook->screenshotRequests < 2; ++pass)
         Pass();
     EXPECT_EQ(hook->screenshotRequests, 2) << "the robot asks again";
+    WriteWholeFrame();
     hook->AnswerScreenshot(true);
     Pass();
     EXPECT_EQ(robot->screenshotFailures, 0);

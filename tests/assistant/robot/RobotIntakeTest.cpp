@@ -72,6 +72,27 @@ TEST_F(RobotIntakeTest, AWholeFrameBecomesTheSceneAndAnyOtherIsRefusedWithTheOld
     EXPECT_NE(robot->scene, first) << "24 bits a pixel are a whole frame too";
 }
 
+// An emulator that keeps sending frames of another size leaves the robot on its old frame: the
+// refusals count as failed screenshots, the sixth in a row restarts the emulator, and a whole frame
+// between them starts the count afresh.
+TEST_F(RobotIntakeTest, FramesOfAnotherSizeInARowRestartTheEmulatorLikeFailedScreenshots)
+{
+    robot->hooked = true;
+    robot->thinking = true;
+    const SHookFrameHeader wrongSize{640, 480, 32, 640 * 480 * 4};
+    for (int frame = 0; frame < 5; ++frame)
+        Deliver(Screen(Backdrop::eVillage), wrongSize);
+    Deliver(Screen(Backdrop::eVillage));
+    EXPECT_EQ(robot->screenshotFailures, 0);
+
+    for (int frame = 0; frame < 5; ++frame)
+        Deliver(Screen(Backdrop::eVillage), wrongSize);
+    EXPECT_FALSE(log.Contains("Restart BlueStacks"));
+    Deliver(Screen(Backdrop::eVillage), wrongSize);
+    EXPECT_TRUE(log.Contains("Screenshot failed 6 times in a row! Restart BlueStacks...", "Logic"));
+    robot->thinking = false;
+}
+
 // The emulator side may cut the shared block short at any time: the frame is refused as bad data
 // instead of the process ending with SIGBUS, at intake and when the robot goes.
 TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)

@@ -1,6 +1,7 @@
 #include "tests/assistant/states/InProcessStandin.h"
 
 #include "engine/core/Clock.h"
+#include "platform/hook/HookChannel.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/window/WindowApi.h"
 
@@ -270,7 +271,7 @@ void InProcessStandin::_Connect()
 {
     if (!m_events || m_connected)
         return;
-    if (!m_block.GetData() && (m_block.Create(m_serverName, kHookBlockSize) != 0 || m_block.Map() != 0))
+    if (!m_block.GetData() && (m_block.Create(HookChannel::SharedBlockName(m_serverName), kHookBlockSize) != 0 || m_block.Map() != 0))
         throw std::runtime_error("the hook's shared block can not be had");
     m_connected = true;
     m_events->OnLinkConnected();

@@ -2,6 +2,7 @@
 
 #include "engine/system/SharedMemory.h"
 #include "platform/hook/CTaksiShared.h"
+#include "platform/hook/HookChannel.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
 
@@ -83,7 +84,7 @@ protected:
     {
         Install({"--hook-delay-ms", "200"});
         ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
-        ASSERT_EQ(block.Create(name, kHookBlockSize), 0);
+        ASSERT_EQ(block.Create(HookChannel::SharedBlockName(name), kHookBlockSize), 0);
         ASSERT_TRUE(server.Start());
         window = FindWindowW(nullptr, kTitle);
         std::uint32_t processId = 0;

@@ -1,0 +1,110 @@
+#include "tests/assistant/app/SoakFaults.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A fault of the game the emulator shows: one of its scenario's events, called up once.
+FaultKind GameEvent(const char* event, bool asksForPause = false)
+{
+    return {std::string("dialog ") + event, EFaultTarget::eEmulator, {EFaultPhase::eVillage, EFaultPhase::eSearching},
+            {std::string("fault ") + event + " on"}, {}, 0ms, asksForPause};
+}
+
+// A fault of the emulator that lasts until it is switched off (or the emulator is restarted).
+FaultKind LastingEmulatorFault(const char* name, std::vector<EFaultPhase> phases, std::chrono::milliseconds hold)
+{
+    return {name,
+            EFaultTarget::eEmulator,
+            std::move(phases),
+            {std::string("fault ") + name + " on"},
+            {std::string("fault ") + name + " off"},
+            hold};
+}
+
+const std::vector<FaultKind>& Kinds()
+{
+    const std::vector<EFaultPhase> anyPhase{EFaultPhase::eVillage, EFaultPhase::eSearching};
+    static const std::vector<FaultKind> kinds{
+        {"emulator crash", EFaultTarget::eEmulator, anyPhase, {"fault crash on"}, {}, 0ms},
+        {"hook disconnect", EFaultTarget::eEmulator, anyPhase, {"fault disconnect on"}, {}, 0ms},
+        LastingEmulatorFault("wrong-frame-size", anyPhase, 10min),
+        // While screenshots arrive a silent heartbeat is tolerated: the hold spans two of the
+        // robot's 120 s heartbeat requests, so that at least one meets the silence.
+        LastingEmulatorFault("no-heartbeat", anyPhase, 4min),
+        // The clouds between two searched bases never clear: only a search shows it.
+        LastingEmulatorFault("white-screen", {EFaultPhase::eSearching}, 10min),
+        GameEvent("need-rest", true),
+        GameEvent("disconnected"),
+        GameEvent("not-active"),
+        GameEvent("connect-failed"),
+        GameEvent("login-failed"),
+        GameEvent("out-of-sync"),
+        GameEvent("rating"),
+        GameEvent("another-device", true),
+        GameEvent("maintenance"),
+        GameEvent("game-stopped"),
+        {"village attacked", EFaultTarget::eEmulator, anyPhase, {"fault attack on"}, {}, 0ms},
+        {"server close", EFaultTarget::eServer, anyPhase, {"close"}, {}, 0ms},
+        {"server stall", EFaultTarget::eServer, anyPhase, {"stall on"}, {"stall off"}, 60s},
+        // The key changes for new encrypted links: the link is closed so that the next one meets it.
+        {"server wrong key", EFaultTarget::eServer, anyPhase, {"wrong-key on", "close"}, {"wrong-key off"}, 60s},
+        {"server malformed frame", EFaultTarget::eServer, anyPhase, {"truncated"}, {}, 0ms},
+    };
+    return kinds;
+}
+
+} // namespace
+
+std::span<const FaultKind> AllFaultKinds()
+{
+    return Kinds();
+}
+
+std::chrono::milliseconds RecoveryLimit(const FaultKind& kind, const Ravelin::SSetting_System& sys)
+{
+    constexpr std::chrono::milliseconds kFiring = 2s;
+    const std::chrono::milliseconds unknownScreen = 60 * kFiring;
+    const std::chrono::milliseconds gameStart = std::max(sys.delayTimeEnterGame / 2, 30) * kFiring;
+    const std::chrono::milliseconds emulatorStart = std::chrono::seconds(sys.delayTimeHook + sys.delayTimeEnterGame);
+    const std::chrono::milliseconds returnHome = 45 * kFiring;
+    const std::chrono::milliseconds raid = 45 * 5s;
+    const std::chrono::milliseconds pause =
+        kind.asksForPause ? std::chrono::minutes(std::clamp(sys.anotherDeviceDelayTime, 2, 1440)) : 0ms;
+    return unknownScreen + 3 * gameStart + emulatorStart + returnHome + raid + pause + kind.hold;
+}
+
+FaultSchedule::FaultSchedule(std::uint32_t seed, bool eachKindOnce)
+    : m_seed(seed), m_eachKindOnce(eachKindOnce), m_random(seed)
+{
+    for (const FaultKind& kind : Kinds())
+        m_round.push_back(&kind);
+    _Shuffle();
+}
+
+ScheduledFault FaultSchedule::Next(std::size_t attacksEnded, std::size_t cycles)
+{
+    if (m_next == m_round.size()) {
+        if (m_eachKindOnce)
+            return {};
+        _Shuffle();
+    }
+    if (!m_eachKindOnce && attacksEnded >= cycles)
+        return {};
+    const FaultKind* kind = m_round[m_next++];
+    const EFaultPhase phase = kind->phases[std::uniform_int_distribution<std::size_t>(0, kind->phases.size() - 1)(m_random)];
+    return {kind, phase};
+}
+
+std::chrono::milliseconds FaultSchedule::DelayBeforeFault()
+{
+    return std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, 20000)(m_random));
+}
+
+void FaultSchedule::_Shuffle()
+{
+    std::shuffle(m_round.begin(), m_round.end(), m_random);
+    m_next = 0;
+}

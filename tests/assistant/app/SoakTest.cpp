@@ -1,0 +1,329 @@
+// The unattended run: the program plays the stand-in game while faults arrive on a schedule made
+// from one seed, and after each one it must be back to playing within the recovery states' limits
+// with nothing lost. CTest runs it with one fault of each kind; scripts/soak.sh runs it for as
+// many cycles as asked (QUILLFERN_SOAK_CYCLES, QUILLFERN_SOAK_SEED, QUILLFERN_SOAK_RUN, the folder
+// kept for a look afterwards) and QUILLFERN_TIME_SCALE.
+
+#include "tests/assistant/app/SoakFaults.h"
+#include "tests/assistant/app/StandinRun.h"
+#include "tests/platform/TempFolder.h"
+
+#include "assistant/settings/SettingsFile.h"
+#include "engine/io/FileManager.h"
+#include "engine/text/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The process's cost, as the system counts it.
+struct ProcessFigures {
+    double cpuSeconds = 0;
+    long residentKb = 0;
+    int descriptors = 0;
+
+    static ProcessFigures Now()
+    {
+        ProcessFigures figures;
+        std::ifstream stat("/proc/self/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            fields >> field;
+        unsigned long long user = 0, system = 0;
+        fields >> user >> system;
+        figures.cpuSeconds = static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:"))
+                figures.residentKb = std::stol(line.substr(6));
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++figures.descriptors;
+        return figures;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
+{
+    return out << "CPU " << figures.cpuSeconds << " s, resident " << figures.residentKb << " KB, descriptors "
+               << figures.descriptors;
+}
+
+// Rows of every combat-history file (each file begins with its header line). The program keeps
+// them beside the folder it started in, which for this process is the test's working folder.
+std::size_t HistoryRows()
+{
+    std::size_t rows = 0;
+    const std::filesystem::path folder =
+        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "CombatHistory";
+    if (!std::filesystem::exists(folder))
+        return 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream file(entry.path());
+        std::size_t lines = 0;
+        for (std::string line; std::getline(file, line);)
+            lines += !line.empty();
+        rows += lines > 0 ? lines - 1 : 0;
+    }
+    return rows;
+}
+
+// Crash reports the program could have left, beside itself or in its home.
+std::vector<std::filesystem::path> CrashReports(const std::filesystem::path& home)
+{
+    std::vector<std::filesystem::path> reports;
+    for (const std::filesystem::path& folder :
+         {home / "Crashs", std::filesystem::path(QUILLFERN_BUILD_FOLDER) / "assistant/app/Crashs"})
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                reports.push_back(entry.path());
+    return reports;
+}
+
+struct KindTally {
+    int injected = 0;
+    int recovered = 0;
+    std::chrono::milliseconds longest{0};
+};
+
+class SoakTest : public ::testing::Test {
+protected:
+    // Attacks that ended: the game showed their end screen.
+    std::size_t AttacksEnded() const { return CountLines(game.EmulatorLog(), "screen result"); }
+
+    // Whether the robot is playing: in the village or searching, on a screen of the game that a
+    // player sees while playing (the log's last screen names it).
+    bool Playing(std::size_t logFrom) const
+    {
+        if (m_wasLoggedIn && !game.LoggedIn())
+            return false;
+        const EGameState state = game.TheRobot().currentState;
+        if (state != eGameMain && state != eGameMatching && state != eGameCombat)
+            return false;
+        const std::string log = game.EmulatorLog();
+        return log.find("\nscreen village", logFrom) != std::string::npos ||
+               log.find("\nscreen matching", logFrom) != std::string::npos;
+    }
+
+    // Waits for the phase the fault is meant for; false when the robot never got there.
+    bool ReachPhase(EFaultPhase phase)
+    {
+        return StandinRun::PlayUntil([&] { return game.TheRobot().currentState == PhaseState(phase); },
+                                     game.RealTime(kPhaseLimit));
+    }
+
+    static EGameState PhaseState(EFaultPhase phase)
+    {
+        return phase == EFaultPhase::eSearching ? eGameMatching : eGameMain;
+    }
+
+    // Injects the fault, holds a lasting one until the robot turned away from playing (or the hold
+    // ran out), ends it, and waits for the robot to play again. Whether it came back in time.
+    bool InjectAndRecover(const FaultKind& kind, KindTally& tally)
+    {
+        const std::size_t logFrom = game.EmulatorLog().size();
+        m_wasLoggedIn = game.LoggedIn();
+        const auto start = std::chrono::steady_clock::now();
+        ++tally.injected;
+        std::cout << "fault " << kind.name << " (robot in " << EGameStateToString(game.TheRobot().currentState) << ")"
+                  << std::endl;
+        for (const std::string& command : kind.on)
+            Send(kind, command, true);
+        if (!kind.off.empty()) {
+            StandinRun::PlayUntil(
+                [&] {
+                    const EGameState state = game.TheRobot().currentState;
+                    return state != eGameMain && state != eGameMatching && state != eGameCombat;
+                },
+                game.RealTime(kind.hold));
+            // The emulator that had the fault may be gone already, and its fault with it.
+            for (const std::string& command : kind.off)
+                Send(kind, command, false);
+        }
+        // A fault the game shows only later (a crash at the next screenshot) has had its time
+        // once the screenshot period passed a few times.
+        game.PlayFor(2s);
+        const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
+        const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
+                                                game.RealTime(RecoveryLimit(kind, game.TheRobot().settings.sys)));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            (std::chrono::steady_clock::now() - start) * game.timeScale);
+        tally.longest = std::max(tally.longest, took);
+        tally.recovered += back;
+        std::cout << "  " << (back ? "back to playing after " : "NOT back after ") << took.count() / 1000 << " s"
+                  << std::endl;
+        return back;
+    }
+
+    void Send(const FaultKind& kind, const std::string& command, bool mustArrive)
+    {
+        const bool arrived = kind.target == EFaultTarget::eServer ? game.SendToServer(command)
+                                                                  : game.SendToEmulator(command) == 0;
+        EXPECT_TRUE(arrived || !mustArrive) << command;
+    }
+
+    // Injects the schedule's faults, each at a moment of its phase, and waits for the robot to come
+    // back; with `oneFaultPerCycle` also for an attack to end after each. False when the robot
+    // gave up.
+    bool PlayFaults(std::size_t& cycles, FaultSchedule& schedule, bool oneFaultPerCycle,
+                    std::map<std::string, KindTally>& tallies)
+    {
+        for (ScheduledFault fault = schedule.Next(AttacksEnded(), cycles); fault.kind;
+             fault = schedule.Next(AttacksEnded(), cycles)) {
+            const FaultKind& kind = *fault.kind;
+            // The fault comes at a moment of the phase; should the robot have moved on meanwhile
+            // (into a battle, whose end it could then not see), at a moment of the next visit.
+            do {
+                if (!ReachPhase(fault.phase)) {
+                    ADD_FAILURE() << "never reached the phase for " << kind.name << "\n" << RecentScreens();
+                    return false;
+                }
+                game.PlayFor(schedule.DelayBeforeFault());
+            } while (game.TheRobot().currentState != PhaseState(fault.phase));
+            EXPECT_TRUE(InjectAndRecover(kind, tallies[kind.name]))
+                << kind.name << ": the robot did not come back\n" << RecentScreens();
+            if (oneFaultPerCycle) {
+                const std::size_t attacks = AttacksEnded();
+                if (!StandinRun::PlayUntil([&] { return AttacksEnded() > attacks; }, game.RealTime(kCycleLimit))) {
+                    ADD_FAILURE() << "no attack ended after " << kind.name << "\n" << RecentScreens();
+                    return false;
+                }
+            }
+            std::cout << "  cycle " << AttacksEnded() << ": " << ProcessFigures::Now() << std::endl;
+            // A file "stop" beside the run ends a long run after this cycle, with its checks.
+            if (std::filesystem::exists(game.run.parent_path() / "stop"))
+                cycles = std::min(cycles, AttacksEnded());
+        }
+        return true;
+    }
+
+    // The end of the game's screen log, where a failure shows.
+    std::string RecentScreens() const
+    {
+        const std::string screens = game.ScreensShown();
+        return screens.substr(screens.size() > 3000 ? screens.size() - 3000 : 0);
+    }
+
+    // The run: `cycles` attacks ended, faults from the schedule (all of them, or one after every
+    // attack while the cycles last), then everything that must not be lost is checked.
+    void Play(std::size_t cycles, FaultSchedule& schedule, bool oneFaultPerCycle)
+    {
+        ASSERT_TRUE(game.StartStandins());
+        ASSERT_TRUE(game.StartProgram());
+        const std::filesystem::path settingsFile = game.home / "Soak.cfg";
+        Tamsel::WString settingsPath;
+        Tamsel::StringUtil::Utf8ToWide(settingsFile.string().c_str(), settingsPath);
+        ASSERT_TRUE(StandinRun::App().GetServices()->SaveUserSettings(settingsPath));
+        const std::string settingsBefore = ReadFile(settingsFile);
+
+        ASSERT_TRUE(game.RegisterAndLogIn("soakplayer", "Soak#2026"));
+        ASSERT_TRUE(StandinRun::PlayUntil([&] { return game.TheRobot().currentState == eGameMain; },
+                                          game.RealTime(kPhaseLimit)))
+            << RecentScreens();
+        const ProcessFigures atStart = ProcessFigures::Now();
+        const std::size_t rowsBefore = HistoryRows();
+        const auto rowsWritten = [&] { return HistoryRows() - rowsBefore; };
+        const auto startedAt = std::chrono::steady_clock::now();
+
+        std::map<std::string, KindTally> tallies;
+        // A run that gives up still reports what it found and checks what it played.
+        if (PlayFaults(cycles, schedule, oneFaultPerCycle, tallies) &&
+            !StandinRun::PlayUntil([&] { return AttacksEnded() >= cycles && Playing(0); },
+                                   game.RealTime(kCycleLimit * static_cast<int>(std::max<std::size_t>(cycles, 1)))))
+            ADD_FAILURE() << "the run did not end playing\n" << RecentScreens();
+        // The last attack's row is written when the end screen is read: give it the time to go
+        // through before counting.
+        StandinRun::PlayUntil([&] { return rowsWritten() >= AttacksEnded(); }, game.RealTime(30s));
+        const ProcessFigures atEnd = ProcessFigures::Now();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+        const std::size_t attacks = AttacksEnded();
+        const std::string server = game.ServerOutput();
+        const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
+        const std::size_t reports = AttackReports(server);
+        game.EndProgram();
+
+        std::ostringstream report;
+        report << "soak: " << attacks << " attacks ended in " << seconds << " s at time scale " << game.timeScale
+               << ", seed " << schedule.Seed() << "\n";
+        for (const auto& [name, tally] : tallies)
+            report << "  " << name << ": injected " << tally.injected << ", recovered " << tally.recovered
+                   << ", longest way back " << tally.longest.count() / 1000 << " s (game time)\n";
+        report << "  history rows " << rowsWritten() << ", reports at the server "
+               << (loggedIn ? std::to_string(reports) : std::string("none (no login)")) << "\n";
+        report << "  start: " << atStart << "\n  end:   " << atEnd << "\n";
+        std::cout << report.str() << std::flush;
+        std::ofstream(game.run / "soak-report.txt") << report.str();
+
+        EXPECT_EQ(rowsWritten(), attacks) << "every attack that ended has its history row";
+        if (loggedIn)
+            EXPECT_EQ(reports, attacks) << "every attack that ended has its report at the server";
+        EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
+        Ravelin::SCOCSettings readBack;
+        const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);
+        EXPECT_TRUE(readResult) << readResult.detail;
+        EXPECT_TRUE(CrashReports(game.home).empty()) << "no crash report";
+        for (const auto& [name, tally] : tallies)
+            EXPECT_EQ(tally.recovered, tally.injected) << name;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // The attack reports the server received: "recv ReportCombatStats GOLD ELIXIR DARK 1 SEARCHES"
+    // (the village's upgrade reports carry 0 there).
+    static std::size_t AttackReports(const std::string& serverOutput)
+    {
+        std::size_t count = 0;
+        std::istringstream lines(serverOutput);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string recv, message;
+            long gold = 0, elixir = 0, dark = 0;
+            int combat = 0;
+            if (words >> recv >> message >> gold >> elixir >> dark >> combat && recv == "recv" &&
+                message == "ReportCombatStats")
+                count += combat == 1;
+        }
+        return count;
+    }
+
+    // Give-up limits only, in the game's time: a phase of the cycle and a whole cycle.
+    static constexpr std::chrono::milliseconds kPhaseLimit = 15min;
+    static constexpr std::chrono::milliseconds kCycleLimit = 30min;
+
+    // Whether the program was logged in when the fault came: then it must be again to be back.
+    bool m_wasLoggedIn = false;
+    TempFolder folder;
+    const std::optional<std::string> keptRun = Environment("QUILLFERN_SOAK_RUN");
+    StandinRun game{keptRun ? std::filesystem::path(*keptRun) : folder / "run",
+                    std::stod(Environment("QUILLFERN_TIME_SCALE").value_or("10"))};
+};
+
+} // namespace
+
+// One fault of each kind, back to back from one seed, then an attack: the program plays on after
+// every one and loses nothing.
+TEST_F(SoakTest, AfterOneFaultOfEachKindTheProgramPlaysOnAndLosesNothing)
+{
+    const std::optional<std::string> cycles = Environment("QUILLFERN_SOAK_CYCLES");
+    FaultSchedule schedule(std::stoul(Environment("QUILLFERN_SOAK_SEED").value_or("1")), !cycles);
+    Play(cycles ? std::stoul(*cycles) : 1, schedule, cycles.has_value());
+}

@@ -1,0 +1,251 @@
+#include "tests/assistant/app/StandinRun.h"
+
+#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/FrameMainAccountPage.h"
+#include "assistant/gui/GUIDialogRegister.h"
+#include "engine/system/Process.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
+
+#include <wx/app.h>
+#include <wx/ribbon/toolbar.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// The ribbon tool bar that holds the tool, as a click on it raises its event.
+wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
+{
+    if (auto* bar = dynamic_cast<wxRibbonToolBar*>(window); bar && bar->FindById(toolId))
+        return bar;
+    for (wxWindow* child : window->GetChildren())
+        if (wxRibbonToolBar* bar = ToolBarWith(child, toolId))
+            return bar;
+    return nullptr;
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs the program and waits for it; its exit code, or -1 when it could not start.
+int RunToEnd(const std::string& executable, const Tamsel::String& arguments)
+{
+    Tamsel::Process process;
+    if (!process.Launch(Tamsel::Process::QuoteArgument(executable.c_str()), arguments, ""))
+        return -1;
+    return process.Wait();
+}
+
+} // namespace
+
+// The home, registry and working folder the program runs in, and the guard that ends it: made
+// after them, so that the program's exit still writes into the run's home.
+struct StandinRun::ProgramPlace {
+    explicit ProgramPlace(const std::filesystem::path& home)
+        : useHome("QUILLFERN_HOME", home.string()), registry(home / "registry.ini"), useRegistry(registry),
+          inHome(home)
+    {
+    }
+    ~ProgramPlace()
+    {
+        if (!App().GetServices())
+            return;
+        if (GUIFrameMain* frame = App().GetMainFrame())
+            GuiTest::DestroyWindow{}(frame);
+        App().OnExit();
+    }
+
+    ScopedEnvironment useHome;
+    Platform::FileRegistryStore registry;
+    Platform::ScopedRegistry useRegistry;
+    GuiTest::ScopedWorkingDirectory inHome;
+};
+
+StandinRun::StandinRun(std::filesystem::path runFolder, double scale)
+    : run(std::move(runFolder)), timeScale(scale),
+      m_runtimeMade(std::filesystem::create_directories(run / "runtime")),
+      m_useRuntime("XDG_RUNTIME_DIR", (run / "runtime").string()), m_silentAudio("SDL_AUDIODRIVER", "dummy"),
+      m_fasterStandins("QUILLFERN_TIME_SCALE", std::to_string(scale)), m_fasterClock(scale), m_useClock(m_fasterClock)
+{
+}
+
+StandinRun::~StandinRun()
+{
+    EndProgram();
+    if (m_standinsStarted)
+        _Standins("stop");
+}
+
+bool StandinRun::StartStandins()
+{
+    m_standinsStarted = true;
+    return _Standins("start") == 0;
+}
+
+bool StandinRun::StartProgram()
+{
+    m_program = std::make_unique<ProgramPlace>(home);
+    if (!App().OnInit())
+        return false;
+    GUIFrameMain* frame = App().GetMainFrame();
+    if (!frame)
+        return false;
+    wxRibbonToolBar* robotTools = ToolBarWith(frame, ID_RIBBON_START_STOP);
+    if (!robotTools)
+        return false;
+    wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_START_STOP, robotTools);
+    press.SetEventObject(robotTools);
+    robotTools->ProcessWindowEvent(press);
+    return TheRobot().thinking;
+}
+
+bool StandinRun::RegisterAndLogIn(const char* account, const char* password)
+{
+    wxWindow* login = App().GetMainFrame()->FindWindow(ID_BUTTON_LOGIN);
+    wxWindow* registration = login ? wxWindow::FindWindowByLabel("Register", login->GetParent()) : nullptr;
+    if (!registration)
+        return false;
+    wxTEST_DIALOG(GuiTest::RaiseFrom(registration, wxEVT_BUTTON),
+                  GuiTest::AnswerDialog<GUIDialogRegister>([&](GUIDialogRegister& dialog) {
+                      dialog._account = account;
+                      dialog._password = password;
+                      dialog._passwordRetype = password;
+                      dialog._email = "soak@example.com";
+                      dialog._qq = "12345";
+                      return static_cast<int>(ID_DIALOG_REGISTER);
+                  }));
+    return PlayUntil([&] { return LoggedIn(); }, RealTime(std::chrono::minutes(2)));
+}
+
+bool StandinRun::LoggedIn() const
+{
+    // The robot's session state: 3 is logged in.
+    return TheRobot().serverState == 3;
+}
+
+void StandinRun::EndProgram()
+{
+    m_program.reset();
+}
+
+QuillfernApp& StandinRun::App()
+{
+    return *static_cast<QuillfernApp*>(wxApp::GetInstance());
+}
+
+Robot& StandinRun::TheRobot() const
+{
+    return *App().GetServices()->robot;
+}
+
+bool StandinRun::PlayUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        GuiTest::Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void StandinRun::PlayFor(std::chrono::milliseconds gameTime) const
+{
+    const auto until = std::chrono::steady_clock::now() + RealTime(gameTime);
+    PlayUntil([&] { return std::chrono::steady_clock::now() >= until; }, RealTime(gameTime) * 2);
+}
+
+std::chrono::milliseconds StandinRun::RealTime(std::chrono::milliseconds gameTime) const
+{
+    return std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(gameTime.count()) / timeScale));
+}
+
+std::string StandinRun::EmulatorLog() const
+{
+    return ReadWhole(run / "emulator/input.log");
+}
+
+std::string StandinRun::ScreensShown() const
+{
+    std::istringstream log(EmulatorLog());
+    std::string screens;
+    for (std::string line; std::getline(log, line);)
+        if (line.starts_with("screen ") || line == "hook installed" || line.starts_with("fault "))
+            screens += line + "\n";
+    return screens;
+}
+
+bool StandinRun::ShowedInTurn(std::initializer_list<std::string_view> screens) const
+{
+    const std::string log = EmulatorLog();
+    std::size_t from = 0;
+    for (std::string_view screen : screens) {
+        const std::string line = "\nscreen " + std::string(screen) + "\n";
+        from = log.find(line, from);
+        if (from == std::string::npos)
+            return false;
+        from += line.size() - 1;
+    }
+    return true;
+}
+
+std::string StandinRun::CurrentScreen() const
+{
+    const std::string log = EmulatorLog();
+    const std::size_t last = log.rfind("\nscreen ");
+    if (last == std::string::npos)
+        return {};
+    const std::size_t name = last + 8;
+    return log.substr(name, log.find('\n', name) - name);
+}
+
+std::string StandinRun::ServerOutput() const
+{
+    return ReadWhole(run / "server/output");
+}
+
+int StandinRun::SendToEmulator(const std::string& words) const
+{
+    const std::string emulator = std::string(QUILLFERN_BUILD_FOLDER) + "/tools/standin-emulator/standin-emulator";
+    Tamsel::String arguments = "send --home " + Tamsel::Process::QuoteArgument((run / "emulator").string().c_str());
+    std::istringstream split(words);
+    for (std::string word; split >> word;)
+        arguments += " " + Tamsel::Process::QuoteArgument(word.c_str());
+    return RunToEnd(emulator, arguments);
+}
+
+bool StandinRun::SendToServer(const std::string& command) const
+{
+    // The script keeps a writer on the server's input, so opening it does not wait for a reader.
+    std::ofstream input(run / "server/input");
+    input << command << std::endl;
+    return static_cast<bool>(input);
+}
+
+int StandinRun::_Standins(const char* command) const
+{
+    Tamsel::String arguments = command;
+    for (const std::string& argument : {run.string(), std::string(QUILLFERN_BUILD_FOLDER)})
+        arguments += " " + Tamsel::Process::QuoteArgument(argument.c_str());
+    return RunToEnd(std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/scripts/standins.sh", arguments);
+}
+
+std::size_t CountLines(std::string_view text, std::string_view line, std::size_t from)
+{
+    std::size_t count = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (text.substr(from, end - from) == line)
+            ++count;
+        from = end + 1;
+    }
+    return count;
+}
