@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The screenshot block that the hook's emulator side fills and the robot reads: the shared memory
-// "COCHookServer" (after the block's own use count) holds a 16-byte header, then the pixels, rows
+// named by HookChannel::SharedBlockName (after the block's own use count) holds a 16-byte header, then the pixels, rows
 // top to bottom, each pixel's bytes blue, green, red, alpha.
 struct SHookFrameHeader {
     std::int32_t width = 0;

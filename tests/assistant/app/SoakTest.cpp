@@ -83,12 +83,14 @@ std::size_t HistoryRows()
     return rows;
 }
 
-// Crash reports the program could have left, beside itself or in its home.
+// Crash reports the program could have left in its home or beside its executable: the program
+// built for players, or this test program, which is the program in this run.
 std::vector<std::filesystem::path> CrashReports(const std::filesystem::path& home)
 {
     std::vector<std::filesystem::path> reports;
+    const std::filesystem::path running = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     for (const std::filesystem::path& folder :
-         {home / "Crashs", std::filesystem::path(QUILLFERN_BUILD_FOLDER) / "assistant/app/Crashs"})
+         {home / "Crashs", std::filesystem::path(QUILLFERN_BUILD_FOLDER) / "assistant/app/Crashs", running / "Crashs"})
         if (std::filesystem::exists(folder))
             for (const auto& entry : std::filesystem::directory_iterator(folder))
                 reports.push_back(entry.path());
@@ -172,8 +174,14 @@ protected:
 
     void Send(const FaultKind& kind, const std::string& command, bool mustArrive)
     {
-        const bool arrived = kind.target == EFaultTarget::eServer ? game.SendToServer(command)
-                                                                  : game.SendToEmulator(command) == 0;
+        const auto sendOnce = [&] {
+            return kind.target == EFaultTarget::eServer ? game.SendToServer(command)
+                                                        : game.SendToEmulator(command) == 0;
+        };
+        // An emulator that is starting again, or too busy to answer within its wait on a loaded
+        // machine, misses a command: one that must arrive is sent again for a while (a fault or an
+        // event that arrives twice is the same fault).
+        const bool arrived = mustArrive ? StandinRun::PlayUntil(sendOnce, std::chrono::minutes(1)) : sendOnce();
         EXPECT_TRUE(arrived || !mustArrive) << command;
     }
 

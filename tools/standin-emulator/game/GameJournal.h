@@ -22,8 +22,8 @@
 //   upgrade wall INDEX LEVEL CURRENCY COST   a wall raised to LEVEL
 //   request                                  the clan asked for a reinforcement of the castle
 //   donate TROOP HOUSING                     a troop given to a request in the chat
-//   search BASE GOLD ELIXIR DARKELIXIR COST  the search's next base (its number over the whole game)
-//                                            shown with the loot it offers, for COST gold
+//   search GOLD ELIXIR DARKELIXIR COST       the search's next base shown with the loot it offers,
+//                                            for COST gold
 //   drop KIND X Y                            a troop, hero, castle or spell put on the field at X, Y
 //   result STARS GOLD ELIXIR DARKELIXIR BONUSGOLD BONUSDARKELIXIR TROPHIES
 //                                            a battle ended and its loot came home: the loot taken
