@@ -1,4 +1,5 @@
 #include "platform/power/KeepAwake.h"
+#include "tests/engine/Eventually.h"
 #include "tests/platform/HookTestSupport.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/TempFolder.h"
@@ -209,5 +210,6 @@ TEST(KeepAwake, TheLoginManagerHoldsTheLockUntilItIsGivenBack)
     EXPECT_TRUE(loginManager.LockHeld());
 
     EXPECT_TRUE(SetThreadExecutionState(ES_CONTINUOUS));
-    EXPECT_FALSE(loginManager.LockHeld());
+    // The bus's own copy of the lock's end goes on the login manager's thread, a moment after ours.
+    EXPECT_TRUE(Eventually([&] { return !loginManager.LockHeld(); }));
 }
