@@ -29,16 +29,7 @@
 
 namespace {
 
-// The ribbon tool bar that holds the tool, as a click on it raises its event.
-wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
-{
-    if (auto* bar = dynamic_cast<wxRibbonToolBar*>(window); bar && bar->FindById(toolId))
-        return bar;
-    for (wxWindow* child : window->GetChildren())
-        if (wxRibbonToolBar* bar = ToolBarWith(child, toolId))
-            return bar;
-    return nullptr;
-}
+using PlayingProgram::ToolBarWith;
 
 using PlayingProgram::Pages;
 

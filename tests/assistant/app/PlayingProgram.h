@@ -10,6 +10,8 @@
 #include "engine/system/Process.h"
 #include "tests/assistant/gui/harness/AnswerDialog.h"
 
+#include <wx/ribbon/toolbar.h>
+
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,17 @@ struct Pages : GUIFrameMain {
     static FrameMainUpgradePage& Upgrade(GUIFrameMain& frame) { return frame; }
     static FrameMainOverviewPage& Overview(GUIFrameMain& frame) { return frame; }
 };
+
+// The ribbon tool bar that holds the tool, as a click on it raises its event.
+inline wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
+{
+    if (auto* bar = dynamic_cast<wxRibbonToolBar*>(window); bar && bar->FindById(toolId))
+        return bar;
+    for (wxWindow* child : window->GetChildren())
+        if (wxRibbonToolBar* bar = ToolBarWith(child, toolId))
+            return bar;
+    return nullptr;
+}
 
 // scripts/standins.sh start|stop for the run folder; its exit code, or -1 when it could not run.
 inline int Standins(const std::string& sourceFolder, const std::string& buildFolder, const char* command,

@@ -1,5 +1,8 @@
 #include "tests/assistant/app/StandinRun.h"
 
+#include "tests/assistant/app/PlayingProgram.h"
+#include "tests/engine/RunProgram.h"
+
 #include "assistant/gui/AccountDialogCommon.h"
 #include "assistant/gui/FrameMainAccountPage.h"
 #include "assistant/gui/GUIDialogRegister.h"
@@ -15,30 +18,12 @@
 
 namespace {
 
-// The ribbon tool bar that holds the tool, as a click on it raises its event.
-wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
-{
-    if (auto* bar = dynamic_cast<wxRibbonToolBar*>(window); bar && bar->FindById(toolId))
-        return bar;
-    for (wxWindow* child : window->GetChildren())
-        if (wxRibbonToolBar* bar = ToolBarWith(child, toolId))
-            return bar;
-    return nullptr;
-}
+using PlayingProgram::ToolBarWith;
 
 std::string ReadWhole(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Runs the program and waits for it; its exit code, or -1 when it could not start.
-int RunToEnd(const std::string& executable, const Tamsel::String& arguments)
-{
-    Tamsel::Process process;
-    if (!process.Launch(Tamsel::Process::QuoteArgument(executable.c_str()), arguments, ""))
-        return -1;
-    return process.Wait();
 }
 
 } // namespace
@@ -213,10 +198,10 @@ std::string StandinRun::ServerOutput() const
 int StandinRun::SendToEmulator(const std::string& words) const
 {
     const std::string emulator = std::string(QUILLFERN_BUILD_FOLDER) + "/tools/standin-emulator/standin-emulator";
-    Tamsel::String arguments = "send --home " + Tamsel::Process::QuoteArgument((run / "emulator").string().c_str());
+    std::vector<std::string> arguments{"send", "--home", (run / "emulator").string()};
     std::istringstream split(words);
     for (std::string word; split >> word;)
-        arguments += " " + Tamsel::Process::QuoteArgument(word.c_str());
+        arguments.push_back(word);
     return RunToEnd(emulator, arguments);
 }
 
@@ -230,10 +215,7 @@ bool StandinRun::SendToServer(const std::string& command) const
 
 int StandinRun::_Standins(const char* command) const
 {
-    Tamsel::String arguments = command;
-    for (const std::string& argument : {run.string(), std::string(QUILLFERN_BUILD_FOLDER)})
-        arguments += " " + Tamsel::Process::QuoteArgument(argument.c_str());
-    return RunToEnd(std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/scripts/standins.sh", arguments);
+    return PlayingProgram::Standins(QUILLFERN_GUI_TEST_SOURCE_DIR, QUILLFERN_BUILD_FOLDER, command, run);
 }
 
 std::size_t CountLines(std::string_view text, std::string_view line, std::size_t from)
