@@ -221,6 +221,27 @@ void MarkRow(const float* const* rows, const SLevel& level, const float* __restr
     }
 }
 
+// Whether the place reaches a finer level's bound, on that level's block sums.
+bool Passes(const SLevel& level, const cv::Mat& blockSums, const cv::Point& place)
+{
+    double score = 0;
+    double sum = 0;
+    double squares = 0;
+    for (int b = 0; b < level.rows; ++b) {
+        const float* row = blockSums.ptr<float>(place.y + b * level.k) + place.x;
+        const float* kernel = level.kernel.data() + b * level.columns;
+        for (int a = 0; a < level.columns; ++a) {
+            const double value = row[a * level.k];
+            score += kernel[a] * value;
+            sum += value;
+            squares += value * value;
+        }
+    }
+    const double count = static_cast<double>(level.kernel.size());
+    const double deviation = std::sqrt(std::max((count * squares - sum * sum) / count, 0.0));
+    return deviation > 0 && score + kRoundingShare * std::sqrt(squares) >= level.least * deviation;
+}
+
 } // namespace
 
 std::optional<Template> Template::Make(const cv::Mat& image, float degree)
@@ -367,13 +388,19 @@ const Screen::SLengths& Screen::_Lengths(const SLevel& level)
     return lengths;
 }
 
-std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::Rect& places)
+std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect& places)
 {
+    const SLevel& level = tmpl.Coarse();
     const SLengths& lengths = _Lengths(level);
     const cv::Mat& blockSums = _Blocks(level.k, false).sums;
+    // The finer levels' sums are made here, before the threads share them out.
+    std::vector<std::pair<const SLevel*, const cv::Mat*>> finer;
+    for (const SLevel& finerLevel : tmpl.Finer())
+        finer.emplace_back(&finerLevel, &_Blocks(finerLevel.k, false).sums);
     const float least = static_cast<float>(level.least);
     const float rounding = static_cast<float>(kRoundingShare);
-    // Each stripe of rows lists its own places; joined in order, they are listed row by row.
+    // Each stripe of rows lists its own places, those that pass the finer levels too; joined in order,
+    // they are listed row by row.
     const int stripes = (places.height + kRowsPerStripe - 1) / kRowsPerStripe;
     std::vector<std::vector<cv::Point>> found(static_cast<std::size_t>(stripes));
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
@@ -391,8 +418,12 @@ std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::
                 const unsigned char* const end = begin + marks.size();
                 for (const unsigned char* mark = begin;
                      (mark = static_cast<const unsigned char*>(std::memchr(mark, 1, static_cast<std::size_t>(end - mark))));
-                     ++mark)
-                    found[static_cast<std::size_t>(stripe)].emplace_back(places.x + static_cast<int>(mark - begin), y);
+                     ++mark) {
+                    const cv::Point place(places.x + static_cast<int>(mark - begin), y);
+                    if (std::all_of(finer.begin(), finer.end(),
+                                    [&](const auto& level) { return Passes(*level.first, *level.second, place); }))
+                        found[static_cast<std::size_t>(stripe)].push_back(place);
+                }
             }
         }
     });
@@ -402,27 +433,6 @@ std::vector<cv::Point> Screen::_CoarseCandidates(const SLevel& level, const cv::
     return candidates;
 }
 
-bool Screen::_Passes(const SLevel& level, const cv::Point& place)
-{
-    const cv::Mat& blockSums = _Blocks(level.k, false).sums;
-    double score = 0;
-    double sum = 0;
-    double squares = 0;
-    for (int b = 0; b < level.rows; ++b) {
-        const float* row = blockSums.ptr<float>(place.y + b * level.k) + place.x;
-        const float* kernel = level.kernel.data() + b * level.columns;
-        for (int a = 0; a < level.columns; ++a) {
-            const double value = row[a * level.k];
-            score += kernel[a] * value;
-            sum += value;
-            squares += value * value;
-        }
-    }
-    const double count = static_cast<double>(level.kernel.size());
-    const double deviation = std::sqrt(std::max((count * squares - sum * sum) / count, 0.0));
-    return deviation > 0 && score + kRoundingShare * std::sqrt(squares) >= level.least * deviation;
-}
-
 bool Screen::Find(const Template& tmpl, const SRect& rect, int maxCount, SRectList& hits, int& bestIndex)
 {
     hits.clear();
@@ -430,10 +440,7 @@ bool Screen::Find(const Template& tmpl, const SRect& rect, int maxCount, SRectLi
     const cv::Size size = tmpl.Size();
     const cv::Rect places(rect.left, rect.top, rect.Width() - size.width + 1, rect.Height() - size.height + 1);
     double bestScore = 0;
-    for (const cv::Point& place : _CoarseCandidates(tmpl.Coarse(), places)) {
-        const std::vector<SLevel>& finer = tmpl.Finer();
-        if (!std::all_of(finer.begin(), finer.end(), [&](const SLevel& level) { return _Passes(level, place); }))
-            continue;
+    for (const cv::Point& place : _Candidates(tmpl, places)) {
         const double score = tmpl.ScoreAt(m_image, place);
         if (!(score >= tmpl.Degree()))
             continue;

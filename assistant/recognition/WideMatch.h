@@ -93,9 +93,8 @@ private:
 
     const SBlocks& _Blocks(int k, bool squares);
     const SLengths& _Lengths(const SLevel& level);
-    // The places scoring the coarse bound, row by row.
-    std::vector<cv::Point> _CoarseCandidates(const SLevel& level, const cv::Rect& places);
-    bool _Passes(const SLevel& level, const cv::Point& place);
+    // The places that reach the template's coarse bound and then every finer one, row by row.
+    std::vector<cv::Point> _Candidates(const Template& tmpl, const cv::Rect& places);
 
     cv::Mat m_image;
     // Of the grey sums (B + G + R), CV_32S.
