@@ -89,63 +89,47 @@ void ForEachRow(int count, const Body& body)
         std::max(1.0, count / static_cast<double>(kRowsPerStripe)));
 }
 
-// One row of k x k block sums, and of their squares when asked, from the integral image's rows at
-// their top and their bottom.
+// One row of k x k block sums from the integral image's rows at their top and their bottom.
 WIDE_MATCH_VECTOR_LOOPS
-void BlockSumsRow(const int* __restrict top, const int* __restrict bottom, int k, float* __restrict sums,
-                  double* __restrict squares, int count)
+void BlockSumsRow(const int* __restrict top, const int* __restrict bottom, int k, float* __restrict sums, int count)
 {
     for (int x = 0; x < count; ++x) {
         const int sum = bottom[x + k] - top[x + k] - bottom[x] + top[x];
         sums[x] = static_cast<float>(sum);
     }
-    if (!squares)
-        return;
+}
+
+WIDE_MATCH_VECTOR_LOOPS
+void SquaresRow(const float* __restrict sums, double* __restrict squares, int count)
+{
     for (int x = 0; x < count; ++x)
         squares[x] = static_cast<double>(sums[x]) * sums[x];
 }
 
-template <class T>
-WIDE_MATCH_VECTOR_LOOPS void AddRow(T* __restrict into, const T* __restrict from, int count)
+WIDE_MATCH_VECTOR_LOOPS
+void AddRow(double* __restrict into, const double* __restrict from, int count)
 {
     for (int x = 0; x < count; ++x)
         into[x] += from[x];
 }
 
-// Storage of the size and type of `like`, kept across calls: a view of its top-left part.
-cv::Mat Scratch(cv::Mat& storage, const cv::Mat& like, int width, int height)
+// One row of the square prefix (see SBlocks): the squares of a row of block sums, each with those of
+// every k-th block sum to its left added, after k places of 0. Added a stretch of k at a time, each
+// from the one before it, which is complete by then.
+void SquarePrefixRow(const float* sums, int k, double* prefix, int count)
 {
-    storage.create(like.size(), like.type());
-    return storage(cv::Rect(0, 0, width, height));
+    std::fill(prefix, prefix + k, 0.0);
+    SquaresRow(sums, prefix + k, count);
+    for (int from = k; from < count; from += k)
+        AddRow(prefix + k + from, prefix + from, std::min(k, count - from));
 }
 
-// The sums over a layout's blocks of a map of block sums (or of their squares), for every place,
-// by way of the sums across; both in storage kept from call to call.
-template <class T>
-cv::Mat LayoutSums(const cv::Mat& values, const SLevel& level, cv::Mat& acrossStorage, cv::Mat& sumsStorage)
-{
-    const int width = values.cols - level.k * (level.columns - 1);
-    const int height = values.rows - level.k * (level.rows - 1);
-    cv::Mat across = Scratch(acrossStorage, values, width, values.rows);
-    ForEachRow(values.rows, [&](int y) {
-        T* out = across.ptr<T>(y);
-        std::fill(out, out + width, T(0));
-        for (int a = 0; a < level.columns; ++a)
-            AddRow(out, values.ptr<T>(y) + a * level.k, width);
-    });
-    cv::Mat sums = Scratch(sumsStorage, values, width, height);
-    ForEachRow(height, [&](int y) {
-        T* out = sums.ptr<T>(y);
-        std::fill(out, out + width, T(0));
-        for (int b = 0; b < level.rows; ++b)
-            AddRow(out, across.ptr<T>(y + b * level.k), width);
-    });
-    return sums;
-}
-
-// The lengths at a row of places, from the sums and the sums of squares over `count` blocks.
+// The lengths at a row of places whose blocks cover `across` pixels across, `count` blocks in all: the
+// sum of their block sums from the integral image's rows at the layout's top and bottom, the sum of
+// their squares from the square prefix's.
 WIDE_MATCH_VECTOR_LOOPS
-void LengthsRow(const float* __restrict sums, const double* __restrict squares, double count, float* __restrict all,
+void LengthsRow(const int* __restrict top, const int* __restrict bottom, const double* __restrict prefixTop,
+                const double* __restrict prefixBottom, int across, double count, float* __restrict all,
                 float* __restrict deviation, int places)
 {
     // The square roots are taken in float, eight at a time: the lengths only scale the bound, whose
@@ -154,9 +138,10 @@ void LengthsRow(const float* __restrict sums, const double* __restrict squares, 
     // its own optimisation settings inlines none of the library's.
     const double share = 1 / count;
     for (int x = 0; x < places; ++x) {
-        const double s = sums[x];
-        const float spread = static_cast<float>(squares[x] - s * s * share);
-        all[x] = __builtin_sqrtf(static_cast<float>(squares[x]));
+        const double s = bottom[x + across] - bottom[x] - top[x + across] + top[x];
+        const double squares = prefixBottom[x + across] - prefixBottom[x] - prefixTop[x + across] + prefixTop[x];
+        const float spread = static_cast<float>(squares - s * s * share);
+        all[x] = __builtin_sqrtf(static_cast<float>(squares));
         deviation[x] = __builtin_sqrtf(std::max(spread, 0.0f));
     }
 }
@@ -333,37 +318,61 @@ bool Screen::Serves(const SRect& rect, const cv::Size& templateSize) const
     return across > 0 && down > 0 && across * down >= kLeastPlaces;
 }
 
+const cv::Mat& Screen::_Integral()
+{
+    if (m_integralReady)
+        return m_integral;
+    // Of the grey sums, B + G + R: at most 765 x 800 x 666 in all, well inside 32 bits.
+    m_integral.create(m_image.rows + 1, m_image.cols + 1, CV_32S);
+    m_integral.row(0).setTo(0);
+    for (int y = 0; y < m_image.rows; ++y) {
+        const cv::Vec3b* in = m_image.ptr<cv::Vec3b>(y);
+        const int* above = m_integral.ptr<int>(y);
+        int* out = m_integral.ptr<int>(y + 1);
+        int row = 0;
+        out[0] = 0;
+        for (int x = 0; x < m_image.cols; ++x) {
+            row += in[x][0] + in[x][1] + in[x][2];
+            out[x + 1] = above[x + 1] + row;
+        }
+    }
+    m_integralReady = true;
+    return m_integral;
+}
+
 const Screen::SBlocks& Screen::_Blocks(int k, bool squares)
 {
     SBlocks& blocks = m_blocks[k];
     if (blocks.sumsReady && (blocks.squaresReady || !squares))
         return blocks;
-    if (!m_integralReady) {
-        // Of the grey sums, B + G + R: at most 765 x 800 x 666 in all, well inside 32 bits.
-        m_integral.create(m_image.rows + 1, m_image.cols + 1, CV_32S);
-        m_integral.row(0).setTo(0);
-        for (int y = 0; y < m_image.rows; ++y) {
-            const cv::Vec3b* in = m_image.ptr<cv::Vec3b>(y);
-            const int* above = m_integral.ptr<int>(y);
-            int* out = m_integral.ptr<int>(y + 1);
-            int row = 0;
-            out[0] = 0;
-            for (int x = 0; x < m_image.cols; ++x) {
-                row += in[x][0] + in[x][1] + in[x][2];
-                out[x + 1] = above[x + 1] + row;
-            }
-        }
-        m_integralReady = true;
+    if (!blocks.sumsReady) {
+        const cv::Mat& integral = _Integral();
+        blocks.sums.create(m_image.rows - k + 1, m_image.cols - k + 1, CV_32F);
+        ForEachRow(blocks.sums.rows, [&](int y) {
+            BlockSumsRow(integral.ptr<int>(y), integral.ptr<int>(y + k), k, blocks.sums.ptr<float>(y),
+                         blocks.sums.cols);
+        });
+        blocks.sumsReady = true;
     }
-    blocks.sums.create(m_image.rows - k + 1, m_image.cols - k + 1, CV_32F);
-    if (squares)
-        blocks.squares.create(blocks.sums.size(), CV_64F);
-    ForEachRow(blocks.sums.rows, [&](int y) {
-        BlockSumsRow(m_integral.ptr<int>(y), m_integral.ptr<int>(y + k), k, blocks.sums.ptr<float>(y),
-                     squares ? blocks.squares.ptr<double>(y) : nullptr, blocks.sums.cols);
-    });
-    blocks.sumsReady = true;
-    blocks.squaresReady = squares;
+    if (squares) {
+        const int width = blocks.sums.cols + k;
+        blocks.squarePrefix.create(blocks.sums.rows + k, width, CV_64F);
+        blocks.squarePrefix.rowRange(0, k).setTo(0);
+        ForEachRow(blocks.sums.rows, [&](int y) {
+            SquarePrefixRow(blocks.sums.ptr<float>(y), k, blocks.squarePrefix.ptr<double>(y + k), blocks.sums.cols);
+        });
+        // Down the rows, each from the one k above it: the columns are shared out instead.
+        constexpr int kColumnsPerStripe = 128;
+        cv::parallel_for_(
+            cv::Range(0, (width + kColumnsPerStripe - 1) / kColumnsPerStripe), [&](const cv::Range& stripes) {
+                const int from = stripes.start * kColumnsPerStripe;
+                const int count = std::min(stripes.end * kColumnsPerStripe, width) - from;
+                for (int y = 2 * k; y < blocks.squarePrefix.rows; ++y)
+                    AddRow(blocks.squarePrefix.ptr<double>(y) + from, blocks.squarePrefix.ptr<double>(y - k) + from,
+                           count);
+            });
+        blocks.squaresReady = true;
+    }
     return blocks;
 }
 
@@ -373,16 +382,21 @@ const Screen::SLengths& Screen::_Lengths(const SLevel& level)
     if (lengths.ready)
         return lengths;
     const SBlocks& blocks = _Blocks(level.k, true);
-    // Block sums are whole numbers: their sums are exact in float, their squares' sums in double,
-    // so a layout whose blocks are all alike has a deviation of exactly 0.
-    const cv::Mat sums = LayoutSums<float>(blocks.sums, level, m_across, m_layoutSums);
-    const cv::Mat squares = LayoutSums<double>(blocks.squares, level, m_acrossSquares, m_layoutSquares);
-    lengths.all.create(sums.size(), CV_32F);
-    lengths.deviation.create(sums.size(), CV_32F);
+    const cv::Mat& integral = _Integral();
+    // The layout's blocks tile a rectangle, so the sum of their block sums is the rectangle's sum.
+    // Both sums are of whole numbers, exact in their types, so a layout whose blocks are all alike has
+    // a deviation of exactly 0.
+    const int across = level.k * level.columns;
+    const int down = level.k * level.rows;
+    const int width = m_image.cols - across + 1;
+    const int height = m_image.rows - down + 1;
+    lengths.all.create(height, width, CV_32F);
+    lengths.deviation.create(height, width, CV_32F);
     const double count = static_cast<double>(level.kernel.size());
-    ForEachRow(sums.rows, [&](int y) {
-        LengthsRow(sums.ptr<float>(y), squares.ptr<double>(y), count, lengths.all.ptr<float>(y),
-                   lengths.deviation.ptr<float>(y), sums.cols);
+    ForEachRow(height, [&](int y) {
+        LengthsRow(integral.ptr<int>(y), integral.ptr<int>(y + down), blocks.squarePrefix.ptr<double>(y),
+                   blocks.squarePrefix.ptr<double>(y + down), across, count, lengths.all.ptr<float>(y),
+                   lengths.deviation.ptr<float>(y), width);
     });
     lengths.ready = true;
     return lengths;

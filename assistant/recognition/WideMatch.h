@@ -76,10 +76,12 @@ public:
 
 private:
     // The grey sums of the k x k blocks at every pixel (CV_32F) and, for a coarse reduction, their
-    // squares (CV_64F).
+    // square prefix (CV_64F): at (x + k, y + k), the sum of the squared block sums at (x - i k, y - j k)
+    // for all i, j >= 0 that stay on the screen; its first k rows and columns are 0. The sum of the
+    // squares over a layout's blocks is then four of its entries.
     struct SBlocks {
         cv::Mat sums;
-        cv::Mat squares;
+        cv::Mat squarePrefix;
         bool sumsReady = false;
         bool squaresReady = false;
     };
@@ -91,6 +93,7 @@ private:
         bool ready = false;
     };
 
+    const cv::Mat& _Integral();
     const SBlocks& _Blocks(int k, bool squares);
     const SLengths& _Lengths(const SLevel& level);
     // The places that reach the template's coarse bound and then every finer one, row by row.
@@ -101,13 +104,9 @@ private:
     cv::Mat m_integral;
     bool m_integralReady = false;
     std::map<int, SBlocks> m_blocks;
-    std::map<std::tuple<int, int, int>, SLengths> m_lengths;
-    // Working storage of the lengths, kept from one screenshot to the next: allocating and first
+    // Kept from one screenshot to the next, as is all the storage above: allocating and first
     // touching a few megabytes again for every screenshot costs more than the sums themselves.
-    cv::Mat m_across;
-    cv::Mat m_acrossSquares;
-    cv::Mat m_layoutSums;
-    cv::Mat m_layoutSquares;
+    std::map<std::tuple<int, int, int>, SLengths> m_lengths;
 };
 
 } // namespace WideMatch
