@@ -150,8 +150,10 @@ void LengthsRow(const int* __restrict top, const int* __restrict bottom, const d
 // default one.
 using Lanes = float __attribute__((vector_size(8 * sizeof(float))));
 constexpr int kLanes = 8;
-// Places scored together, their scores held in registers while the kernel's entries are summed.
-constexpr int kRunVectors = 4;
+// Places scored together, their scores held in registers while the kernel's entries are summed. Eight
+// running sums: an addition must wait for the one before it on the same sum, and with fewer the
+// loop waits on them rather than on the arithmetic.
+constexpr int kRunVectors = 8;
 constexpr int kRun = kRunVectors * kLanes;
 
 // Flags the places of a row whose coarse score reaches the bound: for each place, the kernel's
@@ -178,7 +180,7 @@ void MarkRow(const float* const* rows, const SLevel& level, const float* __restr
                 for (int a = 0; a < level.columns; ++a) {
                     const float weight = level.kernel[static_cast<std::size_t>(b * level.columns + a)];
                     const float* blockSums = rows[b] + a * level.k + start;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                     for (int v = 0; v < kRunVectors; ++v) {
                         Lanes lanes;
                         std::memcpy(&lanes, blockSums + v * kLanes, sizeof lanes);
@@ -206,25 +208,49 @@ void MarkRow(const float* const* rows, const SLevel& level, const float* __restr
     }
 }
 
-// Whether the place reaches a finer level's bound, on that level's block sums.
+// Four doubles handled as one: four running sums, each of every fourth entry, where one would wait on
+// each addition in turn.
+using Quads = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr int kQuad = 4;
+
+double Total(const Quads& quads)
+{
+    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
+}
+
+// Whether the place reaches a finer level's bound, on that level's block sums. The sum and the squares
+// are of whole numbers, exact in any order; the score's order changes it by far less than the bound's
+// margin.
+WIDE_MATCH_VECTOR_LOOPS
 bool Passes(const SLevel& level, const cv::Mat& blockSums, const cv::Point& place)
 {
-    double score = 0;
-    double sum = 0;
-    double squares = 0;
+    Quads score = {};
+    Quads sum = {};
+    Quads squares = {};
     for (int b = 0; b < level.rows; ++b) {
         const float* row = blockSums.ptr<float>(place.y + b * level.k) + place.x;
         const float* kernel = level.kernel.data() + b * level.columns;
-        for (int a = 0; a < level.columns; ++a) {
+        int a = 0;
+        for (; a + kQuad <= level.columns; a += kQuad) {
+            const Quads values = {row[a * level.k], row[(a + 1) * level.k], row[(a + 2) * level.k],
+                                  row[(a + 3) * level.k]};
+            const Quads weights = {kernel[a], kernel[a + 1], kernel[a + 2], kernel[a + 3]};
+            score += weights * values;
+            sum += values;
+            squares += values * values;
+        }
+        for (; a < level.columns; ++a) {
             const double value = row[a * level.k];
-            score += kernel[a] * value;
-            sum += value;
-            squares += value * value;
+            score[0] += kernel[a] * value;
+            sum[0] += value;
+            squares[0] += value * value;
         }
     }
     const double count = static_cast<double>(level.kernel.size());
-    const double deviation = std::sqrt(std::max((count * squares - sum * sum) / count, 0.0));
-    return deviation > 0 && score + kRoundingShare * std::sqrt(squares) >= level.least * deviation;
+    const double total = Total(sum);
+    const double totalSquares = Total(squares);
+    const double deviation = std::sqrt(std::max((count * totalSquares - total * total) / count, 0.0));
+    return deviation > 0 && Total(score) + kRoundingShare * std::sqrt(totalSquares) >= level.least * deviation;
 }
 
 } // namespace
