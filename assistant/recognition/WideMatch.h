@@ -78,7 +78,8 @@ private:
     // The grey sums of the k x k blocks at every pixel (CV_32F) and, for a coarse reduction, their
     // square prefix (CV_64F): at (x + k, y + k), the sum of the squared block sums at (x - i k, y - j k)
     // for all i, j >= 0 that stay on the screen; its first k rows and columns are 0. The sum of the
-    // squares over a layout's blocks is then four of its entries.
+    // squares over a layout's blocks is then four of its entries. Its entries are whole numbers below
+    // 2^50 on a screen of 2000 x 2000, exact in double, so the four give the sum exactly.
     struct SBlocks {
         cv::Mat sums;
         cv::Mat squarePrefix;
