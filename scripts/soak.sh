@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # soak.sh [cycles] [time-scale]: plays the stand-in game as ./scripts/run.sh starts it (under Xvfb,
 # the stand-in emulator on scenarios/game.json, the stand-in server) for that many attacks (200 by
-# default) at that time scale (10), with one fault after every attack, the faults drawn from one
-# seed (QUILLFERN_SOAK_SEED, 1 by default). After each one the program must play again within the
+# default) at that time scale (10), with faults drawn from one seed (QUILLFERN_SOAK_SEED, 1 by
+# default): each comes at a moment of the phase it is meant for, and an attack must end before the
+# next one, so some attacks pass without a fault. After each one the program must play again within the
 # recovery limits, and at the end nothing may be lost: a history row and a report at the server
 # (the program registers and logs in there) for every attack that ended, the settings file as it
 # was, no crash report. Prints per fault kind how many were injected and recovered, and the
