@@ -49,17 +49,33 @@ function(quillfern_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>] [TIMEOUT <seconds>])
+# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>] [TIMEOUT <seconds>]
+#                 [COST <seconds>] [UNSANITIZED <sources>...])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
 # GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
+# UNSANITIZED names the sources (relative to the folder) that hold tests the sanitizers make skip,
+# with what they need. With QUILLFERN_SANITIZED_TESTS_ELSEWHERE, a non-GUI binary is built from
+# those alone; one without them is left out of `all` and of CTest, since the sanitizer build runs it.
 # SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
 # sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
-# spread the work over the cores. TIMEOUT (900 s unless given) bounds each run.
+# spread the work over the cores. TIMEOUT (900 s unless given) bounds each run. COST, a run's
+# rough time in the sanitizer build, makes CTest start the long runs first rather than last, when
+# nothing is left to run beside them.
 function(quillfern_test library)
-  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS;TIMEOUT" "LIBS" ${ARGN})
-  quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS;TIMEOUT;COST" "LIBS;UNSANITIZED" ${ARGN})
+  set(run_elsewhere OFF)
+  if(QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND NOT ARG_GUI AND ARG_UNSANITIZED)
+    list(TRANSFORM ARG_UNSANITIZED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND NOT ARG_GUI)
+      set(run_elsewhere ON)
+    endif()
+  endif()
   set(target test_${library})
   add_executable(${target} ${sources})
+  # Still defined, so that the folder can add to it and it can be built on demand.
+  set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ${run_elsewhere})
   target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})
   if(ARG_CUSTOM_MAIN)
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -67,6 +83,9 @@ function(quillfern_test library)
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   endif()
   set(environment "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(run_elsewhere)
+    return()
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -91,6 +110,9 @@ function(quillfern_test library)
         WORKING_DIRECTORY ${directory}
         ENVIRONMENT "${shard_environment}"
         TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
     if(ARG_GUI)
       set_property(TEST ${name} APPEND PROPERTY LABELS gui)
     endif()

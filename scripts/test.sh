@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs every test: once in a normal build (GUI tests under
-# Xvfb), once more with AddressSanitizer and UndefinedBehaviorSanitizer for everything but the GUI,
-# whose code that build leaves out. The sanitizer build also replays every fuzz target over its
-# committed corpus and a fixed set of variations of it (CTest label "fuzz"), so that an input that
-# once broke a reader, committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing.
+# Installs the dependencies, builds, and runs every test once, each in the build that checks it
+# most strictly:
+# - the sanitizer build (build-asan/, AddressSanitizer and UndefinedBehaviorSanitizer) runs every
+#   test that opens no window, and replays every fuzz target over its committed corpus and a fixed
+#   set of variations of it (CTest label "fuzz"), so that an input that once broke a reader,
+#   committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
+# - the normal build (build/) runs the GUI tests under Xvfb, and the few tests that skip under the
+#   sanitizers (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
+# The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
+# mostly waits for the program it drives.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,10 +21,26 @@ jobs=$(nproc)
 # Line tables are all a test run needs (crash reports name functions from the symbol table), and
 # full debug information makes every compile a fifth to a third slower.
 lines_only="-O2 -g1 -DNDEBUG"
-"$root/scripts/build.sh" build -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
+"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
+normal_log="$root/build/test-run.log"
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs" \
+  >"$normal_log" 2>&1 &
+normal_tests=$!
 
-"$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF -DQUILLFERN_GUI=OFF
+sanitizer_build=0
+nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
+  -DQUILLFERN_GUI=OFF || sanitizer_build=$?
+normal_result=0
+wait "$normal_tests" || normal_result=$?
+cat "$normal_log"
+if [ "$normal_result" -ne 0 ]; then
+  exit "$normal_result"
+fi
+if [ "$sanitizer_build" -ne 0 ]; then
+  exit "$sanitizer_build"
+fi
+
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
