@@ -21,7 +21,9 @@ jobs=$(nproc)
 # Line tables are all a test run needs (crash reports name functions from the symbol table), and
 # full debug information makes every compile a fifth to a third slower.
 lines_only="-O2 -g1 -DNDEBUG"
-"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON \
+# Unity test binaries: a test run compiles every test file once, and a merged unit parses the heavy
+# headers once for several of them.
+"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_TESTS=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
 normal_log="$root/build/test-run.log"
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs" \
@@ -30,7 +32,7 @@ normal_tests=$!
 
 sanitizer_build=0
 nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
-  -DQUILLFERN_GUI=OFF || sanitizer_build=$?
+  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNITY_TESTS=ON || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
 cat "$normal_log"

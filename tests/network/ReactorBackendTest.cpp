@@ -159,7 +159,7 @@ TEST_F(ReactorFixture, ReadySocketsAreServedInSlotOrderWhateverTheirDescriptors)
     for (int i = 0; i < 5; ++i)
         pairs.push_back(std::make_unique<SocketPair>());
     // Slots follow registration, so the descriptors (in creation order) are out of slot order.
-    std::vector<RecordingHandler*> io;
+    std::vector<JournalHandler*> io;
     for (int i : {3, 1, 0, 4}) {
         io.push_back(&Make(eIOHandler, "s" + std::to_string(i), pairs[static_cast<std::size_t>(i)]->fds[0]));
         ASSERT_EQ(reactor.RegisterHandler(io.back()), 0);

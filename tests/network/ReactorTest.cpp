@@ -50,7 +50,7 @@ TEST(ReactorWaitTest, ATimerThatFallsDueDuringTheWaitFiresInThatPass)
     Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(1'700'000'000)));
     Tamsel::ScopedClock use(clock);
     std::vector<std::string> journal;
-    RecordingHandler timer(eTimerHandler, "t", journal);
+    JournalHandler timer(eTimerHandler, "t", journal);
     Reactor reactor;
     ASSERT_EQ(reactor.Initialize(new ClockWaitBackend(clock)), 0);
     ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
@@ -75,7 +75,7 @@ TEST(ReactorWaitTest, ATimerAsLongAsThePassFiresOncePerPass)
     Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(1'700'000'000)));
     Tamsel::ScopedClock use(clock);
     std::vector<std::string> journal;
-    RecordingHandler timer(eTimerHandler, "t", journal);
+    JournalHandler timer(eTimerHandler, "t", journal);
     Reactor reactor;
     ASSERT_EQ(reactor.Initialize(new ClockWaitBackend(clock)), 0);
     ASSERT_EQ(reactor.RegisterHandler(&timer), 0);
@@ -284,7 +284,7 @@ TEST_F(ReactorFixture, HandlerRemovedAndRegisteredAgainInItsCallbackStaysRegiste
     auto& io = Make(eIOHandler, "io", pair.fds[0]);
     auto& timer = Make(eTimerHandler, "t");
     auto& signal = Make(eSignalHandler, "s", SIGUSR1);
-    auto reRegister = [this](RecordingHandler& handler, std::function<std::int32_t()> arm) {
+    auto reRegister = [this](JournalHandler& handler, std::function<std::int32_t()> arm) {
         return [this, &handler, arm] {
             EXPECT_EQ(reactor.RemoveHandler(&handler, true), 0);
             EXPECT_EQ(reactor.RegisterHandler(&handler), 0);
@@ -310,7 +310,7 @@ TEST_F(ReactorFixture, HandlerRemovedAndRegisteredAgainInItsCallbackStaysRegiste
     EXPECT_EQ(CountOf("io:read"), 6u);
     EXPECT_EQ(CountOf("t:timer"), 3u);
     EXPECT_EQ(CountOf("s:signal"), 3u);
-    const std::pair<RecordingHandler*, std::uint16_t> armed[] = {{&io, EV_READ}, {&timer, EV_TIMEOUT}, {&signal, EV_SIGNAL}};
+    const std::pair<JournalHandler*, std::uint16_t> armed[] = {{&io, EV_READ}, {&timer, EV_TIMEOUT}, {&signal, EV_SIGNAL}};
     for (const auto& [handler, bits] : armed) {
         std::uint16_t events = 0;
         EXPECT_EQ(reactor.GetEvents(handler, &events, nullptr), 0);

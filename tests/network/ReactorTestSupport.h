@@ -20,10 +20,10 @@ namespace ReactorTest {
 
 // Records every callback it gets as "<name>:<event>" into a shared journal; hooks let a test act
 // from inside a callback.
-class RecordingHandler : public Network::IEventHandler {
+class JournalHandler : public Network::IEventHandler {
 public:
-    RecordingHandler(Network::EHandlerType type, std::string name, std::vector<std::string>& journal,
-                     std::int32_t handle = -1)
+    JournalHandler(Network::EHandlerType type, std::string name, std::vector<std::string>& journal,
+                   std::int32_t handle = -1)
         : IEventHandler(type), m_name(std::move(name)), m_journal(journal)
     {
         if (handle != -1)
@@ -106,9 +106,9 @@ protected:
     }
 
     // Handlers live as long as the fixture, so the reactor may still hold them when it finalises.
-    RecordingHandler& Make(Network::EHandlerType type, std::string name, std::int32_t handle = -1)
+    JournalHandler& Make(Network::EHandlerType type, std::string name, std::int32_t handle = -1)
     {
-        handlers.push_back(std::make_unique<RecordingHandler>(type, std::move(name), journal, handle));
+        handlers.push_back(std::make_unique<JournalHandler>(type, std::move(name), journal, handle));
         return *handlers.back();
     }
 
@@ -117,7 +117,7 @@ protected:
     Tamsel::ScopedClock clockGuard;
     Network::Reactor reactor;
     std::vector<std::string> journal;
-    std::vector<std::unique_ptr<RecordingHandler>> handlers;
+    std::vector<std::unique_ptr<JournalHandler>> handlers;
 };
 
 } // namespace ReactorTest

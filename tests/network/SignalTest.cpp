@@ -52,7 +52,7 @@ protected:
     }
     ~SignalFixture() override { ::sigaction(SIGUSR1, &m_saved, nullptr); }
 
-    RecordingHandler& Registered(const std::string& name, int signum)
+    JournalHandler& Registered(const std::string& name, int signum)
     {
         auto& handler = Make(eSignalHandler, name, signum);
         EXPECT_EQ(reactor.RegisterHandler(&handler), 0);

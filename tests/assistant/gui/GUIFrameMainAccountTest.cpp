@@ -32,6 +32,7 @@
 
 using GuiTest::AnswerDialog;
 using GuiTest::ExpectBox;
+using GuiTest::Hint;
 using GuiTest::WindowPtr;
 
 namespace {
@@ -52,11 +53,6 @@ public:
 
     GameNetwork network;
 };
-
-ExpectBox Hint(const char* text)
-{
-    return ExpectBox("Hint", text, wxOK, wxICON_INFORMATION, wxID_OK);
-}
 
 ExpectBox NotLoggedIn()
 {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 using GuiTest::ExpectBox;
+using GuiTest::Hint;
 using GuiTest::WindowPtr;
 
 namespace {
@@ -59,11 +60,6 @@ Tamsel::WString Wide(const std::filesystem::path& path)
 {
     const std::string text = path.string();
     return Tamsel::WString(text.begin(), text.end());
-}
-
-ExpectBox Hint(const char* text, long icon = wxICON_INFORMATION)
-{
-    return ExpectBox("Hint", text, wxOK, icon, wxID_OK);
 }
 
 } // namespace

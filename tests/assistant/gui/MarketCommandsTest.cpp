@@ -21,11 +21,6 @@ namespace {
 using AnswerUpload = AnswerDialog<GUIDialogMarketUpload>;
 using AnswerAcquire = AnswerDialog<GUIDialogMarketBuyAcquire>;
 
-void Click(wxWindow* button)
-{
-    GuiTest::RaiseFrom(button, wxEVT_BUTTON);
-}
-
 void SelectFirst(wxListCtrl* list)
 {
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);

@@ -116,11 +116,6 @@ SRobotSetup ThroughTheSessionManager()
     return setup;
 }
 
-void Click(wxWindow* button)
-{
-    GuiTest::RaiseFrom(button, wxEVT_BUTTON);
-}
-
 void Select(wxListCtrl* list, std::int32_t id)
 {
     const long item = ItemOf(list, id);

@@ -1,5 +1,7 @@
 #include "tests/assistant/gui/MarketTestSupport.h"
 
+#include "tests/assistant/gui/harness/GuiTest.h"
+
 #include <gtest/gtest.h>
 
 namespace MarketTest {
@@ -64,6 +66,11 @@ ExpectBox ExpectError(const wxString& message)
 ExpectBox ExpectHint(const wxString& message)
 {
     return ExpectBox("Hint", message, wxOK, wxICON_INFORMATION, wxID_OK);
+}
+
+void Click(wxWindow* button)
+{
+    GuiTest::RaiseFrom(button, wxEVT_BUTTON);
 }
 
 } // namespace MarketTest

@@ -66,4 +66,7 @@ ExpectBox ExpectQuestion(const wxString& message, int answer);
 ExpectBox ExpectError(const wxString& message);
 ExpectBox ExpectHint(const wxString& message);
 
+// A press of the button, as its click sends it.
+void Click(wxWindow* button);
+
 } // namespace MarketTest

@@ -4,11 +4,6 @@
 
 using GuiTest::ExpectBox;
 
-ExpectBox Hint(const char* text)
-{
-    return ExpectBox("Hint", text, wxOK, wxICON_INFORMATION, wxID_OK);
-}
-
 ExpectBox Refusal(const char* caption, const char* text)
 {
     return ExpectBox(caption, text, wxOK, wxICON_ERROR, wxID_OK);

@@ -73,7 +73,7 @@ void WithBoxes(const std::vector<GuiTest::ExpectBox>& boxes, Code&& code)
 }
 
 // An information box with OK, and an error box with OK.
-GuiTest::ExpectBox Hint(const char* text);
+using GuiTest::Hint;
 GuiTest::ExpectBox Refusal(const char* caption, const char* text);
 
 // The "Logic" lines the window's log list shows, from the row on.

@@ -9,11 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 using Standin::Game::BuildingKind;
 
-const cv::Point kBlankPoint(700, 470);
-
 // The village's buildings as the stand-in game lays them out: the town hall first, then four
 // barracks and a dark barracks on the layout cells (4, 41) ... (16, 41), then the defences.
-constexpr std::size_t kTownHall = 0;
 constexpr std::size_t kFirstBarracks = 1;
 constexpr std::size_t kDarkBarracks = 5;
 constexpr std::size_t kFirstDefence = 6;

@@ -4,8 +4,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const cv::Point kBlankPoint(700, 470);
-
 void SomeStores(GameModel& m)
 {
     m.village.stores[Currency::eGold] = 1234567;

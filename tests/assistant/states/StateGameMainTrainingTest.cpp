@@ -21,7 +21,6 @@ using Standin::Game::QueueEntry;
 const cv::Point kOrigin(140, 482);
 const cv::Point kArrow = kOrigin + cv::Point(570, -215);
 const cv::Point kClose = kOrigin + cv::Point(535, -405);
-const cv::Point kBlankPoint(700, 470);
 
 cv::Point Slot(int unit)
 {

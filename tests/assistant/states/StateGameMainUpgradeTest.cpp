@@ -1,4 +1,4 @@
-#include "tests/assistant/states/StateTestSupport.h"
+#include "tests/assistant/states/VillageTestSupport.h"
 
 #include "assistant/robot/GameGrid.h"
 #include "assistant/states/StateGameMain.h"
@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 // The village's buildings as the game starts: 0 the town hall (4 000 000 gold), 1 to 5 the training
 // buildings (1 500 000 elixir), then the defences of the layout column at (41, 4), (41, 7) ...:
 // 300 000 gold, 400 000 elixir, 20 000 dark elixir, 600 000 gold, 700 000 elixir.
-constexpr std::size_t kTownHall = 0;
 constexpr std::size_t kBarracks = 1;
 constexpr std::size_t kGoldDefence = 6;
 constexpr std::size_t kElixirDefence = 7;

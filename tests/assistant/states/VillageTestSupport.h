@@ -5,6 +5,7 @@
 #include "assistant/states/StateGameMain.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ protected:
         Pass();
     }
 };
+
+// Where a click lands on nothing of the village.
+inline const cv::Point kBlankPoint(700, 470);
+// The stand-in game's village lists its town hall first.
+constexpr std::size_t kTownHall = 0;
 
 // An army that fills half its camp, with nothing queued.
 inline void HalfArmy(GameModel& m)

@@ -24,4 +24,9 @@ wxString ExpectBox::GetDefaultDescription() const
     return m_caption + " box \"" + m_message + "\"";
 }
 
+ExpectBox Hint(const char* text, long icon)
+{
+    return ExpectBox("Hint", text, wxOK, icon, wxID_OK);
+}
+
 } // namespace GuiTest

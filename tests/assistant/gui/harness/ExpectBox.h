@@ -23,4 +23,7 @@ private:
     int m_answer;
 };
 
+// The windows' notice: "Hint" with OK, answered with OK.
+ExpectBox Hint(const char* text, long icon = wxICON_INFORMATION);
+
 } // namespace GuiTest
