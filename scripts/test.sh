@@ -7,6 +7,7 @@
 #   committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
 # - the normal build (build/) runs the GUI tests under Xvfb, and the few tests that skip under the
 #   sanitizers (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
+# Both builds compile the test binaries as unity units (QUILLFERN_UNITY_TESTS).
 # The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
 # mostly waits for the program it drives.
 set -euo pipefail
