@@ -6,6 +6,8 @@
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
 
+#include <gmock/gmock.h>
+
 #include <atomic>
 
 namespace {
@@ -34,7 +36,8 @@ TEST_F(StandinTest, TheToolsStartAndQuitTheEmulatorWhoseWindowIsSizedByTheRegist
     EXPECT_EQ(SendCommand("screen"), "desktop");
 
     EXPECT_EQ(Tool("HD-RunApp.exe", {"Android", "com.supercell.clashofclans.uc", "com.supercell.clashofclans.uc.GameApp"}), 0);
-    EXPECT_EQ(SendCommand("screen"), "loading");
+    // The loading screen lasts 400 ms at the test's time scale: a slow answer may find the village.
+    EXPECT_THAT(SendCommand("screen"), ::testing::AnyOf("loading", "village_near"));
     EXPECT_EQ(Tool("HD-RunApp.exe", {"com.supercell.clashofclans"}), 1);
 
     // A path with blanks and quotes reaches the installer whole.
