@@ -119,8 +119,10 @@ void GUIFrameMain::OnButtonClickRegister(wxCommandEvent&)
 void GUIFrameMain::OnButtonClickModifyPassword(wxCommandEvent&)
 {
     SendFromDialog<GUIDialogModifyPassword>(this, ID_DIALOG_MODIFY_PASSWORD, [](GUIDialogModifyPassword& dialog) {
-        return ProtocolGameServer::Pack_ModifyPassword(PasswordDigest(dialog._oldPassword),
-                                                       PasswordDigest(dialog._newPassword));
+        const Tamsel::String newDigest = PasswordDigest(dialog._newPassword);
+        // Awaited before it goes out: the answer comes on the robot thread, maybe before the send returns.
+        Robot::getSingleton().account.AwaitPasswordChange(newDigest);
+        return ProtocolGameServer::Pack_ModifyPassword(PasswordDigest(dialog._oldPassword), newDigest);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "assistant/robot/ServerAccount.h"
 
+#include "protocol/server/RecordCodecs.h"
+
 #include <utility>
 
 ProtocolGameServer::SAccountInfo ServerAccount::Get() const
@@ -72,6 +74,29 @@ void ServerAccount::OnAccepted(ProtocolGameServer::SAccountInfo record, std::opt
     std::lock_guard lock(m_mutex);
     m_record = std::move(record);
     m_registerText.clear();
+    m_awaitedPasswordDigest.reset();
     if (loginText)
         m_loginText = std::move(*loginText);
+}
+
+void ServerAccount::AwaitPasswordChange(Tamsel::String newDigest)
+{
+    std::lock_guard lock(m_mutex);
+    m_awaitedPasswordDigest = std::move(newDigest);
+}
+
+void ServerAccount::OnPasswordChangeAnswered(bool changed)
+{
+    std::lock_guard lock(m_mutex);
+    const std::optional<Tamsel::String> digest = std::exchange(m_awaitedPasswordDigest, std::nullopt);
+    if (!changed || !digest)
+        return;
+    // Only the digest changes: the text keeps the account, version and key it logged in with.
+    if (!m_loginText.empty()) {
+        ProtocolGameServer::SLoginInfo login;
+        ProtocolGameServer::FromBase64Text(m_loginText, login);
+        login.password = *digest;
+        m_loginText = ProtocolGameServer::ToBase64Text(login);
+    }
+    m_record.password = *digest;
 }

@@ -38,8 +38,17 @@ public:
     std::optional<SLinkRequest> RequestForNewLink() const;
 
     // A login or registration the server accepted: the record is replaced, the register text
-    // dropped, and the login text replaced when one is given.
+    // dropped, and the login text replaced when one is given. A password change sent on an
+    // earlier link is no longer awaited: its answer cannot come on this one.
     void OnAccepted(ProtocolGameServer::SAccountInfo record, std::optional<Tamsel::String> loginText);
+
+    // A password change goes out: its new digest waits here for the server's answer. The dialog
+    // is modal and the answer quick, so one change is awaited at a time; a later one replaces it.
+    void AwaitPasswordChange(Tamsel::String newDigest);
+    // The server's answer to that change. Only a confirmed change puts the new digest into the
+    // login text and the record: the automatic login after a lost link must carry the password the
+    // server now holds, and a refused change leaves the old one in force.
+    void OnPasswordChangeAnswered(bool changed);
 
     // Updates a few fields of the record in place, under the lock.
     template <class Change>
@@ -54,4 +63,5 @@ private:
     ProtocolGameServer::SAccountInfo m_record;
     Tamsel::String m_registerText;
     Tamsel::String m_loginText;
+    std::optional<Tamsel::String> m_awaitedPasswordDigest;
 };

@@ -56,6 +56,10 @@ void SessionGame_Client::On_OperationResult(std::int32_t operation, bool success
         Robot* robot = Robot::getSingletonPtr();
         if (!robot)
             return;
+        // Settled before the window hears of it, so a link lost from now on logs in again with
+        // the password the server holds.
+        if (operation == ProtocolGameServer::eOpChangePassword)
+            robot->account.OnPasswordChangeAnswered(success);
         if (success) {
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, text);
             Relay(*robot, [&] { return ProtocolGameServer::Relay_OperationResult(operation, success, text); });

@@ -72,6 +72,16 @@ AnswerDialog<GUIDialogLogin> LogInAs(const char* account, const char* password, 
     });
 }
 
+AnswerDialog<GUIDialogModifyPassword> ChangePassword(const char* oldPassword, const char* newPassword)
+{
+    return AnswerDialog<GUIDialogModifyPassword>([=](GUIDialogModifyPassword& dialog) {
+        dialog._oldPassword = oldPassword;
+        dialog._newPassword = newPassword;
+        dialog._newPasswordRetype = newPassword;
+        return static_cast<int>(ID_DIALOG_MODIFY_PASSWORD);
+    });
+}
+
 class MainWindowAccount : public ::testing::Test {
 protected:
     MainWindowAccount() : world("0.9.1.4053", "3.02", std::make_unique<NetworkedServices>())
@@ -274,13 +284,7 @@ TEST_F(MainWindowAccount, PasswordAndContactChangesGoOutAsDigests)
     StartServer();
     LogIn();
     window->DrainQueue();
-    wxTEST_DIALOG(Click(window->Account().m_buttonModifyPassword),
-                  AnswerDialog<GUIDialogModifyPassword>([](auto& dialog) {
-                      dialog._oldPassword = kPassword;
-                      dialog._newPassword = "Newer#22";
-                      dialog._newPasswordRetype = "Newer#22";
-                      return static_cast<int>(ID_DIALOG_MODIFY_PASSWORD);
-                  }));
+    wxTEST_DIALOG(Click(window->Account().m_buttonModifyPassword), ChangePassword(kPassword, "Newer#22"));
     ExpectOperationResult("Success: Change Password", "Password changed.", wxICON_INFORMATION);
     EXPECT_NE(AccountsFile().find(std::string(kAccount) + "\t" + std::string(Digest("Newer#22"))), std::string::npos)
         << AccountsFile();
@@ -299,6 +303,42 @@ TEST_F(MainWindowAccount, PasswordAndContactChangesGoOutAsDigests)
     EXPECT_TRUE(NeverLogged(std::string(Digest("Newer#22"))));
 
     wxTEST_DIALOG(Click(window->Account().m_buttonAccountStats), AnswerDialog<GUIDialogAccountStats>([](auto&) { return wxID_CANCEL; }));
+}
+
+// The session logs in again by itself after the server drops the link, with the stored login
+// text: it must carry the password the server holds after each answer to a change.
+TEST_F(MainWindowAccount, TheLoginAfterALostLinkCarriesThePasswordTheServerHolds)
+{
+    struct SChange {
+        const char* typedOld;
+        const char* caption;
+        const char* answer;
+        long icon;
+        const char* passwordInForce;
+    };
+    const SChange changes[] = {
+        {"Wrong#9", "Failed: Change Password", "Wrong password!", wxICON_ERROR, kPassword},
+        {kPassword, "Success: Change Password", "Password changed.", wxICON_INFORMATION, "Newer#22"},
+    };
+    StartServer();
+    LogIn();
+    SessionManager& sessions = *Network().GetSessionManager();
+    std::size_t logins = 1;
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.caption);
+        window->DrainQueue();
+        wxTEST_DIALOG(Click(window->Account().m_buttonModifyPassword), ChangePassword(change.typedOld, "Newer#22"));
+        ExpectOperationResult(change.caption, change.answer, change.icon);
+        EXPECT_EQ(TheRobot().account.Get().password, Digest(change.passwordInForce));
+
+        server->Command("close");
+        ASSERT_TRUE(UpdateUntil([&] { return sessions.IsReconnectPending(); }));
+        sessions.OnUpdate(SessionManager::kReconnectDelayMs);
+        ASSERT_TRUE(server->WaitFor("recv Login player01", ++logins));
+        ASSERT_TRUE(UpdateUntil([&] { return TheRobot().serverState == 3 || !TheRobot().account.IsKnown(); }));
+        EXPECT_EQ(TheRobot().serverState, 3);
+        EXPECT_TRUE(TheRobot().account.IsKnown());
+    }
 }
 
 // The quota counts on the engine's clock, which the test moves by hand around each click.
