@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs every test once, each in the build that checks it
-# most strictly:
+# Installs the dependencies, builds, and runs every test in the build that checks it most strictly
+# (the few that share a file with a test the sanitizers skip run in both):
 # - the sanitizer build (build-asan/, AddressSanitizer and UndefinedBehaviorSanitizer) runs every
 #   test that opens no window, and replays every fuzz target over its committed corpus and a fixed
 #   set of variations of it (CTest label "fuzz"), so that an input that once broke a reader,
 #   committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
-# - the normal build (build/) runs the GUI tests under Xvfb, and the few tests that skip under the
-#   sanitizers (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
+# - the normal build (build/) runs the GUI tests under Xvfb, and the files that hold tests the
+#   sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
 # Both builds compile the test binaries as unity units (QUILLFERN_UNITY_TESTS).
 # The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
 # mostly waits for the program it drives.
