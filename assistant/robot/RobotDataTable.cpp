@@ -108,7 +108,7 @@ void Robot::_LoadMatchSubScene(const SDataTable& table)
             if (subScenes.count(key) != 0)
                 continue;
         }
-        SMatchSubScene loaded{info, nullptr, {}};
+        SMatchSubScene loaded{info, nullptr, {}, nullptr};
         const ETemplateLoad outcome = LoadTemplate(info, loaded);
         missing = missing || outcome == ETemplateLoad::eInvalid;
         if (outcome != ETemplateLoad::eLoaded)

@@ -166,20 +166,6 @@ std::string StandinRun::ScreensShown() const
     return screens;
 }
 
-bool StandinRun::ShowedInTurn(std::initializer_list<std::string_view> screens) const
-{
-    const std::string log = EmulatorLog();
-    std::size_t from = 0;
-    for (std::string_view screen : screens) {
-        const std::string line = "\nscreen " + std::string(screen) + "\n";
-        from = log.find(line, from);
-        if (from == std::string::npos)
-            return false;
-        from += line.size() - 1;
-    }
-    return true;
-}
-
 std::string StandinRun::CurrentScreen() const
 {
     const std::string log = EmulatorLog();

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,8 +55,6 @@ public:
     std::string EmulatorLog() const;
     // The log without the input: the screens in the order the game showed them.
     std::string ScreensShown() const;
-    // Whether the game showed these screens in this order, each after the one before it.
-    bool ShowedInTurn(std::initializer_list<std::string_view> screens) const;
     // The screen the game shows, as its log last said.
     std::string CurrentScreen() const;
     // What the stand-in server printed.
