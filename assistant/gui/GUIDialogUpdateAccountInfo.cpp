@@ -1,26 +1,18 @@
 #include "assistant/gui/GUIDialogUpdateAccountInfo.h"
 
 #include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/WxText.h"
 #include "engine/core/TimeStampText.h"
-
-namespace {
-
-wxString FromUtf8(const Tamsel::String& text)
-{
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
-} // namespace
 
 GUIDialogUpdateAccountInfo::GUIDialogUpdateAccountInfo(wxWindow* parent)
     : DialogUpdateAccountInfo(parent, wxID_ANY, _("Account Info"))
 {
     const ProtocolGameServer::SAccountInfo account = CopyRobotAccount();
-    _qq = FromUtf8(account.QQ);
-    _email = FromUtf8(account.email);
-    _registerDate = FromUtf8(Tamsel::TimeStampToText(account.createTime));
-    _lastLoginDate = FromUtf8(Tamsel::TimeStampToText(account.lastLoginTime));
-    _lastLoginIP = FromUtf8(account.lastLoginIP);
+    _qq = Utf8ToWxString(account.QQ);
+    _email = Utf8ToWxString(account.email);
+    _registerDate = Utf8ToWxString(Tamsel::TimeStampToText(account.createTime));
+    _lastLoginDate = Utf8ToWxString(Tamsel::TimeStampToText(account.lastLoginTime));
+    _lastLoginIP = Utf8ToWxString(account.lastLoginIP);
 }
 
 void GUIDialogUpdateAccountInfo::OnButtonClickUpdate(wxCommandEvent&)

@@ -1,6 +1,7 @@
 #include "assistant/gui/GUIFrameBulletin.h"
 
 #include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/WxText.h"
 #include "assistant/settings/ApplicationServices.h"
 
 GUIFrameBulletin* g_frameBulletin = nullptr;
@@ -11,11 +12,6 @@ enum EColumn : long {
     eReceivedTime,
     eMessage,
 };
-
-wxString FromUtf8(const Tamsel::String& text)
-{
-    return wxString::FromUTF8(text.data(), text.size());
-}
 
 } // namespace
 
@@ -50,8 +46,8 @@ void GUIFrameBulletin::UpdateBulletins()
     wxString newestTime;
     wxString newestMessage;
     for (const SBulletinMsgItem& bulletin : app.bulletins) {
-        newestTime = FromUtf8(bulletin.receivedTime);
-        newestMessage = FromUtf8(bulletin.message);
+        newestTime = Utf8ToWxString(bulletin.receivedTime);
+        newestMessage = Utf8ToWxString(bulletin.message);
         const long row = _bulletinList->InsertItem(_bulletinList->GetItemCount(), newestTime);
         _bulletinList->SetItem(row, eMessage, newestMessage);
     }

@@ -1,5 +1,6 @@
 #include "assistant/gui/GUIFrameMain.h"
 
+#include "assistant/gui/HintBox.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "engine/log/Logging.h"
@@ -39,11 +40,6 @@ SFrameBufferSize FrameBufferSizeOf(int buttonId)
     case ID_BUTTON_1280X1024: return {1280, 1024};
     default: return {800, 666}; // the size the robot's templates are made for
     }
-}
-
-void ShowHint(wxWindow* parent, const wxString& text)
-{
-    wxMessageBox(text, _("Hint"), wxOK | wxICON_INFORMATION, parent);
 }
 
 } // namespace

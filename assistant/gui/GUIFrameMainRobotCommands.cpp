@@ -1,5 +1,6 @@
 #include "assistant/gui/GUIFrameMain.h"
 
+#include "assistant/gui/HintBox.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
@@ -40,11 +41,6 @@ constexpr std::array<const char*, kGameClientCount> kGameClientChanged = {
 void ShowError(wxWindow* parent, const char* caption, const char* text)
 {
     wxMessageBox(wxGetTranslation(text), wxGetTranslation(caption), wxOK | wxICON_ERROR, parent);
-}
-
-void ShowHint(wxWindow* parent, const wxString& text)
-{
-    wxMessageBox(text, _("Hint"), wxOK | wxICON_INFORMATION, parent);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "assistant/gui/GUIDialogMarketBuyAcquire.h"
 #include "assistant/gui/GUIDialogMarketUpload.h"
 #include "assistant/gui/GUIFrameMarket.h"
+#include "assistant/gui/HintBox.h"
 #include "assistant/gui/MarketRequests.h"
 #include "assistant/gui/MarketUploadSize.h"
 #include "assistant/gui/WxText.h"
@@ -25,11 +26,6 @@ namespace {
 
 // Logged in to the server (the robot's session state).
 constexpr std::int32_t kLoggedIn = 3;
-
-void ShowHint(wxWindow* parent, const wxString& text)
-{
-    wxMessageBox(text, _("Hint"), wxOK | wxICON_INFORMATION, parent);
-}
 
 void ShowError(wxWindow* parent, const wxString& text)
 {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 2000;
-constexpr std::int32_t kSettleMs = 1500;
+constexpr std::int32_t kGameStartCheckPeriodMs = 2000;
+constexpr std::int32_t kLauncherSettleMs = 1500;
 constexpr std::int32_t kIconClickPauseMs = 300;
 // However short the player's setting, the game gets this many checks (a minute) to start.
 constexpr std::int32_t kLeastChecks = 30;
@@ -19,16 +19,16 @@ constexpr std::int32_t kLeastChecks = 30;
 void StateBSReady::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
-    robot.Wait(kSettleMs);
+    robot.Wait(kLauncherSettleMs);
     SRectList hits;
     for (const char* icon : kGameIconKeys) {
         if (!robot._IsSubSceneMatched(icon, hits))
             continue;
         robot.Click(hits.front().Center(), 1, kIconClickPauseMs);
-        robot.Wait(kSettleMs);
+        robot.Wait(kLauncherSettleMs);
         break;
     }
-    timer.Start(kCheckPeriodMs, true, false);
+    timer.Start(kGameStartCheckPeriodMs, true, false);
     waitCount = 0;
     waitLimit = std::max(robot.settings.sys.delayTimeEnterGame / 2, kLeastChecks);
     robot.zoomCheckNeeded = true;

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 3000;
+constexpr std::int32_t kWindowCheckPeriodMs = 3000;
 constexpr std::int32_t kRestartTimeoutMs = 3000;
-constexpr std::int32_t kSettleMs = 3000;
+constexpr std::int32_t kAfterRestartSettleMs = 3000;
 // A newly found window gets at least this long before it is hooked, in rounds of five seconds.
 constexpr std::int32_t kLeastHookDelaySeconds = 20;
 constexpr std::int32_t kHookDelayRoundSeconds = 5;
@@ -27,8 +27,8 @@ void StateBSRestarting::OnEnter(Robot& robot)
     robot.zoomCheckNeeded = true;
     robot.scene.reset();
     robot.RestartBS(true, kRestartTimeoutMs);
-    robot.SleepWhileThinking(kSettleMs);
-    timer.Start(kCheckPeriodMs, true, false);
+    robot.SleepWhileThinking(kAfterRestartSettleMs);
+    timer.Start(kWindowCheckPeriodMs, true, false);
     waitCount = 0;
 }
 

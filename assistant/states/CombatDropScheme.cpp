@@ -17,7 +17,7 @@ constexpr std::size_t kAccountOptions = 9;
 
 constexpr std::int32_t kLastGroup = CombatMapInfo::kGroupCount - 1;
 // The attack grid's cells run from 0 to 44 on both axes: its border lies on the lines 0 and 44.
-constexpr std::int32_t kLastCell = 44;
+constexpr std::int32_t kLastGridLine = 44;
 constexpr std::int32_t kMostInwardSteps = 15;
 
 bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
@@ -27,7 +27,7 @@ bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
 
 bool OnGrid(std::int32_t x, std::int32_t y)
 {
-    return InRange(x, 0, kLastCell) && InRange(y, 0, kLastCell);
+    return InRange(x, 0, kLastGridLine) && InRange(y, 0, kLastGridLine);
 }
 
 // Why a point of the reply cannot be tapped; empty when it can.

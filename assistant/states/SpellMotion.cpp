@@ -14,8 +14,8 @@ constexpr int kBlurSide = 7;
 constexpr double kChangeThreshold = 40;
 constexpr double kSmallestChange = 120;
 // The village's cells; the top corner is mostly the view's edge and the battle's banners.
-constexpr int kFirstCell = 7;
-constexpr int kLastCell = 36;
+constexpr int kFirstVillageCell = 7;
+constexpr int kLastVillageCell = 36;
 constexpr int kCornerCell = 12;
 // A change larger than this both ways centred in the middle of the view is no fight.
 constexpr int kLargeSide = 65;
@@ -27,7 +27,7 @@ bool CountsAsFight(const SContourInfo& change)
 {
     const cv::Point centre = change.rect.Center();
     const cv::Point cell = ScreenToGameGrid(centre);
-    const auto inVillage = [](int c) { return kFirstCell <= c && c <= kLastCell; };
+    const auto inVillage = [](int c) { return kFirstVillageCell <= c && c <= kLastVillageCell; };
     if (!inVillage(cell.x) || !inVillage(cell.y) || (cell.x <= kCornerCell && cell.y <= kCornerCell))
         return false;
     const bool large = change.rect.Width() > kLargeSide && change.rect.Height() > kLargeSide;

@@ -29,7 +29,6 @@ constexpr std::int32_t kLowLootCheckMs = 3000;
 constexpr std::int64_t kResourceCheckEveryMs = 5000;
 constexpr std::int32_t kLeaveAttemptsBeforeRestart = 5;
 
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kBeforeSurrenderConfirmMs = 300;
 constexpr std::int32_t kBeforeEndScreenMs = 1000;
 constexpr std::int32_t kStarLookEveryMs = 350;

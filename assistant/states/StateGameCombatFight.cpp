@@ -5,11 +5,10 @@
 #include "assistant/states/StateGameCombat.h"
 
 #include "assistant/robot/Robot.h"
+#include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
 
 namespace {
-
-constexpr std::int32_t kClickPauseMs = 300;
 
 // The snipe's batch thresholds, in batch-timer firings (its batches count from 9).
 constexpr std::int32_t kSecondBatchNotBefore = 30;

@@ -32,7 +32,6 @@ constexpr std::int32_t kSameSpellAgainMs = 10000;
 // Below this much loot (dark elixir weighing a hundredfold) the spells are not worth their elixir.
 constexpr std::int64_t kLowLootForSpells = 150000;
 constexpr std::int32_t kDarkElixirWeight = 100;
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kAfterCastMs = 2000;
 
 // A spell's count is a single digit.

@@ -29,7 +29,6 @@ constexpr std::int32_t kFiringsPerTrainingPass = 10;
 
 constexpr std::int32_t kZoomTries = 3;
 constexpr std::int32_t kLanguageMissesBeforeRestart = 3;
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kAfterChatClosedMs = 500;
 constexpr std::int32_t kSettleOnEntryMs = 800;
 

@@ -14,15 +14,14 @@
 
 namespace {
 
-constexpr std::int32_t kAfterTapMs = 2500;
+constexpr std::int32_t kAfterBoostTapMs = 2500;
 constexpr std::int32_t kBetweenBuildingsMs = 1000;
 constexpr std::int32_t kConfirmPauseMs = 500;
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kAfterReloadButtonMs = 1000;
 constexpr std::int32_t kAfterTownHallMs = 1000;
 constexpr std::int32_t kLastHour = 24;
 // The player picks up to seven training buildings, under these keys.
-constexpr std::int32_t kPickedBuildings = 7;
+constexpr std::int32_t kPickedTrainingBuildings = 7;
 
 // The training buildings of the village layout the program recommends.
 const std::array<cv::Point, 5> kLayoutCells = {{{4, 41}, {7, 41}, {10, 41}, {13, 41}, {16, 41}}};
@@ -83,7 +82,7 @@ void StateGameMain::_HandleBoost(Robot& robot)
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "In Boost time...");
     std::vector<cv::Point> picked;
-    for (std::int32_t key = 0; key < kPickedBuildings; ++key) {
+    for (std::int32_t key = 0; key < kPickedTrainingBuildings; ++key) {
         if (const std::optional<cv::Point> building = PickedBuilding(robot.settings.pickBuildings, key))
             picked.push_back(*building);
     }
@@ -114,7 +113,7 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
 
 bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& point, bool layout)
 {
-    if (!ClickAndCarryOn(robot, point, 1, kAfterTapMs))
+    if (!ClickAndCarryOn(robot, point, 1, kAfterBoostTapMs))
         return true;
     const bool allOfItsType = robot.settings.training.enableBoostAllSame;
     cv::Point button;
@@ -126,7 +125,7 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT boost this building...");
         return false;
     }
-    if (!ClickAndCarryOn(robot, button, 1, kAfterTapMs))
+    if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs))
         return true;
     cv::Point confirm;
     if (FirstHitCentre(robot, "use_gem_confirm", confirm)) {

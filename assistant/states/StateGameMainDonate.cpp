@@ -14,12 +14,11 @@ namespace {
 using Ravelin::SSetting_Donate;
 
 constexpr std::int32_t kMostVisits = 6;
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kAfterChatOpenedMs = 1500;
 constexpr std::int32_t kBeforeEachVisitMs = 500;
 constexpr std::int32_t kAfterWindowOpenedMs = 1200;
 constexpr std::int32_t kAfterWindowClosedMs = 100;
-constexpr std::int32_t kAfterChatClosedMs = 2000;
+constexpr std::int32_t kChatClosedAfterDonatingMs = 2000;
 // The click service turns this into its short random pause.
 constexpr std::int32_t kBetweenTroopClicksMs = 10;
 // The donate window opens from a little left of the request's button and closes with a tap on the
@@ -240,6 +239,6 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     if (!CloseLateWindow(robot, missedWindowOf))
         return false;
     robot.ClickMatchSubScene("chat_button_collap", true);
-    robot.Wait(kAfterChatClosedMs);
+    robot.Wait(kChatClosedAfterDonatingMs);
     return false;
 }

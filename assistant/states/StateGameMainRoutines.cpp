@@ -24,7 +24,6 @@ constexpr const char* kNamedRequestTexts[] = {"cn_join_clan_quillfern", "cn_join
 
 // The reinforcement dialog's send button.
 const cv::Point kSendRequestButton(485, 215);
-constexpr std::int32_t kClickPauseMs = 300;
 
 constexpr std::int32_t kTrainingFailuresBeforeRestart = 5;
 constexpr std::int32_t kEqualStoragesBeforeRestart = 5;

@@ -13,10 +13,9 @@
 
 namespace {
 
-constexpr std::int32_t kClickPauseMs = 300;
 // Below the robot's shortest pause: each click is followed by a random pause of 40 to 89 ms.
 constexpr std::int32_t kRandomPause = 0;
-constexpr std::int32_t kAfterChatClosedMs = 2000;
+constexpr std::int32_t kChatClosedBeforeTrainingMs = 2000;
 constexpr std::int32_t kAfterPanelButtonMs = 1500;
 constexpr std::int32_t kAfterPanelClosedMs = 1500;
 constexpr std::int32_t kAfterFirstArrowMs = 1000;
@@ -229,7 +228,7 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
     }
     cv::Point point;
     if (FirstHitCentre(robot, "chat_button_collap", point) &&
-        (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterChatClosedMs)))
+        (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kChatClosedBeforeTrainingMs)))
         return std::nullopt;
     if (preparing)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Reconfig training queue...");

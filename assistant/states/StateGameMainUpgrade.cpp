@@ -22,7 +22,7 @@ constexpr std::int32_t kAfterConfirmedMs = 1500;
 
 // The player's picked buildings for upgrading are these keys of pickBuildings, in this order.
 constexpr std::int32_t kFirstPickedBuilding = 7;
-constexpr std::int32_t kPickedBuildings = 5;
+constexpr std::int32_t kPickedUpgradeBuildings = 5;
 // The recommended layout puts the buildings to upgrade on a column at the village's right edge.
 constexpr int kLayoutColumn = 41;
 constexpr int kLayoutFirstRow = 4;
@@ -122,7 +122,7 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
 {
     const SSetting_upgrade upgrade = robot.settings.upgrade;
     const Ravelin::MapBuildingPos picked = robot.settings.pickBuildings;
-    for (std::int32_t i = 0; i < kPickedBuildings; ++i) {
+    for (std::int32_t i = 0; i < kPickedUpgradeBuildings; ++i) {
         if (!BuilderBeyondReserve(robot, upgrade))
             return;
         const std::optional<cv::Point> building = PickedBuilding(picked, kFirstPickedBuilding + i);

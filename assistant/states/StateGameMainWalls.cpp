@@ -13,8 +13,7 @@ namespace {
 
 using Ravelin::SSetting_upgrade;
 
-constexpr std::int32_t kClickPauseMs = 300;
-constexpr std::int32_t kAfterTapMs = 1000;
+constexpr std::int32_t kAfterWallTapMs = 1000;
 
 // One wall level: the images of its pieces, its upgrade buttons and what raising a piece costs.
 struct SWallLevel {
@@ -89,7 +88,7 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
     if (!robot.IsWorking())
         return EWallStep::eEnd;
     robot.Click(confirm, 1, kClickPauseMs);
-    robot.Wait(kAfterTapMs);
+    robot.Wait(kAfterWallTapMs);
     if (!robot.IsSubSceneMatched("use_gem_confirm"))
         return EWallStep::eUpgraded;
     // The stock is lower than it was read: no further wall with it.
@@ -102,18 +101,18 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
 // the level should.
 EWallStep UpgradeOneWall(Robot& robot, const SRect& wall, const SWallLevel& level, const SWallCurrency& currency)
 {
-    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterTapMs))
+    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterWallTapMs))
         return EWallStep::eEnd;
     cv::Point button;
     if (!FirstHitCentre(robot, level.*currency.button, button))
         return EWallStep::eNotUpgraded;
-    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterTapMs))
+    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterWallTapMs))
         return EWallStep::eEnd;
     const std::int32_t cost = level.*currency.cost;
     const std::int32_t shown = ReadUpgradeCost(robot, "upgrade_building_gold_elixir_confirm").value_or(0);
     if (shown != cost) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Require cost: " << cost << ", but real cost is " << shown);
-        return ClickBlankAndCarryOn(robot) && WaitAndCarryOn(robot, kAfterTapMs) ? EWallStep::eNotUpgraded
+        return ClickBlankAndCarryOn(robot) && WaitAndCarryOn(robot, kAfterWallTapMs) ? EWallStep::eNotUpgraded
                                                                                  : EWallStep::eEnd;
     }
     return ConfirmWall(robot, currency.confirmKey);

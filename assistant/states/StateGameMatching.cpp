@@ -24,13 +24,12 @@ constexpr std::int32_t kTicksPerSecond = 1000 / kTickMs;
 constexpr std::int32_t kTicksPerWaitingLine = 10;
 
 constexpr std::int32_t kZoomTries = 3;
-constexpr std::int32_t kAfterChatClosedMs = 1000;
+constexpr std::int32_t kChatClosedBeforeSearchMs = 1000;
 constexpr std::int32_t kPanelSettleMs = 1500;
 constexpr std::int32_t kFurtherLooksForSearchButton = 10;
 constexpr std::int32_t kAfterShieldConfirmedMs = 300;
 constexpr std::int32_t kResultSettleMs = 200;
 constexpr std::int32_t kAfterNextMs = 200;
-constexpr std::int32_t kClickPauseMs = 300;
 
 // The attack panel's close button, and the shield dialog's confirm button from its text.
 const cv::Point kPanelCloseButton(765, 28);
@@ -86,7 +85,7 @@ void StateGameMatching::OnEnter(Robot& robot)
 
     cv::Point chatCollapse;
     if (FirstHitCentre(robot, "chat_button_collap", chatCollapse) &&
-        (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterChatClosedMs)))
+        (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kChatClosedBeforeSearchMs)))
         return;
     if (!robot.CheckZoomedOK(kZoomTries)) {
         // A check cut short by a stop or another change failed for that reason alone.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 2000;
 // However short the player's setting, the game gets this many checks (a minute) to come up.
 constexpr std::int32_t kLeastChecks = 30;
 

@@ -5,9 +5,8 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 2000;
 // Ninety seconds.
-constexpr std::int32_t kChecksBeforeRestart = 45;
+constexpr std::int32_t kReturnChecksBeforeRestart = 45;
 
 } // namespace
 
@@ -26,7 +25,7 @@ void StateGameReturnToBase::DoState(std::int32_t elapsedMs, Robot& robot)
         robot.RequestChangeState(eGameMain);
         return;
     }
-    if (++_ticks >= kChecksBeforeRestart) {
+    if (++_ticks >= kReturnChecksBeforeRestart) {
         _ticks = 0;
         robot._RestartCOC(true);
         return;

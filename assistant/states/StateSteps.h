@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+// How long a routine's click waits for the game to take the tap before the next step.
+constexpr std::int32_t kClickPauseMs = 300;
+
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
 // each of these tells whether the routine may carry on.

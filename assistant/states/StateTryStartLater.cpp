@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 2000;
 constexpr std::int32_t kMillisecondsPerMinute = 60000;
 constexpr std::int32_t kRestMinutes = 2;
 // The player's wait after another device's login, held to a day at most.

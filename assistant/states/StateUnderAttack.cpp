@@ -7,12 +7,11 @@
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 5000;
+constexpr std::int32_t kAttackCheckPeriodMs = 5000;
 // Three minutes and three quarters.
-constexpr std::int32_t kChecksBeforeRestart = 45;
+constexpr std::int32_t kAttackChecksBeforeRestart = 45;
 // The report's own button lies this far from the picture of the attacker.
 const cv::Point kReportButtonOffset(140, 120);
-constexpr std::int32_t kClickPauseMs = 300;
 
 // The button that leaves the report of an attack that has ended: "back home", or the one beside the
 // picture of the attacker.
@@ -32,7 +31,7 @@ void StateUnderAttack::OnEnter(Robot& robot)
 {
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "You are under attack!");
     robot.repairNeeded = true;
-    _timer.Start(kCheckPeriodMs, true, false);
+    _timer.Start(kAttackCheckPeriodMs, true, false);
     _ticks = 0;
 }
 
@@ -53,7 +52,7 @@ void StateUnderAttack::DoState(std::int32_t elapsedMs, Robot& robot)
     }
     ++_ticks;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Waiting attack ends..." << _ticks);
-    if (_ticks < kChecksBeforeRestart)
+    if (_ticks < kAttackChecksBeforeRestart)
         return;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Timeout, try to restart COC task...");
     robot._RestartCOC(true);

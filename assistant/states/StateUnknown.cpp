@@ -13,15 +13,13 @@ using namespace Platform;
 
 namespace {
 
-constexpr std::int32_t kCheckPeriodMs = 2000;
 // Two minutes.
-constexpr std::int32_t kChecksBeforeRestart = 60;
+constexpr std::int32_t kUnknownScreenChecksBeforeRestart = 60;
 // How often the window is repainted while nothing is recognised.
 constexpr std::int32_t kChecksBetweenRepaints = 3;
 constexpr std::int32_t kRestoreSettleMs = 300;
 constexpr std::int32_t kShowSettleMs = 1000;
 constexpr std::int32_t kFocusSettleMs = 500;
-constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kGameWidth = 800;
 constexpr std::int32_t kGameHeight = 666;
 
@@ -120,7 +118,7 @@ void StateUnknown::DoState(std::int32_t elapsedMs, Robot& robot)
         _JudgeScreen(robot);
         return;
     }
-    if (!robot.bsWindow.load() || _ticks < kChecksBeforeRestart)
+    if (!robot.bsWindow.load() || _ticks < kUnknownScreenChecksBeforeRestart)
         return;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Hook BlueStacks failed, try to restart BlueStacks...");
     if (sg_Shared.IsHookCBTInstalled())
@@ -159,7 +157,7 @@ void StateUnknown::_JudgeScreen(Robot& robot)
         if (HWND window = robot.bsWindow.load())
             Repaint(window);
     }
-    if (_ticks < kChecksBeforeRestart)
+    if (_ticks < kUnknownScreenChecksBeforeRestart)
         return;
     _ticks = 0;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, "Enter game failed! Try to restart BlueStacks...");

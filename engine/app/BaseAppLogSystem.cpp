@@ -20,7 +20,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr const char* kSection = "Log";
+constexpr const char* kLogSection = "Log";
 constexpr std::int32_t kFlushEveryWrites = 8;
 
 // "dir/name.ext" becomes "dir/name_I<instance>.ext".
@@ -41,7 +41,7 @@ String WithInstanceNumber(const String& fileName, long instance)
 bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
 {
     String level = "Debug";
-    config.GetString(kSection, "LogLevel", level);
+    config.GetString(kLogSection, "LogLevel", level);
     auto defaultLog = std::make_unique<SkeletonLog>("Default", ParseLogLevel(level));
 
     String fileFormat = "Text";
@@ -52,13 +52,13 @@ bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
     String logFile(appName);
     logFile += ".log";
     bool instanceExtension = false;
-    config.GetString(kSection, "LogFileFormat", fileFormat);
-    config.GetBool(kSection, "SkipExist", skipExisting);
-    config.GetInt(kSection, "RollingSize", rollingKiB);
-    config.GetString(kSection, "RollingType", rollingType);
-    config.GetInt(kSection, "MaxRollingIndex", maxRollingIndex);
-    config.GetString(kSection, "LogFile", logFile);
-    config.GetBool(kSection, "InstanceExtension", instanceExtension);
+    config.GetString(kLogSection, "LogFileFormat", fileFormat);
+    config.GetBool(kLogSection, "SkipExist", skipExisting);
+    config.GetInt(kLogSection, "RollingSize", rollingKiB);
+    config.GetString(kLogSection, "RollingType", rollingType);
+    config.GetInt(kLogSection, "MaxRollingIndex", maxRollingIndex);
+    config.GetString(kLogSection, "LogFile", logFile);
+    config.GetBool(kLogSection, "InstanceExtension", instanceExtension);
 
     // There is no count of running instances here; the process id tells instances apart.
     if (instanceExtension)
@@ -75,11 +75,11 @@ bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
                                                             maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites));
 
     bool console = false;
-    config.GetBool(kSection, "ConsoleAppender", console);
+    config.GetBool(kLogSection, "ConsoleAppender", console);
     if (console)
         defaultLog->AddAppender(new ConsoleAppender);
     bool ide = false;
-    config.GetBool(kSection, "IDEAppender", ide);
+    config.GetBool(kLogSection, "IDEAppender", ide);
     if (ide)
         defaultLog->AddAppender(new IDEAppender);
 

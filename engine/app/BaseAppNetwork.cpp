@@ -25,7 +25,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr const char* kSection = "Network";
+constexpr const char* kNetworkSection = "Network";
 constexpr std::int32_t kAcceptBacklog = 5;
 constexpr std::int32_t kPostedReceives = 2;
 constexpr std::int32_t kConnectTimeoutMilliseconds = 30000;
@@ -79,12 +79,12 @@ bool ReadService(IConfig& config, std::int32_t index, Network::ServiceInfoBase& 
         bool found;
     };
     const SRequired required[] = {
-        {"Name", config.GetString(kSection, IndexedKey("Name", index).c_str(), service.Name)},
-        {"IP", config.GetString(kSection, IndexedKey("IP", index).c_str(), ip)},
-        {"Port", config.GetInt(kSection, IndexedKey("Port", index).c_str(), port)},
-        {"IsServer", config.GetBool(kSection, IndexedKey("IsServer", index).c_str(), service.IsServer)},
-        {"Protocol", config.GetString(kSection, IndexedKey("Protocol", index).c_str(), protocol)},
-        {"MsgEncoding", config.GetString(kSection, IndexedKey("MsgEncoding", index).c_str(), encoding)},
+        {"Name", config.GetString(kNetworkSection, IndexedKey("Name", index).c_str(), service.Name)},
+        {"IP", config.GetString(kNetworkSection, IndexedKey("IP", index).c_str(), ip)},
+        {"Port", config.GetInt(kNetworkSection, IndexedKey("Port", index).c_str(), port)},
+        {"IsServer", config.GetBool(kNetworkSection, IndexedKey("IsServer", index).c_str(), service.IsServer)},
+        {"Protocol", config.GetString(kNetworkSection, IndexedKey("Protocol", index).c_str(), protocol)},
+        {"MsgEncoding", config.GetString(kNetworkSection, IndexedKey("MsgEncoding", index).c_str(), encoding)},
     };
     for (const SRequired& entry : required) {
         if (!entry.found) {
@@ -95,22 +95,22 @@ bool ReadService(IConfig& config, std::int32_t index, Network::ServiceInfoBase& 
     service.Address = Network::SRawAddr(ip, static_cast<std::uint16_t>(port));
 
     if (service.IsServer) {
-        const bool haveIPs = config.GetString(kSection, IndexedKey("ValidClientIPs", index).c_str(), service.ValidClientIPs);
+        const bool haveIPs = config.GetString(kNetworkSection, IndexedKey("ValidClientIPs", index).c_str(), service.ValidClientIPs);
         const bool haveLimit =
-            config.GetInt(kSection, IndexedKey("MaxConnections", index).c_str(), service.MaxConnections);
+            config.GetInt(kNetworkSection, IndexedKey("MaxConnections", index).c_str(), service.MaxConnections);
         if (!haveIPs || !haveLimit) {
             TLOG_DEFAULT(LOG_LEVEL_FATAL, "Read Network config(ValidClientIPs or MaxConnections) failed!");
             return false;
         }
-        config.GetInt(kSection, IndexedKey("HeartBeatTimeout", index).c_str(), service.HeartBeatTimeout);
+        config.GetInt(kNetworkSection, IndexedKey("HeartBeatTimeout", index).c_str(), service.HeartBeatTimeout);
     }
-    config.GetString(kSection, IndexedKey("QQTGWString", index).c_str(), service.QQTGWString);
-    config.GetInt(kSection, IndexedKey("WrongPacket", index).c_str(), service.WrongPacket);
-    config.GetInt(kSection, IndexedKey("MsgHighWaterMark", index).c_str(), service.MsgHighWaterMark);
-    config.GetInt(kSection, IndexedKey("MaxConnectTimes", index).c_str(), service.MaxConnectTimes);
-    config.GetBool(kSection, IndexedKey("RecordMsg", index).c_str(), service.RecordMsg);
+    config.GetString(kNetworkSection, IndexedKey("QQTGWString", index).c_str(), service.QQTGWString);
+    config.GetInt(kNetworkSection, IndexedKey("WrongPacket", index).c_str(), service.WrongPacket);
+    config.GetInt(kNetworkSection, IndexedKey("MsgHighWaterMark", index).c_str(), service.MsgHighWaterMark);
+    config.GetInt(kNetworkSection, IndexedKey("MaxConnectTimes", index).c_str(), service.MaxConnectTimes);
+    config.GetBool(kNetworkSection, IndexedKey("RecordMsg", index).c_str(), service.RecordMsg);
     // The SHA-256 of the only server key an encrypted client accepts; empty accepts any.
-    config.GetString(kSection, IndexedKey("PinnedKeyFingerprint", index).c_str(), service.PinnedKeyFingerprint);
+    config.GetString(kNetworkSection, IndexedKey("PinnedKeyFingerprint", index).c_str(), service.PinnedKeyFingerprint);
     if (!service.PinnedKeyFingerprint.empty() && !FromHex<32>(service.PinnedKeyFingerprint)) {
         TLOG_DEFAULT(LOG_LEVEL_FATAL, "Wrong Network PinnedKeyFingerprint config! " << IndexedKey("PinnedKeyFingerprint", index));
         return false;
@@ -131,7 +131,7 @@ bool ReadService(IConfig& config, std::int32_t index, Network::ServiceInfoBase& 
 bool ReadSessionIV(IConfig& config, std::optional<Network::SessionIV>& iv)
 {
     String text;
-    if (!config.GetString(kSection, "SessionIV", text))
+    if (!config.GetString(kNetworkSection, "SessionIV", text))
         return true;
     iv = FromHex<std::tuple_size_v<Network::SessionIV>>(text);
     if (!iv)
@@ -142,7 +142,7 @@ bool ReadSessionIV(IConfig& config, std::optional<Network::SessionIV>& iv)
 void ApplyMaxPacketSize(IConfig& config)
 {
     std::int32_t kilobytes = 0;
-    if (!config.GetInt(kSection, "MaxPacketSize", kilobytes) || kilobytes <= 0)
+    if (!config.GetInt(kNetworkSection, "MaxPacketSize", kilobytes) || kilobytes <= 0)
         return;
     if (static_cast<std::uint64_t>(kilobytes) * 1024 > std::numeric_limits<std::uint32_t>::max()) {
         TLOG_DEFAULT(LOG_LEVEL_ERROR, "MaxPacketSize is too large, kept unchanged: " << kilobytes << "KBytes");
@@ -168,16 +168,16 @@ bool BaseApp::LoadAndInitializeNetwork(Network::ILinkEventHandlerManager* manage
                                        Network::INetwork*& engine)
 {
     String level = "Debug";
-    config.GetString(kSection, "LogLevel", level);
+    config.GetString(kNetworkSection, "LogLevel", level);
     if (LogManager* logs = LogManager::getSingletonPtr())
         logs->CreateLog("Network", ParseLogLevel(level));
 
     String framework = "Reactor";
-    config.GetString(kSection, "Framework", framework);
+    config.GetString(kNetworkSection, "Framework", framework);
     Vector<String> workers;
     if (framework == "Reactor") {
         String workerText;
-        config.GetString(kSection, "Workers", workerText);
+        config.GetString(kNetworkSection, "Workers", workerText);
         for (const String& name : StringUtil::Split(workerText, "; ", false))
             workers.push_back(name);
     } else if (framework != "Proactor") {
@@ -187,7 +187,7 @@ bool BaseApp::LoadAndInitializeNetwork(Network::ILinkEventHandlerManager* manage
 
     Vector<Network::ServiceInfoBase> services;
     std::int32_t count = 0;
-    if (!config.GetInt(kSection, "ServiceCount", count) || count < 1) {
+    if (!config.GetInt(kNetworkSection, "ServiceCount", count) || count < 1) {
         TLOG_DEFAULT(LOG_LEVEL_INFO, "Can NOT find ServiceCount in config file. You can also add service in code.");
         count = 0;
     }

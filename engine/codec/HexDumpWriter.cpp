@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::size_t kBytesPerLine = 16;
 constexpr std::size_t kColumnStart = 59;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void FinishLine(String& dump, String& line, String& characters)
 {
@@ -23,6 +22,13 @@ void FinishLine(String& dump, String& line, String& characters)
 }
 
 } // namespace
+
+void AppendHexByte(String& text, std::uint8_t byte)
+{
+    constexpr char kHexDigits[] = "0123456789ABCDEF";
+    text += kHexDigits[byte >> 4];
+    text += kHexDigits[byte & 0x0F];
+}
 
 String WriteHexDump(const std::uint8_t* bytes, std::size_t count, const std::function<char(std::size_t)>& marker,
                     char trailer)
@@ -42,8 +48,7 @@ String WriteHexDump(const std::uint8_t* bytes, std::size_t count, const std::fun
         }
         const std::uint8_t byte = bytes[i];
         line += marker(i);
-        line += kHexDigits[byte >> 4];
-        line += kHexDigits[byte & 0x0F];
+        AppendHexByte(line, byte);
         characters += (byte >= 32 && byte <= 126) ? static_cast<char>(byte) : '.';
     }
     if (trailer)

@@ -8,6 +8,9 @@
 
 namespace Tamsel {
 
+// Appends the byte as two upper-case hex digits.
+void AppendHexByte(String& text, std::uint8_t byte);
+
 // The dump layout shared by HexDump and Packet::DumpHex: 16 bytes a line, each line labelled
 // "%08Xh: " with its line number, every byte written as a one-character marker and two upper-case
 // hex digits, then (padded to 59 characters) two blanks, the printable bytes and a line feed.

@@ -7,7 +7,6 @@ namespace Tamsel {
 namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Classified by ASCII alone, so that the process locale cannot let bytes above 0x7F through.
 int Base64Value(char c)
@@ -35,12 +34,6 @@ int HexValue(char c, bool lowerAllowed)
     if (lowerAllowed && c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
-}
-
-void AppendHexByte(String& text, std::uint8_t byte)
-{
-    text += kHexDigits[byte >> 4];
-    text += kHexDigits[byte & 0x0F];
 }
 
 } // namespace

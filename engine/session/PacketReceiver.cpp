@@ -1,14 +1,11 @@
 #include "engine/session/PacketReceiver.h"
 
 #include "engine/session/CrashLine.h"
+#include "protocol/FrameHeader.h"
 
 #include <utility>
 
 namespace Tamsel {
-
-namespace {
-constexpr std::uint32_t kFrameHeaderSize = 6;
-}
 
 PacketReceiver::PacketReceiver() : m_front(&m_queueOne), m_back(&m_queueTwo) {}
 
@@ -18,7 +15,7 @@ void PacketReceiver::OnRecvPacket(PacketPtr& packet, bool skipHeader)
         return;
     try {
         if (skipHeader)
-            packet->Skip(kFrameHeaderSize);
+            packet->Skip(Network::FrameHeader::Size);
         ScopedLock lock(m_mutex);
         m_back->Push(packet);
     } catch (...) {

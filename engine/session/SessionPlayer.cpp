@@ -8,6 +8,7 @@
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
 #include "network/http/HttpMessage.h"
+#include "protocol/FrameHeader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,6 @@ namespace Tamsel {
 
 namespace {
 
-constexpr std::uint32_t kFrameHeaderSize = 6;
 constexpr std::int32_t kEncodingUnknown = eMsgEncodingAll;
 constexpr std::int32_t kEncodingPacket = eMsgEncodingPacket;
 
@@ -82,7 +82,7 @@ void SessionPlayer::OnClose(std::uint8_t /*reason*/)
 bool SessionPlayer::OnRecvMsgPacket(PacketPtr packet)
 {
     try {
-        _Record(packet, kFrameHeaderSize);
+        _Record(packet, Network::FrameHeader::Size);
         OnRecvPacket(packet, true);
     } catch (...) {
         TAMSEL_CRASH_LINE();
@@ -193,7 +193,7 @@ bool SessionPlayer::SendPacket(PacketPtr& packet)
             return false;
         }
         const std::uint32_t size = packet->GetSize();
-        if (size >= kFrameHeaderSize && size - kFrameHeaderSize > Network::MaxPacketSize)
+        if (size >= Network::FrameHeader::Size && size - Network::FrameHeader::Size > Network::MaxPacketSize)
             TLOG_DEFAULT(LOG_LEVEL_ERROR, "MsgID: " << packet->GetMessageId() << ", packetSize: " << size);
         std::int32_t unknown = kEncodingUnknown;
         if (m_peerEncoding.compare_exchange_strong(unknown, kEncodingPacket)) {
