@@ -24,6 +24,20 @@ function(quillfern_apply_sanitizers list)
   add_compile_definitions(QUILLFERN_SANITIZE)
 endfunction()
 
+# With QUILLFERN_UNITY_BUILD every target defined after this call (libraries, tools, tests,
+# benchmarks, fuzz targets) compiles its sources eight at a time in one unit, which parses the
+# heavy headers (the standard library, OpenCV, wxWidgets, GoogleTest) once for several files.
+# A file with compile options or definitions of its own stays a unit of its own (CMake's rule).
+macro(quillfern_apply_unity_build enabled)
+  set(CMAKE_UNITY_BUILD ${enabled})
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  if(${enabled} AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the merged files for headers, and warns that classes using types of their
+    # anonymous namespaces (a test's fixture, a library's private helper) have internal linkage.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endmacro()
+
 # Sources below `folder`, without those of sub-folders that hold a CMakeLists.txt of their own
 # (those are libraries or test binaries of their own, such as engine/app or protocol/server).
 function(quillfern_collect_sources out folder)

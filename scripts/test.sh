@@ -7,7 +7,7 @@
 #   committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
 # - the normal build (build/) runs the GUI tests under Xvfb, and the files that hold tests the
 #   sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
-# Both builds compile the test binaries as unity units (QUILLFERN_UNITY_TESTS).
+# Both builds compile every target as unity units (QUILLFERN_UNITY_BUILD).
 # The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
 # mostly waits for the program it drives.
 set -euo pipefail
@@ -22,9 +22,9 @@ jobs=$(nproc)
 # Line tables are all a test run needs (crash reports name functions from the symbol table), and
 # full debug information makes every compile a fifth to a third slower.
 lines_only="-O2 -g1 -DNDEBUG"
-# Unity test binaries: a test run compiles every test file once, and a merged unit parses the heavy
-# headers once for several of them.
-"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_TESTS=ON \
+# Unity units: a test run compiles every file once, and a merged unit parses the heavy headers once
+# for several of them.
+"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
 normal_log="$root/build/test-run.log"
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs" \
@@ -33,7 +33,7 @@ normal_tests=$!
 
 sanitizer_build=0
 nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
-  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNITY_TESTS=ON || sanitizer_build=$?
+  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
 cat "$normal_log"
