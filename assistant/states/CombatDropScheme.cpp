@@ -1,6 +1,7 @@
 #include "assistant/states/CombatDropScheme.h"
 
 #include "assistant/robot/Robot.h"
+#include "assistant/states/MatchingRules.h"
 
 #include <set>
 #include <sstream>
@@ -9,6 +10,7 @@ namespace {
 
 using ProtocolGameServer::SDropSchemeRequest;
 using ProtocolGameServer::SDropSchemeResponse;
+using MatchingRules::InRange;
 
 // The drop options the client keeps for itself, sent as they stand.
 constexpr std::size_t kKeptOptions = 8;
@@ -19,11 +21,6 @@ constexpr std::int32_t kLastGroup = CombatMapInfo::kGroupCount - 1;
 // The attack grid's cells run from 0 to 44 on both axes: its border lies on the lines 0 and 44.
 constexpr std::int32_t kLastGridLine = 44;
 constexpr std::int32_t kMostInwardSteps = 15;
-
-bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
-{
-    return low <= value && value <= high;
-}
 
 bool OnGrid(std::int32_t x, std::int32_t y)
 {

@@ -31,17 +31,17 @@ constexpr SDecoration kDecorations[] = {
 };
 
 constexpr int kFilled = -1;
-constexpr int kLineType = 8;
+constexpr int kMaskLineType = 8;
 
 void Paint(GameScene& mask, const SDecoration& decoration, const SRect& hit)
 {
     const int v = decoration.paint;
     if (decoration.circle) {
-        mask.DrawCircle(hit.Center(), static_cast<int>(hit.Width() * decoration.factor), v, v, v, kFilled, kLineType);
+        mask.DrawCircle(hit.Center(), static_cast<int>(hit.Width() * decoration.factor), v, v, v, kFilled, kMaskLineType);
     } else {
         const SRect moved(hit.left + decoration.left, hit.top + decoration.top, hit.right + decoration.right,
                           hit.bottom + decoration.bottom);
-        mask.DrawRect(moved, v, v, v, kFilled, kLineType);
+        mask.DrawRect(moved, v, v, v, kFilled, kMaskLineType);
     }
 }
 

@@ -27,7 +27,6 @@ constexpr std::int64_t kUpgradeEveryMs = 300000;
 // Every tenth firing of the training timer, from the first on, trains; the others only look.
 constexpr std::int32_t kFiringsPerTrainingPass = 10;
 
-constexpr std::int32_t kZoomTries = 3;
 constexpr std::int32_t kLanguageMissesBeforeRestart = 3;
 constexpr std::int32_t kAfterChatClosedMs = 500;
 constexpr std::int32_t kSettleOnEntryMs = 800;

@@ -23,7 +23,6 @@ constexpr std::int32_t kTicksPerSecond = 1000 / kTickMs;
 // One "Waiting match result..." line every five seconds.
 constexpr std::int32_t kTicksPerWaitingLine = 10;
 
-constexpr std::int32_t kZoomTries = 3;
 constexpr std::int32_t kChatClosedBeforeSearchMs = 1000;
 constexpr std::int32_t kPanelSettleMs = 1500;
 constexpr std::int32_t kFurtherLooksForSearchButton = 10;

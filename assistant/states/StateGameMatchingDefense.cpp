@@ -56,11 +56,11 @@ void MergeXBowViews(std::vector<SAXbow>& xbows)
 }
 
 // The wall templates by level, in the order they are counted.
-struct SWallLevel {
+struct SWallTemplates {
     std::int32_t level;
     std::initializer_list<const char*> keys;
 };
-const SWallLevel kWallLevels[] = {
+const SWallTemplates kWallTemplates[] = {
     {6, {"wall_6_l", "wall_6_r"}},
     {7, {"wall_7", "wall_7_l", "wall_7_r"}},
     {8, {"wall_8", "wall_8_l", "wall_8_r"}},
@@ -181,10 +181,10 @@ void StateGameMatching::_RecogWalls(Robot& robot)
     if (_defenseJudged)
         return;
     SRectList pieces;
-    std::array<std::size_t, std::size(kWallLevels)> counts{};
+    std::array<std::size_t, std::size(kWallTemplates)> counts{};
     SRectList hits;
-    for (std::size_t i = 0; i < std::size(kWallLevels); ++i) {
-        for (const char* key : kWallLevels[i].keys) {
+    for (std::size_t i = 0; i < std::size(kWallTemplates); ++i) {
+        for (const char* key : kWallTemplates[i].keys) {
             if (!robot._IsSubSceneMatched(key, hits))
                 continue;
             counts[i] = hits.size();
@@ -196,7 +196,7 @@ void StateGameMatching::_RecogWalls(Robot& robot)
     for (std::size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] > best) {
             best = counts[i];
-            wallLevel = kWallLevels[i].level;
+            wallLevel = kWallTemplates[i].level;
         }
     }
     CombatMapInfo& map = robot.combatMap;

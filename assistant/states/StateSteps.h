@@ -8,6 +8,8 @@
 
 // How long a routine's click waits for the game to take the tap before the next step.
 constexpr std::int32_t kClickPauseMs = 300;
+// How many times a state zooms the village out and looks again before it gives up.
+constexpr std::int32_t kZoomTries = 3;
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:

@@ -9,9 +9,9 @@ namespace Tamsel {
 
 namespace {
 
-constexpr std::int32_t kYear = 31104000;  // 360 days
-constexpr std::int32_t kMonth = 2592000;  // 30 days
-constexpr std::int32_t kDay = 86400;
+constexpr std::int32_t kSecondsPerYear = 31104000;  // 360 days
+constexpr std::int32_t kSecondsPerMonth = 2592000;  // 30 days
+constexpr std::int32_t kSecondsPerDay = 86400;
 
 } // namespace
 
@@ -19,8 +19,9 @@ CompactTime::CompactTime(std::int32_t years, std::int32_t month, std::int32_t da
                          std::int32_t minute, std::int32_t second)
 {
     // Wrapping 32-bit arithmetic, as the stored values were always computed.
-    const std::uint32_t value = static_cast<std::uint32_t>(years) * kYear + static_cast<std::uint32_t>(month) * kMonth +
-                                static_cast<std::uint32_t>(day) * kDay + static_cast<std::uint32_t>(hour) * 3600 +
+    const std::uint32_t value = static_cast<std::uint32_t>(years) * kSecondsPerYear +
+                                static_cast<std::uint32_t>(month) * kSecondsPerMonth +
+                                static_cast<std::uint32_t>(day) * kSecondsPerDay + static_cast<std::uint32_t>(hour) * 3600 +
                                 static_cast<std::uint32_t>(minute) * 60 + static_cast<std::uint32_t>(second);
     m_value = static_cast<std::int32_t>(value);
 }
@@ -42,27 +43,27 @@ CompactTime CompactTime::Now()
 
 std::int32_t CompactTime::GetYear() const
 {
-    return m_value / kYear + 2000;
+    return m_value / kSecondsPerYear + 2000;
 }
 
 std::int32_t CompactTime::GetMonth() const
 {
-    return (m_value % kYear) / kMonth;
+    return (m_value % kSecondsPerYear) / kSecondsPerMonth;
 }
 
 std::int32_t CompactTime::GetDay() const
 {
-    return (m_value % kYear % kMonth) / kDay;
+    return (m_value % kSecondsPerYear % kSecondsPerMonth) / kSecondsPerDay;
 }
 
 std::int32_t CompactTime::GetHour() const
 {
-    return (m_value % kYear % kMonth % kDay) / 3600;
+    return (m_value % kSecondsPerYear % kSecondsPerMonth % kSecondsPerDay) / 3600;
 }
 
 std::int32_t CompactTime::GetMinute() const
 {
-    return (m_value % kYear % kMonth % kDay % 3600) / 60;
+    return (m_value % kSecondsPerYear % kSecondsPerMonth % kSecondsPerDay % 3600) / 60;
 }
 
 std::int32_t CompactTime::GetSecond() const

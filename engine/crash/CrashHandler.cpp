@@ -51,7 +51,7 @@ int IndexOfSignal(int signal)
     return -1;
 }
 
-Crash::SCivilTime LocalTimeNow()
+Crash::SCivilTime SignalSafeLocalTimeNow()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -63,7 +63,7 @@ void WriteReportFile(const Crash::SCrashCause& cause)
 {
     if (::mkdir(g_installation.folder, 0777) != 0 && errno != EEXIST)
         return;
-    const Crash::SCivilTime now = LocalTimeNow();
+    const Crash::SCivilTime now = SignalSafeLocalTimeNow();
     Crash::FixedText<sizeof(SInstallation::pathPrefix) + 32> path;
     path.Add(g_installation.pathPrefix).Dec(now.year, 4).Add('-').Dec(now.month, 2).Add('-').Dec(now.day, 2);
     path.Add('_').Dec(now.hour, 2).Add('-').Dec(now.minute, 2).Add('-').Dec(now.second, 2).Add("].txt");

@@ -7,7 +7,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr const char* kBadString = "Data file format is wrong!";
+constexpr const char* kBadDataString = "Data file format is wrong!";
 
 // Opens a regular file and reads its size; null (and nothing left open) on failure.
 std::FILE* OpenRegularFile(const String& path, const char* mode, std::int32_t& size)
@@ -87,13 +87,13 @@ void DataInStreamOS::Close()
 
 IDataInStream& DataInStreamOS::operator>>(String& value)
 {
-    _ReadString(value, kBadString, 0);
+    _ReadString(value, kBadDataString, 0);
     return *this;
 }
 
 IDataInStream& DataInStreamOS::operator>>(WString& value)
 {
-    _ReadString(value, kBadString, 0);
+    _ReadString(value, kBadDataString, 0);
     return *this;
 }
 

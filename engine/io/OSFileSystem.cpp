@@ -16,7 +16,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 10240;
+constexpr std::size_t kFileCopyBlock = 10240;
 
 String JoinName(const String& directory, const String& name)
 {
@@ -221,10 +221,10 @@ bool OSFileSystem::_CopyFile(const String& source, const String& destination)
     if (!output.Open(destination))
         return false;
 
-    char block[kCopyBlock];
+    char block[kFileCopyBlock];
     bool copied = true;
     for (;;) {
-        const std::int32_t read = input.Read(block, kCopyBlock);
+        const std::int32_t read = input.Read(block, kFileCopyBlock);
         if (read <= 0)
             break;
         if (output.Write(block, read) != 1) {

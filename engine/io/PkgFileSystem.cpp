@@ -4,7 +4,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr const char* kBadString = "invalid wstring in file!";
+constexpr const char* kBadPackedString = "invalid wstring in file!";
 
 } // namespace
 
@@ -58,13 +58,13 @@ void DataInStreamPkg::Close()
 
 IDataInStream& DataInStreamPkg::operator>>(String& value)
 {
-    _ReadString(value, kBadString, -1);
+    _ReadString(value, kBadPackedString, -1);
     return *this;
 }
 
 IDataInStream& DataInStreamPkg::operator>>(WString& value)
 {
-    _ReadString(value, kBadString, -1);
+    _ReadString(value, kBadPackedString, -1);
     return *this;
 }
 

@@ -17,7 +17,7 @@ using namespace PkgLayout;
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 64 * 1024;
+constexpr std::size_t kEntryCopyBlock = 64 * 1024;
 
 struct PackEntry {
     String sourceName;
@@ -100,10 +100,10 @@ void CopyWhole(DataOutStreamOS& output, const PackEntry& entry)
         throw DataFormatException(std::string("File can not open : ") + entry.sourceName.c_str());
     if (static_cast<std::uint32_t>(input.GetSize()) != entry.size)
         throw DataFormatException(changed);
-    Vector<char> block(kCopyBlock);
+    Vector<char> block(kEntryCopyBlock);
     std::uint32_t left = entry.size;
     while (left > 0) {
-        const auto wanted = static_cast<std::int32_t>(std::min<std::uint32_t>(left, kCopyBlock));
+        const auto wanted = static_cast<std::int32_t>(std::min<std::uint32_t>(left, kEntryCopyBlock));
         if (input.Read(block.data(), wanted) != wanted)
             throw DataFormatException(changed);
         if (output.Write(block.data(), wanted) != 1)
@@ -146,9 +146,9 @@ bool PkgFile::_ExtractEntry(SFATItem& entry, const String& target)
     DataOutStreamOS output;
     if (!output.Open(target))
         return false;
-    Vector<char> block(kCopyBlock);
+    Vector<char> block(kEntryCopyBlock);
     while (!IsEntryEof(&entry)) {
-        const std::uint32_t read = ReadEntry(&entry, block.data(), kCopyBlock);
+        const std::uint32_t read = ReadEntry(&entry, block.data(), kEntryCopyBlock);
         if (read == 0 || output.Write(block.data(), static_cast<std::int32_t>(read)) != 1)
             return false;
     }

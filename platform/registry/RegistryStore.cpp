@@ -7,7 +7,7 @@
 namespace Platform {
 namespace {
 
-std::atomic<RegistryStore*> g_installed{nullptr};
+std::atomic<RegistryStore*> g_installedRegistryStore{nullptr};
 
 RegistryStore& FileRegistry()
 {
@@ -48,17 +48,17 @@ bool RegistryStore::SetValue(Hive hive, std::string_view path, std::string_view 
 
 RegistryStore& GetRegistry()
 {
-    RegistryStore* installed = g_installed.load(std::memory_order_acquire);
+    RegistryStore* installed = g_installedRegistryStore.load(std::memory_order_acquire);
     return installed ? *installed : FileRegistry();
 }
 
 void SetRegistry(RegistryStore* store)
 {
-    g_installed.store(store, std::memory_order_release);
+    g_installedRegistryStore.store(store, std::memory_order_release);
 }
 
 ScopedRegistry::ScopedRegistry(RegistryStore& store)
-    : m_previous(g_installed.exchange(&store, std::memory_order_acq_rel))
+    : m_previous(g_installedRegistryStore.exchange(&store, std::memory_order_acq_rel))
 {
 }
 

@@ -9,7 +9,7 @@
 namespace Platform {
 namespace {
 
-std::atomic<WindowSystem*> g_installed{nullptr};
+std::atomic<WindowSystem*> g_installedWindowSystem{nullptr};
 
 WindowSystem& DefaultSystem()
 {
@@ -71,17 +71,17 @@ bool ServeWindowRequest(WindowInfo& info, const WindowRequest& request, WindowIn
 
 WindowSystem& GetWindowSystem()
 {
-    WindowSystem* installed = g_installed.load(std::memory_order_acquire);
+    WindowSystem* installed = g_installedWindowSystem.load(std::memory_order_acquire);
     return installed ? *installed : DefaultSystem();
 }
 
 void SetWindowSystem(WindowSystem* system)
 {
-    g_installed.store(system, std::memory_order_release);
+    g_installedWindowSystem.store(system, std::memory_order_release);
 }
 
 ScopedWindowSystem::ScopedWindowSystem(WindowSystem& system)
-    : m_previous(g_installed.exchange(&system, std::memory_order_acq_rel))
+    : m_previous(g_installedWindowSystem.exchange(&system, std::memory_order_acq_rel))
 {
 }
 

@@ -73,7 +73,7 @@ std::string TownHallKey(int level, GameRandom& dice)
 
 // The wall image of a level whose hits the search counts for that level last, so that all pieces
 // of a base count together.
-std::string WallKey(int level)
+std::string LastCountedWallKey(int level)
 {
     switch (level) {
     case 6: return "wall_6_r";
@@ -211,7 +211,7 @@ Base GenerateBase(std::uint32_t seed, std::uint32_t index, std::int64_t playerTr
     const int wanted = th >= 9 ? static_cast<int>(dice.Between(105, 130)) : th == 8 ? static_cast<int>(dice.Between(50, 80))
                                                                                    : static_cast<int>(dice.Between(15, 40));
     const int wallLevel = std::clamp(th - static_cast<int>(dice.Between(1, 3)), 6, 11);
-    const std::string wallKey = WallKey(wallLevel);
+    const std::string wallKey = LastCountedWallKey(wallLevel);
     const int outermost = kCentre - base.redLine - 2;
     std::vector<cv::Point> wallCells;
     for (int x = 0; x <= kGridLast; x += kWallSpacing)
