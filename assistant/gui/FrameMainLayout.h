@@ -24,6 +24,8 @@ namespace FrameMainLayout {
 
 // Border around every control unless a page says otherwise.
 constexpr int kBorder = 5;
+// The indent of a group's body on the pages that indent every group alike.
+constexpr int kGroupIndent = 5;
 
 enum class Colour {
     Orange,     // 255, 128, 64

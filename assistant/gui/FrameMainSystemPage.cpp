@@ -9,8 +9,6 @@ using namespace FrameMainSettingRows;
 
 namespace {
 
-constexpr int kGroupIndent = 5;
-
 // A read-only field that shows a string member the subclass sets before a transfer.
 wxTextCtrl* ShownString(wxWindow* page, wxString* value, int width)
 {

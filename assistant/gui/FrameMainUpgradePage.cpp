@@ -7,8 +7,6 @@ using namespace FrameMainSettingRows;
 
 namespace {
 
-constexpr int kGroupIndent = 5;
-
 wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 {
     return Number(page, _("0"), value, width, wxTE_RIGHT);

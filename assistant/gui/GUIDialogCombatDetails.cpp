@@ -3,6 +3,7 @@
 #include "assistant/gui/ListColumns.h"
 #include "assistant/gui/ListShading.h"
 #include "assistant/gui/WorkArea.h"
+#include "assistant/gui/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "engine/core/TimeStampText.h"
 #include "engine/io/Path.h"
@@ -39,16 +40,6 @@ constexpr std::array<const char*, 13> kColumnTitles = {
 };
 
 const char* const kHistoryFolder = "./CombatHistory/";
-
-wxString FromNarrow(const Tamsel::String& text)
-{
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
-wxString Number(std::int64_t value)
-{
-    return wxString::Format("%lld", static_cast<long long>(value));
-}
 
 wxString MatchTags(std::int32_t kind)
 {
@@ -87,7 +78,7 @@ struct SShare {
         const std::int64_t share = std::int64_t{loot} * 100 / available;
         sum += share;
         ++count;
-        return Number(share) + "%";
+        return DecimalText(share) + "%";
     }
     std::int64_t Average() const { return sum / (count == 0 ? 1 : count); }
 };
@@ -120,7 +111,8 @@ void GUIDialogCombatDetails::_FillLines()
     SShare darkElixir;
     for (std::size_t i = 0; i < _results.size(); ++i) {
         const Ravelin::SCombatResult& result = _results[i];
-        const long line = m_listResults->InsertItem(static_cast<long>(i), FromNarrow(Tamsel::TimeStampToText(result.time)));
+        const long line =
+            m_listResults->InsertItem(static_cast<long>(i), Utf8ToWxString(Tamsel::TimeStampToText(result.time)));
         m_listResults->SetItemData(line, static_cast<long>(i));
         if (IsShadedRow(static_cast<unsigned long>(i)))
             m_listResults->SetItemBackgroundColour(line, ShadedRowColour());
@@ -128,17 +120,17 @@ void GUIDialogCombatDetails::_FillLines()
         const bool forResources = (result.kind & Ravelin::eMatchResources) != 0;
         m_listResults->SetItem(line, eType, MatchTags(result.kind));
         m_listResults->SetItem(line, eResult, result.win ? _("Win") : _("Lose"));
-        m_listResults->SetItem(line, eTrophies, Number(result.trophies));
+        m_listResults->SetItem(line, eTrophies, DecimalText(result.trophies));
         m_listResults->SetItem(line, eActivity, ActivityText(result.activity));
-        m_listResults->SetItem(line, eLootGold, Number(result.lootGold));
+        m_listResults->SetItem(line, eLootGold, DecimalText(result.lootGold));
         m_listResults->SetItem(line, eGoldShare, gold.Add(result.lootGold, result.availableGold, forResources));
-        m_listResults->SetItem(line, eLootElixir, Number(result.lootElixir));
+        m_listResults->SetItem(line, eLootElixir, DecimalText(result.lootElixir));
         m_listResults->SetItem(line, eElixirShare, elixir.Add(result.lootElixir, result.availableElixir, forResources));
-        m_listResults->SetItem(line, eLootDarkElixir, Number(result.lootDarkElixir));
+        m_listResults->SetItem(line, eLootDarkElixir, DecimalText(result.lootDarkElixir));
         m_listResults->SetItem(line, eDarkElixirShare,
                                darkElixir.Add(result.lootDarkElixir, result.availableDarkElixir, forResources));
-        m_listResults->SetItem(line, eBonusGoldElixir, Number(result.bonusGold));
-        m_listResults->SetItem(line, eBonusDarkElixir, Number(result.bonusDarkElixir));
+        m_listResults->SetItem(line, eBonusGoldElixir, DecimalText(result.bonusGold));
+        m_listResults->SetItem(line, eBonusDarkElixir, DecimalText(result.bonusDarkElixir));
         m_listResults->SetItemTextColour(line, result.win ? wxColour(0, 0, 0) : wxColour(242, 0, 0));
     }
     if (!_results.empty())
@@ -157,12 +149,12 @@ void GUIDialogCombatDetails::OnLeftDClick(wxMouseEvent& event)
     const auto index = static_cast<std::size_t>(m_listResults->GetItemData(line));
     if (index >= _results.size() || _results[index].note.empty())
         return;
-    _OpenInShell(FromNarrow(_results[index].note));
+    _OpenInShell(Utf8ToWxString(_results[index].note));
 }
 
 void GUIDialogCombatDetails::OnButtonClickOpenFolder(wxCommandEvent&)
 {
-    _OpenInShell(FromNarrow(Tamsel::Path(kHistoryFolder, true).ToString()));
+    _OpenInShell(Utf8ToWxString(Tamsel::Path(kHistoryFolder, true).ToString()));
 }
 
 void GUIDialogCombatDetails::_OpenInShell(const wxString& target)

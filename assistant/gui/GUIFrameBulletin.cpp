@@ -8,7 +8,7 @@ GUIFrameBulletin* g_frameBulletin = nullptr;
 
 namespace {
 
-enum EColumn : long {
+enum EBulletinColumn : long {
     eReceivedTime,
     eMessage,
 };

@@ -94,14 +94,9 @@ wxString YesNo(bool value)
     return value ? _("Yes") : _("No");
 }
 
-wxString Number(std::int64_t value)
-{
-    return wxString::Format("%lld", static_cast<long long>(value));
-}
-
 wxString TownHallText(std::int32_t townHall)
 {
-    return townHall == -1 ? _("Any Level") : Number(std::int64_t{townHall} + 6);
+    return townHall == -1 ? _("Any Level") : DecimalText(std::int64_t{townHall} + 6);
 }
 
 wxString TimeText(std::int64_t time)
@@ -118,15 +113,15 @@ void SetSettingCells(wxListCtrl* list, long item, const Ravelin::SUploadedSettin
     list->SetItem(item, eMarketVersion, Utf8ToWxString(record.version));
     list->SetItem(item, eMarketTownHall, TownHallText(record.townHall));
     list->SetItem(item, eMarketRemark, Utf8ToWxString(record.remark));
-    list->SetItem(item, eMarketGold, Number(record.goldEfficiency));
-    list->SetItem(item, eMarketElixir, Number(record.elixirEfficiency));
-    list->SetItem(item, eMarketDarkElixir, Number(record.darkElixirEfficiency));
+    list->SetItem(item, eMarketGold, DecimalText(record.goldEfficiency));
+    list->SetItem(item, eMarketElixir, DecimalText(record.elixirEfficiency));
+    list->SetItem(item, eMarketDarkElixir, DecimalText(record.darkElixirEfficiency));
     list->SetItem(item, eMarketRunningTime, MarketRunningTimeText(record.runningMinutes));
     list->SetItem(item, eMarketBoost, YesNo(record.useBoost));
     list->SetItem(item, eMarketBK, YesNo(record.useBK));
     list->SetItem(item, eMarketAQ, YesNo(record.useAQ));
-    list->SetItem(item, eMarketDownloads, Number(record.downloads));
-    list->SetItem(item, eMarketLikes, Number(record.likes));
+    list->SetItem(item, eMarketDownloads, DecimalText(record.downloads));
+    list->SetItem(item, eMarketLikes, DecimalText(record.likes));
     list->SetItem(item, eMarketUploadDate, TimeText(record.uploadTime));
     list->SetItem(item, eMarketUploader, Utf8ToWxString(record.uploader));
 }
@@ -138,17 +133,17 @@ void SetBillboardCells(wxListCtrl* list, long item, const Ravelin::SBillboardIte
                                                 record.runningMinutes));
     };
     list->SetItem(item, eAccount, Utf8ToWxString(record.account));
-    list->SetItem(item, eTownHall, Number(record.townHallLevel));
+    list->SetItem(item, eTownHall, DecimalText(record.townHallLevel));
     list->SetItem(item, ePerDay, rate({record.totalGold, record.totalElixir}, kMinutesPerDay));
     list->SetItem(item, eGoldRate, rate({record.totalGold}, kMinutesPerHour));
     list->SetItem(item, eElixirRate, rate({record.totalElixir}, kMinutesPerHour));
     list->SetItem(item, eDarkElixirRate, rate({record.totalDarkElixir}, kMinutesPerHour));
-    list->SetItem(item, eTotalGold, Number(record.totalGold));
-    list->SetItem(item, eTotalElixir, Number(record.totalElixir));
-    list->SetItem(item, eTotalDarkElixir, Number(record.totalDarkElixir));
-    list->SetItem(item, eCombatTimes, Number(record.combatTimes));
-    list->SetItem(item, eAbnormalTimes, Number(record.abnormalTimes));
-    list->SetItem(item, eSearchTimes, Number(record.searchTimes));
+    list->SetItem(item, eTotalGold, DecimalText(record.totalGold));
+    list->SetItem(item, eTotalElixir, DecimalText(record.totalElixir));
+    list->SetItem(item, eTotalDarkElixir, DecimalText(record.totalDarkElixir));
+    list->SetItem(item, eCombatTimes, DecimalText(record.combatTimes));
+    list->SetItem(item, eAbnormalTimes, DecimalText(record.abnormalTimes));
+    list->SetItem(item, eSearchTimes, DecimalText(record.searchTimes));
     list->SetItem(item, eRunningTime, MarketRunningTimeText(record.runningMinutes));
     list->SetItem(item, eUploadDate, TimeText(record.uploadTime));
 }

@@ -10,3 +10,8 @@ wxString Utf8ToWxString(const Tamsel::String& text)
 {
     return wxString::FromUTF8(text.data(), text.size());
 }
+
+wxString DecimalText(std::int64_t value)
+{
+    return wxString::Format("%lld", static_cast<long long>(value));
+}

@@ -21,7 +21,6 @@ namespace Network {
 
 namespace {
 
-constexpr std::uint16_t kSocketEvents = EV_READ | EV_WRITE;
 // What select() would report readable or writable: hang-ups and errors wake both directions, so
 // the handler sees the failure on its next read or write.
 constexpr short kReadableEvents = POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL;

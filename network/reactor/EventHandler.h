@@ -23,6 +23,8 @@ enum EEventBits : std::uint16_t {
     EV_TIMEOUT = 4,
     EV_SIGNAL = 8,
 };
+// The bits that a socket's readiness sets, as opposed to a timer or a signal.
+constexpr std::uint16_t kSocketEvents = EV_READ | EV_WRITE;
 
 constexpr std::int16_t kDefaultHandlerPriority = 32;
 constexpr std::int32_t kInvalidHandle = -1;

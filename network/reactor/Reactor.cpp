@@ -14,7 +14,6 @@ std::atomic<Reactor*> Reactor::s_signalReactor{nullptr};
 
 namespace {
 
-constexpr std::uint16_t kSocketEvents = EV_READ | EV_WRITE;
 constexpr std::int32_t kInitialHeapCapacity = 1024;
 constexpr std::size_t kQueueReserve = 16;
 constexpr std::size_t kDefaultQueueReserve = 128;
