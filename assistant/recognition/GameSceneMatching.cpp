@@ -2,6 +2,7 @@
 
 #include "assistant/recognition/MaskedDifference.h"
 #include "assistant/recognition/SceneLog.h"
+#include "assistant/recognition/ScratchImage.h"
 #include "engine/core/Clock.h"
 
 #include <opencv2/core.hpp>
@@ -118,6 +119,14 @@ bool ScanScores(const cv::Mat& scores, float degree, bool lowerIsBetter, HitColl
     return false;
 }
 
+// The score map of a search, in storage the thread keeps: a screenshot is searched for one template
+// after another.
+cv::Mat ScoreMap(const cv::Size& size)
+{
+    thread_local ScratchImage storage;
+    return storage.Take(size, CV_32F);
+}
+
 // Own generator for the key pixels, so that matching never reseeds or advances the process-wide
 // rand() that the robot's other random choices draw from.
 std::mt19937& KeyPixelGenerator()
@@ -173,11 +182,12 @@ bool GameScene::Contains(SRectList& hits, const GameScene& source, const GameSce
         return false;
     }
 
-    if (!ScoreMapSize(src, tpl, TAMSEL_FUNCTION))
+    const std::optional<cv::Size> size = ScoreMapSize(src, tpl, TAMSEL_FUNCTION);
+    if (!size)
         return false;
     if (method == cv::TM_CCOEFF_NORMED && IsFlatForCoefficients(tpl, TAMSEL_FUNCTION))
         return false;
-    cv::Mat scores;
+    cv::Mat scores = ScoreMap(*size);
     if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] { cv::matchTemplate(src, tpl, scores, method); }))
         return false;
 
@@ -299,9 +309,10 @@ bool GameScene::ContainsFuzzy(const GameScene& source, const GameScene& tmpl, fl
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Source and Template image types are different!");
         return false;
     }
-    if (!ScoreMapSize(src, tpl, TAMSEL_FUNCTION) || IsFlatForCoefficients(tpl, TAMSEL_FUNCTION))
+    const std::optional<cv::Size> size = ScoreMapSize(src, tpl, TAMSEL_FUNCTION);
+    if (!size || IsFlatForCoefficients(tpl, TAMSEL_FUNCTION))
         return false;
-    cv::Mat scores;
+    cv::Mat scores = ScoreMap(*size);
     if (!SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
             cv::matchTemplate(src, tpl, scores, cv::TM_CCOEFF_NORMED);
             cv::normalize(scores, scores, 0, 1, cv::NORM_MINMAX);

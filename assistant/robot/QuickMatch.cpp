@@ -1,5 +1,7 @@
 #include "assistant/robot/QuickMatch.h"
 
+#include "assistant/recognition/ScratchImage.h"
+
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -35,9 +37,9 @@ constexpr double kGreatestDegree = 0.999;
 
 // The mean of the three channels of every 2 x 2 block of the image's even part, summed exactly
 // and scaled once, so that a template and a screen showing it give the same values bit for bit.
-cv::Mat Halved(const cv::Mat& colour)
+void Halved(const cv::Mat& colour, cv::Mat& half)
 {
-    cv::Mat half(colour.rows / 2, colour.cols / 2, CV_32F);
+    half.create(colour.rows / 2, colour.cols / 2, CV_32F);
     constexpr float kTwelfth = 1.0f / 12;
     for (int y = 0; y < half.rows; ++y) {
         const std::uint8_t* upper = colour.ptr<std::uint8_t>(2 * y);
@@ -50,7 +52,6 @@ cv::Mat Halved(const cv::Mat& colour)
             out[x] = static_cast<float>(sum) * kTwelfth;
         }
     }
-    return half;
 }
 
 // The sum of weight times (pixel - mean) over the template at a place of the image. Taken against
@@ -91,16 +92,20 @@ double BestCoefficient(const cv::Mat& image, const cv::Mat& centredTemplate)
     const int placesAcross = image.cols - centredTemplate.cols + 1;
     const int placesDown = image.rows - centredTemplate.rows + 1;
     const double work = static_cast<double>(placesAcross) * placesDown * static_cast<double>(centredTemplate.total());
+    // Every frame's searches ask for the same sizes again: the working images are kept.
+    thread_local ScratchImage scoreStorage;
+    thread_local ScratchImage sumStorage;
+    thread_local ScratchImage squareStorage;
     if (work > kDirectWork) {
-        cv::Mat scores;
+        cv::Mat scores = scoreStorage.Take({placesAcross, placesDown}, CV_32F);
         cv::matchTemplate(image, centredTemplate, scores, cv::TM_CCOEFF_NORMED);
         cv::patchNaNs(scores, 1.0);
         double best = 0;
         cv::minMaxLoc(scores, nullptr, &best);
         return best;
     }
-    cv::Mat sums;
-    cv::Mat squares;
+    cv::Mat sums = sumStorage.Take({image.cols + 1, image.rows + 1}, CV_64F);
+    cv::Mat squares = squareStorage.Take({image.cols + 1, image.rows + 1}, CV_64F);
     cv::integral(image, sums, squares, CV_64F, CV_64F);
     const double count = static_cast<double>(centredTemplate.total());
     double best = -1;
@@ -143,9 +148,17 @@ bool AppliesTo(std::int32_t method, const cv::Mat& templateImage)
 
 cv::Mat ReduceScreen(const cv::Mat& screen)
 {
+    cv::Mat reduced;
+    ReduceScreen(screen, reduced);
+    return reduced;
+}
+
+void ReduceScreen(const cv::Mat& screen, cv::Mat& reduced)
+{
     if (screen.type() != CV_8UC3 || screen.cols < 2 || screen.rows < 2)
-        return {};
-    return Halved(screen);
+        reduced.release();
+    else
+        Halved(screen, reduced);
 }
 
 SReducedTemplate ReduceTemplate(const cv::Mat& templateImage)
@@ -162,8 +175,10 @@ SReducedTemplate ReduceTemplate(const cv::Mat& templateImage)
     for (int phase = 0; phase < 4; ++phase) {
         const int x = phase & 1;
         const int y = phase >> 1;
+        cv::Mat halved;
+        Halved(templateImage(cv::Rect(x, y, templateImage.cols - x, templateImage.rows - y)), halved);
         cv::Mat half;
-        Halved(templateImage(cv::Rect(x, y, templateImage.cols - x, templateImage.rows - y))).convertTo(half, CV_64F);
+        halved.convertTo(half, CV_64F);
         half -= cv::mean(half);
         const double kept = cv::norm(half);
         reduced.kept[phase] = kept / length;

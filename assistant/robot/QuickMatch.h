@@ -38,6 +38,8 @@ bool AppliesTo(std::int32_t method, const cv::Mat& templateImage);
 // The reduced copy of a colour screen (grey, half size, each pixel the mean of four); empty for an
 // image that is not 8-bit colour.
 cv::Mat ReduceScreen(const cv::Mat& screen);
+// The same into the storage of `reduced`, reused when it already holds a screen of that size.
+void ReduceScreen(const cv::Mat& screen, cv::Mat& reduced);
 // Empty for templates the first look does not apply to, and for a flat one.
 SReducedTemplate ReduceTemplate(const cv::Mat& templateImage);
 // Whether the colour search for the template in the rectangle may find a place scoring the degree,

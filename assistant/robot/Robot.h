@@ -474,6 +474,7 @@ private:
     // The pixels of the latest frame as read from the shared block.
     std::vector<unsigned char> m_frameBytes;
     std::shared_ptr<GameScene> m_reducedSource;
+    // Redrawn in place for each frame: fresh pages for every screenshot cost more than the reduction.
     cv::Mat m_reducedScreen;
     // The screen of the last wide search and the block sums its searches share.
     std::shared_ptr<GameScene> m_wideSource;

@@ -42,14 +42,35 @@ constexpr SAbnormalScreen kAbnormalScreens[] = {
 };
 
 // What another process wrote into the block must describe a whole frame that fits the block.
+// A captured row: its pixels, padded to 4 bytes.
+std::int64_t RowBytes(const SHookFrameHeader& header)
+{
+    return (static_cast<std::int64_t>(header.width) * header.bitsPerPixel / 8 + 3) / 4 * 4;
+}
+
 bool IsWholeFrame(const SHookFrameHeader& header)
 {
     if (header.width != kHookFrameWidth || header.height != kHookFrameHeight)
         return false;
     if (header.bitsPerPixel != 24 && header.bitsPerPixel != 32)
         return false;
-    const std::int64_t rowBytes = (static_cast<std::int64_t>(header.width) * header.bitsPerPixel / 8 + 3) / 4 * 4;
-    return header.size >= rowBytes * header.height && header.size <= kHookFramePixelCapacity;
+    return header.size >= RowBytes(header) * header.height && header.size <= kHookFramePixelCapacity;
+}
+
+// A whole frame's pixels as the colour image the screen is matched and read as (the fourth byte of
+// a captured pixel is no mask). The captured bytes are read where they are: a frame-sized copy of
+// them first would cost as much again for every screenshot.
+cv::Mat ColourFrame(const SHookFrameHeader& header, unsigned char* pixels)
+{
+    const int channels = header.bitsPerPixel / 8;
+    const cv::Mat captured(header.height, header.width, CV_8UC(channels), pixels,
+                           static_cast<std::size_t>(RowBytes(header)));
+    cv::Mat colour;
+    if (channels == 4)
+        cv::cvtColor(captured, colour, cv::COLOR_BGRA2BGR);
+    else
+        captured.copyTo(colour);
+    return colour;
 }
 
 void LogAbnormal(const SAbnormalScreen& screen)
@@ -85,14 +106,9 @@ bool Robot::_TakeFrame(HBITMAP bitmap)
         return true;
     }
     screenshotFailures = 0;
-    const unsigned char* pixels = m_frameBytes.data();
-    present.OnScreenshot(header.width, header.height, header.bitsPerPixel, pixels,
+    present.OnScreenshot(header.width, header.height, header.bitsPerPixel, m_frameBytes.data(),
                          static_cast<std::uint32_t>(header.size));
-    auto frame = std::make_shared<GameScene>(header.width, header.height, header.bitsPerPixel, pixels, header.size);
-    // The fourth byte of a captured pixel is no mask: the screen is matched and read as colour.
-    if (frame->GetImage().channels() == 4)
-        frame->TransformColor(cv::COLOR_BGRA2BGR);
-    scene = std::move(frame);
+    scene = std::make_shared<GameScene>(ColourFrame(header, m_frameBytes.data()));
     return true;
 }
 

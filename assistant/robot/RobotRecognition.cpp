@@ -156,7 +156,7 @@ bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rec
 const cv::Mat& Robot::_ReducedScreen(const std::shared_ptr<GameScene>& screen)
 {
     if (m_reducedSource != screen) {
-        m_reducedScreen = QuickMatch::ReduceScreen(screen->GetImage());
+        QuickMatch::ReduceScreen(screen->GetImage(), m_reducedScreen);
         m_reducedSource = screen;
     }
     return m_reducedScreen;

@@ -82,6 +82,18 @@ cv::Mat FittingGlyphs(const NumberAreaDescription& desc, std::string_view text)
 Screen::Screen(Backdrop backdrop, const Variant& variant)
     : m_variant(variant), m_image(kFrameHeight, kFrameWidth, CV_8UC3)
 {
+    _Start(backdrop);
+}
+
+Screen::Screen(Backdrop backdrop, const Variant& variant, cv::Mat& canvas) : m_variant(variant)
+{
+    canvas.create(kFrameHeight, kFrameWidth, CV_8UC3);
+    m_image = canvas;
+    _Start(backdrop);
+}
+
+void Screen::_Start(Backdrop backdrop)
+{
     PaintBackdrop(m_image, backdrop);
     DrawScreen("bar");
 }
@@ -131,8 +143,13 @@ Screen& Screen::NumberIn(std::string_view areaKey, const cv::Rect& part, std::st
 cv::Mat Screen::Bgra() const
 {
     cv::Mat bgra;
-    cv::cvtColor(m_image, bgra, cv::COLOR_BGR2BGRA);
+    Bgra(bgra);
     return bgra;
+}
+
+void Screen::Bgra(cv::Mat& frame) const
+{
+    cv::cvtColor(m_image, frame, cv::COLOR_BGR2BGRA);
 }
 
 void CheckNumberFits(const NumberAreaDescription& desc, std::string_view text)

@@ -34,6 +34,9 @@ enum class Backdrop {
 class Screen {
 public:
     explicit Screen(Backdrop backdrop, const Variant& variant = {});
+    // The same, drawn on the canvas, which shares its pixels with this screen (made a frame first
+    // when it is not one): a caller that composes frame after frame keeps its pages.
+    Screen(Backdrop backdrop, const Variant& variant, cv::Mat& canvas);
 
     // The template at its catalogue place, or with its top-left corner at `topLeft`.
     Screen& Draw(std::string_view key);
@@ -51,8 +54,12 @@ public:
     const Variant& GetVariant() const { return m_variant; }
     // The frame as the hook hands it over: 4 bytes a pixel, blue, green, red, alpha.
     cv::Mat Bgra() const;
+    // The same into the frame's storage, reused when it already holds a frame.
+    void Bgra(cv::Mat& frame) const;
 
 private:
+    void _Start(Backdrop backdrop);
+
     Variant m_variant;
     cv::Mat m_image;
 };

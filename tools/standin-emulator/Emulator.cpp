@@ -195,7 +195,8 @@ private:
         }
     }
 
-    // On the hook's thread: the current screen, or the fault being played.
+    // On the hook's thread: the current screen, or the fault being played. The frame's pixels are
+    // handed over outside the lock: only this thread composes frames, so none is redrawn meanwhile.
     void _OnScreenshotRequested()
     {
         cv::Mat frame;

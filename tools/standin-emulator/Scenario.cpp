@@ -258,7 +258,15 @@ bool Condition::Holds(const Game::GameModel& model) const
 
 cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& model)
 {
-    Datagen::Screen screen(kBackdrops.at(desc.backdrop), {model.english, model.christmas});
+    cv::Mat canvas;
+    cv::Mat frame;
+    ComposeScreen(desc, model, canvas, frame);
+    return frame;
+}
+
+void ComposeScreen(const ScreenDescription& desc, const Game::GameModel& model, cv::Mat& canvas, cv::Mat& frame)
+{
+    Datagen::Screen screen(kBackdrops.at(desc.backdrop), {model.english, model.christmas}, canvas);
     for (const std::string& name : desc.screens)
         screen.DrawScreen(name);
     for (const std::string& layer : desc.layers)
@@ -288,7 +296,7 @@ cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& mode
             screen.Number(number.area, "");
         }
     }
-    return screen.Bgra();
+    screen.Bgra(frame);
 }
 
 std::optional<Scenario> Scenario::Parse(const std::string& json, std::string& error)

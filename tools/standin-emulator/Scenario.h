@@ -141,7 +141,8 @@ public:
     const std::string& CurrentScreen() const { return m_current; }
     const std::string& RunningPackage() const { return m_package; }
     // The current screen as the hook hands it over: 800 x 666, BGRA. Composed when the screen or
-    // the game changed since the last call.
+    // the game changed since the last call, over the pixels of the last frame: a caller that keeps
+    // them past its next call takes a copy.
     const cv::Mat& Frame();
 
     Game::GameModel& Model() { return m_model; }
@@ -160,6 +161,9 @@ private:
     // The button held down: where and since when.
     std::optional<std::pair<cv::Point, std::int64_t>> m_pressed;
     cv::Mat m_frame;
+    // The storage the frames are drawn on, kept from one to the next: a frame's worth of fresh
+    // pages for every screenshot costs more than drawing it.
+    cv::Mat m_canvas;
     std::string m_frameScreen;
     std::uint64_t m_frameRevision = 0;
 };
@@ -167,5 +171,8 @@ private:
 // The frame of a screen of the scenario for the game as it stands (ScenarioPlayer::Frame), BGRA.
 // Throws std::invalid_argument for a number that does not fit its area.
 cv::Mat ComposeScreen(const ScreenDescription& screen, const Game::GameModel& model);
+// The same, drawn on the canvas's storage and written into the frame's, each reused when it
+// already holds a frame; the frame is left as it was when composing throws.
+void ComposeScreen(const ScreenDescription& screen, const Game::GameModel& model, cv::Mat& canvas, cv::Mat& frame);
 
 } // namespace Standin

@@ -127,7 +127,7 @@ bool ScenarioPlayer::Show(const std::string& screen, std::int64_t nowMs)
 const cv::Mat& ScenarioPlayer::Frame()
 {
     if (m_frame.empty() || m_frameScreen != m_current || m_frameRevision != m_model.Revision()) {
-        m_frame = ComposeScreen(m_scenario.screens.at(m_current), m_model);
+        ComposeScreen(m_scenario.screens.at(m_current), m_model, m_canvas, m_frame);
         m_frameScreen = m_current;
         m_frameRevision = m_model.Revision();
     }
