@@ -63,26 +63,35 @@ function(quillfern_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quillfern_test(<library> [LIBS <libs>...] [GUI] [SHARDS <n>] [TIMEOUT <seconds>]
+# quillfern_test(<library> [LIBS <libs>...] [GUI] [RUN_UNSANITIZED] [SHARDS <n>] [TIMEOUT <seconds>]
 #                 [COST <seconds>] [UNSANITIZED <sources>...])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
 # GUI binaries need a display; scripts/test.sh runs CTest under Xvfb.
 # UNSANITIZED names the sources (relative to the folder) that hold tests the sanitizers make skip,
 # with what they need. With QUILLFERN_SANITIZED_TESTS_ELSEWHERE, a non-GUI binary is built from
 # those alone; one without them is left out of `all` and of CTest, since the sanitizer build runs it.
+# RUN_UNSANITIZED marks a binary whose tests the sanitizers slow down far beyond their usual cost:
+# it is built and run whole where QUILLFERN_SANITIZED_TESTS_ELSEWHERE is set, as a GUI binary is,
+# and left out where QUILLFERN_UNSANITIZED_TESTS_ELSEWHERE is.
 # SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
 # sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
 # spread the work over the cores. TIMEOUT (900 s unless given) bounds each run. COST, a run's
-# rough time in the sanitizer build, makes CTest start the long runs first rather than last, when
+# rough time in the build that runs it, makes CTest start the long runs first rather than last, when
 # nothing is left to run beside them.
 function(quillfern_test library)
-  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN" "SHARDS;TIMEOUT;COST" "LIBS;UNSANITIZED" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN;RUN_UNSANITIZED" "SHARDS;TIMEOUT;COST" "LIBS;UNSANITIZED" ${ARGN})
   set(run_elsewhere OFF)
-  if(QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND NOT ARG_GUI AND ARG_UNSANITIZED)
+  if(ARG_GUI OR ARG_RUN_UNSANITIZED)
+    set(sanitizers_run_it OFF)
+  else()
+    set(sanitizers_run_it ON)
+  endif()
+  if(QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND sanitizers_run_it AND ARG_UNSANITIZED)
     list(TRANSFORM ARG_UNSANITIZED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
   else()
     quillfern_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND NOT ARG_GUI)
+    if((QUILLFERN_SANITIZED_TESTS_ELSEWHERE AND sanitizers_run_it)
+       OR (QUILLFERN_UNSANITIZED_TESTS_ELSEWHERE AND ARG_RUN_UNSANITIZED))
       set(run_elsewhere ON)
     endif()
   endif()
@@ -197,6 +206,28 @@ function(quillfern_leave_out_gui)
     endif()
     quillfern_linked_targets(${target} linked)
     if(quillfern_wx IN_LIST linked)
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
+endfunction()
+
+# A library that no program or test built as part of `all` links is left out of `all` too: a
+# sanitizer build that leaves the GUI and the states' tests to the normal build has no use for the
+# states. It is still built when something else needs it.
+function(quillfern_leave_out_unlinked_libraries)
+  quillfern_all_targets(targets)
+  set(needed)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(type STREQUAL "EXECUTABLE" AND NOT excluded)
+      quillfern_linked_targets(${target} linked)
+      list(APPEND needed ${linked})
+    endif()
+  endforeach()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT target IN_LIST needed)
       set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
   endforeach()

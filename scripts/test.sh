@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs every test in the build that checks it most strictly
-# (the few that share a file with a test the sanitizers skip run in both):
+# Installs the dependencies, builds, and runs every test once, in the build that checks it most
+# strictly at a cost a small machine can bear (the few that share a file with a test the sanitizers
+# skip run in both):
 # - the sanitizer build (build-asan/, AddressSanitizer and UndefinedBehaviorSanitizer) runs every
-#   test that opens no window, and replays every fuzz target over its committed corpus and a fixed
-#   set of variations of it (CTest label "fuzz"), so that an input that once broke a reader,
-#   committed to the corpus, fails the run; scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
-# - the normal build (build/) runs the GUI tests under Xvfb, and the files that hold tests the
-#   sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test binary).
+#   test that opens no window but the states' (QUILLFERN_UNSANITIZED_TESTS_ELSEWHERE), and replays
+#   every fuzz target over its committed corpus and a fixed set of variations of it (CTest label
+#   "fuzz"), so that an input that once broke a reader, committed to the corpus, fails the run;
+#   scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
+# - the normal build (build/) runs the GUI tests under Xvfb, the states' tests (the sanitizers make
+#   them over ten times as slow: tests/assistant/states/CMakeLists.txt says why) and the files that
+#   hold tests the sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test
+#   binary).
 # Both builds compile every target as unity units (QUILLFERN_UNITY_BUILD).
 # The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
 # mostly waits for the program it drives.
@@ -33,7 +37,7 @@ normal_tests=$!
 
 sanitizer_build=0
 nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
-  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
+  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
 cat "$normal_log"

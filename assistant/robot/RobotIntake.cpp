@@ -41,13 +41,13 @@ constexpr SAbnormalScreen kAbnormalScreens[] = {
     {"abnormal_coc_stopped", "COC has stooped.", EHandling::eGameStopped, false},
 };
 
-// What another process wrote into the block must describe a whole frame that fits the block.
 // A captured row: its pixels, padded to 4 bytes.
 std::int64_t RowBytes(const SHookFrameHeader& header)
 {
     return (static_cast<std::int64_t>(header.width) * header.bitsPerPixel / 8 + 3) / 4 * 4;
 }
 
+// What another process wrote into the block must describe a whole frame that fits the block.
 bool IsWholeFrame(const SHookFrameHeader& header)
 {
     if (header.width != kHookFrameWidth || header.height != kHookFrameHeight)
