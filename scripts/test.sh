@@ -8,7 +8,7 @@
 #   "fuzz"), so that an input that once broke a reader, committed to the corpus, fails the run;
 #   scripts/fuzz.sh does the fuzzing. It leaves out the GUI.
 # - the normal build (build/) runs the GUI tests under Xvfb, the states' tests (the sanitizers make
-#   them over ten times as slow: tests/assistant/states/CMakeLists.txt says why) and the files that
+#   them about six times as slow: tests/assistant/states/CMakeLists.txt says why) and the files that
 #   hold tests the sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test
 #   binary).
 # Both builds compile every target as unity units (QUILLFERN_UNITY_BUILD).
