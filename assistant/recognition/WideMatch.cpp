@@ -11,7 +11,9 @@
 // that have them, their loops use wide vectors, chosen when the program starts. The choice is by
 // feature: one by processor model ("arch=") takes only that very model and leaves every other one,
 // later ones and other makers' included, on the narrow loops.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under ThreadSanitizer: the clones' resolver runs while the program is being loaded, before the
+// sanitizer's runtime has started, and its instrumented entry crashes there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define WIDE_MATCH_VECTOR_LOOPS                                                                                  \
     __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic")))
 #else
