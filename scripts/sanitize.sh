@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the whole program, the GUI and every test binary included (the states' tests too), under
+# AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize-address/ and under
+# ThreadSanitizer in build-sanitize-thread/, and runs every test in both, the GUI tests under Xvfb.
+# It takes far longer than scripts/test.sh, which leaves the GUI and the states' tests out of its
+# sanitizer build for time. The address tests run while the thread build compiles, at a lower
+# priority. The reports the sanitizers make inside libraries outside the project are silenced by
+# scripts/lsan.supp and scripts/tsan.supp, which say why for each; a report with a project frame
+# fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-dependencies.sh"
+
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+jobs=$(nproc)
+# Benchmarks measure speed, which a sanitizer build does not have; everything else is built.
+common=(-DQUILLFERN_BENCH=OFF -DQUILLFERN_UNITY_BUILD=ON -DQUILLFERN_GUI=ON
+  -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=OFF)
+
+run_tests() { # <build folder> <log>
+  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" >"$2" 2>&1
+}
+
+"$root/scripts/build.sh" build-sanitize-address -DQUILLFERN_SANITIZE=address,undefined "${common[@]}"
+address_log="$root/build-sanitize-address/test-run.log"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" run_tests build-sanitize-address "$address_log" &
+address_tests=$!
+
+thread_build=0
+nice -n 19 "$root/scripts/build.sh" build-sanitize-thread -DQUILLFERN_SANITIZE=thread "${common[@]}" \
+  || thread_build=$?
+address_result=0
+wait "$address_tests" || address_result=$?
+cat "$address_log"
+if [ "$thread_build" -ne 0 ]; then
+  exit "$thread_build"
+fi
+
+thread_log="$root/build-sanitize-thread/test-run.log"
+thread_result=0
+TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp second_deadlock_stack=1 print_suppressions=1" \
+  run_tests build-sanitize-thread "$thread_log" || thread_result=$?
+cat "$thread_log"
+echo "AddressSanitizer + UndefinedBehaviorSanitizer: $(grep 'tests passed' "$address_log" || true)"
+echo "ThreadSanitizer: $(grep 'tests passed' "$thread_log" || true)"
+[ "$address_result" -eq 0 ] && [ "$thread_result" -eq 0 ]
