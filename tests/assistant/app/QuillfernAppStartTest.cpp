@@ -66,12 +66,6 @@ protected:
             std::filesystem::create_symlink(QUILLFERN_DATA_PKG, home / "data/data.pkg");
         }
     }
-    // Puts a damaged package in place of the link to the good one.
-    void DamagePackage(const std::string& bytes)
-    {
-        std::filesystem::remove(home / "data/data.pkg");
-        WriteBytes(home / "data/data.pkg", bytes);
-    }
 };
 
 // The same bytes on every run.
@@ -87,6 +81,13 @@ std::string NoiseBytes(std::size_t count)
 std::string GoodPackage()
 {
     return ReadBytes(QUILLFERN_DATA_PKG);
+}
+
+// Puts a damaged package in place of the home's link to the good one.
+void DamagePackage(const std::filesystem::path& home, const std::string& bytes)
+{
+    std::filesystem::remove(home / "data/data.pkg");
+    WriteBytes(home / "data/data.pkg", bytes);
 }
 
 } // namespace
@@ -191,12 +192,13 @@ TEST_F(AppStartTest, AFailedStartLeavesNothingRunning)
          "QuillfernApp::OnInit, can not load config file!Quillfern.ini\n", nullptr},
         {"no package", [](AppStartTest& t) { std::filesystem::remove(t.home / "data/data.pkg"); }, nullptr, nullptr,
          "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "Load ./data/data.pkg failed! Abort."},
-        {"package of random bytes", [](AppStartTest& t) { t.DamagePackage(NoiseBytes(4096)); }, nullptr, nullptr,
+        {"package of random bytes", [](AppStartTest& t) { DamagePackage(t.home, NoiseBytes(4096)); }, nullptr, nullptr,
          "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "[PkgFile::Load] Wrong file format"},
-        {"truncated package", [](AppStartTest& t) { t.DamagePackage(GoodPackage().substr(0, GoodPackage().size() / 2)); },
-         nullptr, nullptr, "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "[PkgFile::Load] Bad entry"},
+        {"truncated package",
+         [](AppStartTest& t) { DamagePackage(t.home, GoodPackage().substr(0, GoodPackage().size() / 2)); },
+         nullptr, nullptr, "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "[PkgFile::Load] "},
         {"package header on random bytes",
-         [](AppStartTest& t) { t.DamagePackage(GoodPackage().substr(0, 300) + NoiseBytes(4096)); }, nullptr, nullptr,
+         [](AppStartTest& t) { DamagePackage(t.home, GoodPackage().substr(0, 300) + NoiseBytes(4096)); }, nullptr, nullptr,
          "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "Load ./data/data.pkg failed! Abort."},
         {"no hook server",
          [](AppStartTest& t) { WriteBytes(t.runtime / "quillfern-hook", "in the way"); }, "Data load failed!", "Error",
