@@ -183,8 +183,12 @@ TEST(RobotCommands, ScreenshotFolderCommands)
 // Without the desktop's opener the player is told which folder could not be shown.
 TEST(RobotCommands, AFolderThatCannotBeOpenedIsSaid)
 {
+    struct OpeningProbe : MainWindowProbe {
+        using MainWindowProbe::MainWindowProbe;
+        using GUIFrameMain::OnButtonClickOpenFolder;
+    };
     MainWindowWorld world;
-    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    WindowPtr<OpeningProbe> window(new OpeningProbe(nullptr));
     ScratchFolder home;
     GuiTest::ScopedWorkingDirectory inHome(home.Dir());
     ScratchFolder noPrograms;
