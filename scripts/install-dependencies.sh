@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libopencv-dev libjsoncpp-dev zlib1g-dev lzma-dev libhttp-parser-dev
   libpoco-dev libssl-dev libsdl2-mixer-dev
-  xvfb xauth fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev
+  xdg-utils xvfb xauth fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev
   libspdlog-dev libasio-dev
   clang-14 libclang-rt-14-dev llvm-14 lld
   locales

@@ -1,11 +1,13 @@
 #include "assistant/app/QuillfernApp.h"
 
+#include "assistant/app/ConfigFileCheck.h"
 #include "assistant/app/InterfaceLanguage.h"
 #include "assistant/app/TrayIcon.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/session/SessionManager.h"
 #include "assistant/states/GameStates.h"
 #include "engine/app/BaseApp.h"
+#include "engine/core/Exception.h"
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
 #include "engine/system/SysInfo.h"
@@ -63,10 +65,22 @@ void WriteStartError(std::string_view line)
 }
 
 // A start-up failure before or instead of the log: the box (untranslated), then standard error.
-void ReportStartFailure(const char* box, const std::string& errorLine)
+void ReportStartFailure(const std::string& box, const std::string& errorLine)
 {
-    wxMessageBox(box, "Information", wxOK | wxICON_INFORMATION);
+    wxMessageBox(wxString::FromUTF8(box), "Information", wxOK | wxICON_INFORMATION);
     WriteStartError(errorLine);
+}
+
+// A damaged configuration still starts the program, on the built-in settings: the log file, the
+// servers and the keys may then differ from what the player set, so the player is told.
+void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+{
+    const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config);
+    if (!damage)
+        return;
+    const std::string line = std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.";
+    LogStartup(Tamsel::LOG_LEVEL_ERROR, line);
+    wxMessageBox(wxString::FromUTF8(line), "Error", wxOK | wxICON_ERROR);
 }
 
 } // namespace
@@ -101,6 +115,7 @@ bool QuillfernApp::OnInit()
         _Shutdown();
         return false;
     }
+    ReportDamagedConfiguration(services.configFile);
     _PrepareDataFolders();
     if (!_MountDataPackage()) {
         _Shutdown();
@@ -140,8 +155,11 @@ bool QuillfernApp::_StartLogSystem()
     QuillfernServices& services = *m_services;
     std::error_code ignored;
     std::filesystem::create_directories("Log", ignored);
-    if (!Tamsel::BaseApp::InitializeLogSystem(services.configFile, kAppName)) {
-        ReportStartFailure("InitializeLogSystem failed!", "InitializeLogSystem failed!");
+    std::string failure;
+    if (!Tamsel::BaseApp::InitializeLogSystem(services.configFile, kAppName, &failure)) {
+        // Without a log the box is the only place that can say which file could not be opened.
+        ReportStartFailure(failure.empty() ? "InitializeLogSystem failed!" : "InitializeLogSystem failed!\n" + failure,
+                           "InitializeLogSystem failed!");
         return false;
     }
     services.logManager.reset(Tamsel::LogManager::getSingletonPtr());
@@ -170,7 +188,14 @@ bool QuillfernApp::_MountDataPackage()
     services.configFile.GetBool("Main", "UsePkg", usePackage);
     if (!usePackage)
         return true;
-    if (!services.packageFileSystem.AddPackage(kDataPackage)) {
+    bool mounted = false;
+    try {
+        mounted = services.packageFileSystem.AddPackage(kDataPackage);
+    } catch (const Tamsel::DataFormatException& damaged) {
+        // A damaged package ends the start the same way as a missing one, with the reason first.
+        LogStartup(Tamsel::LOG_LEVEL_ERROR, damaged.displayText());
+    }
+    if (!mounted) {
         constexpr const char* kFailed = "Load ./data/data.pkg failed! Abort.";
         LogStartup(Tamsel::LOG_LEVEL_FATAL, kFailed);
         // No box here: the one line outside the log says why the program went.

@@ -1,5 +1,6 @@
 #include "assistant/gui/GUIDialogCombatDetails.h"
 
+#include "assistant/gui/DesktopOpen.h"
 #include "assistant/gui/ListColumns.h"
 #include "assistant/gui/ListShading.h"
 #include "assistant/gui/WorkArea.h"
@@ -7,9 +8,7 @@
 #include "assistant/robot/Robot.h"
 #include "engine/core/TimeStampText.h"
 #include "engine/io/Path.h"
-
-#include <wx/log.h>
-#include <wx/utils.h>
+#include "engine/text/StringUtil.h"
 
 #include <array>
 #include <cstdint>
@@ -159,6 +158,7 @@ void GUIDialogCombatDetails::OnButtonClickOpenFolder(wxCommandEvent&)
 
 void GUIDialogCombatDetails::_OpenInShell(const wxString& target)
 {
-    wxLogNull quiet;
-    wxLaunchDefaultApplication(target);
+    Tamsel::WString wide;
+    Tamsel::StringUtil::Utf8ToWide(WxStringToUtf8(target), wide);
+    OpenWithDesktop(this, wide);
 }

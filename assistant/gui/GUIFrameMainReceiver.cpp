@@ -1,6 +1,5 @@
 #include "assistant/gui/GUIFrameMain.h"
 
-#include "assistant/gui/DownloadedSettingCheck.h"
 #include "assistant/gui/GUIFrameBulletin.h"
 #include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/gui/SettingsBinding.h"
@@ -9,6 +8,7 @@
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
+#include "assistant/settings/SettingRanges.h"
 #include "engine/core/TimeStampText.h"
 #include "engine/log/Logging.h"
 #include "protocol/ProtocolUILogic_Server.h"
@@ -163,7 +163,8 @@ void GUIFrameMain::On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings)
     Ravelin::SUploadedSettingData data;
     ProtocolGameServer::FromPacket(encodedSettings, data);
     // Another player's program wrote it: a value the robot cannot work with replaces nothing.
-    if (const std::optional<SSettingOutOfRange> wrong = FindSettingOutOfRange(data)) {
+    if (const std::optional<SSettingOutOfRange> wrong = FindSettingOutOfRange(data.training, data.match,
+                                                                              data.troopParams)) {
         const std::string line = "Downloaded setting refused, " + std::string(wrong->field.c_str()) +
                                  " is out of range: " + std::to_string(wrong->value);
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, line);

@@ -1,5 +1,6 @@
 #include "assistant/gui/GUIFrameMain.h"
 
+#include "assistant/gui/DesktopOpen.h"
 #include "assistant/gui/HintBox.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/robot/BSManager.h"
@@ -8,7 +9,6 @@
 #include "engine/io/Path.h"
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
-#include "platform/shell/ShellOpen.h"
 #include "protocol/ProtocolUILogic_Server.h"
 
 #include <wx/msgdlg.h>
@@ -150,8 +150,7 @@ void GUIFrameMain::OnButtonClickOpenFolder(wxCommandEvent&)
 
 void GUIFrameMain::OpenInShell(const Tamsel::WString& target)
 {
-    if (!Platform::ShellOpen(target))
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "xdg-open could not be started to show the folder.");
+    OpenWithDesktop(this, target);
 }
 
 void GUIFrameMain::OnChoiceUILanguage(wxCommandEvent&)

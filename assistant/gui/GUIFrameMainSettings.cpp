@@ -1,6 +1,7 @@
 #include "assistant/gui/GUIFrameMain.h"
 
 #include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/SettingsFileTexts.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
@@ -120,7 +121,7 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
         return;
     ApplicationServices& app = ApplicationServices::getSingleton();
     // The file is read into a copy: a failed load changes neither the record nor the current file.
-    const bool loaded = app.LoadUserSettings(path, true);
+    const Ravelin::SSettingsFileResult loaded = app.LoadUserSettings(path, true);
     if (loaded) {
         std::lock_guard lock(app.settingsMutex);
         if (app.settings.tune.policies.empty())
@@ -129,7 +130,7 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
     PushSettingsIntoWidgets();
     UpdateTitle();
     if (!loaded) {
-        wxMessageBox(_("Load file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(LoadFailureText(loaded), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     TellRobotSettingsChanged();

@@ -83,6 +83,7 @@ std::vector<std::string> LoadFailureLines(const Ravelin::SSettingsFileResult& re
     case ESettingsFileError::eWrongLength: return {"Wrong file length: " + result.detail};
     case ESettingsFileError::eWrongJson:
     case ESettingsFileError::eWrongData: return {"Wrong data", Printable(path) + ": " + result.detail};
+    case ESettingsFileError::eOutOfRange: return {"Setting out of range: " + result.detail};
     }
     return {};
 }
@@ -125,21 +126,26 @@ void ApplicationServices::ResetTuneParams(bool barbarianArcherOrder)
     Ravelin::ResetTuneParams(settings, barbarianArcherOrder);
 }
 
-bool ApplicationServices::LoadUserSettings(const Tamsel::WString& path, bool rememberFile)
+Ravelin::SSettingsFileResult ApplicationServices::LoadUserSettings(const Tamsel::WString& path, bool rememberFile)
 {
     std::lock_guard lock(settingsMutex);
     Ravelin::SCOCSettings loaded = settings;
-    const Ravelin::SSettingsFileResult result = Ravelin::ReadSettingsFile(NarrowPath(path), loaded);
+    Ravelin::SSettingsFileResult result = Ravelin::ReadSettingsFile(NarrowPath(path), loaded);
+    if (result) {
+        Ravelin::ApplyLoadFixUps(loaded);
+        // The pages would show a value they can hold while the robot worked with the file's.
+        if (std::optional<SSettingOutOfRange> wrong = FindSettingOutOfRange(loaded))
+            result = {Ravelin::ESettingsFileError::eOutOfRange, DescribeSettingOutOfRange(*wrong), std::move(wrong)};
+    }
     if (!result) {
         for (const std::string& line : LoadFailureLines(result, path))
             TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, line);
-        return false;
+        return result;
     }
-    Ravelin::ApplyLoadFixUps(loaded);
     settings = std::move(loaded);
     if (rememberFile)
         _RememberSettingsFile(path);
-    return true;
+    return result;
 }
 
 bool ApplicationServices::SaveUserSettings(const Tamsel::WString& path)

@@ -3,6 +3,7 @@
 #include "engine/core/STLAllocator.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/ThreadMutex.h"
+#include "assistant/settings/SettingsFile.h"
 #include "engine/io/IFileSystem.h"
 #include "records/SettingsRecords.h"
 
@@ -86,9 +87,10 @@ public:
 
     // Reads a ".coc" file into the record, under the mutex for the whole run. The file is read into
     // a copy, which replaces the record only when all of it was read: on failure (logged) the record
-    // is unchanged. With `rememberFile` a successful load also makes the file the current one,
-    // clears the modified flag and stores the name in the registry value "SaveFile".
-    bool LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
+    // is unchanged; so it is when a value lies outside its range (see FindSettingOutOfRange). With
+    // `rememberFile` a successful load also makes the file the current one, clears the modified flag
+    // and stores the name in the registry value "SaveFile". The result tells why a load failed.
+    Ravelin::SSettingsFileResult LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
     // Writes the record (version 3000) to a ".coc" file, under the mutex. The old file is replaced
     // only once the new one is completely on disk. On success the file becomes the current one.
     bool SaveUserSettings(const Tamsel::WString& path);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "assistant/settings/SettingRanges.h"
 #include "records/SettingsRecords.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,12 +30,15 @@ enum class ESettingsFileError {
     eWrongLength,  // body length outside 1 to 2 MiB
     eWrongJson,    // body is not a whole JSON document
     eWrongData,    // a value of the wrong JSON kind
+    eOutOfRange,   // a value the program cannot work with (found by the loader's range check)
 };
 
 struct SSettingsFileResult {
     ESettingsFileError error = ESettingsFileError::eNone;
-    // For the log line: the path, the magic as read, the version, the length, or the reason.
+    // For the log line: the path, the magic as read (bytes outside printable ASCII as \xNN), the
+    // version, the length, or the reason.
     std::string detail;
+    std::optional<SSettingOutOfRange> outOfRange; // with eOutOfRange
 
     explicit operator bool() const { return error == ESettingsFileError::eNone; }
 };

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Network {
@@ -96,9 +97,9 @@ public:
     //   RollingSize 1024 (KiB), RollingType "Day", MaxRollingIndex 20, LogFile <appName>.log,
     //   InstanceExtension false (true adds "_I" and the process id before the extension),
     //   ConsoleAppender false, IDEAppender false.
-    // False, with a line on standard error, when the manager cannot be created. The caller owns
-    // the manager.
-    static bool InitializeLogSystem(IConfig& config, std::string_view appName);
+    // False, with a line on standard error, when the log file cannot be opened (then `failure`, when
+    // given, says which file) or the manager cannot be created. The caller owns the manager.
+    static bool InitializeLogSystem(IConfig& config, std::string_view appName, std::string* failure = nullptr);
 
 protected:
     // The engine that "Framework" names, not yet initialised: "Proactor" the completion-port

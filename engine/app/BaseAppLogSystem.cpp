@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -38,7 +39,7 @@ String WithInstanceNumber(const String& fileName, long instance)
 
 } // namespace
 
-bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
+bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName, std::string* failure)
 {
     String level = "Debug";
     config.GetString(kLogSection, "LogLevel", level);
@@ -67,12 +68,24 @@ bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName)
     const std::uint32_t flags = ParseRollingType(rollingType);
     const auto rollingBytes = static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(rollingKiB) * 1024, 0, 0xFFFFFFFFll));
+    std::unique_ptr<FileAppender> fileAppender;
     if (fileFormat == "HTML")
-        defaultLog->AddAppender(new RollingFileAppenderHTML(logFile, skipExisting, flags, rollingBytes,
-                                                            maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites));
+        fileAppender = std::make_unique<RollingFileAppenderHTML>(logFile, skipExisting, flags, rollingBytes,
+                                                                 maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites);
     else
-        defaultLog->AddAppender(new RollingFileAppenderText(logFile, skipExisting, flags, rollingBytes,
-                                                            maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites));
+        fileAppender = std::make_unique<RollingFileAppenderText>(logFile, skipExisting, flags, rollingBytes,
+                                                                 maxRollingIndex, LOG_ENCODING_UTF8, kFlushEveryWrites);
+    // A log that writes nowhere would leave every later failure unseen.
+    if (!fileAppender->IsOpen()) {
+        std::error_code ignored;
+        const std::filesystem::path file = std::filesystem::absolute(fileAppender->GetFileName().c_str(), ignored);
+        const std::string reason = "Can not open the log file " + file.string();
+        std::fprintf(stderr, "BaseApp::InitializeLogSystem, %s\n", reason.c_str());
+        if (failure)
+            *failure = reason;
+        return false;
+    }
+    defaultLog->AddAppender(fileAppender.release());
 
     bool console = false;
     config.GetBool(kLogSection, "ConsoleAppender", console);

@@ -4,6 +4,7 @@
 #include "engine/log/Logging.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/registry/RegKey.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/platform/FileBytes.h"
 
@@ -13,7 +14,9 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
+#include <vector>
 
 using GuiTest::ExpectBox;
 
@@ -58,10 +61,34 @@ protected:
             std::filesystem::copy_file(std::filesystem::path(QUILLFERN_GUI_TEST_SOURCE_DIR) /
                                            "assistant/app/program/Quillfern.ini",
                                        home / "Quillfern.ini");
-        if (!std::filesystem::is_symlink(home / "data/data.pkg"))
+        if (!std::filesystem::is_symlink(home / "data/data.pkg")) {
+            std::filesystem::remove(home / "data/data.pkg");
             std::filesystem::create_symlink(QUILLFERN_DATA_PKG, home / "data/data.pkg");
+        }
     }
 };
+
+// The same bytes on every run.
+std::string NoiseBytes(std::size_t count)
+{
+    std::mt19937 generator(55);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+std::string GoodPackage()
+{
+    return ReadBytes(QUILLFERN_DATA_PKG);
+}
+
+// Puts a damaged package in place of the home's link to the good one.
+void DamagePackage(const std::filesystem::path& home, const std::string& bytes)
+{
+    std::filesystem::remove(home / "data/data.pkg");
+    WriteBytes(home / "data/data.pkg", bytes);
+}
 
 } // namespace
 
@@ -165,6 +192,14 @@ TEST_F(AppStartTest, AFailedStartLeavesNothingRunning)
          "QuillfernApp::OnInit, can not load config file!Quillfern.ini\n", nullptr},
         {"no package", [](AppStartTest& t) { std::filesystem::remove(t.home / "data/data.pkg"); }, nullptr, nullptr,
          "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "Load ./data/data.pkg failed! Abort."},
+        {"package of random bytes", [](AppStartTest& t) { DamagePackage(t.home, NoiseBytes(4096)); }, nullptr, nullptr,
+         "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "[PkgFile::Load] Wrong file format"},
+        {"truncated package",
+         [](AppStartTest& t) { DamagePackage(t.home, GoodPackage().substr(0, GoodPackage().size() / 2)); },
+         nullptr, nullptr, "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "[PkgFile::Load] "},
+        {"package header on random bytes",
+         [](AppStartTest& t) { DamagePackage(t.home, GoodPackage().substr(0, 300) + NoiseBytes(4096)); }, nullptr, nullptr,
+         "QuillfernApp::OnInit, Load ./data/data.pkg failed! Abort.\n", "Load ./data/data.pkg failed! Abort."},
         {"no hook server",
          [](AppStartTest& t) { WriteBytes(t.runtime / "quillfern-hook", "in the way"); }, "Data load failed!", "Error",
          nullptr,
@@ -194,6 +229,65 @@ TEST_F(AppStartTest, AFailedStartLeavesNothingRunning)
         EXPECT_EQ(App().GetMainFrame(), nullptr);
         EXPECT_TRUE(LockIsFree());
         EXPECT_TRUE(ThreadsSettleAt(threadsBefore)) << ThreadCount() << " threads, " << threadsBefore << " before";
+    }
+}
+
+// A log that cannot be written ends the start, and the box says which file could not be opened.
+TEST_F(AppStartTest, ALogThatCannotBeOpenedEndsTheStartWithItsPlace)
+{
+    WriteBytes(home / "Log", "a file where the log folder belongs");
+    bool started = true;
+    std::string message;
+    testing::internal::CaptureStderr();
+    wxTEST_DIALOG(started = Start(), GuiTest::AnswerDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                      message = box.GetMessage().utf8_string();
+                      EXPECT_EQ(box.GetCaption(), "Information");
+                      return wxID_OK;
+                  }));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    const std::string place = (std::filesystem::canonical(home) / "Log/Quillfern_").string();
+    EXPECT_TRUE(message.starts_with("InitializeLogSystem failed!\nCan not open the log file " + place)) << message;
+    EXPECT_NE(errors.find("QuillfernApp::OnInit, InitializeLogSystem failed!\n"), std::string::npos) << errors;
+    EXPECT_EQ(App().GetServices(), nullptr);
+    EXPECT_TRUE(LockIsFree());
+}
+
+// A configuration that is no configuration is said in the log and in a box; the start goes on.
+TEST_F(AppStartTest, ADamagedConfigurationIsSaidAndTheStartGoesOn)
+{
+    const std::string shipped = ReadBytes(home / "Quillfern.ini");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* damage;
+    } cases[] = {
+        {"random bytes", NoiseBytes(4096), "not a text file"},
+        {"cut to 60 bytes", shipped.substr(0, 60), "holds no settings"},
+    };
+    // Without its [Log] section the program logs beside itself, under its own name.
+    const auto homeLogFiles = [this] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& file : std::filesystem::directory_iterator(home)) {
+            if (file.path().filename().string().starts_with("Quillfern_"))
+                files.push_back(file.path());
+        }
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& file : homeLogFiles())
+            std::filesystem::remove(file);
+        WriteBytes(home / "Quillfern.ini", c.bytes);
+        const std::string line = std::string("Quillfern.ini is damaged (") + c.damage + "): the built-in settings are used.";
+        bool started = false;
+        wxTEST_DIALOG(started = Start(), ExpectBox("Error", line, wxOK, wxICON_ERROR, wxID_OK));
+        ASSERT_TRUE(started);
+        Stop();
+        std::string log;
+        for (const auto& file : homeLogFiles())
+            log += ReadBytes(file);
+        EXPECT_NE(log.find(line), std::string::npos);
     }
 }
 

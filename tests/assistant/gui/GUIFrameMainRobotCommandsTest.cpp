@@ -2,6 +2,7 @@
 #include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/platform/ScopedEnvironment.h"
 
 #include "engine/text/StringUtil.h"
 
@@ -177,6 +178,28 @@ TEST(RobotCommands, ScreenshotFolderCommands)
     Tamsel::StringUtil::WideToUtf8(window->opened[0], opened);
     EXPECT_TRUE(std::string(opened.c_str()).ends_with("/screenshots/")) << opened;
     EXPECT_TRUE(opened.c_str()[0] == '/') << opened;
+}
+
+// Without the desktop's opener the player is told which folder could not be shown.
+TEST(RobotCommands, AFolderThatCannotBeOpenedIsSaid)
+{
+    struct OpeningProbe : MainWindowProbe {
+        using MainWindowProbe::MainWindowProbe;
+        using GUIFrameMain::OnButtonClickOpenFolder;
+    };
+    MainWindowWorld world;
+    WindowPtr<OpeningProbe> window(new OpeningProbe(nullptr));
+    ScratchFolder home;
+    GuiTest::ScopedWorkingDirectory inHome(home.Dir());
+    ScratchFolder noPrograms;
+    ScopedEnvironment path("PATH", noPrograms.Dir());
+    const std::string folder = std::filesystem::current_path().string() + "/screenshots/";
+    wxCommandEvent press(wxEVT_BUTTON, wxID_ANY);
+    wxTEST_DIALOG(window->OnButtonClickOpenFolder(press),
+                  GuiTest::ExpectBox("Error",
+                                     wxString::FromUTF8("Can not open it: xdg-open (package xdg-utils) is missing.\n" +
+                                                        folder),
+                                     wxOK, wxICON_ERROR, wxID_OK));
 }
 
 TEST(RobotCommands, InterfaceLanguageTakesEffectAtTheNextStart)

@@ -175,7 +175,7 @@ TEST(GUIFrameMainSettings, SaveAndLoadRoundTrip)
 }
 
 // A file that cannot be loaded changes nothing: record, current file, modified flag and controls
-// stay as they were, and the player is told.
+// stay as they were, and the player is told why.
 TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
 {
     MainWindowWorld world;
@@ -183,23 +183,44 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
     Ravelin::SCOCSettings valid = world.app.settings;
     valid.match.cupsBelow = 4242;
-    std::string file = Ravelin::BuildSettingsFile(valid);
-    file.resize(file.size() - 10);
-    std::ofstream(folder / "cut.coc", std::ios::binary) << file;
+    std::string cut = Ravelin::BuildSettingsFile(valid);
+    cut.resize(cut.size() - 10);
+    std::ofstream(folder / "cut.coc", std::ios::binary) << cut;
+    Ravelin::SCOCSettings scratch;
+    const std::string jsonError = Ravelin::ReadSettingsFile(folder / "cut.coc", scratch).detail;
+    ASSERT_NE(jsonError.find("Line 1, Column"), std::string::npos) << jsonError;
+    Ravelin::SCOCSettings outOfRange = valid;
+    outOfRange.match.borderDistance = 99;
+    std::ofstream(folder / "range.coc", std::ios::binary) << Ravelin::BuildSettingsFile(outOfRange);
+    std::ofstream(folder / "noise.coc", std::ios::binary) << std::string(200, '\x9b');
 
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"cut.coc", "Load file failed!\nWrong data:\n" + jsonError},
+        {"range.coc", "Load file failed!\nmatch.borderDistance is 99; allowed: 3 to 15"},
+        {"noise.coc", "Load file failed!\nWrong file format."},
+        {"missing.coc", "Load file failed!\nThe file cannot be opened."},
+    };
     world.app.settings.match.cupsBelow = 1000;
     window->PushSettingsIntoWidgets();
     const Ravelin::SCOCSettings before = world.app.settings;
     const Tamsel::WString pathBefore = world.app.settingsPath;
     TakeRequests(world.robot);
-    wxRibbonToolBarEvent press;
-    window->fileAnswers = {Wide(folder / "cut.coc")};
-    wxTEST_DIALOG(window->OnRibbonToolLoad(press), ExpectBox("Error", "Load file failed!", wxOK, wxICON_ERROR, wxID_OK));
-    EXPECT_EQ(world.app.settings, before);
-    EXPECT_EQ(world.app.settingsPath, pathBefore);
-    EXPECT_TRUE(world.app.settingsModified);
-    EXPECT_EQ(window->Match().m_textKeepTrophiesLow->GetValue(), "1000");
-    EXPECT_TRUE(TakeRequests(world.robot).empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        wxRibbonToolBarEvent press;
+        window->fileAnswers = {Wide(folder / c.file)};
+        wxTEST_DIALOG(window->OnRibbonToolLoad(press),
+                      ExpectBox("Error", wxString::FromUTF8(c.message), wxOK, wxICON_ERROR, wxID_OK));
+        EXPECT_EQ(world.app.settings, before);
+        EXPECT_EQ(world.app.settingsPath, pathBefore);
+        EXPECT_TRUE(world.app.settingsModified);
+        EXPECT_EQ(window->Match().m_textKeepTrophiesLow->GetValue(), "1000");
+        EXPECT_EQ(window->Match().m_textBorderDistance->GetValue(), "8");
+        EXPECT_TRUE(TakeRequests(world.robot).empty());
+    }
 }
 
 // A file without troop tuning gets the standard table.

@@ -1,17 +1,13 @@
 // The market's pieces that need no window: billboard figures and thresholds, the order of the
-// market list, the frame limit of an upload, the request fields and the range check of a
-// downloaded setting.
+// market list, the frame limit of an upload and the request fields.
 
 #include "assistant/gui/BillboardFigures.h"
-#include "assistant/gui/DownloadedSettingCheck.h"
 #include "assistant/gui/MarketListOrder.h"
 #include "assistant/gui/MarketRequests.h"
 #include "assistant/gui/MarketUploadSize.h"
-#include "assistant/settings/SettingsDefaults.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -175,77 +171,4 @@ TEST(MarketRequests, TownHallVersionAndBillboardRecord)
     expected.totalDarkElixir = 6;
     expected.runningMinutes = 7;
     EXPECT_EQ(MakeBillboardItem(stats, 8), expected);
-}
-
-namespace {
-
-Ravelin::SUploadedSettingData StandardData()
-{
-    Ravelin::SCOCSettings settings;
-    Ravelin::ResetSettings(settings);
-    return UploadedDataOf(settings);
-}
-
-} // namespace
-
-TEST(DownloadedSettingCheck, StandardSettingPasses)
-{
-    EXPECT_EQ(FindSettingOutOfRange(StandardData()), std::nullopt);
-    EXPECT_EQ(FindSettingOutOfRange(Ravelin::SUploadedSettingData{}), std::nullopt);
-}
-
-// Each value at the first step outside its range is named; the step inside passes.
-TEST(DownloadedSettingCheck, ValuesOutsideTheirRangeAreNamed)
-{
-    using Data = Ravelin::SUploadedSettingData;
-    struct Case {
-        const char* field;
-        std::int64_t outside;
-        std::function<void(Data&, std::int32_t)> set;
-        std::int32_t inside;
-    };
-    const Case cases[] = {
-        {"training.startMatchForce", 10, [](Data& d, std::int32_t v) { d.training.startMatchForce = v; }, 9},
-        {"training.totalUnitCount", -1, [](Data& d, std::int32_t v) { d.training.totalUnitCount = v; }, 0},
-        {"training.boostPeriod1.endTime", 25, [](Data& d, std::int32_t v) { d.training.boostPeriod1.endTime = v; }, 24},
-        {"training.trainingInfoes[0].specialUnit", 11,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[0].specialUnit = v; }, 10},
-        {"training.trainingInfoes[4].restUnit", 7,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[4].restUnit = v; }, 6},
-        {"training.trainingInfoes[9].restUnit", 6,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[9].restUnit = v; }, 5},
-        {"training.trainingInfoes[10].specUnit2", 4,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[10].specUnit2 = v; }, 3},
-        {"training.trainingInfoes[2].specialCount", -1,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[2].specialCount = v; }, 0},
-        {"training.trainingInfoes[11].key", 11,
-         [](Data& d, std::int32_t v) { d.training.trainingInfoes[v] = {}; }, 10},
-        {"match.resourcePriority", 4, [](Data& d, std::int32_t v) { d.match.resourcePriority = v; }, 3},
-        {"match.resConditionType", -1, [](Data& d, std::int32_t v) { d.match.resConditionType = v; }, 0},
-        {"match.townHallLevel", 4, [](Data& d, std::int32_t v) { d.match.townHallLevel = v; }, 3},
-        {"match.resDiscount", 101, [](Data& d, std::int32_t v) { d.match.resDiscount = v; }, 100},
-        {"match.goldMatch", -1, [](Data& d, std::int32_t v) { d.match.goldMatch = v; }, 0},
-        {"match.tooManyMatches", -1, [](Data& d, std::int32_t v) { d.match.tooManyMatches = v; }, 0},
-        {"match.ethBatch3.maxTroops", 2, [](Data& d, std::int32_t v) { d.match.ethBatch3.maxTroops = v; }, 1},
-        {"match.ethBatch2.giant", -1, [](Data& d, std::int32_t v) { d.match.ethBatch2.giant = v; }, 0},
-        {"tune.policies[3].troop", 16, [](Data& d, std::int32_t v) { d.troopParams[3].troop = v; }, 15},
-        {"tune.policies[3].subGroupCount", 0, [](Data& d, std::int32_t v) { d.troopParams[3].subGroupCount = v; }, 1},
-        {"tune.policies[0].maxPerDirection", 0,
-         [](Data& d, std::int32_t v) { d.troopParams[0].maxPerDirection = v; }, 1},
-        {"tune.policies[15].minDropPerPoint", 0,
-         [](Data& d, std::int32_t v) { d.troopParams[15].minDropPerPoint = v; }, 1},
-        {"tune.policies[1].delayTimeAfter", 60001,
-         [](Data& d, std::int32_t v) { d.troopParams[1].delayTimeAfter = v; }, 60000},
-        {"tune.policies[1].startBatch", -1, [](Data& d, std::int32_t v) { d.troopParams[1].startBatch = v; }, 0},
-        {"tune.policies[-1].key", -1, [](Data& d, std::int32_t v) { d.troopParams[v] = {}; }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        Data outside = StandardData();
-        c.set(outside, static_cast<std::int32_t>(c.outside));
-        EXPECT_EQ(FindSettingOutOfRange(outside), (SSettingOutOfRange{c.field, c.outside}));
-        Data inside = StandardData();
-        c.set(inside, c.inside);
-        EXPECT_EQ(FindSettingOutOfRange(inside), std::nullopt);
-    }
 }

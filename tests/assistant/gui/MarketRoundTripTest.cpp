@@ -2,12 +2,12 @@
 // through the game session, the server's answers come back through the robot, and the notices
 // the main window would receive are handed to the window as its receiver does.
 
-#include "assistant/gui/DownloadedSettingCheck.h"
 #include "assistant/gui/GUIDialogMarketBuyAcquire.h"
 #include "assistant/gui/GUIDialogMarketUpload.h"
 #include "assistant/gui/GUIFrameMarket.h"
 #include "assistant/gui/MarketRequests.h"
 #include "assistant/session/GameNetwork.h"
+#include "assistant/settings/SettingRanges.h"
 #include "engine/codec/Digest.h"
 #include "engine/config/FileConfig.h"
 #include "protocol/ProtocolUILogic_Client.h"
@@ -209,7 +209,9 @@ TEST_F(MarketRoundTrip, ListAcquireAndLike)
                   }));
     ASSERT_TRUE(UpdateUntil([&] { return notices.Count("InventoryOperationResult 30 2") == 1; }));
     ASSERT_TRUE(notices.downloaded);
-    EXPECT_EQ(FindSettingOutOfRange(*notices.downloaded), std::nullopt);
+    EXPECT_EQ(FindSettingOutOfRange(notices.downloaded->training, notices.downloaded->match,
+                                    notices.downloaded->troopParams),
+              std::nullopt);
 
     Select(window->_listMarket, 1);
     wxTEST_DIALOG(Click(window->m_buttonLike),

@@ -177,6 +177,17 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
              return folder / "magic.coc";
          }(),
          "Wrong file format: COC_Other"},
+        {"binary magic", [&] {
+             WriteBytes(folder / "binary.coc", std::string("\x1c\x1a\\a\xff\n", 6) + std::string(100, '\0'));
+             return folder / "binary.coc";
+         }(),
+         "Wrong file format: \\x1c\\x1a\\x5ca\\xff\\x0a"},
+        {"value out of range", [&] {
+             SCOCSettings wrong = app.settings;
+             wrong.match.townHallLevel = 99;
+             return FileWithBody("range.coc", BuildSettingsFile(wrong).substr(kSettingsHeaderBytes));
+         }(),
+         "Setting out of range: match.townHallLevel is 99, allowed 0 to 3"},
     };
     const SCOCSettings before = app.settings;
     Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", "kept.coc");

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -115,4 +116,28 @@ TEST_F(InitializeLogSystemTest, HtmlLogWithInstanceExtension)
     const std::string content = ReadFile(file);
     EXPECT_EQ(content.substr(0, 6), "<html>");
     EXPECT_NE(content.find("<div class=\"Debug\">"), std::string::npos);
+}
+
+// A log file that cannot be opened is a failed start, in both formats: no manager, and the reason
+// names the file.
+TEST_F(InitializeLogSystemTest, ALogFileThatCannotBeOpenedFails)
+{
+    // A file where the log's folder would be made.
+    std::ofstream(m_folder / "taken") << "in the way";
+    for (const char* format : {"Text", "HTML"}) {
+        SCOPED_TRACE(format);
+        MapConfig config;
+        config.values = {
+            {"Log.LogFileFormat", format},
+            {"Log.RollingType", "None"},
+            {"Log.LogFile", (m_folder / "taken/app.log").string()},
+        };
+        std::string failure;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(BaseApp::InitializeLogSystem(config, "ignored", &failure));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LogManager::getSingletonPtr(), nullptr);
+        EXPECT_EQ(failure, "Can not open the log file " + (m_folder / "taken/app.log").string());
+        EXPECT_NE(errors.find("BaseApp::InitializeLogSystem, " + failure), std::string::npos) << errors;
+    }
 }

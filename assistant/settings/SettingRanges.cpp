@@ -1,11 +1,8 @@
-#include "assistant/gui/DownloadedSettingCheck.h"
+#include "assistant/settings/SettingRanges.h"
 
-#include <limits>
 #include <string>
 
 namespace {
-
-constexpr std::int64_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
 // Entries of the Training page's choices, "None" included.
 constexpr std::int32_t kBarracksTroopEntries = 11;
@@ -17,6 +14,13 @@ constexpr std::int32_t kSpellFactory = 9;
 constexpr std::int32_t kDarkSpellFactory = 10;
 // The longest pause after a troop's drop, in milliseconds.
 constexpr std::int32_t kLongestDropDelay = 60000;
+// The trophy fields of the search pages take up to this; the border distance is in grid cells.
+constexpr std::int32_t kMostTrophies = 6000;
+constexpr std::int32_t kNearestBorderDistance = 3;
+constexpr std::int32_t kFarthestBorderDistance = 15;
+// Entries of the Combat page's hero and castle choices.
+constexpr std::int32_t kLastDropTime = 4;
+constexpr std::int32_t kLastSkillCondition = 7;
 
 // Collects the first value out of range; later checks change nothing once one is found.
 class RangeCheck {
@@ -24,13 +28,13 @@ public:
     void operator()(const char* field, std::int64_t value, std::int64_t lowest, std::int64_t highest)
     {
         if (!m_found && (value < lowest || value > highest))
-            m_found = SSettingOutOfRange{field, value};
+            m_found = SSettingOutOfRange{field, value, lowest, highest};
     }
     void operator()(const Tamsel::String& field, std::int64_t value, std::int64_t lowest, std::int64_t highest)
     {
         (*this)(field.c_str(), value, lowest, highest);
     }
-    void Count(const char* field, std::int64_t value) { (*this)(field, value, 0, kNoLimit); }
+    void Count(const char* field, std::int64_t value) { (*this)(field, value, 0, kNoUpperLimit); }
 
     std::optional<SSettingOutOfRange> Found() const { return m_found; }
 
@@ -70,8 +74,8 @@ void CheckTraining(const Ravelin::SSetting_Training& training, RangeCheck& check
         check(Keyed("training.trainingInfoes", building, "key"), building, 0, kLastBuilding);
         const std::int64_t lastEntry = TroopEntriesOf(building) - 1;
         check(Keyed("training.trainingInfoes", building, "mType"), info.mType, 0, kLastBuilding);
-        check(Keyed("training.trainingInfoes", building, "specialCount"), info.specialCount, 0, kNoLimit);
-        check(Keyed("training.trainingInfoes", building, "specCount2"), info.specCount2, 0, kNoLimit);
+        check(Keyed("training.trainingInfoes", building, "specialCount"), info.specialCount, 0, kNoUpperLimit);
+        check(Keyed("training.trainingInfoes", building, "specCount2"), info.specCount2, 0, kNoUpperLimit);
         check(Keyed("training.trainingInfoes", building, "specialUnit"), info.specialUnit, 0, lastEntry);
         check(Keyed("training.trainingInfoes", building, "specUnit2"), info.specUnit2, 0, lastEntry);
         check(Keyed("training.trainingInfoes", building, "restUnit"), info.restUnit, 0, lastEntry);
@@ -85,16 +89,23 @@ void CheckBatch(const char* name, const Ravelin::SETHBatch& batch, std::int64_t 
         const std::string text = prefix + field;
         return Tamsel::String(text.begin(), text.end());
     };
-    check(path("giant"), batch.giant, 0, kNoLimit);
-    check(path("barbarian"), batch.barbarian, 0, kNoLimit);
-    check(path("archer"), batch.archer, 0, kNoLimit);
-    check(path("minion"), batch.minion, 0, kNoLimit);
-    check(path("wizard"), batch.wizard, 0, kNoLimit);
+    check(path("giant"), batch.giant, 0, kNoUpperLimit);
+    check(path("barbarian"), batch.barbarian, 0, kNoUpperLimit);
+    check(path("archer"), batch.archer, 0, kNoUpperLimit);
+    check(path("minion"), batch.minion, 0, kNoUpperLimit);
+    check(path("wizard"), batch.wizard, 0, kNoUpperLimit);
     check(path("maxTroops"), batch.maxTroops, 0, lastMaxTroops);
 }
 
 void CheckMatch(const Ravelin::SSetting_match& match, RangeCheck& check)
 {
+    check("match.resTrophiesLow", match.resTrophiesLow, 0, kMostTrophies);
+    check("match.resTrophiesHigh", match.resTrophiesHigh, 0, kMostTrophies);
+    check("match.ethTrophiesLow", match.ethTrophiesLow, 0, kMostTrophies);
+    check("match.ethTrophiesHigh", match.ethTrophiesHigh, 0, kMostTrophies);
+    check("match.thlTrophiesLow", match.thlTrophiesLow, 0, kMostTrophies);
+    check("match.thlTrophiesHigh", match.thlTrophiesHigh, 0, kMostTrophies);
+    check("match.borderDistance", match.borderDistance, kNearestBorderDistance, kFarthestBorderDistance);
     check("match.resourcePriority", match.resourcePriority, 0, 3);
     check("match.resConditionType", match.resConditionType, 0, 1);
     check("match.townHallLevel", match.townHallLevel, 0, 3);
@@ -113,31 +124,59 @@ void CheckMatch(const Ravelin::SSetting_match& match, RangeCheck& check)
     check.Count("match.cupsBelowUpperBound", match.cupsBelowUpperBound);
     check.Count("match.tooManyMatches", match.tooManyMatches);
     // Only batch 3 chooses between its two entries; the others keep a count of their own.
-    CheckBatch("ethBatch1", match.ethBatch1, kNoLimit, check);
-    CheckBatch("ethBatch2", match.ethBatch2, kNoLimit, check);
+    CheckBatch("ethBatch1", match.ethBatch1, kNoUpperLimit, check);
+    CheckBatch("ethBatch2", match.ethBatch2, kNoUpperLimit, check);
     CheckBatch("ethBatch3", match.ethBatch3, 1, check);
 }
 
 void CheckTune(const Ravelin::MapTroopParams& policies, RangeCheck& check)
 {
     for (const auto& [row, params] : policies) {
-        check(Keyed("tune.policies", row, "key"), row, 0, kNoLimit);
+        check(Keyed("tune.policies", row, "key"), row, 0, kNoUpperLimit);
         check(Keyed("tune.policies", row, "troop"), params.troop, 0, Ravelin::kTroopTypeCount - 1);
-        check(Keyed("tune.policies", row, "startBatch"), params.startBatch, 0, kNoLimit);
-        check(Keyed("tune.policies", row, "subGroupCount"), params.subGroupCount, 1, kNoLimit);
-        check(Keyed("tune.policies", row, "maxPerDirection"), params.maxPerDirection, 1, kNoLimit);
-        check(Keyed("tune.policies", row, "minDropPerPoint"), params.minDropPerPoint, 1, kNoLimit);
+        check(Keyed("tune.policies", row, "startBatch"), params.startBatch, 0, kNoUpperLimit);
+        check(Keyed("tune.policies", row, "subGroupCount"), params.subGroupCount, 1, kNoUpperLimit);
+        check(Keyed("tune.policies", row, "maxPerDirection"), params.maxPerDirection, 1, kNoUpperLimit);
+        check(Keyed("tune.policies", row, "minDropPerPoint"), params.minDropPerPoint, 1, kNoUpperLimit);
         check(Keyed("tune.policies", row, "delayTimeAfter"), params.delayTimeAfter, 0, kLongestDropDelay);
     }
 }
 
+void CheckCombat(const Ravelin::SSetting_combat& combat, RangeCheck& check)
+{
+    check("combat.bkDropTime", combat.bkDropTime, 0, kLastDropTime);
+    check("combat.aqDropTime", combat.aqDropTime, 0, kLastDropTime);
+    check("combat.castleDropTime", combat.castleDropTime, 0, kLastDropTime);
+    check("combat.bkSkillCondition", combat.bkSkillCondition, 0, kLastSkillCondition);
+    check("combat.aqSkillCondition", combat.aqSkillCondition, 0, kLastSkillCondition);
+}
+
 } // namespace
 
-std::optional<SSettingOutOfRange> FindSettingOutOfRange(const Ravelin::SUploadedSettingData& data)
+std::optional<SSettingOutOfRange> FindSettingOutOfRange(const Ravelin::SSetting_Training& training,
+                                                        const Ravelin::SSetting_match& match,
+                                                        const Ravelin::MapTroopParams& policies)
 {
     RangeCheck check;
-    CheckTraining(data.training, check);
-    CheckMatch(data.match, check);
-    CheckTune(data.troopParams, check);
+    CheckTraining(training, check);
+    CheckMatch(match, check);
+    CheckTune(policies, check);
     return check.Found();
+}
+
+std::optional<SSettingOutOfRange> FindSettingOutOfRange(const Ravelin::SCOCSettings& settings)
+{
+    if (auto wrong = FindSettingOutOfRange(settings.training, settings.match, settings.tune.policies))
+        return wrong;
+    RangeCheck check;
+    CheckCombat(settings.combat, check);
+    return check.Found();
+}
+
+std::string DescribeSettingOutOfRange(const SSettingOutOfRange& wrong)
+{
+    std::string text = std::string(wrong.field.c_str()) + " is " + std::to_string(wrong.value) + ", allowed ";
+    if (wrong.highest == kNoUpperLimit)
+        return text + "at least " + std::to_string(wrong.lowest);
+    return text + std::to_string(wrong.lowest) + " to " + std::to_string(wrong.highest);
 }

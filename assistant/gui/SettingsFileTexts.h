@@ -1,0 +1,14 @@
+#pragma once
+
+#include "assistant/settings/SettingsFile.h"
+
+#include <wx/string.h>
+
+// What the player reads when settings are refused, in the interface language: the setting's path
+// in the record stays as the file writes it.
+
+// "match.townHallLevel is 99; allowed: 0 to 3".
+wxString SettingOutOfRangeText(const SSettingOutOfRange& wrong);
+
+// "Load file failed!" and, on the next line, why.
+wxString LoadFailureText(const Ravelin::SSettingsFileResult& result);
