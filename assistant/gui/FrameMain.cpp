@@ -38,15 +38,15 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     on.OnFrame(wxEVT_LEFT_DOWN, wxMouseEventHandler(FrameMain::OnLeftButtonDown));
 
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
-    auto* topRow = new wxBoxSizer(wxHORIZONTAL);
+    m_topRow = new wxBoxSizer(wxHORIZONTAL);
     BuildRibbonBar(on);
     // In a narrow window the ribbon folds its panels up rather than push the header out of the
     // window: it alone takes what the row gains or loses, the header keeps the width it needs.
     m_ribbonBar->SetMinSize(wxSize(0, -1));
-    topRow->Add(m_ribbonBar, 1, wxEXPAND | wxALL, 2);
-    wxSizer* header = BuildHeader(on);
-    topRow->Add(header, 0, wxEXPAND, 0);
-    mainSizer->Add(topRow, 0, wxEXPAND, 0);
+    m_topRow->Add(m_ribbonBar, 1, wxEXPAND | wxALL, 2);
+    m_header = BuildHeader(on);
+    m_topRow->Add(m_header, 0, wxEXPAND, 0);
+    mainSizer->Add(m_topRow, 0, wxEXPAND, 0);
 
     auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
     // Tabs that do not fit scroll: GTK notebooks cannot wrap them onto further rows.
@@ -64,8 +64,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
 
     SetSizer(mainSizer);
-    OpenInsideWorkArea(*this, OpeningSize(topRow, header));
-    Layout();
+    FitToPages();
 
     ConnectEvents();
 }
@@ -81,15 +80,26 @@ FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
 
 // The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
 // the ribbon, the header and every page whole; where the work area is smaller the pages scroll.
-wxSize FrameMain::OpeningSize(wxSizer* topRow, wxSizer* header)
+void FrameMain::FitToPages()
+{
+    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page) {
+        wxWindow* panel = m_notebookMain->GetPage(page);
+        panel->Layout();
+        panel->FitInside();
+    }
+    OpenInsideWorkArea(*this, OpeningSize());
+    Layout();
+}
+
+wxSize FrameMain::OpeningSize() const
 {
     wxSize largestPage;
     for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
         largestPage.IncTo(ContentSize(m_notebookMain->GetPage(page)));
     wxSize content = m_notebookMain->CalcSizeFromPage(largestPage);
     content.x = std::max({content.x, TabRowWidth(m_notebookMain),
-                          m_ribbonBar->GetBestSize().x + 4 + header->GetMinSize().x});
-    content.y += topRow->GetMinSize().y;
+                          m_ribbonBar->GetBestSize().x + 4 + m_header->GetMinSize().x});
+    content.y += m_topRow->GetMinSize().y;
 
     wxSize opening = GetSize();
     opening.IncTo(ClientToWindowSize(content));

@@ -54,6 +54,10 @@ protected:
     // What the constructor connected, in connection order; empty once destruction has begun.
     const FrameMainConnections& Connections() const { return m_connections; }
 
+    // Lays the pages out again for what they hold now (choices the subclass filled, columns it
+    // added) and opens the window at the size that shows it, as the constructor did.
+    void FitToPages();
+
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }
     virtual void OnLeftButtonDown(wxMouseEvent& event) { event.Skip(); }
@@ -109,7 +113,7 @@ private:
     // The frame, ribbon and header (FrameMain.cpp, FrameMainRibbon.cpp).
     void BuildRibbonBar(const FrameMainWiring& on);
     wxSizer* BuildHeader(const FrameMainWiring& on);
-    wxSize OpeningSize(wxSizer* topRow, wxSizer* header);
+    wxSize OpeningSize() const;
 
     // One builder per page, in notebook order; each writes down its controls' connections as it
     // creates them.
@@ -128,4 +132,7 @@ private:
 
     // What the constructor connected, kept so that exactly that is disconnected.
     FrameMainConnections m_connections;
+    // The ribbon's row and the header in it, which the opening size must show.
+    wxSizer* m_topRow = nullptr;
+    wxSizer* m_header = nullptr;
 };

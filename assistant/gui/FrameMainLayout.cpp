@@ -123,9 +123,19 @@ wxTextCtrl* DisplayField(wxWindow* parent, const wxString& text, int width, long
     auto* field = new wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1),
                                  wxTE_READONLY | alignment);
     // Widths were made for a smaller font: a field is never narrower than its initial text.
-    const int fitting = field->GetSizeFromTextSize(field->GetTextExtent(text).x).x;
+    const int fitting = field->GetSizeFromText(text).x;
     if (fitting > width)
         field->SetMinSize(wxSize(fitting, -1));
+    return field;
+}
+
+wxTextCtrl* FigureField(wxWindow* parent, const wxString& text, const wxString& widest,
+                        long alignment)
+{
+    auto* field = new wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_READONLY | alignment);
+    // A set minimum width overrides the toolkit's own idea of the field's width.
+    field->SetMinSize(wxSize(field->GetSizeFromText(widest).x, -1));
     return field;
 }
 

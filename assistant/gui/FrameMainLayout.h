@@ -107,9 +107,16 @@ wxChoice* BoundChoice(wxWindow* parent, std::initializer_list<wxString> entries,
 wxTextCtrl* BoundNumber(wxWindow* parent, const wxString& text, int* value,
                         const wxSize& size = wxDefaultSize, long style = 0);
 
-// A read-only single-line field the subclass writes directly.
+// A read-only single-line field the subclass writes directly, of the given width or wider where
+// its initial text needs more.
 wxTextCtrl* DisplayField(wxWindow* parent, const wxString& text, int width,
                          long alignment = wxTE_RIGHT);
+
+// A read-only single-line field for figures the subclass writes directly, exactly as wide as it
+// needs to show the widest text it is made for: measured in its own font, the width holds in
+// whatever font and language the desktop gives.
+wxTextCtrl* FigureField(wxWindow* parent, const wxString& text, const wxString& widest,
+                        long alignment = wxTE_RIGHT);
 
 // A flexible grid with as many rows as needed, no gaps, flexible both ways and where only the
 // rows and columns declared growable grow.

@@ -1,8 +1,13 @@
 #include "assistant/gui/FrameMain.h"
 
+#include "assistant/gui/BillboardFigures.h"
 #include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/WxText.h"
 
 #include <wx/valgen.h>
+
+#include <cstdint>
+#include <limits>
 
 using namespace FrameMainLayout;
 
@@ -11,9 +16,31 @@ namespace {
 constexpr const char* kImproveFarmingUrl = "https://www.quillfern.example/farming-efficiency";
 constexpr int kSectionIndent = 5;
 
-wxTextCtrl* Display(wxWindow* parent, int width, Colour colour)
+// The statistics are 32-bit counters and 64-bit totals: every field shows any 32-bit figure whole
+// (a total beyond that takes years of play), the per-day fields a pair of them.
+wxString WidestFigure()
 {
-    return WithColour(DisplayField(parent, _("0"), width), colour);
+    return DecimalText(std::numeric_limits<std::int32_t>::min());
+}
+
+wxString WidestFigurePair()
+{
+    return WidestFigure() + "/" + WidestFigure();
+}
+
+// The running time of the longest run the 32-bit minute counter holds, as the subclass writes it.
+wxString WidestRunningTime()
+{
+    constexpr std::int64_t kLongestRun = std::numeric_limits<std::int32_t>::max();
+    return wxString::Format(_("%dd:%dh:%dm"), static_cast<int>(kLongestRun / kMinutesPerDay), 23, 59);
+}
+
+// Digits are equally wide in the interface fonts: any date and time takes this room.
+constexpr const char* kWidestStartTime = "0000-00-00 00:00:00";
+
+wxTextCtrl* Figure(wxWindow* parent, const wxString& widest, Colour colour)
+{
+    return WithColour(FigureField(parent, _("0"), widest), colour);
 }
 
 // One resource row of the loot grid: the image and its six fields, all in the row's colour.
@@ -36,16 +63,12 @@ void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
     Place(grid, row.image);
     const struct {
         wxTextCtrl*& field;
-        int width;
         Colour colour;
-    } fields[] = {{row.total, 80, row.colour},
-                  {row.perCombat, 65, row.colour},
-                  {row.perHour, 65, row.colour},
-                  {row.netEarning, 80, row.netEarningColour},
-                  {row.upgradeSpent, 80, row.colour},
-                  {row.current, 65, row.colour}};
+    } fields[] = {{row.total, row.colour},        {row.perCombat, row.colour},
+                  {row.perHour, row.colour},      {row.netEarning, row.netEarningColour},
+                  {row.upgradeSpent, row.colour}, {row.current, row.colour}};
     for (const auto& f : fields) {
-        f.field = Display(parent, f.width, f.colour);
+        f.field = Figure(parent, WidestFigure(), f.colour);
         Place(grid, f.field);
     }
 }
@@ -77,7 +100,7 @@ void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
     m_labelStage = Label(page, _("Stage:"));
     PlaceCentred(levelRow, m_labelStage);
     m_choiceStage = BoundChoice(page, {_("Beginner"), _("Intermediate"), _("Full Attack Tech")},
-                                &m_specialistStage, wxSize(110, -1));
+                                &m_specialistStage);
     Place(levelRow, m_choiceStage);
     m_labelPrefer = Label(page, _("Prefer:"));
     PlaceCentred(levelRow, m_labelPrefer);
@@ -205,51 +228,51 @@ void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
     auto* perDayRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelGoldElixirPerDay = Label(page, _("Gold + Elixir per Day:"));
     PlaceCentred(perDayRow, m_labelGoldElixirPerDay);
-    m_textGoldElixirPerDay = Display(page, 145, Colour::Magenta);
+    m_textGoldElixirPerDay = Figure(page, WidestFigurePair(), Colour::Magenta);
     Place(perDayRow, m_textGoldElixirPerDay);
     m_labelDarkElixirPerDay = Label(page, _("Dark Elixir per Day:"));
     PlaceCentred(perDayRow, m_labelDarkElixirPerDay);
-    m_textDarkElixirPerDay = Display(page, 110, Colour::ButtonText);
+    m_textDarkElixirPerDay = Figure(page, WidestFigurePair(), Colour::ButtonText);
     Place(perDayRow, m_textDarkElixirPerDay);
     statisticsParts->Add(perDayRow, 0, wxEXPAND, 0);
 
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelSearchCombatAbnormal = Label(page, _("Search/Combat/Abnormal/Avg. Search Times:"));
     PlaceCentred(searchRow, m_labelSearchCombatAbnormal);
-    m_textSearchTimes = Display(page, 60, Colour::ButtonText);
+    m_textSearchTimes = Figure(page, WidestFigure(), Colour::ButtonText);
     Place(searchRow, m_textSearchTimes);
-    m_textCombatTimes = Display(page, 60, Colour::Blue);
+    m_textCombatTimes = Figure(page, WidestFigure(), Colour::Blue);
     Place(searchRow, m_textCombatTimes);
-    m_textAbnormalTimes = Display(page, 60, Colour::Red);
+    m_textAbnormalTimes = Figure(page, WidestFigure(), Colour::Red);
     Place(searchRow, m_textAbnormalTimes);
-    m_textAvgSearchTimes = Display(page, 60, Colour::DarkRed);
+    m_textAvgSearchTimes = Figure(page, WidestFigure(), Colour::DarkRed);
     Place(searchRow, m_textAvgSearchTimes);
     statisticsParts->Add(searchRow, 0, wxEXPAND, 0);
 
     auto* timeGrid = FlexGrid(4);
     m_labelStartTime = Label(page, _("Start Time:"));
     Place(timeGrid, m_labelStartTime, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-    m_textStartTime = DisplayField(page, wxEmptyString, 160, wxTE_LEFT);
+    m_textStartTime = FigureField(page, wxEmptyString, kWidestStartTime, wxTE_LEFT);
     m_textStartTime->SetValidator(wxGenericValidator(&m_startTime));
     Place(timeGrid, m_textStartTime);
     m_labelTotalRunningTime = Label(page, _("Total Running Time:"));
     PlaceCentred(timeGrid, m_labelTotalRunningTime);
-    m_textTotalRunningTime = DisplayField(page, wxEmptyString, 110);
+    m_textTotalRunningTime = FigureField(page, wxEmptyString, WidestRunningTime());
     Place(timeGrid, m_textTotalRunningTime);
     statisticsParts->Add(timeGrid, 0, wxEXPAND, 0);
 
     auto* villageRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelStatsTrophies = Label(page, _("Trophies:"));
     PlaceCentred(villageRow, m_labelStatsTrophies);
-    m_textStatsTrophies = DisplayField(page, _("0"), 45);
+    m_textStatsTrophies = FigureField(page, _("0"), WidestFigure());
     PlaceCentred(villageRow, m_textStatsTrophies);
     m_labelIdleBuilders = Label(page, _("Idle Builders:"));
     PlaceCentred(villageRow, m_labelIdleBuilders);
-    m_textIdleBuilders = DisplayField(page, _("0"), 25);
+    m_textIdleBuilders = FigureField(page, _("0"), WidestFigure());
     PlaceCentred(villageRow, m_textIdleBuilders);
     m_labelStatsTownHall = Label(page, _("Town Hall:"));
     PlaceCentred(villageRow, m_labelStatsTownHall);
-    m_textStatsTownHall = DisplayField(page, _("0"), 40);
+    m_textStatsTownHall = FigureField(page, _("0"), WidestFigure());
     Place(villageRow, m_textStatsTownHall);
     m_buttonDetails = on.On(new wxButton(page, wxID_ANY, _("Details")), wxEVT_BUTTON,
                             wxCommandEventHandler(FrameMain::OnButtonClickDetails));

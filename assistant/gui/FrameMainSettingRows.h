@@ -36,7 +36,8 @@ inline wxTextCtrl* Number(wxWindow* parent, const wxString& text, int* value, in
 }
 
 // A choice of the given width (-1 keeps the toolkit's width). One given a width still shows
-// its longest entry in full; the choices that start empty keep the width given.
+// its longest entry in full. A choice that starts empty is given no width: it then takes the
+// width of the entries filled in later, once its page is laid out again.
 inline wxChoice* Choice(wxWindow* parent, std::initializer_list<wxString> entries, int* value,
                         int width = -1, int selection = 0)
 {

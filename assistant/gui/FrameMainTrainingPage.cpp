@@ -10,7 +10,8 @@ using namespace FrameMainSettingRows;
 namespace {
 
 // One building row of the training grid: its label, then two quantities, each followed by the
-// unit it counts, and the unit that fills the rest. The choices start empty.
+// unit it counts, and the unit that fills the rest. The choices start empty and take the width
+// of the units the subclass fills in.
 struct TrainingRow {
     wxString title;
     bool emphasised;
@@ -31,21 +32,20 @@ void AddTrainingRow(wxWindow* page, wxSizer* grid, const TrainingRow& row,
                     const FrameMainWiring& on)
 {
     constexpr int kQuantaWidth = 50;
-    constexpr int kUnitWidth = 80;
     row.label = Label(page, row.title);
     if (row.emphasised)
         Emphasis(row.label);
     PlaceCentred(grid, row.label);
     row.quanta1 = on.Text(Number(page, _("0"), &row.specialCount, kQuantaWidth));
     PlaceCentred(grid, row.quanta1);
-    row.training1 = on.Choice(Choice(page, {}, &row.specialUnit, kUnitWidth));
+    row.training1 = on.Choice(Choice(page, {}, &row.specialUnit));
     Place(grid, row.training1);
     row.quanta2 = on.Text(Number(page, _("0"), &row.specCount2, kQuantaWidth));
     // Centred like the first: a text field is lower than the choices around it on GTK.
     PlaceCentred(grid, row.quanta2);
-    row.training2 = on.Choice(Choice(page, {}, &row.specUnit2, kUnitWidth));
+    row.training2 = on.Choice(Choice(page, {}, &row.specUnit2));
     Place(grid, row.training2);
-    row.rest = on.Choice(Choice(page, {}, &row.restUnit, kUnitWidth));
+    row.rest = on.Choice(Choice(page, {}, &row.restUnit));
     Place(grid, row.rest);
 }
 
@@ -167,7 +167,7 @@ void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
     auto* spellRow = new wxBoxSizer(wxHORIZONTAL);
     m_labelSpellFactory = Emphasis(Label(page, _("Spell Factory")));
     PlaceCentred(spellRow, m_labelSpellFactory);
-    m_choiceSpellFactory = on.Choice(Choice(page, {}, &m_spellFactoryRestUnit, 100));
+    m_choiceSpellFactory = on.Choice(Choice(page, {}, &m_spellFactoryRestUnit));
     Place(spellRow, m_choiceSpellFactory);
     m_labelDarkSpellFactory = Emphasis(Label(page, _("Dark Spell Factory")));
     PlaceCentred(spellRow, m_labelDarkSpellFactory);

@@ -1,8 +1,10 @@
 #include "assistant/gui/GUIFrameMain.h"
 
 #include "assistant/gui/GUIFrameMainTables.h"
+#include "assistant/gui/ListColumns.h"
 #include "assistant/gui/LogListenerOutlet.h"
 #include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/TroopNames.h"
 #include "assistant/gui/WxText.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
@@ -13,9 +15,12 @@
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +97,7 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     _CreateTrayIcon(makeTrayIcon);
     _AddListColumns();
     _AddDonateColumns();
+    FitToPages();
     _FillOperationNames();
     _LogStartupLines();
     _ShowRegistryChoices();
@@ -182,10 +188,13 @@ void GUIFrameMain::_AddListColumns()
         std::span<const SListColumn> columns;
     } lists[] = {{m_listLog, LogColumns()}, {m_listActivities, ActivityColumns()}};
     for (const auto& list : lists) {
+        std::vector<wxString> widestCells;
         for (std::size_t column = 0; column < list.columns.size(); ++column) {
             list.list->InsertColumn(static_cast<long>(column), wxGetTranslation(list.columns[column].header));
             list.list->SetColumnWidth(static_cast<int>(column), list.columns[column].width);
+            widestCells.emplace_back(list.columns[column].widestCell ? list.columns[column].widestCell : "");
         }
+        FitColumnsToTitlesAndWidestCells(*list.list, widestCells);
     }
 }
 
@@ -193,8 +202,21 @@ void GUIFrameMain::_AddDonateColumns()
 {
     donateModel = new DonateListModel;
     m_dataViewDonate->AssociateModel(donateModel.get());
+    // The toolkit fits each column to its title and cells only once the page shows: the view asks
+    // beforehand for the room they take (each title or its widest cell, whichever is wider, and a
+    // margin of two characters), so that no column lies beyond its right edge.
+    int troopNames = 0;
+    for (std::size_t troop = 0; troop < ApplicationServices::getSingleton().troopNames.size(); ++troop) {
+        const wxString name = TroopDisplayName(static_cast<std::int32_t>(troop));
+        troopNames = std::max(troopNames, m_dataViewDonate->GetTextExtent(name).x);
+    }
+    const int margin = 2 * m_dataViewDonate->GetCharWidth();
+    int columns = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_dataViewDonate) +
+                  m_dataViewDonate->GetSize().x - m_dataViewDonate->GetClientSize().x;
     for (const SDonateColumn& column : DonateColumns()) {
         const wxString header = wxGetTranslation(column.header);
+        const int cells = column.toggle ? 0 : troopNames;
+        columns += std::max(m_dataViewDonate->GetTextExtent(header).x, cells) + margin;
         if (column.toggle)
             m_dataViewDonate->AppendToggleColumn(header, column.modelColumn, wxDATAVIEW_CELL_ACTIVATABLE,
                                                  wxCOL_WIDTH_AUTOSIZE, wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
@@ -202,6 +224,7 @@ void GUIFrameMain::_AddDonateColumns()
             m_dataViewDonate->AppendTextColumn(header, column.modelColumn, wxDATAVIEW_CELL_INERT,
                                                wxCOL_WIDTH_AUTOSIZE, wxALIGN_NOT, wxDATAVIEW_COL_RESIZABLE);
     }
+    m_dataViewDonate->SetMinSize(wxSize(columns, m_dataViewDonate->GetMinSize().y));
 }
 
 void GUIFrameMain::_FillOperationNames()

@@ -30,7 +30,8 @@ constexpr SOperationName kOperationNames[] = {
     {32, "Billboard Upload"},
 };
 
-constexpr SListColumn kLogColumns[] = {{"Time", 70}, {"Content", 1000}};
+// Digits are equally wide in the list's fixed-width font: any time of day takes this room.
+constexpr SListColumn kLogColumns[] = {{"Time", 0, "00:00:00"}, {"Content", 1000}};
 constexpr SListColumn kActivityColumns[] = {{"When", 160}, {"What", 100}, {"From Where", 120}, {"Context/Result", 400}};
 
 constexpr SDonateColumn kDonateColumns[] = {

@@ -28,9 +28,12 @@ struct SOperationName {
 };
 std::span<const SOperationName> OperationNames();
 
+// A column of free text has a fixed width; one given its widest cell is as wide as its title or
+// that cell, whichever is wider, in the list's font.
 struct SListColumn {
     const char* header;
     int width;
+    const char* widestCell = nullptr;
 };
 std::span<const SListColumn> LogColumns();
 std::span<const SListColumn> ActivityColumns();

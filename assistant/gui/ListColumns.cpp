@@ -4,16 +4,37 @@
 
 #include <algorithm>
 
-void FitColumnsToTitlesAndCells(wxListCtrl& list)
+namespace {
+
+void FitColumnToTitleAndCells(wxListCtrl& list, int column)
 {
     // Each automatic width measures one thing only on some toolkits (the cells, or the title):
     // both are measured and the wider kept.
-    for (int column = 0; column < list.GetColumnCount(); ++column) {
-        list.SetColumnWidth(column, wxLIST_AUTOSIZE);
-        const int cells = list.GetColumnWidth(column);
-        list.SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-        list.SetColumnWidth(column, std::max(cells, list.GetColumnWidth(column)));
+    list.SetColumnWidth(column, wxLIST_AUTOSIZE);
+    const int cells = list.GetColumnWidth(column);
+    list.SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+    list.SetColumnWidth(column, std::max(cells, list.GetColumnWidth(column)));
+}
+
+} // namespace
+
+void FitColumnsToTitlesAndCells(wxListCtrl& list)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        FitColumnToTitleAndCells(list, column);
+}
+
+void FitColumnsToTitlesAndWidestCells(wxListCtrl& list, std::span<const wxString> widestCells)
+{
+    // The toolkit measures the cells of a row put in for the purpose, in the list's own font.
+    const long row = list.InsertItem(list.GetItemCount(), wxEmptyString);
+    for (std::size_t column = 0; column < widestCells.size(); ++column)
+        list.SetItem(row, static_cast<int>(column), widestCells[column]);
+    for (std::size_t column = 0; column < widestCells.size(); ++column) {
+        if (!widestCells[column].empty())
+            FitColumnToTitleAndCells(list, static_cast<int>(column));
     }
+    list.DeleteItem(row);
 }
 
 wxSize SizeShowingEveryColumn(const wxTopLevelWindow& window, const wxListCtrl& list)

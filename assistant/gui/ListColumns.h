@@ -7,9 +7,15 @@
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
+#include <span>
+
 // Sets each column to the width of its title or of its widest cell, whichever is wider. Called
 // again after the list is refilled.
 void FitColumnsToTitlesAndCells(wxListCtrl& list);
+
+// Sets each column given a widest cell to the width of its title or of that cell, whichever is
+// wider, for a list that fills later, row by row; the other columns keep their widths.
+void FitColumnsToTitlesAndWidestCells(wxListCtrl& list, std::span<const wxString> widestCells);
 
 // The size of the window at which the list, laid out in it, shows every column without scrolling
 // sideways: the window's size, wider by what the list lacks.

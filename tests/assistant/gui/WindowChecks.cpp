@@ -31,21 +31,28 @@ wxString Describe(const wxRect& rect)
                                          << ", work area " << Describe(workArea);
 }
 
+::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+{
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    list.GetColumn(column, title);
+    const int width = list.GetColumnWidth(column);
+    if (width < list.GetTextExtent(title.GetText()).x + kTitleMargin)
+        return ::testing::AssertionFailure() << "title \"" << title.GetText() << "\" cut at " << width;
+    for (long item = 0; item < list.GetItemCount(); ++item) {
+        const wxString cell = list.GetItemText(item, column);
+        if (width < list.GetTextExtent(cell).x + kCellMargin)
+            return ::testing::AssertionFailure()
+                   << "cell \"" << cell << "\" of \"" << title.GetText() << "\" cut at " << width;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list)
 {
     for (int column = 0; column < list.GetColumnCount(); ++column) {
-        wxListItem title;
-        title.SetMask(wxLIST_MASK_TEXT);
-        list.GetColumn(column, title);
-        const int width = list.GetColumnWidth(column);
-        if (width < list.GetTextExtent(title.GetText()).x + kTitleMargin)
-            return ::testing::AssertionFailure() << "title \"" << title.GetText() << "\" cut at " << width;
-        for (long item = 0; item < list.GetItemCount(); ++item) {
-            const wxString cell = list.GetItemText(item, column);
-            if (width < list.GetTextExtent(cell).x + kCellMargin)
-                return ::testing::AssertionFailure()
-                       << "cell \"" << cell << "\" of \"" << title.GetText() << "\" cut at " << width;
-        }
+        if (auto result = ColumnShowsTitleAndCellsWhole(list, column); !result)
+            return result;
     }
     return ::testing::AssertionSuccess();
 }

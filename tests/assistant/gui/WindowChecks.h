@@ -11,6 +11,8 @@
 
 ::testing::AssertionResult InsideWorkArea(const wxTopLevelWindow& window);
 
+::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column);
+
 ::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list);
 
 ::testing::AssertionResult EveryColumnInViewOrWindowSpansWorkArea(const wxListCtrl& list);
