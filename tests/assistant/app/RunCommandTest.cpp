@@ -225,7 +225,21 @@ TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
     ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
 
     ASSERT_TRUE(ScreenWindows::PressCloseButton(main->window));
-    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 30s))
+    // The program may ask whether to save the settings first: the player answers No, with the
+    // pointer over the question and the No button's key.
+    bool answered = false;
+    EXPECT_TRUE(StandinRun::PlayUntil(
+        [&] {
+            for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
+                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main->window) {
+                    wxUIActionSimulator player;
+                    player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
+                    player.Char('n', wxMOD_ALT);
+                    answered = true;
+                }
+            return !Running(*m_program);
+        },
+        30s))
         << "the program still ran 30 s after its window's close button was pressed";
     EXPECT_EQ(ScriptEnd(), 0) << Log();
     EXPECT_EQ(LeftInRunFolder(), "");
