@@ -8,6 +8,8 @@
 #   the program with QUILLFERN_HOME=RUN-FOLDER/home.
 # stop: quits the emulator and ends the server.
 #
+# Nothing that outlives the script keeps its standard streams: `home=$(standins.sh start ...)` returns.
+#
 # The environment reaches the stand-ins: QUILLFERN_TIME_SCALE speeds them up with the program, and
 # XDG_RUNTIME_DIR is where the program finds the emulator's window.
 set -euo pipefail
@@ -52,7 +54,7 @@ start() {
   "$build/tools/standin-server/standin-server" --host 127.0.0.1 --port 0 --secure-port 0 \
       --accounts "$server/accounts.txt" <"$server/input" >"$server/output" 2>&1 &
   echo $! >"$server/pid"
-  sleep infinity >"$server/input" &
+  sleep infinity >"$server/input" </dev/null 2>/dev/null &
   echo $! >"$server/input.pid"
   if ! wait_for_line "$server/output" '^ready' 30; then
     echo "standins.sh: the stand-in server did not start:" >&2
@@ -78,12 +80,40 @@ INI
   [ -f "$scenario" ] || scenario="$root/tools/standin-emulator/scenarios/startup.json"
   "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
       --scenario "$scenario" --lifetime-seconds 31536000
-  "$emulator/install/HD-StartLauncher.exe"
+  # The emulator outlives this script: nothing it inherits may be its caller's output, which a
+  # reader would otherwise wait on until the emulator ends.
+  if ! "$emulator/install/HD-StartLauncher.exe" </dev/null >"$emulator/launcher.log" 2>&1; then
+    echo "standins.sh: the stand-in emulator did not start:" >&2
+    cat "$emulator/launcher.log" >&2
+    exit 1
+  fi
   echo "$home"
 }
 
+running() { # pid: a process that ended but is not reaped yet no longer runs
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+wait_gone() { # pid tenths-of-a-second
+  for _ in $(seq "$2"); do
+    running "$1" || return 0
+    sleep 0.1
+  done
+  ! running "$1"
+}
+
 stop() {
-  [ ! -x "$emulator/install/HD-Quit.exe" ] || "$emulator/install/HD-Quit.exe" || true
+  if [ -x "$emulator/install/HD-Quit.exe" ]; then
+    "$emulator/install/HD-Quit.exe" || true
+    # The quit tool returns as the emulator lets go of it, a moment before its process ends.
+    local emulator_pid
+    emulator_pid=$(sed -n 's/^started \([0-9]*\) .*/\1/p' "$emulator/input.log" 2>/dev/null | tail -n 1)
+    if [ -n "$emulator_pid" ] && grep -qaF "$emulator" "/proc/$emulator_pid/cmdline" 2>/dev/null; then
+      wait_gone "$emulator_pid" 50 || true
+    fi
+  fi
   if [ -f "$server/input.pid" ]; then
     kill "$(cat "$server/input.pid")" 2>/dev/null || true
     rm -f "$server/input.pid"
@@ -91,11 +121,8 @@ stop() {
   if [ -f "$server/pid" ]; then
     local pid
     pid=$(cat "$server/pid")
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$pid" 2>/dev/null || true
+    # It ends by itself once its input is closed; a server that does not is ended.
+    wait_gone "$pid" 50 || { kill "$pid" 2>/dev/null || true; wait_gone "$pid" 50 || true; }
     rm -f "$server/pid"
   fi
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,7 +121,8 @@ String Process::QuoteArgument(const String& argument)
     return quoted;
 }
 
-bool Process::Launch(const String& executable, const String& arguments, const String& workingDirectory)
+bool Process::Launch(const String& executable, const String& arguments, const String& workingDirectory,
+                     StandardStreams streams)
 {
     Vector<String> tokens = TokenizeCommandLine(executable + " " + arguments);
     if (tokens.empty())
@@ -144,9 +146,18 @@ bool Process::Launch(const String& executable, const String& arguments, const St
     if (!workingDirectory.empty() &&
         posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory.c_str()) != 0)
         return false;
-    // No handle inheritance: the child gets the standard streams and nothing else of ours.
+    // No handle inheritance: the child gets at most the standard streams of ours.
     if (posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
         return false;
+    if (streams == StandardStreams::Discarded) {
+        const struct {
+            int fd;
+            int flags;
+        } standard[] = {{STDIN_FILENO, O_RDONLY}, {STDOUT_FILENO, O_WRONLY}, {STDERR_FILENO, O_WRONLY}};
+        for (const auto& stream : standard)
+            if (posix_spawn_file_actions_addopen(&setup.actions, stream.fd, "/dev/null", stream.flags, 0) != 0)
+                return false;
+    }
 
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ) != 0)

@@ -20,9 +20,14 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
+    // What a child's standard input, output and error are: /dev/null, so that a child that outlives
+    // us never holds our pipes open (a reader of our output would wait for it), or ours.
+    enum class StandardStreams { Discarded, Shared };
+
     // Starts "executable arguments" (the two joined by one blank) in the working directory, or in
     // ours when it is empty. The executable is looked up in PATH unless it holds a slash.
-    bool Launch(const String& executable, const String& arguments, const String& workingDirectory);
+    bool Launch(const String& executable, const String& arguments, const String& workingDirectory,
+                StandardStreams streams = StandardStreams::Discarded);
     bool IsRunning();
     // Waits without limit and returns the exit code (128 plus the signal number for a child ended
     // by a signal); 0 when no child is held. Throws SystemException when the wait fails.

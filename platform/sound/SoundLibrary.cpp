@@ -41,6 +41,9 @@ Library& TheLibrary()
 
 bool OpenOutput(int frequency)
 {
+    // SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody here reads, and the
+    // program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -94,6 +95,40 @@ TEST(Process, LaunchesWithoutAShellAndReportsTheExitCode)
     EXPECT_FALSE(process.Launch("/nonexistent/program", "", ""));
     EXPECT_FALSE(process.Launch("/bin/true", "", "/nonexistent/folder"));
     EXPECT_FALSE(process.Launch("", "", ""));
+}
+
+// A child that outlives its caller must not hold the caller's pipes: whoever reads the caller's
+// output (a shell's $(...), a test runner) would wait for the child's end, not the caller's.
+TEST(Process, ALaunchedChildKeepsNoneOfOurStandardStreams)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int ourOutput = ::dup(STDOUT_FILENO);
+    ASSERT_GE(ourOutput, 0);
+    ASSERT_EQ(::dup2(pipeEnds[1], STDOUT_FILENO), STDOUT_FILENO);
+    Process child;
+    const bool launched = child.Launch("sleep", "30", "");
+    ::dup2(ourOutput, STDOUT_FILENO);
+    ::close(ourOutput);
+    ::close(pipeEnds[1]);
+    ASSERT_TRUE(launched);
+
+    // The spawn returns once the child runs its program: with our end closed, nobody writes.
+    pollfd reader{pipeEnds[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&reader, 1, 0), 1);
+    EXPECT_TRUE(reader.revents & POLLHUP);
+    ::close(pipeEnds[0]);
+    for (const char* stream : {"0", "1", "2"})
+        EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(child.GetPid()) + "/fd/" + stream),
+                  "/dev/null")
+            << stream;
+    child.Kill();
+
+    // Asked for, the streams are ours.
+    ASSERT_TRUE(child.Launch("/bin/sh", "-c \"test /proc/self/fd/1 -ef /proc/" +
+                                            String(std::to_string(Process::GetCurrentPid()).c_str()) + "/fd/1\"",
+                             "", Process::StandardStreams::Shared));
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 TEST(Process, KillEndsAndForgetsTheChild)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -96,3 +97,20 @@ TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
 }
 
 } // namespace
+
+// Whoever ends the program with SIGINT or SIGTERM (a terminal, a service manager, a logout) ends it
+// at once, sound started or not.
+TEST(SoundLibraryDeathTest, SigtermAndSigintStillEndTheProgramOnceSoundStarted)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                BASS_Init(0, 44100, 0, nullptr, nullptr);
+                std::raise(signal);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(signal), "")
+            << signal;
+    }
+}

@@ -36,6 +36,7 @@ inline wxRibbonToolBar* ToolBarWith(wxWindow* window, int toolId)
 }
 
 // scripts/standins.sh start|stop for the run folder; its exit code, or -1 when it could not run.
+// What the script says goes to the test's output.
 inline int Standins(const std::string& sourceFolder, const std::string& buildFolder, const char* command,
                     const std::filesystem::path& run)
 {
@@ -44,7 +45,8 @@ inline int Standins(const std::string& sourceFolder, const std::string& buildFol
     for (const std::string& argument : {run.string(), buildFolder})
         arguments += " " + Tamsel::Process::QuoteArgument(argument.c_str());
     Tamsel::Process process;
-    if (!process.Launch(Tamsel::Process::QuoteArgument(script.c_str()), arguments, ""))
+    if (!process.Launch(Tamsel::Process::QuoteArgument(script.c_str()), arguments, "",
+                        Tamsel::Process::StandardStreams::Shared))
         return -1;
     return process.Wait();
 }

@@ -20,12 +20,6 @@ namespace {
 
 using PlayingProgram::ToolBarWith;
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 // The home, registry and working folder the program runs in, and the guard that ends it: made
@@ -216,4 +210,10 @@ std::size_t CountLines(std::string_view text, std::string_view line, std::size_t
         from = end + 1;
     }
     return count;
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -87,3 +87,5 @@ private:
 
 // Counts the lines of the text that are exactly `line`, from `from` on.
 std::size_t CountLines(std::string_view text, std::string_view line, std::size_t from = 0);
+// The file's bytes; none when it cannot be read.
+std::string ReadWhole(const std::filesystem::path& path);

@@ -1,0 +1,248 @@
+// ./scripts/run.sh as a user runs it on the built tree, on a screen of the test's own: the program's
+// main window appears, Start is pressed with the pointer and the robot plays until the game ended an
+// attack; the program is ended as its user ends it, and the script leaves no stand-in running.
+
+#include "tests/assistant/app/ScreenWindows.h"
+#include "tests/assistant/app/StandinRun.h"
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/tools/standin-emulator/GameJournalReading.h"
+
+#include "engine/system/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kSource = QUILLFERN_GUI_TEST_SOURCE_DIR;
+// Where run.sh keeps the stand-ins and the program's home.
+const fs::path kRun = kSource / "build/standin-run";
+
+// The process's parent and state from /proc; none when it is gone.
+struct ProcessStat {
+    pid_t parent = 0;
+    char state = 0;
+    std::string name;
+};
+
+std::optional<ProcessStat> StatOf(pid_t pid)
+{
+    const std::string line = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+        return std::nullopt;
+    ProcessStat stat;
+    stat.name = line.substr(open + 1, close - open - 1);
+    std::istringstream(line.substr(close + 1)) >> stat.state >> stat.parent;
+    return stat;
+}
+
+// A process that has ended but is not reaped yet is not running.
+bool Running(pid_t pid)
+{
+    const std::optional<ProcessStat> stat = StatOf(pid);
+    return stat && stat->state != 'Z';
+}
+
+std::vector<pid_t> OtherProcesses()
+{
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos && std::stoi(name) != ::getpid())
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
+{
+    for (const pid_t pid : OtherProcesses())
+        if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->parent == parent && stat->name == name)
+            return pid;
+    return std::nullopt;
+}
+
+// Every process that runs from the run folder, names it on its command line or holds a file of it
+// open: what the script started there and did not end.
+std::string LeftInRunFolder()
+{
+    const std::string run = kRun.string();
+    std::string left;
+    for (const pid_t pid : OtherProcesses()) {
+        const fs::path proc = "/proc/" + std::to_string(pid);
+        std::string commandLine = ReadWhole(proc / "cmdline");
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        std::error_code error, unreadable;
+        bool uses = commandLine.find(run) != std::string::npos ||
+                    fs::read_symlink(proc / "cwd", unreadable).string().starts_with(run);
+        for (fs::directory_iterator fd(proc / "fd", error); !error && fd != fs::directory_iterator(); fd.increment(error))
+            uses = uses || fs::read_symlink(fd->path(), unreadable).string().starts_with(run);
+        if (uses && Running(pid))
+            left += std::to_string(pid) + " " + commandLine + "\n";
+    }
+    return left;
+}
+
+std::size_t AttacksEnded()
+{
+    return GameJournalEntries(kRun / "emulator/journal.log", "result").size();
+}
+
+class RunCommandTest : public ::testing::Test {
+protected:
+    struct MainWindow {
+        unsigned long window = 0;
+        ScreenWindows::Point start; // the Start tool on the ribbon
+    };
+
+    void SetUp() override
+    {
+        if (fs::path(QUILLFERN_BUILD_FOLDER) != kSource / "build")
+            GTEST_SKIP() << "run.sh runs the tree built in the source folder's build/";
+        ASSERT_FALSE(kRun.empty());
+        fs::create_directories(m_runtime);
+    }
+
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        if (m_program && Running(*m_program))
+            ::kill(*m_program, SIGKILL);
+        if (m_script.IsRunning()) {
+            ::kill(m_script.GetPid(), SIGTERM);
+            if (!StandinRun::PlayUntil([&] { return !m_script.IsRunning(); }, 30s))
+                m_script.Kill();
+        }
+        m_script.Wait();
+        // A script that never got to its own stop (the failure this test guards against) still
+        // ends the stand-ins it started.
+        if (!LeftInRunFolder().empty())
+            Standins("stop");
+    }
+
+    // Starts ./scripts/run.sh, its output in the test's folder; the stand-ins run 10 times faster.
+    void StartScript()
+    {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", m_runtime.string());
+        ScopedEnvironment faster("QUILLFERN_TIME_SCALE", "10");
+        const Tamsel::String line = "-c " + Tamsel::Process::QuoteArgument("exec \"$0\" >\"$1\" 2>&1") + " " +
+                                    Tamsel::Process::QuoteArgument((kSource / "scripts/run.sh").c_str()) + " " +
+                                    Tamsel::Process::QuoteArgument(m_log.c_str());
+        ASSERT_TRUE(m_script.Launch("/bin/sh", line, kSource.c_str()));
+    }
+
+    std::string Log() const { return "run.sh said:\n" + ReadWhole(m_log); }
+
+    // The program's shown window that shows the Start tool, once run.sh started the program.
+    std::optional<MainWindow> WaitForMainWindow()
+    {
+        const std::optional<ScreenWindows::Picture> start = ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
+        if (!start)
+            return std::nullopt;
+        std::optional<MainWindow> found;
+        StandinRun::PlayUntil(
+            [&] {
+                if (!m_program)
+                    m_program = ChildNamed(m_script.GetPid(), "quillfern");
+                if (!m_program)
+                    return !m_script.IsRunning();
+                for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
+                    if (const auto capture = ScreenWindows::CaptureWindow(window))
+                        if (const auto at = ScreenWindows::Find(*capture, *start))
+                            found = MainWindow{window, *at};
+                return found.has_value() || !Running(*m_program);
+            },
+            4min);
+        return found;
+    }
+
+    // Waits for run.sh to end after the program ended; its exit code, or -1 when it did not end.
+    int ScriptEnd()
+    {
+        if (!StandinRun::PlayUntil([&] { return !m_script.IsRunning(); }, 60s))
+            return -1;
+        return m_script.Wait();
+    }
+
+    static int Standins(const char* command)
+    {
+        Tamsel::Process script;
+        const Tamsel::String arguments = Tamsel::String(command) + " " + Tamsel::Process::QuoteArgument(kRun.c_str());
+        if (!script.Launch(Tamsel::Process::QuoteArgument((kSource / "scripts/standins.sh").c_str()), arguments, ""))
+            return -1;
+        return script.Wait();
+    }
+
+    const fs::path m_runtime = fs::current_path() / "runtime";
+    const fs::path m_log = fs::current_path() / "run.sh.log";
+    Tamsel::Process m_script;
+    std::optional<pid_t> m_program;
+};
+
+TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
+{
+    StartScript();
+    const std::optional<MainWindow> main = WaitForMainWindow();
+    ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
+
+    const std::size_t endedBefore = AttacksEnded();
+    wxUIActionSimulator player;
+    player.MouseMove(main->start.x, main->start.y);
+    player.MouseClick();
+    EXPECT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() > endedBefore; }, 6min))
+        << "no attack ended in the game's journal within 6 minutes of pressing Start\n"
+        << Log();
+
+    ::kill(*m_program, SIGTERM);
+    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
+        << "the program still ran 10 s after SIGTERM";
+    EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
+    EXPECT_EQ(LeftInRunFolder(), "");
+}
+
+TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
+{
+    StartScript();
+    const std::optional<MainWindow> main = WaitForMainWindow();
+    ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
+
+    ASSERT_TRUE(ScreenWindows::PressCloseButton(main->window));
+    // The program may ask whether to save the settings first: the player answers No, with the
+    // pointer over the question and the No button's key.
+    bool answered = false;
+    EXPECT_TRUE(StandinRun::PlayUntil(
+        [&] {
+            for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
+                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main->window) {
+                    wxUIActionSimulator player;
+                    player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
+                    player.Char('n', wxMOD_ALT);
+                    answered = true;
+                }
+            return !Running(*m_program);
+        },
+        30s))
+        << "the program still ran 30 s after its window's close button was pressed";
+    EXPECT_EQ(ScriptEnd(), 0) << Log();
+    EXPECT_EQ(LeftInRunFolder(), "");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+// Another process's windows on the test's X screen, as the player sees and handles them: where they
+// are, what they show, and the window manager's close button.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ScreenWindows {
+
+// What the screen shows in a rectangle, top left first, one 0xRRGGBB value per pixel.
+struct Capture {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// An image with its opacity, as a PNG file holds it: only opaque pixels are looked for.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB
+    std::vector<bool> opaque;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// The top-level windows of the process that are shown, as X window ids.
+std::vector<unsigned long> ShownWindowsOf(pid_t pid);
+// What the screen shows where the window is (parts covered by other windows included).
+std::optional<Capture> CaptureWindow(unsigned long window);
+std::optional<Picture> LoadPicture(const std::string& pngPath);
+// The screen position of the centre of the first place in the capture that shows the picture.
+std::optional<Point> Find(const Capture& capture, const Picture& picture);
+// Asks the window to close, as a window manager does when its close button is pressed.
+bool PressCloseButton(unsigned long window);
+
+} // namespace ScreenWindows
