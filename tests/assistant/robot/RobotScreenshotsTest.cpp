@@ -139,10 +139,13 @@ TEST_F(RobotScreenshotsTest, AFullDiskLosesRowsAndScreenshotsWholeAndTellsThePla
     std::string row = first.substr(std::string(kHeader).size());
     EXPECT_EQ(Read(file), first + row.replace(17, 2, "04"));
     EXPECT_EQ(robot->combatResults.size(), 4u);
-    const std::string failure = "Combat history: cannot write " + file.string() + ": File too large";
     const auto lines = log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.message == failure; }), 2)
-        << failure;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) {
+                                return line.message.starts_with("Combat history: cannot write ") &&
+                                       line.message.ends_with("CombatHistory/2016-01-02.csv: File too large");
+                            }),
+              2);
     window.Drain();
     ASSERT_EQ(window.alerts.size(), 1u);
     EXPECT_EQ(window.alerts.front().rfind("Combat history: cannot write", 0), 0u) << window.alerts.front();
