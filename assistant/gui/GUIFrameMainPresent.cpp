@@ -2,9 +2,9 @@
 
 #include "assistant/gui/GUIFrameMainTables.h"
 #include "assistant/gui/WxText.h"
+#include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
 
-#include <wx/datetime.h>
 #include <wx/msgdlg.h>
 
 // ---- other threads: queue only -----------------------------------------------------------------
@@ -72,7 +72,8 @@ void GUIFrameMain::OnScreenshotEvent(wxEventWithBitmap& event)
 
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
 {
-    const wxString time = wxDateTime::Now().Format("%H:%M:%S");
+    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
+    const wxString time = wxString::Format("%02d:%02d:%02d", now.hour, now.minute, now.second);
     const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), time);
     for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
         if (colour.level == level)

@@ -2,6 +2,7 @@
 
 #include "assistant/recognition/ImageFormat.h"
 #include "assistant/recognition/SceneLog.h"
+#include "engine/io/WholeWrite.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -217,9 +220,20 @@ bool GameScene::Save(const Tamsel::String& path) const
 {
     if (!IsValid())
         return false;
-    bool written = false;
-    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { written = cv::imwrite(std::string(path.data(), path.size()), m_image); });
-    return written;
+    // Encoded first and written whole: a full disk leaves no cut-off image behind.
+    const std::filesystem::path file(std::string(path.data(), path.size()));
+    std::vector<unsigned char> bytes;
+    bool encoded = false;
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { encoded = cv::imencode(file.extension().string(), m_image, bytes); });
+    if (!encoded)
+        return false;
+    std::string error;
+    if (!Tamsel::WriteWholeFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                error)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image not saved: " << error);
+        return false;
+    }
+    return true;
 }
 
 void GameScene::Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes,

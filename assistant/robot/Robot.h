@@ -414,8 +414,9 @@ public:
     // Under the data lock (see the loads above).
     Tamsel::Map<Tamsel::String, SMatchSubScene> subScenes;
     Tamsel::Map<Tamsel::String, SSound> sounds;
-    // The local date (year * 10000 + month * 100 + day) of the combat history's last row; -1: none.
-    std::int32_t lastCsvDate = -1;
+    // A failed combat-history write has been shown to the player and none has succeeded since;
+    // guarded by combatResultsLock, under which the rows are written.
+    bool historyFailureShown = false;
 
 private:
     void _WaitWhilePaused();

@@ -2,6 +2,7 @@
 
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/core/Clock.h"
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/Logging.h"
 #include "platform/window/WindowApi.h"
 #include "protocol/ProtocolUILogic_Client.h"
@@ -181,6 +182,7 @@ bool Robot::RestartBSInBackground(bool startGame, std::int32_t timeoutMs)
         m_backgroundRestart.join();
     m_backgroundRestartRunning = true;
     m_backgroundRestart = std::thread([this, startGame, timeoutMs] {
+        Tamsel::EnsureThreadSignalStack();
         RestartBS(startGame, timeoutMs);
         m_backgroundRestartRunning = false;
     });

@@ -5,12 +5,15 @@
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/core/DateTime.h"
 #include "engine/io/FileManager.h"
+#include "engine/io/WholeWrite.h"
+#include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
+#include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/server/ProtocolGameServer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -63,10 +66,13 @@ std::string ActivityText(std::int32_t activity)
     return activity == 0 ? "Active" : activity == 1 ? "InActive" : "N/A";
 }
 
-std::string HistoryRow(const Ravelin::SCombatResult& result, const Tamsel::LocalDateTime& now)
+std::string HistoryRow(const Ravelin::SCombatResult& result, const Tamsel::SLocalTime& now)
 {
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
     std::ostringstream row;
-    row << Tamsel::DateTimeFormatter::format(now, "%Y-%m-%d %H:%M:%S") << ',' << KindText(result.kind) << ','
+    row << time << ',' << KindText(result.kind) << ','
         << (result.win ? " Win" : " Lose") << ',' << result.trophies << ',' << ActivityText(result.activity) << ','
         << result.lootGold << ',' << Percent(result.lootGold, result.availableGold) << ',' << result.lootElixir << ','
         << Percent(result.lootElixir, result.availableElixir) << ',' << result.lootDarkElixir << ','
@@ -75,8 +81,18 @@ std::string HistoryRow(const Ravelin::SCombatResult& result, const Tamsel::Local
     return row.str();
 }
 
+// A local calendar time counted as if the day had no zone: the difference of two is the time between
+// them as the clock on the wall shows it.
+std::chrono::milliseconds WallClockTime(const Tamsel::SLocalTime& local)
+{
+    using namespace std::chrono;
+    const local_days day{year(local.year) / local.month / local.day};
+    return duration_cast<milliseconds>(day.time_since_epoch()) + hours(local.hour) + minutes(local.minute) +
+           seconds(local.second) + milliseconds(local.millisecond);
+}
+
 // The stamp's local time read back from a file name; false for a name that does not start with one.
-bool StampedTime(const Tamsel::String& path, Tamsel::LocalDateTime& stamped)
+bool StampedTime(const Tamsel::String& path, Tamsel::SLocalTime& stamped)
 {
     const std::filesystem::path file(path.c_str());
     const std::string base = file.stem().string();
@@ -86,7 +102,7 @@ bool StampedTime(const Tamsel::String& path, Tamsel::LocalDateTime& stamped)
         return false;
     if (!Tamsel::DateTime::isValid(part[0], part[1], part[2], part[3], part[4], part[5], part[6]))
         return false;
-    stamped = Tamsel::LocalDateTime(part[0], part[1], part[2], part[3], part[4], part[5], part[6]);
+    stamped = {part[0], part[1], part[2], part[3], part[4], part[5], part[6]};
     return true;
 }
 
@@ -94,10 +110,10 @@ bool StampedTime(const Tamsel::String& path, Tamsel::LocalDateTime& stamped)
 
 Tamsel::String GetTimeStamp()
 {
-    const Tamsel::LocalDateTime now = Tamsel::NowLocalDateTime();
+    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
     char text[128];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d_%02d-%02d-%02d_%03d", now.year(), now.month(), now.day(),
-                  now.hour(), now.minute(), now.second(), now.millisecond());
+    std::snprintf(text, sizeof text, "%d-%02d-%02d_%02d-%02d-%02d_%03d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second, now.millisecond);
     return text;
 }
 
@@ -127,7 +143,7 @@ std::int32_t Robot::CleanScreenshots(std::int32_t days)
             return -1;
         days = settings.sys.daysScreenshotKept;
     }
-    const Tamsel::LocalDateTime now = Tamsel::NowLocalDateTime();
+    const std::chrono::milliseconds now = WallClockTime(Tamsel::LocalTimeNow());
     Tamsel::OSFileSystem& files = Tamsel::FileManager::GetInstance().GetOSFileSystem();
     const Tamsel::String currentDir = Tamsel::FileManager::GetInstance().GetCurrentDir();
     std::int32_t deleted = 0;
@@ -136,8 +152,10 @@ std::int32_t Robot::CleanScreenshots(std::int32_t days)
         files.ListFiles("*.png", listed, currentDir + folder, false);
         for (const Tamsel::String& path : listed) {
             if (days != 0) {
-                Tamsel::LocalDateTime stamped;
-                if (!StampedTime(path, stamped) || (now - stamped).totalHours() <= static_cast<std::int64_t>(days) * 24)
+                Tamsel::SLocalTime stamped;
+                if (!StampedTime(path, stamped) ||
+                    std::chrono::duration_cast<std::chrono::hours>(now - WallClockTime(stamped)).count() <=
+                        static_cast<std::int64_t>(days) * 24)
                     continue;
             }
             TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Delete: " << path);
@@ -220,19 +238,20 @@ void Robot::_RecogLoots()
 
 void Robot::_AppendCombatHistory(const Ravelin::SCombatResult& result)
 {
-    const Tamsel::LocalDateTime now = Tamsel::NowLocalDateTime();
+    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
     char name[32];
-    std::snprintf(name, sizeof name, "%d-%02d-%02d.csv", now.year(), now.month(), now.day());
+    std::snprintf(name, sizeof name, "%d-%02d-%02d.csv", now.year, now.month, now.day);
     const std::string path = std::string(InCurrentDir(kHistoryFolder).c_str()) + name;
-    const std::int32_t date = now.year() * 10000 + now.month() * 100 + now.day();
-    // The full date, not just the day of the month: a month later the same day gets a file of its own.
-    const bool known = date == lastCsvDate;
-    const bool fresh = !known && !std::filesystem::exists(path);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
+    std::string error;
+    if (Tamsel::AppendWholeRecord(path, kHistoryHeader, HistoryRow(result, now), error)) {
+        historyFailureShown = false;
         return;
-    lastCsvDate = date;
-    if (fresh)
-        out << kHistoryHeader;
-    out << HistoryRow(result, now);
+    }
+    // One alert for a run of failures: a full disk would otherwise raise one after every attack.
+    if (historyFailureShown) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, "Combat history: " << error);
+        return;
+    }
+    historyFailureShown = true;
+    RaiseAlert("Combat history", error, ProtocolUILogic_Client::eAlertError);
 }

@@ -1,7 +1,11 @@
 #include "engine/log/FileAppender.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include <stdio_ext.h>
+#include <unistd.h>
 
 namespace Tamsel {
 
@@ -58,8 +62,29 @@ void FileAppender::_Append(const String& text)
 void FileAppender::Flush()
 {
     std::lock_guard lock(m_mutex);
-    if (m_file)
-        std::fflush(m_file);
+    _FlushWhole();
+}
+
+void FileAppender::_FlushWhole()
+{
+    if (!m_file)
+        return;
+    if (std::fflush(m_file) == 0 && !std::ferror(m_file)) {
+        m_wholeLength = std::ftell(m_file);
+        m_failing = false;
+        return;
+    }
+    // A full disk cut the records written since the last good flush somewhere in the middle: they
+    // go, so that the file keeps only whole records and the next one starts on a line of its own.
+    const int err = errno;
+    __fpurge(m_file);
+    std::clearerr(m_file);
+    while (::ftruncate(::fileno(m_file), m_wholeLength) != 0 && errno == EINTR) {
+    }
+    std::fseek(m_file, m_wholeLength, SEEK_SET);
+    if (!m_failing)
+        std::fprintf(stderr, "Log file write failed, records lost: %s: %s\n", m_fileName.c_str(), std::strerror(err));
+    m_failing = true;
 }
 
 void FileAppender::WriteBytes(const void* bytes, std::size_t length)
@@ -75,7 +100,7 @@ void FileAppender::_WriteBytes(const void* bytes, std::size_t length)
     _WriteText(std::string_view(static_cast<const char*>(bytes), length));
     if (++m_writeCount >= m_flushCount) {
         m_writeCount = 0;
-        std::fflush(m_file);
+        _FlushWhole();
     }
 }
 
@@ -99,12 +124,15 @@ bool FileAppender::_Open(const char* mode)
 {
     _Close();
     m_file = std::fopen(m_fileName.c_str(), mode);
+    if (m_file)
+        m_wholeLength = std::ftell(m_file);
     return m_file != nullptr;
 }
 
 void FileAppender::_Close()
 {
     if (m_file) {
+        _FlushWhole();
         std::fclose(m_file);
         m_file = nullptr;
     }
@@ -126,7 +154,19 @@ long FileAppender::_Position() const
 
 bool FileAppender::_Seek(long offset, int whence)
 {
-    return m_file && std::fseek(m_file, offset, whence) == 0;
+    _FlushWhole();
+    if (!m_file || std::fseek(m_file, offset, whence) != 0)
+        return false;
+    m_wholeLength = std::ftell(m_file);
+    return true;
+}
+
+bool FileAppender::_EndsInLineFeed()
+{
+    char last = 0;
+    const bool ends = _Seek(-1, SEEK_END) && _ReadInto(&last, 1) && last == '\n';
+    _Seek(0, SEEK_END);
+    return ends;
 }
 
 bool FileAppender::_ReadInto(void* destination, std::size_t length)

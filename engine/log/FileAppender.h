@@ -20,6 +20,9 @@ enum ELogEncoding : std::int32_t {
 // Base of the file appenders. Log files have fixed bytes: every LF written is stored as CR LF
 // (also after a CR already in the text), as a Windows text-mode stream stores it.
 //
+// A log file holds whole records only: when a flush fails (a full disk), the records written since
+// the last good flush are cut off again and lost, with one line on stderr for a run of failures.
+//
 // The log thread writes, but a log's Flush may come from any thread and an appender may be shared
 // by several logs, so writes, rolls and flushes take the appender's lock: a flush never meets a
 // half-done write nor a file that a roll has just closed.
@@ -55,6 +58,8 @@ protected:
     // The byte position in the open file (0 without a file).
     long _Position() const;
     bool _Seek(long offset, int whence);
+    // True when the file ends in a line feed; leaves the position at the end.
+    bool _EndsInLineFeed();
     // Reads exactly the given number of bytes at the current position.
     bool _ReadInto(void* destination, std::size_t length);
     // Writes text through the LF translation without counting it as a record write.
@@ -62,6 +67,9 @@ protected:
 
     // What a freshly created file starts with (byte-order mark or HTML header).
     virtual void _WriteFileStart() = 0;
+    // Flushes; on failure cuts the file back to its length after the last good flush.
+    void _FlushWhole();
+
     // What the destructor writes before closing (the file-end line, or paragraph and footer).
     virtual void _WriteFileEnd() = 0;
     // The derived destructor calls this, while its _WriteFileEnd is still reachable.
@@ -73,6 +81,9 @@ private:
     std::int32_t m_flushCount;
     std::int32_t m_writeCount = 0;
     std::FILE* m_file = nullptr;
+    // The file's length after the last good flush: what holds whole records only.
+    long m_wholeLength = 0;
+    bool m_failing = false;
     std::mutex m_mutex;
 };
 

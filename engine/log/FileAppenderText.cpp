@@ -23,13 +23,15 @@ FileAppenderText::FileAppenderText(std::string_view fileName, bool append, std::
     : FileAppender(fileName, "default@@@.log", encoding, flushCount, nullptr)
 {
     if (append) {
-        if (!_Open("ab")) {
+        if (!_Open("ab+")) {
             std::fprintf(stderr, "Log file open append failed: %s\n", GetFileName().c_str());
             return;
         }
         _Seek(0, SEEK_END);
         if (_Position() == 0)
             _WriteFileStart();
+        else if (!_EndsInLineFeed())
+            _WriteText("\n"); // a record cut off by a crash: the next one starts a line of its own
         return;
     }
     if (!_Open("wb"))

@@ -7,8 +7,19 @@
 
 namespace Tamsel {
 
+namespace {
+
+void ReadZoneRulesOnce()
+{
+    static const bool read = (::tzset(), true);
+    (void)read;
+}
+
+} // namespace
+
 SLocalTime ToLocalTime(std::int64_t secondsSinceEpoch)
 {
+    ReadZoneRulesOnce();
     thread_local std::int64_t cachedSeconds = -1;
     thread_local SLocalTime cached;
     if (secondsSinceEpoch == cachedSeconds)
@@ -16,15 +27,18 @@ SLocalTime ToLocalTime(std::int64_t secondsSinceEpoch)
     const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
     std::tm parts{};
     localtime_r(&time, &parts);
-    cached = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    cached = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, 0};
     cachedSeconds = secondsSinceEpoch;
     return cached;
 }
 
 SLocalTime LocalTimeNow()
 {
-    const auto sinceEpoch = WallNow().time_since_epoch();
-    return ToLocalTime(std::chrono::floor<std::chrono::seconds>(sinceEpoch).count());
+    const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(WallNow().time_since_epoch());
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    SLocalTime local = ToLocalTime(seconds.count());
+    local.millisecond = static_cast<int>((sinceEpoch - seconds).count());
+    return local;
 }
 
 } // namespace Tamsel

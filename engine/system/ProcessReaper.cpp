@@ -1,5 +1,7 @@
 #include "engine/system/ProcessReaper.h"
 
+#include "engine/crash/ThreadSignalStack.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -31,7 +33,10 @@ void ProcessReaper::Adopt(std::unique_ptr<Process> child)
     std::lock_guard lock(m_mutex);
     m_children.push_back(std::move(child));
     if (!m_thread.joinable())
-        m_thread = std::thread([this] { _Run(); });
+        m_thread = std::thread([this] {
+            EnsureThreadSignalStack();
+            _Run();
+        });
     m_changed.notify_all();
 }
 

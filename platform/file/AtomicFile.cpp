@@ -1,5 +1,7 @@
 #include "platform/file/AtomicFile.h"
 
+#include "engine/io/CheckedWrite.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,52 +12,17 @@
 namespace Platform {
 namespace {
 
-std::string Reason(std::string_view step, const std::filesystem::path& file, int err)
-{
-    std::string text(step);
-    text += ' ';
-    text += file.string();
-    text += ": ";
-    text += std::strerror(err);
-    return text;
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& err)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// close() reports deferred write errors (NFS, some file systems); it is checked like a write.
-bool CloseChecked(int fd, int& err)
-{
-    if (::close(fd) != 0 && errno != EINTR) {
-        err = errno;
-        return false;
-    }
-    return true;
-}
-
 bool WriteInPlace(const std::filesystem::path& target, std::string_view bytes, std::string& error)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        error = Reason("cannot open", target, errno);
+        error = Tamsel::FileFailure("cannot open", target, errno);
         return false;
     }
     int err = 0;
-    const bool written = WriteAll(fd, bytes, err);
-    if (!CloseChecked(fd, err) || !written) {
-        error = Reason("cannot write", target, err);
+    const bool written = Tamsel::WriteAllBytes(fd, bytes, err);
+    if (!Tamsel::CloseChecked(fd, err) || !written) {
+        error = Tamsel::FileFailure("cannot write", target, err);
         return false;
     }
     return true;
@@ -98,7 +65,7 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(requested, ec))) {
         target = std::filesystem::weakly_canonical(requested, ec);
         if (ec) {
-            error = Reason("cannot resolve", requested, ec.value());
+            error = Tamsel::FileFailure("cannot resolve", requested, ec.value());
             return false;
         }
     }
@@ -112,11 +79,11 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     int err = 0;
     const int fd = CreateTemporary(target, temporary, err);
     if (fd < 0) {
-        error = Reason("cannot create", temporary, err);
+        error = Tamsel::FileFailure("cannot create", temporary, err);
         return false;
     }
 
-    bool ok = WriteAll(fd, bytes, err);
+    bool ok = Tamsel::WriteAllBytes(fd, bytes, err);
     const auto fail = [&](int reason) {
         err = reason;
         ok = false;
@@ -125,13 +92,13 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
         fail(errno);
     if (ok && ::fsync(fd) != 0)
         fail(errno);
-    if (!CloseChecked(fd, err))
+    if (!Tamsel::CloseChecked(fd, err))
         ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0)
         fail(errno);
 
     if (!ok) {
-        error = Reason("cannot write", target, err);
+        error = Tamsel::FileFailure("cannot write", target, err);
         ::unlink(temporary.c_str());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/hook/SocketHookTransport.h"
 
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/Logging.h"
 #include "platform/hook/HookMessages.h"
 
@@ -22,7 +23,10 @@ bool SocketHookTransport::Start(const char* serverName, IHookLinkEvents& events)
         return false;
     }
     m_events = &events;
-    m_reader = std::thread([this] { _ReadLoop(); });
+    m_reader = std::thread([this] {
+        Tamsel::EnsureThreadSignalStack();
+        _ReadLoop();
+    });
     return true;
 }
 

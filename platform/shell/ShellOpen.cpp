@@ -1,5 +1,6 @@
 #include "platform/shell/ShellOpen.h"
 
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
 
@@ -32,6 +33,7 @@ bool ShellOpen(const Tamsel::WString& target)
         return false;
     }
     std::thread([pid] {
+        Tamsel::EnsureThreadSignalStack();
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -10,6 +10,7 @@
 #include "engine/log/RollingFileAppender.h"
 #include "engine/log/SkeletonLog.h"
 #include "ScratchFolder.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,27 @@ TEST_F(LogFileTest, TextFileBytesWithByteOrderMarkOnlyOnce)
         { FileAppenderText truncating(path, false, c.encoding, 32); }
         EXPECT_EQ(ReadFile(path), c.mark + kFileEnd) << c.encoding;
     }
+}
+
+TEST_F(LogFileTest, ALogFileKeepsWholeRecordsOnAFullDiskAndAfterACut)
+{
+    const std::string path(File("app.log"));
+    {
+        // A record cut off by a crash: the next one starts a line of its own.
+        std::ofstream(path, std::ios::binary) << "cut off";
+        FileAppenderText appender(path, true, LOG_ENCODING_NONE, 2);
+        appender.Write(LOG_LEVEL_INFO, "one\n");
+        appender.Write(LOG_LEVEL_INFO, "two\n");
+        {
+            // Two records and most of the next pair fit: the pair goes whole.
+            FileSizeLimit fullDisk(ReadFile(path).size() + 12);
+            appender.Write(LOG_LEVEL_INFO, "three\n");
+            appender.Write(LOG_LEVEL_INFO, "four\n");
+            EXPECT_EQ(ReadFile(path), "cut off\r\none\r\ntwo\r\n");
+        }
+        appender.Write(LOG_LEVEL_INFO, "five\n");
+    }
+    EXPECT_EQ(ReadFile(path), "cut off\r\none\r\ntwo\r\nfive\r\n" + kFileEnd);
 }
 
 TEST_F(LogFileTest, HtmlFileIsContinuedOverItsFooterOnly)

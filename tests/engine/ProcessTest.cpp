@@ -2,6 +2,7 @@
 #include "engine/system/Process.h"
 #include "engine/system/ProcessReaper.h"
 #include "tests/engine/Eventually.h"
+#include "tests/engine/crash/ThreadOverflow.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,19 @@ TEST(ProcessReaper, ReapsEveryAdoptedChildOnceItHasEnded)
     Process::KillPid(running);
     EXPECT_TRUE(Eventually([&] { return Gone(running); }));
     EXPECT_EQ(reaper.GetWaiting(), 0u);
+}
+
+// The reaper's thread runs the crash handler on a stack of its own: an overflow there leaves a report.
+TEST(ProcessReaper, AnOverflowOnItsThreadLeavesACrashReport)
+{
+    const std::string report = ThreadOverflow::ReportOfChild([] {
+        ThreadOverflow::OverflowThreadStartedBy([] {
+            auto* reaper = new ProcessReaper;
+            // A child that ends with the process that adopted it.
+            auto child = std::make_unique<Process>();
+            child->Launch("sh", "-c \"while kill -0 $PPID 2>/dev/null; do sleep 0.1; done\"", "");
+            reaper->Adopt(std::move(child));
+        });
+    });
+    EXPECT_NE(report.find("Signal: 11 SIGSEGV"), std::string::npos) << report;
 }

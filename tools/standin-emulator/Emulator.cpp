@@ -1,6 +1,7 @@
 #include "tools/standin-emulator/Emulator.h"
 
 #include "engine/core/Clock.h"
+#include "engine/io/WholeWrite.h"
 #include "platform/hook/HookChannel.h"
 #include "platform/hook/HookClient.h"
 #include "platform/registry/RegKey.h"
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -80,14 +80,9 @@ public:
                    },
                    config.seed),
           m_faults(config.faults),
-          m_hook(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), config.hookDelayMs}),
-          m_log(home.InputLog(), std::ios::app),
-          m_journal(home.Journal(), std::ios::app)
+          m_hook(HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), config.hookDelayMs})
     {
-        m_player.Model().journal.SetSink([this](const std::string& line) {
-            std::lock_guard lock(m_logMutex);
-            m_journal << line << '\n' << std::flush;
-        });
+        m_player.Model().journal.SetSink([this](const std::string& line) { _Append(m_home.Journal(), line); });
     }
 
     int Run()
@@ -145,10 +140,16 @@ private:
         return 1;
     }
 
-    void _Log(const std::string& line)
+    void _Log(const std::string& line) { _Append(m_home.InputLog(), line); }
+
+    // Tests read these files while the emulator runs, and compare the journal with what the assistant
+    // recorded: a line is there whole or not at all.
+    void _Append(const std::filesystem::path& file, const std::string& line)
     {
         std::lock_guard lock(m_logMutex);
-        m_log << line << '\n' << std::flush;
+        std::string error;
+        if (!Tamsel::AppendWholeRecord(file, {}, line + '\n', error))
+            std::cerr << "standin-emulator: " << error << "\n";
     }
 
     void _Loop()
@@ -359,8 +360,6 @@ private:
     std::atomic<bool> m_refuseHook{false};
     bool m_hookListening = false; // the main loop's own
     std::mutex m_logMutex; // both files
-    std::ofstream m_log;
-    std::ofstream m_journal;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/system/Process.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/hook/HookChannel.h"
 #include "tools/standin-emulator/JsonReading.h"
 
@@ -123,10 +124,10 @@ bool Home::SaveConfig(const Config& config, std::string& error) const
     root["faults"] = Json::Value(Json::arrayValue);
     for (const EFault fault : config.faults)
         root["faults"].append(FaultName(fault));
-    std::ofstream file(ConfigFile(), std::ios::binary | std::ios::trunc);
-    file << root.toStyledString();
-    if (!file.flush()) {
-        error = "can not write " + ConfigFile().string();
+    // The old configuration or the new one, never a cut one: the emulator reads it at its next start.
+    std::string reason;
+    if (!Platform::WriteFileAtomically(ConfigFile(), root.toStyledString(), reason)) {
+        error = "can not write " + ConfigFile().string() + ": " + reason;
         return false;
     }
     return true;

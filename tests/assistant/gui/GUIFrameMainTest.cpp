@@ -5,6 +5,7 @@
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
+#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <wx/app.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 using GuiTest::ExpectBox;
@@ -243,6 +246,25 @@ TEST(GUIFrameMain, TheLogListKeepsTheNewestRows)
     const auto rows = window->LogRows();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(GUIFrameMain::kMaxLogRows));
     EXPECT_EQ(rows.back().text, wxString::Format("line %d", GUIFrameMain::kMaxLogRows + 9));
+}
+
+// The time column reads the local time the way the rest of the program does: from the engine's clock.
+TEST(GUIFrameMain, ALogRowShowsTheLocalTimeOfTheEngineClock)
+{
+    MainWindowWorld world;
+    std::tm local{};
+    local.tm_year = 2016 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 2;
+    local.tm_hour = 9;
+    local.tm_min = 5;
+    local.tm_sec = 3;
+    local.tm_isdst = -1;
+    Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(std::mktime(&local))));
+    Tamsel::ScopedClock useClock(clock);
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    window->On_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, "a line");
+    EXPECT_EQ(window->LogRows().back().time, "09:05:03");
 }
 
 // The help opens once for each version the program runs as.

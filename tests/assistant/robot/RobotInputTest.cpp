@@ -1,4 +1,5 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
+#include "tests/engine/crash/ThreadOverflow.h"
 
 #include <thread>
 
@@ -366,3 +367,14 @@ TEST_F(RobotInputTest, AMarketBuildsPopUpIsClosedWhereItsButtonIs)
 }
 
 } // namespace
+
+TEST_F(RobotInputTest, AnOverflowDuringARestartInTheBackgroundLeavesACrashReport)
+{
+    emulator.onRestart = [] { ThreadOverflow::RecurseForever(0); };
+    const std::string report = ThreadOverflow::ReportOfChild([this] {
+        robot->RestartBSInBackground(false, 0);
+        for (;;)
+            ::pause();
+    });
+    EXPECT_NE(report.find("STACK_OVERFLOW"), std::string::npos) << report;
+}

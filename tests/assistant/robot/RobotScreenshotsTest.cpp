@@ -3,9 +3,11 @@
 #include "assistant/robot/TimeStamp.h"
 #include "engine/core/DateTime.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -111,11 +113,48 @@ TEST_F(RobotScreenshotsTest, AnAttackIsCountedReportedRecordedAndWrittenToTheDay
     EXPECT_EQ(std::string(kHeader).size(), 128u);
     EXPECT_EQ(fs::directory_iterator(Here() / "screenshots/matched")->path().filename(), "2016-01-02_09-05-03_007.png");
 
-    // The same day: the row only. Another start of the program: still no second header.
+    // The same day: the row only.
     robot->_RecogLoots();
-    robot->lastCsvDate = -1;
-    robot->_RecogLoots();
-    EXPECT_EQ(Read(file), kHeader + row + row + row);
+    EXPECT_EQ(Read(file), kHeader + row + row);
+}
+
+TEST_F(RobotScreenshotsTest, AFullDiskLosesRowsAndScreenshotsWholeAndTellsThePlayerOnce)
+{
+    Show(Victory());
+    int second = 0;
+    const auto attack = [&] {
+        clock.SetWall(LocalWall(2016, 1, 2, 9, 5, ++second, 0));
+        robot->_RecogLoots();
+    };
+    const fs::path file = Here() / "CombatHistory/2016-01-02.csv";
+    attack();
+    const std::string first = Read(file);
+    {
+        FileSizeLimit fullDisk(first.size() + 40);
+        attack();
+        attack();
+    }
+    attack();
+
+    std::string row = first.substr(std::string(kHeader).size());
+    EXPECT_EQ(Read(file), first + row.replace(17, 2, "04"));
+    EXPECT_EQ(robot->combatResults.size(), 4u);
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) {
+                                return line.message.starts_with("Combat history: cannot write ") &&
+                                       line.message.ends_with("CombatHistory/2016-01-02.csv: File too large");
+                            }),
+              2);
+    window.Drain();
+    ASSERT_EQ(window.alerts.size(), 1u);
+    EXPECT_EQ(window.alerts.front().rfind("Combat history: cannot write", 0), 0u) << window.alerts.front();
+    // The screenshots that did not fit are not left behind cut off.
+    std::vector<std::string> shots;
+    for (const auto& entry : fs::directory_iterator(Here() / "screenshots/matched"))
+        shots.push_back(entry.path().filename().string());
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(shots, (std::vector<std::string>{"2016-01-02_09-05-01_000.png", "2016-01-02_09-05-04_000.png"}));
 }
 
 TEST_F(RobotScreenshotsTest, AMonthLaterTheSameDayOfTheMonthStartsAFileOfItsOwn)

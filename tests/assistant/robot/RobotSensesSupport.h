@@ -50,6 +50,8 @@ public:
     bool RestartBS(bool startGame, std::int32_t timeoutMs) override
     {
         restarts.push_back({startGame, timeoutMs});
+        if (onRestart)
+            onRestart();
         return true;
     }
     void CopyKeyMappingFiles() override { ++keyMappingCopies; }
@@ -65,6 +67,7 @@ public:
     }
 
     HWND window = nullptr;
+    std::function<void()> onRestart;
     bool rightVersion = true;
     bool newerThan09 = false;
     bool glRenderModeOne = false;
