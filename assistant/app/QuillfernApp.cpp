@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -97,6 +98,19 @@ wxString QuillfernApp::Translate(const char* text)
     return wxGetTranslation(wxString::FromUTF8(text));
 }
 
+bool QuillfernApp::Initialize(int& argc, wxChar** argv)
+{
+    constexpr const char* kToolkitOpenGL = "GDK_GL";
+    const bool playerChose = std::getenv(kToolkitOpenGL) != nullptr;
+    if (!playerChose)
+        ::setenv(kToolkitOpenGL, "disable", 1);
+    const bool initialized = wxApp::Initialize(argc, argv);
+    // The programs the assistant opens (a browser, the file manager) keep their OpenGL.
+    if (!playerChose)
+        ::unsetenv(kToolkitOpenGL);
+    return initialized;
+}
+
 bool QuillfernApp::OnInit()
 {
     std::string lockError;
@@ -130,8 +144,10 @@ bool QuillfernApp::OnInit()
         return false;
     }
     wxInitAllImageHandlers();
-    Platform::SetThreadExecutionState(Platform::ES_CONTINUOUS | Platform::ES_AWAYMODE_REQUIRED |
-                                      Platform::ES_SYSTEM_REQUIRED);
+    m_keepAwake = std::async(std::launch::async, [] {
+        return Platform::SetThreadExecutionState(Platform::ES_CONTINUOUS | Platform::ES_AWAYMODE_REQUIRED |
+                                                 Platform::ES_SYSTEM_REQUIRED);
+    });
 
     auto* frame = new GUIFrameMain(nullptr, [](GUIFrameMain& window) { return new MyTaskBarIcon(window); });
     m_mainFrame = frame;
@@ -240,6 +256,8 @@ bool QuillfernApp::_StartRobotAndNetwork()
 
 void QuillfernApp::_Shutdown()
 {
+    if (m_keepAwake.valid())
+        m_keepAwake.wait();
     if (m_services)
         m_services->Release();
     m_services.reset();

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include <future>
 #include <memory>
 
 // The program's application object: it starts the program in a fixed order (single instance,
@@ -23,6 +24,10 @@ public:
     QuillfernApp();
     ~QuillfernApp() override;
 
+    // Opens the display. Nothing here draws with OpenGL, yet the toolkit would load the system's
+    // OpenGL driver (tens of megabytes, a good part of the start) to choose visuals for it: unless
+    // the player says otherwise, it is told not to, for this process only.
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
 
@@ -50,6 +55,9 @@ private:
     std::unique_ptr<Platform::SingleInstanceLock> m_instanceLock;
     std::unique_ptr<QuillfernServices> m_services;
     wxWeakRef<GUIFrameMain> m_mainFrame;
+    // Asking the system to stay awake waits on the system bus, which may take long to refuse: it
+    // runs beside the start-up, and its line is written before the log goes.
+    std::future<bool> m_keepAwake;
 };
 
 wxDECLARE_APP(QuillfernApp);

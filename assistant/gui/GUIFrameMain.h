@@ -3,9 +3,9 @@
 #include "assistant/gui/AccountRequests.h"
 #include "assistant/gui/DonateListModel.h"
 #include "assistant/gui/FrameMain.h"
+#include "assistant/gui/LatestFrame.h"
 #include "assistant/gui/SettingsBinding.h"
 #include "assistant/gui/StatsTexts.h"
-#include "assistant/gui/wxEventWithBitmap.h"
 #include "engine/log/ILog.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Client.h"
@@ -21,6 +21,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+// The robot thread's word to the main window that a screenshot waits in its LatestFrame.
+wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
 
 // The program's main window: the generated layout with the behaviour written by hand. It is the
 // robot's presenter (screenshots and UI messages arrive through IAIPresent on the robot thread) and
@@ -132,7 +135,13 @@ protected:
 
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
-    void OnScreenshotEvent(wxEventWithBitmap& event);
+    void OnScreenshotEvent(wxThreadEvent& event);
+    // Converts the waiting screenshot into the live view when the view can be seen: the Realtime
+    // page in front of a window that is shown and not minimised. Called as a screenshot arrives
+    // and whenever the view may have come into sight.
+    void ShowNewestScreenshot();
+    void OnLiveViewMayBeInSight(wxEvent& event);
+    bool LiveViewInSight() const;
 
     // The record's values into the bound members and on into the controls; `reloadingSettings`
     // tells the change handlers meanwhile that the change is not the player's.
@@ -188,6 +197,10 @@ protected:
     wxPoint emulatorPlaceOnScreen{-1, -1};
     std::map<int, wxString> operationNames;
     UIPacketQueue uiPacketQueue;
+    // The newest screenshot from the robot, and the one the live view was last given (its buffer
+    // goes back to the robot's side with the next take).
+    LatestFrame latestScreenshot;
+    SScreenshotFrame shownScreenshot;
     std::map<Tamsel::String, wxColour> colourTable;
     wxBitmap bitmapShow;
     wxBitmap bitmapHide;

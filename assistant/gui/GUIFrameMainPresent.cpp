@@ -9,20 +9,15 @@
 
 // ---- other threads: queue only -----------------------------------------------------------------
 
+wxDEFINE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
+
 void GUIFrameMain::OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
                                 const void* pixels, std::uint32_t byteCount)
 {
-    auto frame = std::make_shared<SScreenshotFrame>();
-    frame->width = width;
-    frame->height = height;
-    frame->bitsPerPixel = bitsPerPixel;
-    if (pixels) {
-        const auto* bytes = static_cast<const unsigned char*>(pixels);
-        frame->pixels.assign(bytes, bytes + byteCount);
-    }
-    auto* event = new wxEventWithBitmap(wxEVT_SCREENSHOT, GetId(), std::move(frame));
-    event->SetEventObject(this);
-    QueueEvent(event);
+    // One word per frame taken: frames that come before the main thread took the last one only
+    // replace it.
+    if (latestScreenshot.Put(width, height, bitsPerPixel, pixels, byteCount))
+        QueueEvent(new wxThreadEvent(wxEVT_SCREENSHOT, GetId()));
 }
 
 void GUIFrameMain::OnScreenshot(HBITMAP)
@@ -55,19 +50,32 @@ void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
     drainingQueue = false;
 }
 
-void GUIFrameMain::OnScreenshotEvent(wxEventWithBitmap& event)
+void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
 {
-    const std::shared_ptr<const SScreenshotFrame>& frame = event.GetFrame();
-    std::unique_ptr<wxBitmap> bitmap;
-    if (frame)
-        bitmap = wxImageShower::CreateBitmapFromData(frame->width, frame->height, frame->bitsPerPixel,
-                                                     frame->pixels.empty() ? nullptr : frame->pixels.data(),
-                                                     frame->pixels.size());
-    if (!bitmap) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "wxBitmap create failed!");
+    ShowNewestScreenshot();
+}
+
+void GUIFrameMain::OnLiveViewMayBeInSight(wxEvent& event)
+{
+    event.Skip();
+    ShowNewestScreenshot();
+}
+
+bool GUIFrameMain::LiveViewInSight() const
+{
+    return IsShown() && !IsIconized() && m_notebookMain->GetCurrentPage() == m_panelRealtime;
+}
+
+void GUIFrameMain::ShowNewestScreenshot()
+{
+    // A view out of sight leaves the frame waiting: the next one replaces it, or the view takes it
+    // when it comes back.
+    if (!LiveViewInSight() || !latestScreenshot.Take(shownScreenshot))
         return;
-    }
-    m_imageShowerRealtime->SetBitmap(std::move(bitmap));
+    const SScreenshotFrame& frame = shownScreenshot;
+    if (!m_imageShowerRealtime->ShowFrame(frame.width, frame.height, frame.bitsPerPixel,
+                                          frame.pixels.empty() ? nullptr : frame.pixels.data(), frame.pixels.size()))
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "wxBitmap create failed!");
 }
 
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)

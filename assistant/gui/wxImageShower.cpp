@@ -64,23 +64,65 @@ void wxImageShower::OnPaint(wxPaintEvent&)
     Draw(dc, GetClientSize());
 }
 
+namespace {
+
+std::int64_t RowStride(std::int32_t width, std::int32_t bitsPerPixel)
+{
+    return ((static_cast<std::int64_t>(width) * bitsPerPixel + 31) >> 5) * 4;
+}
+
+} // namespace
+
+bool wxImageShower::ShowFrame(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
+                              std::size_t size)
+{
+    if (!CanRead(width, height, bitsPerPixel, data, size))
+        return false;
+    if (m_bitmap && m_bitmap->IsOk() && m_bitmap->GetSize() == wxSize(width, height)) {
+        if (!CopyPixels(*m_bitmap, bitsPerPixel, data))
+            return false;
+    } else {
+        std::unique_ptr<wxBitmap> bitmap = CreateBitmapFromData(width, height, bitsPerPixel, data, size);
+        if (!bitmap)
+            return false;
+        m_bitmap = std::move(bitmap);
+    }
+    // The paint covers the whole view itself: no erase.
+    Refresh(false);
+    return true;
+}
+
+bool wxImageShower::CanRead(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
+                            std::size_t size)
+{
+    const bool valid = width > 0 && height > 0 && data && (bitsPerPixel == 24 || bitsPerPixel == 32) &&
+                       static_cast<std::uint64_t>(size) >=
+                           static_cast<std::uint64_t>(RowStride(width, bitsPerPixel) * height);
+    if (!valid)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Invalid data!");
+    return valid;
+}
+
 std::unique_ptr<wxBitmap> wxImageShower::CreateBitmapFromData(std::int32_t width, std::int32_t height,
                                                               std::int32_t bitsPerPixel, const void* data,
                                                               std::size_t size)
 {
-    const std::int64_t stride = ((static_cast<std::int64_t>(width) * bitsPerPixel + 31) >> 5) * 4;
-    const bool valid = width > 0 && height > 0 && data && (bitsPerPixel == 24 || bitsPerPixel == 32) &&
-                       static_cast<std::uint64_t>(size) >= static_cast<std::uint64_t>(stride * height);
-    if (!valid) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Invalid data!");
+    if (!CanRead(width, height, bitsPerPixel, data, size))
         return nullptr;
-    }
     auto bitmap = std::make_unique<wxBitmap>(width, height, 32);
-    if (!bitmap->IsOk())
+    if (!bitmap->IsOk() || !CopyPixels(*bitmap, bitsPerPixel, data))
         return nullptr;
-    wxAlphaPixelData pixels(*bitmap);
+    return bitmap;
+}
+
+bool wxImageShower::CopyPixels(wxBitmap& bitmap, std::int32_t bitsPerPixel, const void* data)
+{
+    wxAlphaPixelData pixels(bitmap);
     if (!pixels)
-        return nullptr;
+        return false;
+    const std::int32_t width = bitmap.GetWidth();
+    const std::int32_t height = bitmap.GetHeight();
+    const std::int64_t stride = RowStride(width, bitsPerPixel);
     const auto* source = static_cast<const unsigned char*>(data);
     const int step = bitsPerPixel / 8;
     wxAlphaPixelData::Iterator row(pixels);
@@ -94,5 +136,5 @@ std::unique_ptr<wxBitmap> wxImageShower::CreateBitmapFromData(std::int32_t width
             out.Alpha() = 255;
         }
     }
-    return bitmap;
+    return true;
 }

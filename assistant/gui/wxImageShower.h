@@ -26,6 +26,12 @@ public:
     void SetBitmap(std::unique_ptr<wxBitmap> bitmap);
     const wxBitmap* GetBitmap() const { return m_bitmap.get(); }
 
+    // Shows a frame (as CreateBitmapFromData reads it) and repaints. The picture of the last frame
+    // is written over when the new one has its size, so a stream of frames reuses one bitmap.
+    // False, with the picture unchanged, for a frame that cannot become one.
+    bool ShowFrame(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
+                   std::size_t size);
+
     // Draws the view as a paint does, for a client area of the size: the background colour, then
     // the picture in its area.
     void Draw(wxDC& dc, const wxSize& client) const;
@@ -43,6 +49,12 @@ public:
                                                           std::size_t size);
 
 private:
+    // Whether a frame's rows can be read: "Invalid data!" when not.
+    static bool CanRead(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
+                        std::size_t size);
+    // The frame's pixels into a bitmap of its size; false when its pixels cannot be reached.
+    static bool CopyPixels(wxBitmap& bitmap, std::int32_t bitsPerPixel, const void* data);
+
     void OnPaint(wxPaintEvent& event);
 
     std::unique_ptr<wxBitmap> m_bitmap;

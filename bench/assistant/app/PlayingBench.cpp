@@ -11,6 +11,10 @@
 //   while it plays at the game's own speed.
 // - Startup: from the application's start until its main window is shown, against creating and
 //   showing an empty frame of the toolkit.
+// - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
+//   over the same time, with the Realtime page (the live view) in front and with another page in
+//   front; the pages take turns every few seconds while the program plays.
+// - Resident: the process's resident memory after the last battle against after the first.
 //
 // The program is played once, for three cycles, on the first benchmark; each benchmark then
 // reports the figures of that play. The threads' CPU times come from /proc.
@@ -44,6 +48,9 @@ constexpr double kPeriodSeconds = 0.3;
 constexpr int kCycles = 3;
 constexpr auto kSample = std::chrono::milliseconds(20);
 constexpr auto kGiveUp = std::chrono::minutes(10);
+constexpr auto kPageTurn = std::chrono::seconds(4);
+constexpr int kRealtimePage = 5;
+constexpr int kOtherPage = 0;
 
 // CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
 double ThreadCpuSeconds(std::uint32_t threadId)
@@ -54,11 +61,31 @@ double ThreadCpuSeconds(std::uint32_t threadId)
     return nanoseconds * 1e-9;
 }
 
-double ProcessCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds()
+{
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The main thread is the toolkit's: this one.
+double GuiThreadCpuSeconds()
+{
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void Flush()
@@ -75,8 +102,18 @@ struct SSpent {
     double wall = 0; // real seconds
 };
 
+// The two threads' CPU while a page was in front.
+struct SPageSpent {
+    double gui = 0;   // CPU seconds
+    double robot = 0; // CPU seconds
+    double wall = 0;  // real seconds
+};
+
 struct SFigures {
     std::map<EGameState, SSpent> robotByState;
+    std::map<int, SPageSpent> byPage;
+    double residentAfterFirstBattle = 0;
+    double residentAfterLastBattle = 0;
     std::vector<SSpent> cycles; // of the whole process
     double startupSeconds = 0;
     double bareFrameSeconds = 0;
@@ -133,9 +170,14 @@ void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& 
         return;
     }
     robot.ToggleStartStop();
+    wxNotebook* pages = PlayingProgram::Pages::Notebook(*app.GetMainFrame());
+    pages->SetSelection(kRealtimePage);
     const std::uint32_t robotThread = robot.thread.GetThreadId();
     auto last = std::chrono::steady_clock::now();
+    auto pageTurned = last;
     double lastRobotCpu = ThreadCpuSeconds(robotThread);
+    double lastGuiCpu = GuiThreadCpuSeconds();
+    int battlesSeen = BattlesEnded(journal);
     const auto giveUp = last + kGiveUp;
     // A cycle runs from one entry into the village to the next after a battle ended.
     bool inCycle = false;
@@ -151,14 +193,28 @@ void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& 
         std::this_thread::sleep_for(kSample);
         const auto now = std::chrono::steady_clock::now();
         const double robotCpu = ThreadCpuSeconds(robotThread);
+        const double guiCpu = GuiThreadCpuSeconds();
         const EGameState state = robot.currentState;
         SSpent& spent = figures.robotByState[state];
         spent.cpu += robotCpu - lastRobotCpu;
         spent.wall += Seconds(now - last).count();
+        SPageSpent& page = figures.byPage[pages->GetSelection()];
+        page.gui += guiCpu - lastGuiCpu;
+        page.robot += robotCpu - lastRobotCpu;
+        page.wall += Seconds(now - last).count();
         lastRobotCpu = robotCpu;
         last = now;
+        if (now - pageTurned >= kPageTurn) {
+            pages->SetSelection(pages->GetSelection() == kRealtimePage ? kOtherPage : kRealtimePage);
+            pageTurned = now;
+        }
         if (state == eGameMain && previous != eGameMain) {
             const int battles = BattlesEnded(journal);
+            if (battles > battlesSeen) {
+                (figures.residentAfterFirstBattle == 0 ? figures.residentAfterFirstBattle
+                                                       : figures.residentAfterLastBattle) = ResidentMegabytes();
+                battlesSeen = battles;
+            }
             const SSpent here{ProcessCpuSeconds(), Seconds(now.time_since_epoch()).count()};
             if (inCycle && battles > battlesAtCycleStart)
                 figures.cycles.push_back({here.cpu - cycleStart.cpu, here.wall - cycleStart.wall});
@@ -169,6 +225,8 @@ void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& 
             }
         }
         previous = state;
+        // Our own sampling is the main thread's too: it is left out of the figures.
+        lastGuiCpu = GuiThreadCpuSeconds();
     }
     robot.ToggleStartStop();
 }
@@ -244,6 +302,12 @@ void Report(benchmark::State& state, double seconds)
         state.SetIterationTime(seconds);
 }
 
+// How many screenshot periods the real time held.
+double Periods(double wallSeconds)
+{
+    return wallSeconds * kTimeScale / kPeriodSeconds;
+}
+
 // The robot thread's CPU per screenshot period of the state: its CPU over the periods its real
 // time held.
 void RobotPeriod(benchmark::State& state, EGameState gameState)
@@ -253,8 +317,18 @@ void RobotPeriod(benchmark::State& state, EGameState gameState)
         state.SkipWithError("the robot never was in this state");
         return;
     }
-    const double periods = found->second.wall * kTimeScale / kPeriodSeconds;
-    Report(state, found->second.cpu / periods);
+    Report(state, found->second.cpu / Periods(found->second.wall));
+}
+
+// A thread's CPU per screenshot period while the page was in front.
+void GuiPeriod(benchmark::State& state, int page, double SPageSpent::*thread)
+{
+    const auto found = Figures().byPage.find(page);
+    if (found == Figures().byPage.end() || found->second.wall <= 0) {
+        state.SkipWithError("the page was never in front");
+        return;
+    }
+    Report(state, found->second.*thread / Periods(found->second.wall));
 }
 
 void Period(benchmark::State& state)
@@ -289,6 +363,20 @@ const bool registered = [] {
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Startup[peer]", [](benchmark::State& state) { Report(state, Figures().bareFrameSeconds); })
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, int> pages[] = {{"Realtime", kRealtimePage}, {"OtherPage", kOtherPage}};
+    for (const auto& [name, page] : pages) {
+        benchmark::RegisterBenchmark((std::string("GuiPeriod[ours]/") + name).c_str(), GuiPeriod, page, &SPageSpent::gui)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("GuiPeriod[peer]/") + name).c_str(), GuiPeriod, page, &SPageSpent::robot)
+            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    // Megabytes, shown as milliseconds.
+    benchmark::RegisterBenchmark("Resident[ours]", [](benchmark::State& state) {
+        Report(state, Figures().residentAfterLastBattle * 1e-3);
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Resident[peer]", [](benchmark::State& state) {
+        Report(state, Figures().residentAfterFirstBattle * 1e-3);
+    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -22,6 +22,7 @@ struct Pages : GUIFrameMain {
     static FrameMainAccountPage& Account(GUIFrameMain& frame) { return frame; }
     static FrameMainUpgradePage& Upgrade(GUIFrameMain& frame) { return frame; }
     static FrameMainOverviewPage& Overview(GUIFrameMain& frame) { return frame; }
+    static wxNotebook* Notebook(GUIFrameMain& frame) { return static_cast<FrameMainHeader&>(frame).m_notebookMain; }
 };
 
 // The ribbon tool bar that holds the tool, as a click on it raises its event.

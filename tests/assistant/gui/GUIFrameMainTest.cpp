@@ -318,6 +318,8 @@ TEST(GUIFrameMain, ScreenshotsReachTheLiveView)
     MainWindowWorld world;
     WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
     wxImageShower* view = window->Realtime().m_imageShowerRealtime;
+    window->Show();
+    GuiTest::ShowPageOf(view);
     std::vector<unsigned char> frame(800 * 666 * 4, 0x40);
     EXPECT_TRUE(world.robot.present.OnScreenshot(800, 666, 32, frame.data(), static_cast<std::uint32_t>(frame.size())));
     EXPECT_EQ(view->GetBitmap(), nullptr) << "only the main thread makes the picture";
