@@ -342,6 +342,8 @@ void Screen::Reset(cv::Mat image)
     m_integralReady = false;
     for (auto& [k, blocks] : m_blocks)
         blocks.sumsReady = blocks.squaresReady = false;
+    for (SLengths& lengths : m_lengths)
+        lengths.ready = false;
 }
 
 std::size_t Screen::RetainedBytes() const
@@ -350,6 +352,8 @@ std::size_t Screen::RetainedBytes() const
     std::size_t retained = bytes(m_integral);
     for (const auto& [k, blocks] : m_blocks)
         retained += bytes(blocks.sums) + bytes(blocks.squarePrefix);
+    for (const SLengths& lengths : m_lengths)
+        retained += (lengths.all.capacity() + lengths.deviation.capacity()) * sizeof(float);
     return retained;
 }
 
@@ -421,25 +425,54 @@ const Screen::SBlocks& Screen::_Blocks(int k, bool squares)
     return blocks;
 }
 
+const Screen::SLengths& Screen::_Lengths(const SLevel& level, const cv::Rect& places)
+{
+    const auto key = std::tuple(level.k, level.columns, level.rows, places.x, places.y, places.width, places.height);
+    const auto kept = std::find_if(m_lengths.begin(), m_lengths.end(),
+                                   [&](const SLengths& lengths) { return lengths.ready && lengths.key == key; });
+    // A new one takes the place of one left from an earlier screenshot, else of the one used longest ago.
+    SLengths& lengths = kept != m_lengths.end()
+                            ? *kept
+                            : *std::min_element(m_lengths.begin(), m_lengths.end(), [](const SLengths& a, const SLengths& b) {
+                                  return std::pair(a.ready, a.lastUse) < std::pair(b.ready, b.lastUse);
+                              });
+    lengths.lastUse = ++m_lengthsUses;
+    if (kept != m_lengths.end())
+        return lengths;
+    const SBlocks& blocks = _Blocks(level.k, true);
+    const cv::Mat& integral = _Integral();
+    // The layout's blocks tile a rectangle, so the sum of their block sums is the rectangle's sum.
+    // Both sums are of whole numbers, exact in their types, so a layout whose blocks are all alike has
+    // a deviation of exactly 0.
+    const int across = level.k * level.columns;
+    const int down = level.k * level.rows;
+    const std::size_t width = static_cast<std::size_t>(places.width);
+    lengths.key = key;
+    lengths.all.resize(width * static_cast<std::size_t>(places.height));
+    lengths.deviation.resize(lengths.all.size());
+    const double count = static_cast<double>(level.kernel.size());
+    ForEachRow(places.height, [&](int row) {
+        const int y = places.y + row;
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        LengthsRow(integral.ptr<int>(y) + places.x, integral.ptr<int>(y + down) + places.x,
+                   blocks.squarePrefix.ptr<double>(y) + places.x, blocks.squarePrefix.ptr<double>(y + down) + places.x,
+                   across, count, lengths.all.data() + at, lengths.deviation.data() + at, places.width);
+    });
+    lengths.ready = true;
+    return lengths;
+}
+
 std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect& places)
 {
     const SLevel& level = tmpl.Coarse();
-    const SBlocks& blocks = _Blocks(level.k, true);
-    const cv::Mat& integral = _Integral();
-    const cv::Mat& blockSums = blocks.sums;
+    const SLengths& lengths = _Lengths(level, places);
+    const cv::Mat& blockSums = _Blocks(level.k, false).sums;
     // The finer levels' sums are made here, before the threads share them out.
     std::vector<std::pair<const SLevel*, const cv::Mat*>> finer;
     for (const SLevel& finerLevel : tmpl.Finer())
         finer.emplace_back(&finerLevel, &_Blocks(finerLevel.k, false).sums);
     const float least = static_cast<float>(level.least);
     const float rounding = static_cast<float>(kRoundingShare);
-    // The lengths of the places' block sums, row by row where they are scored: the layout's blocks
-    // tile a rectangle, so the sum of their block sums is the rectangle's sum. Both sums are of
-    // whole numbers, exact in their types, so a layout whose blocks are all alike has a deviation of
-    // exactly 0. Made for the searched places only, they take no storage between searches.
-    const int across = level.k * level.columns;
-    const int down = level.k * level.rows;
-    const double count = static_cast<double>(level.kernel.size());
     // Each stripe of rows lists its own places, those that pass the finer levels too; joined in order,
     // they are listed row by row.
     const int stripes = (places.height + kRowsPerStripe - 1) / kRowsPerStripe;
@@ -447,20 +480,16 @@ std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect&
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
         const std::size_t width = static_cast<std::size_t>(places.width);
         std::vector<const float*> rows(static_cast<std::size_t>(level.rows));
-        std::vector<float> all(width);
-        std::vector<float> deviation(width);
         std::vector<unsigned char> marks(width);
         for (int stripe = range.start; stripe < range.end; ++stripe) {
             const int firstRow = places.y + stripe * kRowsPerStripe;
             const int endRow = std::min(firstRow + kRowsPerStripe, places.y + places.height);
             for (int y = firstRow; y < endRow; ++y) {
-                LengthsRow(integral.ptr<int>(y) + places.x, integral.ptr<int>(y + down) + places.x,
-                           blocks.squarePrefix.ptr<double>(y) + places.x,
-                           blocks.squarePrefix.ptr<double>(y + down) + places.x, across, count, all.data(),
-                           deviation.data(), places.width);
                 for (int b = 0; b < level.rows; ++b)
                     rows[static_cast<std::size_t>(b)] = blockSums.ptr<float>(y + b * level.k) + places.x;
-                MarkRow(rows.data(), level, all.data(), deviation.data(), least, rounding, marks.data(), places.width);
+                const std::size_t at = static_cast<std::size_t>(y - places.y) * width;
+                MarkRow(rows.data(), level, lengths.all.data() + at, lengths.deviation.data() + at, least, rounding,
+                        marks.data(), places.width);
                 const unsigned char* const begin = marks.data();
                 const unsigned char* const end = begin + marks.size();
                 for (const unsigned char* mark = begin;

@@ -4,10 +4,12 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // The search by the normalised correlation coefficient (method 5) of a large part of a screenshot,
@@ -95,7 +97,18 @@ private:
         bool squaresReady = false;
     };
     const cv::Mat& _Integral();
+    // For one layout of blocks over one rectangle of places: at every place, row by row, the length
+    // of its block sums and of their deviation from their mean.
+    struct SLengths {
+        std::tuple<int, int, int, int, int, int, int> key; // k, columns, rows; x, y, width, height
+        std::vector<float> all;
+        std::vector<float> deviation;
+        bool ready = false;
+        std::uint64_t lastUse = 0;
+    };
+
     const SBlocks& _Blocks(int k, bool squares);
+    const SLengths& _Lengths(const SLevel& level, const cv::Rect& places);
     // The places that reach the template's coarse bound and then every finer one, row by row.
     std::vector<cv::Point> _Candidates(const Template& tmpl, const cv::Rect& places);
 
@@ -107,6 +120,11 @@ private:
     // since allocating and first touching a few megabytes again for every screenshot costs more than
     // the sums themselves.
     std::map<int, SBlocks> m_blocks;
+    // Templates of one size searched in one area share their lengths: the few met last are kept,
+    // their storage reused for the next ones, so it stays within a few screens however many layouts
+    // the templates have.
+    std::array<SLengths, 4> m_lengths;
+    std::uint64_t m_lengthsUses = 0;
 };
 
 } // namespace WideMatch

@@ -98,8 +98,8 @@ TEST(WideMatch, TakesOnlyTemplatesItCanRuleOutPlacesFor)
 }
 
 // What the searches keep from one screenshot to the next is a few screen-sized tables, however many
-// layouts of blocks the templates have: the integral (4 bytes a pixel) and, for each of the four
-// block sides, the block sums (4) and their square prefix (8).
+// layouts of blocks the templates have: the integral (4 bytes a pixel); for each of the four block
+// sides, the block sums (4) and their square prefix (8); and four layouts' lengths (8).
 TEST(WideMatch, KeepsStorageBoundedByTheScreenWhateverTheLayouts)
 {
     // Textured as the pasted templates are: smooth enough for the search to take every size.
@@ -124,5 +124,5 @@ TEST(WideMatch, KeepsStorageBoundedByTheScreenWhateverTheLayouts)
         }
     }
     EXPECT_GE(layouts, 16);
-    EXPECT_LE(wide.RetainedBytes(), std::size_t{4 + 4 * (4 + 8)} * 641 * 481);
+    EXPECT_LE(wide.RetainedBytes(), std::size_t{4 + 4 * (4 + 8) + 4 * 8} * 641 * 481);
 }
