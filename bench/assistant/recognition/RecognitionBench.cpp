@@ -174,10 +174,10 @@ void WideSearchPass(benchmark::State& state, int layouts)
     const cv::Mat screenshots[] = {View(), mirrored};
     const int sides[] = {24, 36, 48, 60, 72, 84, 96, 108};
     std::vector<WideMatch::Template> templates;
-    for (int i = 0; i < layouts; ++i) {
-        const cv::Size size(sides[i % std::size(sides)], sides[i / std::size(sides) % std::size(sides)]);
-        const cv::Mat patch = View()(cv::Rect(cv::Point(37 + 11 * i, 21 + 7 * i), size)).clone();
-        if (std::optional<WideMatch::Template> made = WideMatch::Template::Make(patch, 0.9f))
+    for (int i = 0; i < 64 && static_cast<int>(templates.size()) < layouts; ++i) {
+        const cv::Size size(sides[i % std::size(sides)], sides[i / std::size(sides)]);
+        const cv::Mat patch = View()(cv::Rect(cv::Point(37 + 5 * i, 21 + 3 * i), size)).clone();
+        if (std::optional<WideMatch::Template> made = WideMatch::Template::Make(patch, 0.99f))
             templates.push_back(std::move(*made));
     }
     if (static_cast<int>(templates.size()) != layouts) {
