@@ -262,13 +262,17 @@ std::optional<Template> Template::Make(const cv::Mat& image, float degree)
     if (image.type() != CV_8UC3 || !(degree > 0 && degree < 1))
         return std::nullopt;
     Template made;
-    image.convertTo(made.m_image, CV_64FC3);
-    made.m_image -= cv::mean(made.m_image);
-    made.m_norm = cv::norm(made.m_image);
+    cv::Mat centred;
+    image.convertTo(centred, CV_64FC3);
+    const cv::Scalar means = cv::mean(centred);
+    centred -= means;
+    made.m_norm = cv::norm(centred);
     if (!(made.m_norm > 1e-6))
         return std::nullopt;
+    made.m_image = image;
+    made.m_means = cv::Vec3d(means[0], means[1], means[2]);
     made.m_degree = degree;
-    const cv::Mat unit = made.m_image / made.m_norm;
+    const cv::Mat unit = centred / made.m_norm;
     const double bounded = degree - kDegreeSlack;
 
     std::vector<SLevel> levels;
@@ -300,23 +304,31 @@ std::optional<Template> Template::Make(const cv::Mat& image, float degree)
 
 double Template::ScoreAt(const cv::Mat& screen, const cv::Point& place) const
 {
-    double product = 0;
-    cv::Vec3d sums(0, 0, 0);
-    double squares = 0;
+    // Whole numbers, exact: the products of the pixels, and the window's sums and squares.
+    std::int64_t pixelProducts = 0;
+    cv::Vec<std::int64_t, 3> sums(0, 0, 0);
+    std::int64_t squares = 0;
     for (int y = 0; y < m_image.rows; ++y) {
         const cv::Vec3b* window = screen.ptr<cv::Vec3b>(place.y + y) + place.x;
-        const cv::Vec3d* tmpl = m_image.ptr<cv::Vec3d>(y);
+        const cv::Vec3b* tmpl = m_image.ptr<cv::Vec3b>(y);
         for (int x = 0; x < m_image.cols; ++x) {
             for (int c = 0; c < 3; ++c) {
-                const double value = window[x][c];
-                product += tmpl[x][c] * value;
+                const int value = window[x][c];
+                pixelProducts += tmpl[x][c] * value;
                 sums[c] += value;
                 squares += value * value;
             }
         }
     }
+    // The product with the template less its means.
+    double product = static_cast<double>(pixelProducts);
+    for (int c = 0; c < 3; ++c)
+        product -= m_means[c] * static_cast<double>(sums[c]);
     const double count = static_cast<double>(m_image.total());
-    const double deviation = squares - sums.dot(sums) / count;
+    double sumsSquared = 0;
+    for (int c = 0; c < 3; ++c)
+        sumsSquared += static_cast<double>(sums[c]) * static_cast<double>(sums[c]);
+    const double deviation = static_cast<double>(squares) - sumsSquared / count;
     const double length = std::sqrt(std::max(deviation, 0.0)) * m_norm;
     // OpenCV's own normalisation, rounding near 1 included.
     if (std::abs(product) < length)
@@ -332,8 +344,19 @@ void Screen::Reset(cv::Mat image)
     m_integralReady = false;
     for (auto& [k, blocks] : m_blocks)
         blocks.sumsReady = blocks.squaresReady = false;
-    for (auto& [layout, lengths] : m_lengths)
+    for (SLengths& lengths : m_lengths)
         lengths.ready = false;
+}
+
+std::size_t Screen::RetainedBytes() const
+{
+    const auto bytes = [](const cv::Mat& table) { return table.total() * table.elemSize(); };
+    std::size_t retained = bytes(m_integral);
+    for (const auto& [k, blocks] : m_blocks)
+        retained += bytes(blocks.sums) + bytes(blocks.squarePrefix);
+    for (const SLengths& lengths : m_lengths)
+        retained += (lengths.all.capacity() + lengths.deviation.capacity()) * sizeof(float);
+    return retained;
 }
 
 bool Screen::Serves(const SRect& rect, const cv::Size& templateSize) const
@@ -404,10 +427,19 @@ const Screen::SBlocks& Screen::_Blocks(int k, bool squares)
     return blocks;
 }
 
-const Screen::SLengths& Screen::_Lengths(const SLevel& level)
+const Screen::SLengths& Screen::_Lengths(const SLevel& level, const cv::Rect& places)
 {
-    SLengths& lengths = m_lengths[{level.k, level.columns, level.rows}];
-    if (lengths.ready)
+    const auto key = std::tuple(level.k, level.columns, level.rows, places.x, places.y, places.width, places.height);
+    const auto kept = std::find_if(m_lengths.begin(), m_lengths.end(),
+                                   [&](const SLengths& lengths) { return lengths.ready && lengths.key == key; });
+    // A new one takes the place of one left from an earlier screenshot, else of the one used longest ago.
+    SLengths& lengths = kept != m_lengths.end()
+                            ? *kept
+                            : *std::min_element(m_lengths.begin(), m_lengths.end(), [](const SLengths& a, const SLengths& b) {
+                                  return std::pair(a.ready, a.lastUse) < std::pair(b.ready, b.lastUse);
+                              });
+    lengths.lastUse = ++m_lengthsUses;
+    if (kept != m_lengths.end())
         return lengths;
     const SBlocks& blocks = _Blocks(level.k, true);
     const cv::Mat& integral = _Integral();
@@ -416,15 +448,17 @@ const Screen::SLengths& Screen::_Lengths(const SLevel& level)
     // a deviation of exactly 0.
     const int across = level.k * level.columns;
     const int down = level.k * level.rows;
-    const int width = m_image.cols - across + 1;
-    const int height = m_image.rows - down + 1;
-    lengths.all.create(height, width, CV_32F);
-    lengths.deviation.create(height, width, CV_32F);
+    const std::size_t width = static_cast<std::size_t>(places.width);
+    lengths.key = key;
+    lengths.all.resize(width * static_cast<std::size_t>(places.height));
+    lengths.deviation.resize(lengths.all.size());
     const double count = static_cast<double>(level.kernel.size());
-    ForEachRow(height, [&](int y) {
-        LengthsRow(integral.ptr<int>(y), integral.ptr<int>(y + down), blocks.squarePrefix.ptr<double>(y),
-                   blocks.squarePrefix.ptr<double>(y + down), across, count, lengths.all.ptr<float>(y),
-                   lengths.deviation.ptr<float>(y), width);
+    ForEachRow(places.height, [&](int row) {
+        const int y = places.y + row;
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        LengthsRow(integral.ptr<int>(y) + places.x, integral.ptr<int>(y + down) + places.x,
+                   blocks.squarePrefix.ptr<double>(y) + places.x, blocks.squarePrefix.ptr<double>(y + down) + places.x,
+                   across, count, lengths.all.data() + at, lengths.deviation.data() + at, places.width);
     });
     lengths.ready = true;
     return lengths;
@@ -433,7 +467,7 @@ const Screen::SLengths& Screen::_Lengths(const SLevel& level)
 std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect& places)
 {
     const SLevel& level = tmpl.Coarse();
-    const SLengths& lengths = _Lengths(level);
+    const SLengths& lengths = _Lengths(level, places);
     const cv::Mat& blockSums = _Blocks(level.k, false).sums;
     // The finer levels' sums are made here, before the threads share them out.
     std::vector<std::pair<const SLevel*, const cv::Mat*>> finer;
@@ -446,16 +480,18 @@ std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect&
     const int stripes = (places.height + kRowsPerStripe - 1) / kRowsPerStripe;
     std::vector<std::vector<cv::Point>> found(static_cast<std::size_t>(stripes));
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+        const std::size_t width = static_cast<std::size_t>(places.width);
         std::vector<const float*> rows(static_cast<std::size_t>(level.rows));
-        std::vector<unsigned char> marks(static_cast<std::size_t>(places.width));
+        std::vector<unsigned char> marks(width);
         for (int stripe = range.start; stripe < range.end; ++stripe) {
             const int firstRow = places.y + stripe * kRowsPerStripe;
             const int endRow = std::min(firstRow + kRowsPerStripe, places.y + places.height);
             for (int y = firstRow; y < endRow; ++y) {
                 for (int b = 0; b < level.rows; ++b)
                     rows[static_cast<std::size_t>(b)] = blockSums.ptr<float>(y + b * level.k) + places.x;
-                MarkRow(rows.data(), level, lengths.all.ptr<float>(y) + places.x,
-                        lengths.deviation.ptr<float>(y) + places.x, least, rounding, marks.data(), places.width);
+                const std::size_t at = static_cast<std::size_t>(y - places.y) * width;
+                MarkRow(rows.data(), level, lengths.all.data() + at, lengths.deviation.data() + at, least, rounding,
+                        marks.data(), places.width);
                 const unsigned char* const begin = marks.data();
                 const unsigned char* const end = begin + marks.size();
                 for (const unsigned char* mark = begin;

@@ -4,6 +4,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -38,7 +40,8 @@ struct SLevel {
 class Template {
 public:
     // None where this search does not apply: not an 8-bit colour image, a flat one, a degree outside
-    // (0, 1), or detail so fine that no reduction could rule a place out.
+    // (0, 1), or detail so fine that no reduction could rule a place out. The image's pixels are
+    // shared, not copied, and must not change while the template is used.
     static std::optional<Template> Make(const cv::Mat& image, float degree);
 
     cv::Size Size() const { return m_image.size(); }
@@ -51,7 +54,11 @@ public:
     double ScoreAt(const cv::Mat& screen, const cv::Point& place) const;
 
 private:
-    cv::Mat m_image; // less its channel means, CV_64FC3
+    // The image as it is, 8-bit: scored against 8-bit windows in whole numbers, with its channel
+    // means taken off at the end, it gives the same scores as a copy less its means in double, at
+    // an eighth of the storage.
+    cv::Mat m_image;
+    cv::Vec3d m_means;
     float m_degree = 0;
     double m_norm = 0;
     SLevel m_coarse;
@@ -64,6 +71,9 @@ public:
     // Takes a screenshot, an 8-bit colour image whose pixels are shared, not copied, and must not
     // change while it is searched. What the last one's searches made is kept only as storage.
     void Reset(cv::Mat image);
+    // The bytes the searches keep for the next screenshot: a few screen-sized tables, whatever
+    // templates were searched for.
+    std::size_t RetainedBytes() const;
 
     // Whether a search of the template in the rectangle is made here: the rectangle lies inside the
     // screen and holds enough places for the shared reductions to pay.
@@ -86,17 +96,19 @@ private:
         bool sumsReady = false;
         bool squaresReady = false;
     };
-    // For one layout of blocks: at every place, the length of its block sums and of their
-    // deviation from their mean.
+    const cv::Mat& _Integral();
+    // For one layout of blocks over one rectangle of places: at every place, row by row, the length
+    // of its block sums and of their deviation from their mean.
     struct SLengths {
-        cv::Mat all;       // CV_32F
-        cv::Mat deviation; // CV_32F
+        std::tuple<int, int, int, int, int, int, int> key; // k, columns, rows; x, y, width, height
+        std::vector<float> all;
+        std::vector<float> deviation;
         bool ready = false;
+        std::uint64_t lastUse = 0;
     };
 
-    const cv::Mat& _Integral();
     const SBlocks& _Blocks(int k, bool squares);
-    const SLengths& _Lengths(const SLevel& level);
+    const SLengths& _Lengths(const SLevel& level, const cv::Rect& places);
     // The places that reach the template's coarse bound and then every finer one, row by row.
     std::vector<cv::Point> _Candidates(const Template& tmpl, const cv::Rect& places);
 
@@ -104,10 +116,15 @@ private:
     // Of the grey sums (B + G + R), CV_32S.
     cv::Mat m_integral;
     bool m_integralReady = false;
+    // One entry for each block side: kept from one screenshot to the next, as is the integral,
+    // since allocating and first touching a few megabytes again for every screenshot costs more than
+    // the sums themselves.
     std::map<int, SBlocks> m_blocks;
-    // Kept from one screenshot to the next, as is all the storage above: allocating and first
-    // touching a few megabytes again for every screenshot costs more than the sums themselves.
-    std::map<std::tuple<int, int, int>, SLengths> m_lengths;
+    // Templates of one size searched in one area share their lengths: the few met last are kept,
+    // their storage reused for the next ones, so it stays within a few screens however many layouts
+    // the templates have.
+    std::array<SLengths, 4> m_lengths;
+    std::uint64_t m_lengthsUses = 0;
 };
 
 } // namespace WideMatch

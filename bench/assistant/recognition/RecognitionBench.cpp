@@ -1,11 +1,12 @@
 // One screenshot's recognition work against the 300 ms screenshot period. Every "[peer]" of the
-// Contains and ReadNumber pairs is that period itself, so the printed ratio is the share of the
-// period one call takes. Both sides report manual time (ours measured per call), so their names
-// pair up. MaskedXor compares the masked-difference scoring of method 6
+// Contains, ReadNumber and WideSearch pairs is that period itself, so the printed ratio is the share
+// of the period one call takes. Both sides report manual time (ours measured per call), so their
+// names pair up. MaskedXor compares the masked-difference scoring of method 6
 // with the plain per-placement loop it replaces.
 #include "assistant/recognition/DigitalRecognition.h"
 #include "assistant/recognition/GameScene.h"
 #include "assistant/recognition/MaskedDifference.h"
+#include "assistant/recognition/WideMatch.h"
 #include "tools/datagen/DigitGlyphs.h"
 
 #include <benchmark/benchmark.h>
@@ -15,8 +16,11 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +163,40 @@ void RegisterMaskedXor()
             }
 }
 
+// The wide search's share of the period over many template layouts, and what it keeps: one pass
+// is a new screenshot searched whole for every template, the templates of as many block layouts as
+// asked for. "retained_MB" is what the searches keep for the next screenshot after the run, which
+// must not grow with the layouts.
+void WideSearchPass(benchmark::State& state, int layouts)
+{
+    cv::Mat mirrored;
+    cv::flip(View(), mirrored, 1);
+    const cv::Mat screenshots[] = {View(), mirrored};
+    const int sides[] = {24, 36, 48, 60, 72, 84, 96, 108};
+    std::vector<WideMatch::Template> templates;
+    for (int i = 0; i < 64 && static_cast<int>(templates.size()) < layouts; ++i) {
+        const cv::Size size(sides[i % std::size(sides)], sides[i / std::size(sides)]);
+        const cv::Mat patch = View()(cv::Rect(cv::Point(37 + 5 * i, 21 + 3 * i), size)).clone();
+        if (std::optional<WideMatch::Template> made = WideMatch::Template::Make(patch, 0.99f))
+            templates.push_back(std::move(*made));
+    }
+    if (static_cast<int>(templates.size()) != layouts) {
+        state.SkipWithError("a template is not taken by the wide search");
+        return;
+    }
+    const SRect whole(0, 0, View().cols, View().rows);
+    WideMatch::Screen wide;
+    SRectList hits;
+    int best = -1;
+    std::size_t next = 0;
+    TimeEachCall(state, [&] {
+        wide.Reset(screenshots[next++ % std::size(screenshots)]);
+        for (const WideMatch::Template& tmpl : templates)
+            benchmark::DoNotOptimize(wide.Find(tmpl, whole, 2, hits, best));
+    });
+    state.counters["retained_MB"] = static_cast<double>(wide.RetainedBytes()) / 1e6;
+}
+
 // Cutting, preparing and reading a 7-digit number, as the robot reads the village's gold.
 void ReadNumber(benchmark::State& state)
 {
@@ -200,6 +238,11 @@ const bool registered = [] {
     RegisterContains();
     RegisterMaskedXor();
     AgainstPeriod("ReadNumber[peer]/7digits", benchmark::RegisterBenchmark("ReadNumber[ours]/7digits", ReadNumber));
+    for (const int layouts : {4, 40}) {
+        const std::string variant = "/layouts" + std::to_string(layouts) + "/view800x600";
+        AgainstPeriod("WideSearch[peer]" + variant,
+                      benchmark::RegisterBenchmark(("WideSearch[ours]" + variant).c_str(), WideSearchPass, layouts));
+    }
     return true;
 }();
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -213,6 +214,8 @@ protected:
                 }
             }
             std::cout << "  cycle " << AttacksEnded() << ": " << ProcessFigures::Now() << std::endl;
+            if (!m_afterTenAttacks && AttacksEnded() >= 10)
+                m_afterTenAttacks = ProcessFigures::Now();
             // A file "stop" beside the run ends a long run after this cycle, with its checks.
             if (std::filesystem::exists(game.run.parent_path() / "stop"))
                 cycles = std::min(cycles, AttacksEnded());
@@ -273,7 +276,10 @@ protected:
                    << ", longest way back " << tally.longest.count() / 1000 << " s (game time)\n";
         report << "  history rows " << rowsWritten() << ", reports at the server "
                << (loggedIn ? std::to_string(reports) : std::string("none (no login)")) << "\n";
-        report << "  start: " << atStart << "\n  end:   " << atEnd << "\n";
+        report << "  start: " << atStart << "\n";
+        if (m_afterTenAttacks)
+            report << "  after 10 attacks: " << *m_afterTenAttacks << "\n";
+        report << "  end:   " << atEnd << "\n";
         std::cout << report.str() << std::flush;
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
@@ -319,6 +325,8 @@ protected:
 
     // Whether the program was logged in when the fault came: then it must be again to be back.
     bool m_wasLoggedIn = false;
+    // The process's figures once ten attacks ended: what later growth is measured from.
+    std::optional<ProcessFigures> m_afterTenAttacks;
     TempFolder folder;
     const std::optional<std::string> keptRun = Environment("QUILLFERN_SOAK_RUN");
     StandinRun game{keptRun ? std::filesystem::path(*keptRun) : folder / "run",

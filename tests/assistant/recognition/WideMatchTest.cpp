@@ -96,3 +96,33 @@ TEST(WideMatch, TakesOnlyTemplatesItCanRuleOutPlacesFor)
     EXPECT_FALSE(wide.Serves(SRect(0, 0, 641, 480), {36, 36}));
     EXPECT_FALSE(wide.Serves(SRect(0, 0, 60, 60), {36, 36})) << "too few places to pay";
 }
+
+// What the searches keep from one screenshot to the next is a few screen-sized tables, however many
+// layouts of blocks the templates have: the integral (4 bytes a pixel); for each of the four block
+// sides, the block sums (4) and their square prefix (8); and four layouts' lengths (8).
+TEST(WideMatch, KeepsStorageBoundedByTheScreenWhateverTheLayouts)
+{
+    // Textured as the pasted templates are: smooth enough for the search to take every size.
+    cv::Mat texture(44, 76, CV_8UC3);
+    cv::randu(texture, 0, 256);
+    cv::GaussianBlur(texture, texture, {7, 7}, 2.0);
+    WideMatch::Screen wide;
+    SRectList found;
+    int best = -1;
+    int layouts = 0;
+    for (const int seed : {1, 2}) {
+        wide.Reset(Noisy(seed, {36, 36}).screen);
+        for (int width = 20; width <= 76; width += 8) {
+            for (int height = 20; height <= 44; height += 12) {
+                const std::optional<WideMatch::Template> t =
+                    WideMatch::Template::Make(texture(cv::Rect(0, 0, width, height)), 0.99f);
+                if (!t)
+                    continue;
+                wide.Find(*t, SRect(0, 0, 640, 480), 0, found, best);
+                layouts += seed == 1;
+            }
+        }
+    }
+    EXPECT_GE(layouts, 16);
+    EXPECT_LE(wide.RetainedBytes(), std::size_t{4 + 4 * (4 + 8) + 4 * 8} * 641 * 481);
+}
