@@ -300,8 +300,11 @@ TEST_F(StateGameMatchingTest, OnLaggingFramesEveryBaseShownIsReadExactlyOnce)
 
     std::vector<std::string> read;
     for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
-        if (line.starts_with("Available loot("))
-            read.push_back(line.substr(line.find("G: ")));
+        // "Available loot(N), G: ..., E: ..., DE: ...", then the base's activity when it was judged.
+        if (line.starts_with("Available loot(")) {
+            const std::size_t from = line.find("G: ");
+            read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
+        }
     }
     ASSERT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount));
     ASSERT_GE(shown.size(), read.size());
