@@ -17,3 +17,9 @@ SMatchOutcome MatchMemo::Recall(const std::shared_ptr<const GameScene>& screen,
     m_outcomes.emplace(key, SRemembered{tmpl, outcome, hits});
     return outcome;
 }
+
+void MatchMemo::Forget()
+{
+    m_outcomes.clear();
+    m_screen.reset();
+}

@@ -30,6 +30,9 @@ public:
     SMatchOutcome Recall(const std::shared_ptr<const GameScene>& screen, const std::shared_ptr<const GameScene>& tmpl,
                          const Ravelin::SSubSceneInfo& info, const SRect& rect, SRectList& hits, const Search& search);
 
+    // Forgets the screen and its outcomes: its scene is about to be drawn over.
+    void Forget();
+
 private:
     // The template by its image, and what of its entry the search depends on: a table reloaded
     // or changed meanwhile is searched anew.

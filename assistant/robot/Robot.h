@@ -33,6 +33,7 @@
 #include "records/SCombatResult.h"
 #include "records/SettingsRecords.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -189,6 +190,13 @@ public:
     void SleepWhileThinking(std::int32_t milliseconds);
     // Running, started and no change pending.
     bool IsWorking() const;
+
+    // Whether the current frame was captured after the last input posted to the emulator: only such
+    // a frame shows what became of that input.
+    bool IsFrameAfterInput() const;
+    // Waits as Wait does until such a frame is the scene; false when none came within the time or
+    // the robot stopped working.
+    bool WaitForFrameAfterInput(std::int32_t timeoutMs);
 
     // Requests to the hook, made only while started and hooked.
     bool TakeScreenshot();
@@ -403,6 +411,16 @@ public:
     // The latest screenshot, or none. Shared: a notice that waits keeps the frame it checks while a
     // notice inside the wait replaces it.
     std::shared_ptr<GameScene> scene;
+    // Where the scene stands among the frames: its number (from 1; 0 before the first) and the
+    // robot-clock millisecond its screenshot was asked for, the earliest it can have been captured.
+    struct SFrameStamp {
+        std::uint64_t sequence = 0;
+        std::int64_t capturedAtMs = -1;
+    };
+    SFrameStamp frameStamp;
+    // The robot-clock millisecond of the last tap, press, key or wheel turn posted to the emulator;
+    // -1: none yet.
+    std::int64_t lastInputMs = -1;
     // The emulator's window and how the player last set it (0 not set, 1 shown, 2 hidden); the main
     // thread uses both too.
     std::atomic<HWND> bsWindow{nullptr};
@@ -444,9 +462,13 @@ private:
                         const SRect& rect, SRectList& hits, std::int32_t& found);
     bool _IsZoomedOut();
     void _PostClick(const cv::Point& point, bool leftButton);
+    // Posts input to the emulator's window and notes its time.
+    bool _PostInput(HWND window, std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
     void _OnScreenshotFailed();
     // Makes the delivered frame the scene; false when there was nothing to look at.
     bool _TakeFrame(HBITMAP bitmap);
+    // A scene of the pool that nobody but the pool holds, to be drawn over; a new one when both are held.
+    std::shared_ptr<GameScene>& _FreeFrame();
     void _CheckAbnormalScreens();
     void _HideEmulatorAfterReconnect();
     void _AppendCombatHistory(const Ravelin::SCombatResult& result);
@@ -474,6 +496,13 @@ private:
     std::atomic<bool> m_backgroundRestartRunning{false};
     // The pixels of the latest frame as read from the shared block.
     std::vector<unsigned char> m_frameBytes;
+    // The scenes frames are drawn into, reused while nobody else holds them: fresh frame-sized pages
+    // for every screenshot cost more than the conversion. One is the current scene; a state may
+    // still hold the other.
+    std::array<std::shared_ptr<GameScene>, 2> m_framePool;
+    // When the pending screenshot was asked for, and how many frames came.
+    std::int64_t m_screenshotAskedMs = -1;
+    std::uint64_t m_framesTaken = 0;
     std::shared_ptr<GameScene> m_reducedSource;
     // Redrawn in place for each frame: fresh pages for every screenshot cost more than the reduction.
     cv::Mat m_reducedScreen;

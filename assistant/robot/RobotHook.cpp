@@ -1,5 +1,6 @@
 #include "assistant/robot/Robot.h"
 
+#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "platform/hook/CTaksiShared.h"
 
@@ -23,6 +24,7 @@ bool Robot::TakeScreenshot()
     }
     if (screenshotPending || !m_hookServer)
         return false;
+    m_screenshotAskedMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
     m_hookServer->TakeScreenshot(kScreenshotParam, false);
     screenshotPending = true;
     return true;

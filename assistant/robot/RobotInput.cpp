@@ -59,9 +59,9 @@ bool IsGuarded(const cv::Point& point)
                        [&point](const SRect& rect) { return rect.IsInside(point); });
 }
 
-bool Posted(HWND window, std::uint32_t message, WPARAM wParam, const cv::Point& point)
+LPARAM PointParam(const cv::Point& point)
 {
-    return PostMessageW(window, message, wParam, MakePointLParam(point.x, point.y));
+    return MakePointLParam(point.x, point.y);
 }
 
 } // namespace
@@ -103,9 +103,9 @@ void Robot::Click(const cv::Point& point, std::int32_t count, std::int32_t pause
     if (!window || !IsWindow(window))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
-        Posted(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        _PostInput(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
         Tamsel::SleepMilliseconds(kButtonGapMs);
-        Posted(window, WM_LBUTTONUP, 0, point);
+        _PostInput(window, WM_LBUTTONUP, 0, PointParam(point));
         Wait(pauseMs < kShortestPauseMs ? random.Between(kRandomPauseLowMs, kRandomPauseHighMs) : pauseMs);
     }
 }
@@ -113,8 +113,15 @@ void Robot::Click(const cv::Point& point, std::int32_t count, std::int32_t pause
 void Robot::_PostClick(const cv::Point& point, bool leftButton)
 {
     HWND window = bsWindow.load();
-    Posted(window, leftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, leftButton ? MK_LBUTTON : MK_RBUTTON, point);
-    Posted(window, leftButton ? WM_LBUTTONUP : WM_RBUTTONUP, 0, point);
+    _PostInput(window, leftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, leftButton ? MK_LBUTTON : MK_RBUTTON,
+               PointParam(point));
+    _PostInput(window, leftButton ? WM_LBUTTONUP : WM_RBUTTONUP, 0, PointParam(point));
+}
+
+bool Robot::_PostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    lastInputMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+    return PostMessageW(window, message, wParam, lParam);
 }
 
 void Robot::ClickBlank()
@@ -127,9 +134,9 @@ void Robot::Press(const cv::Point& point, std::int32_t durationMs)
     HWND window = bsWindow.load();
     if (!window || !IsWindow(window))
         return;
-    Posted(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    _PostInput(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
     Wait(durationMs);
-    Posted(window, WM_LBUTTONUP, 0, point);
+    _PostInput(window, WM_LBUTTONUP, 0, PointParam(point));
     Wait(kAfterPressMs);
 }
 
@@ -202,14 +209,14 @@ void Robot::ShrinkGameScene(bool clickBlank)
     if (m_setup.emulator && m_setup.emulator->IsRightVersionInstalled()) {
         const std::int32_t presses = 3 * std::max(settings.sys.timeShrinkGameScene, kLeastZoomSteps);
         for (std::int32_t i = 0; i < presses; ++i) {
-            PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            _PostInput(window, WM_KEYDOWN, VK_DOWN, 0);
             Wait(kKeyHoldMs);
-            PostMessageW(window, WM_KEYUP, VK_DOWN, 0);
+            _PostInput(window, WM_KEYUP, VK_DOWN, 0);
             Wait(kKeyReleaseMs);
         }
     } else {
         for (std::int32_t i = 0; i < kWheelTurns; ++i) {
-            PostMessageW(window, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0);
+            _PostInput(window, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0);
             Tamsel::SleepMilliseconds(kWheelGapMs);
         }
     }

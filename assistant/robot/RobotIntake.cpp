@@ -57,20 +57,28 @@ bool IsWholeFrame(const SHookFrameHeader& header)
     return header.size >= RowBytes(header) * header.height && header.size <= kHookFramePixelCapacity;
 }
 
-// A whole frame's pixels as the colour image the screen is matched and read as (the fourth byte of
-// a captured pixel is no mask). The captured bytes are read where they are: a frame-sized copy of
-// them first would cost as much again for every screenshot.
-cv::Mat ColourFrame(const SHookFrameHeader& header, unsigned char* pixels)
+// Draws a whole frame's pixels into the colour image the screen is matched and read as (the fourth
+// byte of a captured pixel is no mask); an image of the frame's size keeps its pixels' storage. The
+// captured bytes are read where they are: a frame-sized copy of them first would cost as much again
+// for every screenshot.
+void DrawColourFrame(const SHookFrameHeader& header, unsigned char* pixels, cv::Mat& colour)
 {
     const int channels = header.bitsPerPixel / 8;
     const cv::Mat captured(header.height, header.width, CV_8UC(channels), pixels,
                            static_cast<std::size_t>(RowBytes(header)));
-    cv::Mat colour;
     if (channels == 4)
         cv::cvtColor(captured, colour, cv::COLOR_BGRA2BGR);
     else
         captured.copyTo(colour);
-    return colour;
+}
+
+// Nobody but the pool holds the scene or a view of its pixels.
+bool HeldByPoolAlone(const std::shared_ptr<GameScene>& frame)
+{
+    if (!frame || frame.use_count() != 1)
+        return false;
+    const cv::Mat& image = frame->GetImage();
+    return !image.u || image.u->refcount == 1;
 }
 
 void LogAbnormal(const SAbnormalScreen& screen)
@@ -108,8 +116,31 @@ bool Robot::_TakeFrame(HBITMAP bitmap)
     screenshotFailures = 0;
     present.OnScreenshot(header.width, header.height, header.bitsPerPixel, m_frameBytes.data(),
                          static_cast<std::uint32_t>(header.size));
-    scene = std::make_shared<GameScene>(ColourFrame(header, m_frameBytes.data()));
+    std::shared_ptr<GameScene>& frame = _FreeFrame();
+    // A header of the scene's image shares its pixels: drawing through it refills the scene.
+    cv::Mat pixels = frame->GetImage();
+    DrawColourFrame(header, m_frameBytes.data(), pixels);
+    if (pixels.data != frame->GetImage().data)
+        *frame = GameScene(pixels);
+    scene = frame;
+    frameStamp = {++m_framesTaken, m_screenshotAskedMs};
     return true;
+}
+
+std::shared_ptr<GameScene>& Robot::_FreeFrame()
+{
+    // What was searched on a scene about to be drawn over must not answer for the new frame.
+    m_reducedSource.reset();
+    m_wideSource.reset();
+    m_wideScreen.Reset(cv::Mat());
+    m_matchMemo.Forget();
+    for (std::shared_ptr<GameScene>& frame : m_framePool) {
+        if (frame != scene && HeldByPoolAlone(frame))
+            return frame;
+    }
+    std::shared_ptr<GameScene>& replaced = m_framePool[0] == scene ? m_framePool[1] : m_framePool[0];
+    replaced = std::make_shared<GameScene>();
+    return replaced;
 }
 
 void Robot::_CheckAbnormalScreens()

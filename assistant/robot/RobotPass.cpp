@@ -93,6 +93,20 @@ bool Robot::Wait(std::int32_t milliseconds)
     return IsWorking();
 }
 
+bool Robot::IsFrameAfterInput() const
+{
+    return scene && frameStamp.capturedAtMs > lastInputMs;
+}
+
+bool Robot::WaitForFrameAfterInput(std::int32_t timeoutMs)
+{
+    for (; !IsFrameAfterInput(); timeoutMs -= kWaitSliceMs) {
+        if (timeoutMs <= 0 || !Wait(kWaitSliceMs))
+            return false;
+    }
+    return IsWorking();
+}
+
 void Robot::SleepWhileThinking(std::int32_t milliseconds)
 {
     while (milliseconds > 0 && running) {

@@ -69,6 +69,12 @@ SDropSchemeRequest MakeDropSchemeRequest(const Robot& robot)
 Tamsel::String DropSchemeReplyFault(const SDropSchemeResponse& reply)
 {
     std::ostringstream fault;
+    // A scheme of no side or no point drops nothing: the attack would wait for its end with every
+    // troop on the bar.
+    if (reply.scheme == 0 && reply.sides.empty())
+        return "no side";
+    if (reply.scheme != 0 && reply.points.empty())
+        return "no point";
     if (reply.scheme == 0) {
         for (const std::int32_t side : reply.sides) {
             if (!InRange(side, 0, kLastGroup)) {

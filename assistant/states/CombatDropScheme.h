@@ -13,7 +13,7 @@ class Robot;
 // points and the weighed sides of the combat map, and the drop options.
 ProtocolGameServer::SDropSchemeRequest MakeDropSchemeRequest(const Robot& robot);
 
-// Why the attack cannot use the reply: a side that names no deploy-point group, or a drop point
+// Why the attack cannot use the reply: no side or no point at all, a side that names no deploy-point group, or a drop point
 // off the attack grid, with a direction other than -1, 0 or 1, an inward count outside 0 to 15 or
 // an inward walk that would leave the grid. Empty when the reply can be used. Only the part the
 // attack reads is checked: the sides of scheme 0, the points of any other.

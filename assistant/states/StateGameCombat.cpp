@@ -211,7 +211,7 @@ bool StateGameCombat::_HandleEnd(Robot& robot)
     // A hero on the field uses its ability before the battle ends.
     for (const char* hero : {"bk_large", "aq_large"}) {
         const auto found = _availableTroops.find(hero);
-        if (found != _availableTroops.end() && !_SelectCard(robot, found->second))
+        if (found != _availableTroops.end() && !_SelectCard(robot, found->first, found->second) && !robot.IsWorking())
             return false;
     }
     SRectList hits;

@@ -75,6 +75,8 @@ public:
     // Whether one of the castle icon's hits sits on the clan castle's card (its light-blue band);
     // `index` is set to that hit.
     bool _FindCastleCard(Robot& robot, const SRectList& hits, std::size_t& index);
+    // Whether the kind's card stands at its place on the bar of the current screenshot.
+    bool _CardShows(Robot& robot, const Tamsel::String& name, const STroopDropInfo& card);
     // The number above a card, without its leading "x", modulo `modulus`.
     std::int32_t _RecogTroopCount(Robot& robot, const SRect& area, std::int32_t modulus);
 
@@ -186,8 +188,9 @@ private:
 
     // Taps N troops on the picked points; false when the robot stopped meanwhile.
     bool _DropOnPoints(Robot& robot, const Ravelin::DropPointList& points, std::int32_t troops, bool moveInward);
-    // Taps a kind's card; false when the robot stopped meanwhile.
-    bool _SelectCard(Robot& robot, const STroopDropInfo& card);
+    // Taps a kind's card once a screenshot taken after the last tap shows it at its place; false when
+    // it was not tapped (the card has gone or moved, no such screenshot came, or the robot stopped).
+    bool _SelectCard(Robot& robot, const Tamsel::String& name, const STroopDropInfo& card);
     // Milliseconds since the attack started.
     std::int32_t _CombatTimeMs() const;
     // Ends a batch: leaves for the village when the end screen shows, and counts the batch.

@@ -73,8 +73,16 @@ void StateGameCombat::_TakeOffBar(std::size_t orderIndex)
     _troopOrder.erase(_troopOrder.begin() + static_cast<std::ptrdiff_t>(orderIndex));
 }
 
-bool StateGameCombat::_SelectCard(Robot& robot, const STroopDropInfo& card)
+bool StateGameCombat::_SelectCard(Robot& robot, const Tamsel::String& name, const STroopDropInfo& card)
 {
+    // When a card leaves the bar the cards after it move up: the place read before the last taps may
+    // hold another kind now, a spell in the castle's place.
+    if (!robot.WaitForFrameAfterInput(kFrameAfterInputMs))
+        return false;
+    if (!_CardShows(robot, name, card)) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Card NOT on the bar: " << name);
+        return false;
+    }
     return ClickAndCarryOn(robot, {card.x, card.y}, 1, kCardPauseMs);
 }
 
@@ -99,8 +107,8 @@ std::optional<std::int32_t> StateGameCombat::_DropKindOnGroup(Robot& robot,
                                                              const SKindTurn& turn)
 {
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Drop: " << kind.first);
-    if (!_SelectCard(robot, kind.second))
-        return std::nullopt;
+    if (!_SelectCard(robot, kind.first, kind.second))
+        return robot.IsWorking() ? std::optional<std::int32_t>(0) : std::nullopt;
     policy.dropped = 0;
     const std::int32_t limit = std::max(static_cast<std::int32_t>(policy.maxPerDirection * turn.ratio), 1);
     std::int32_t kindDropped = 0;
@@ -122,7 +130,7 @@ std::optional<std::int32_t> StateGameCombat::_DropKindOnGroup(Robot& robot,
         if (!_DropOnPoints(robot, picked, troops, turn.moveInward))
             return std::nullopt;
         kindDropped += troops;
-        if (!WaitAndCarryOn(robot, robot.random.Between(turn.pauseFrom, turn.pauseTo)))
+        if (!PauseAndCarryOn(robot, robot.random.Between(turn.pauseFrom, turn.pauseTo)))
             return std::nullopt;
     }
     return kindDropped;
@@ -154,7 +162,7 @@ void StateGameCombat::_DropSchemeDefault(Robot& robot, float ratio)
             if (!kindDropped)
                 return;
             sideDropped += *kindDropped;
-            if (sideDropped > 0 && !WaitAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(50, 149)))
+            if (sideDropped > 0 && !PauseAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(50, 149)))
                 return;
             if (IsHeroToDrop(name)) {
                 _TakeOffBar(i);
@@ -187,15 +195,18 @@ void StateGameCombat::_DropSchemePerCollector(Robot& robot)
             if (!policy || !policy->Enabled(robot, kEveryBatch, _CombatTimeMs()))
                 continue;
             const std::int32_t n = PerCollectorCount(robot, *policy, _troopCounts, name, m);
-            pointDropped += n;
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Drop: " << name << " " << n);
-            if (!_SelectCard(robot, card))
-                return;
+            if (!_SelectCard(robot, name, card)) {
+                if (!robot.IsWorking())
+                    return;
+                continue;
+            }
+            pointDropped += n;
             for (std::int32_t tap = 0; tap < n; ++tap) {
                 if (!ClickAndCarryOn(robot, at, 1, kDropTapPauseMs))
                     return;
             }
-            if (!WaitAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(0, 99)))
+            if (!PauseAndCarryOn(robot, policy->delayTimeAfter + robot.random.Between(0, 99)))
                 return;
         }
         if (pointDropped > 0 && _FindAvailableTroops(robot, false) == 0) {
@@ -217,7 +228,7 @@ void StateGameCombat::_FightForKeepCupsBelow(Robot& robot)
         if (found == _availableTroops.end())
             continue;
         const cv::Point edge = GameGridToScreen({0, robot.random.Between(0, kLastRow)});
-        if (!_SelectCard(robot, found->second) || !ClickAndCarryOn(robot, edge, 1, kKeepCupsPauseMs) ||
+        if (!_SelectCard(robot, found->first, found->second) || !ClickAndCarryOn(robot, edge, 1, kKeepCupsPauseMs) ||
             !WaitAndCarryOn(robot, kAfterKeepCupsDropMs))
             return;
         if (robot.IsSubSceneMatched("combat_give_up")) {

@@ -65,8 +65,12 @@ void StateGameCombat::_DropSchemeETH_Customize(Robot& robot, const Ravelin::SETH
             continue;
         }
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Drop: " << name << " " << n);
-        if (!_SelectCard(robot, card))
-            return;
+        if (!_SelectCard(robot, name, card)) {
+            if (!robot.IsWorking())
+                return;
+            ++i;
+            continue;
+        }
         Ravelin::DropPointList picked;
         const bool any = n == 1 ? target.PickPoint(picked, 0.0f, 1.0f, robot.random)
                                 : target.PickSpreadPoints(picked, CombatMapInfo::SpreadStart(0.0f),

@@ -122,7 +122,7 @@ void StateGameCombat::_DropRageHealing_CheckAndDrop(Robot& robot)
             !ClickAndCarryOn(robot, *centre, 1, kClickPauseMs))
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, kSpellKinds[spell].castLine);
-        robot.Wait(kAfterCastMs);
+        WaitAndCarryOn(robot, kAfterCastMs);
         return;
     }
 }
@@ -185,5 +185,5 @@ void StateGameCombat::_DropLightningOnDarkElixir(Robot& robot)
             !WaitAndCarryOn(robot, kAfterCastMs))
             return;
     }
-    robot.Wait(kAfterCastMs);
+    WaitAndCarryOn(robot, kAfterCastMs);
 }

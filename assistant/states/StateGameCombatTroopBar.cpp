@@ -5,6 +5,7 @@
 #include "assistant/robot/NumberText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/CombatSenses.h"
+#include "assistant/states/StateSteps.h"
 #include "assistant/states/TroopBar.h"
 #include "engine/log/Logging.h"
 
@@ -43,6 +44,12 @@ bool TroopAllowed(std::int32_t troopIndex, const Ravelin::SCombatDropSetting& se
     return found != setting.otherTroops.end() && found->second != 0;
 }
 
+// The clan castle's card, told from another card with the same icon.
+bool HasCastleBand(Robot& robot, const SRect& card)
+{
+    return CountPixelsInRow(robot, kCastleBandRow, card.left, card.right, IsCastleBlue) > kCastleBandShare * card.Width();
+}
+
 } // namespace
 
 std::int32_t TroopCountFromText(const Tamsel::String& text, std::int32_t modulus)
@@ -58,6 +65,8 @@ std::int32_t TroopCountFromText(const Tamsel::String& text, std::int32_t modulus
 
 std::int32_t StateGameCombat::_FindAvailableTroops(Robot& robot, bool readCounts)
 {
+    // A bar read right after drops must show what they left: a card gone, the cards after it moved.
+    robot.WaitForFrameAfterInput(kFrameAfterInputMs);
     _availableTroops.clear();
     _troopOrder.clear();
     SRectList hits;
@@ -111,11 +120,28 @@ std::int32_t StateGameCombat::_FindAvailableTroops(Robot& robot, bool readCounts
 bool StateGameCombat::_FindCastleCard(Robot& robot, const SRectList& hits, std::size_t& index)
 {
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        const SRect& hit = hits[i];
-        const std::int32_t blue = CountPixelsInRow(robot, kCastleBandRow, hit.left, hit.right, IsCastleBlue);
-        if (blue > kCastleBandShare * hit.Width()) {
+        if (HasCastleBand(robot, hits[i])) {
             index = i;
             return true;
+        }
+    }
+    return false;
+}
+
+bool StateGameCombat::_CardShows(Robot& robot, const Tamsel::String& name, const STroopDropInfo& card)
+{
+    const auto icon = std::find_if(kTroopIcons.begin(), kTroopIcons.end(),
+                                   [&name](const STroopIcon& i) { return name == i.name; });
+    if (icon == kTroopIcons.end())
+        return false;
+    const cv::Point at(card.x, card.y);
+    SRectList hits;
+    for (const char* key : {icon->icon, icon->secondIcon}) {
+        if (!key || !robot._IsSubSceneMatched(key, hits))
+            continue;
+        for (const SRect& hit : hits) {
+            if (hit.IsInside(at) && (name != "castle" || HasCastleBand(robot, hit)))
+                return true;
         }
     }
     return false;

@@ -239,6 +239,6 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     if (!CloseLateWindow(robot, missedWindowOf))
         return false;
     robot.ClickMatchSubScene("chat_button_collap", true);
-    robot.Wait(kChatClosedAfterDonatingMs);
+    WaitAndCarryOn(robot, kChatClosedAfterDonatingMs);
     return false;
 }

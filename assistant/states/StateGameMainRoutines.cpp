@@ -49,7 +49,7 @@ bool StateGameMain::_HandleGather(Robot& robot)
                 return false;
         }
     }
-    robot.Wait(kAfterCollectingMs);
+    WaitAndCarryOn(robot, kAfterCollectingMs);
     return false;
 }
 

@@ -202,7 +202,7 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
         if (!robot.IsWorking())
             return eNoConfirmDialog;
         robot.Click(confirm, 1, kAfterConfirmClickMs);
-        robot.Wait(kAfterConfirmedMs);
+        WaitAndCarryOn(robot, kAfterConfirmedMs);
         if (robot.IsSubSceneMatched("use_gem_confirm"))
             return dialog.needsGems;
         robot.*dialog.spentOnBuildings += *cost;

@@ -88,7 +88,7 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
     if (!robot.IsWorking())
         return EWallStep::eEnd;
     robot.Click(confirm, 1, kClickPauseMs);
-    robot.Wait(kAfterWallTapMs);
+    WaitAndCarryOn(robot, kAfterWallTapMs);
     if (!robot.IsSubSceneMatched("use_gem_confirm"))
         return EWallStep::eUpgraded;
     // The stock is lower than it was read: no further wall with it.

@@ -5,6 +5,7 @@
 #include "assistant/robot/NumberText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/robot/TimeStamp.h"
+#include "assistant/states/LootPanel.h"
 #include "assistant/states/MatchingRules.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/io/FileManager.h"
@@ -95,6 +96,8 @@ void StateGameMatching::OnEnter(Robot& robot)
     ReadLeadingNumber(robot.Recognition("my_gold", true), robot.gold);
 
     robot.ClickMatchSubScene("start_match", true);
+    if (!WaitAndCarryOn(robot, kPanelSettleMs))
+        return;
     SRectList searchButton;
     for (std::int32_t look = 0; !robot._IsSubSceneMatched("find_a_match", searchButton); ++look) {
         if (look == kFurtherLooksForSearchButton) {
@@ -162,7 +165,7 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
         return;
     robot.targetNote.clear();
     SRectList nextButton;
-    if (!robot.IsSubSceneMatched("combat_abort") || !robot._IsSubSceneMatched("match_next", nextButton)) {
+    if (!_IsResultShown(robot, nextButton)) {
         _WaitForResult(robot);
         return;
     }
@@ -193,6 +196,17 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     if (!robot.IsWorking() || _Decide(robot, matched, nextButton.front(), weights))
         _SaveScreenshot(robot, matched, drawn, townHall, weights);
     _sceneCopy.reset();
+}
+
+bool StateGameMatching::_IsResultShown(Robot& robot, SRectList& nextButton)
+{
+    // A screenshot from before the last "next" shows the base already left, and the clouds that
+    // follow still show the buttons: a base is shown once a later screenshot has its loot readable.
+    if (!robot.IsFrameAfterInput() || !robot.IsSubSceneMatched("combat_abort") ||
+        !robot._IsSubSceneMatched("match_next", nextButton))
+        return false;
+    const SLootReading loot = ReadLootPanel(robot);
+    return loot.gold && loot.elixir && loot.darkElixir;
 }
 
 void StateGameMatching::_StartNewBase(Robot& robot)

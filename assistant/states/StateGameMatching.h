@@ -29,6 +29,9 @@ public:
 
     // Forgets what was judged of the last base: its texts, its buildings in the combat map and which
     // of its analyses have run.
+    // The result screen of a new base is shown: on a screenshot taken after the last input, with its
+    // buttons and its loot readable. The next button's hits are kept.
+    bool _IsResultShown(Robot& robot, SRectList& nextButton);
     void _StartNewBase(Robot& robot);
     // The one-line description of the match conditions, rebuilt from the settings.
     void _DescribeConditions(Robot& robot);

@@ -11,10 +11,25 @@ constexpr std::int32_t kClickPauseMs = 300;
 // How many times a state zooms the village out and looks again before it gives up.
 constexpr std::int32_t kZoomTries = 3;
 
+// How long a step waits beyond its own pause for a screenshot taken after its tap. Screenshots come
+// every few hundred milliseconds; when none comes in this time the hook's own failure counting takes
+// over, and the step looks at what it has.
+constexpr std::int32_t kFrameAfterInputMs = 3000;
+
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
-// each of these tells whether the routine may carry on.
+// each of these tells whether the routine may carry on. Each ends on a screenshot taken after the
+// routine's last input, so that what the routine looks at next shows what its tap did; a click
+// and a pause between taps do not wait for one.
 inline bool WaitAndCarryOn(Robot& robot, std::int32_t milliseconds)
+{
+    robot.Wait(milliseconds);
+    robot.WaitForFrameAfterInput(kFrameAfterInputMs);
+    return robot.IsWorking();
+}
+
+// A pause between taps that no look follows.
+inline bool PauseAndCarryOn(Robot& robot, std::int32_t milliseconds)
 {
     robot.Wait(milliseconds);
     return robot.IsWorking();
@@ -30,6 +45,7 @@ inline bool ClickAndCarryOn(Robot& robot, const cv::Point& point, std::int32_t c
 inline bool ClickBlankAndCarryOn(Robot& robot)
 {
     robot.ClickBlank();
+    robot.WaitForFrameAfterInput(kFrameAfterInputMs);
     return robot.IsWorking();
 }
 

@@ -226,6 +226,9 @@ private:
         }
         if (faults.contains(EFault::eBogusHeader))
             header = {frame.cols, frame.rows, 7, 0x7FFFFFFF};
+        // The frame stays as it was asked for: nothing redraws it while this thread sleeps.
+        if (faults.contains(EFault::eLaggingFrames))
+            Tamsel::SleepMilliseconds(kLaggingFrameMs);
         m_hook.DeliverFrame(header, frame.data, bytes);
     }
 

@@ -24,7 +24,7 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
     {EFault::eBogusHeader, "bogus-header"}, {EFault::eCrash, "crash"},
     {EFault::eDisconnect, "disconnect"},    {EFault::eHangOnQuit, "hang-on-quit"},
     {EFault::eNoHeartBeat, "no-heartbeat"}, {EFault::eRefuseHook, "refuse-hook"},
-    {EFault::eWhiteScreen, "white-screen"},
+    {EFault::eWhiteScreen, "white-screen"}, {EFault::eLaggingFrames, "lagging-frames"},
 };
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.

@@ -21,8 +21,12 @@ namespace Standin {
 // refused hook turns every installation away; a white screen keeps the game's clouds from clearing.
 // The scenario's events (an abnormal dialog, an attack on the village) are called up by name too.
 enum class EFault {
-    eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat, eRefuseHook, eWhiteScreen
+    eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat, eRefuseHook, eWhiteScreen,
+    eLaggingFrames
 };
+// How late a lagging frame comes: the hook answers a screenshot this many engine-clock milliseconds
+// after it was asked for, with the frame of that moment.
+inline constexpr std::int32_t kLaggingFrameMs = 400;
 std::optional<EFault> FaultNamed(const std::string& name);
 const char* FaultName(EFault fault);
 

@@ -36,6 +36,9 @@ const std::vector<FaultKind>& Kinds()
         LastingEmulatorFault("no-heartbeat", anyPhase, 4min),
         // The clouds between two searched bases never clear: only a search shows it.
         LastingEmulatorFault("white-screen", {EFaultPhase::eSearching}, 10min),
+        // Every frame comes late: the robot plays on through it, judging each screen on a frame
+        // taken after its own tap, so the fault lasts its hold.
+        LastingEmulatorFault("lagging-frames", anyPhase, 1min),
         GameEvent("need-rest", true),
         GameEvent("disconnected"),
         GameEvent("not-active"),

@@ -31,7 +31,7 @@ struct FaultKind {
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the
-// abnormal dialogs, the white screen, an attack on the village, and the server closing, stalling,
+// abnormal dialogs, the white screen, lagging frames, an attack on the village, and the server closing, stalling,
 // handing a wrong key and sending a malformed frame.
 std::span<const FaultKind> AllFaultKinds();
 

@@ -265,7 +265,8 @@ protected:
         const std::size_t attacks = AttacksEnded();
         const std::string server = game.ServerOutput();
         const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
-        const std::size_t reports = AttackReports(server);
+        const SAttackReports reports = AttackReports(server);
+        const std::size_t journalSearches = JournalSearches();
         game.EndProgram();
 
         std::ostringstream report;
@@ -275,7 +276,9 @@ protected:
             report << "  " << name << ": injected " << tally.injected << ", recovered " << tally.recovered
                    << ", longest way back " << tally.longest.count() / 1000 << " s (game time)\n";
         report << "  history rows " << rowsWritten() << ", reports at the server "
-               << (loggedIn ? std::to_string(reports) : std::string("none (no login)")) << "\n";
+               << (loggedIn ? std::to_string(reports.attacks) : std::string("none (no login)")) << "\n";
+        report << "  searches: " << journalSearches << " in the game's journal, " << reports.searches
+               << " reported to the server\n";
         report << "  start: " << atStart << "\n";
         if (m_afterTenAttacks)
             report << "  after 10 attacks: " << *m_afterTenAttacks << "\n";
@@ -285,7 +288,7 @@ protected:
 
         EXPECT_EQ(rowsWritten(), attacks) << "every attack that ended has its history row";
         if (loggedIn)
-            EXPECT_EQ(reports, attacks) << "every attack that ended has its report at the server";
+            EXPECT_EQ(reports.attacks, attacks) << "every attack that ended has its report at the server";
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
         Ravelin::SCOCSettings readBack;
         const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);
@@ -301,20 +304,39 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    // The attack reports the server received: "recv ReportCombatStats GOLD ELIXIR DARK 1 SEARCHES"
-    // (the village's upgrade reports carry 0 there).
-    static std::size_t AttackReports(const std::string& serverOutput)
+    // The attack reports the server received, "recv ReportCombatStats GOLD ELIXIR DARK 1 SEARCHES"
+    // (the village's upgrade reports carry 0 there), and the searches they count.
+    struct SAttackReports {
+        std::size_t attacks = 0;
+        long searches = 0;
+    };
+    static SAttackReports AttackReports(const std::string& serverOutput)
     {
-        std::size_t count = 0;
+        SAttackReports reports;
         std::istringstream lines(serverOutput);
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);
             std::string recv, message;
-            long gold = 0, elixir = 0, dark = 0;
+            long gold = 0, elixir = 0, dark = 0, searches = 0;
             int combat = 0;
-            if (words >> recv >> message >> gold >> elixir >> dark >> combat && recv == "recv" &&
-                message == "ReportCombatStats")
-                count += combat == 1;
+            if (words >> recv >> message >> gold >> elixir >> dark >> combat >> searches && recv == "recv" &&
+                message == "ReportCombatStats" && combat == 1) {
+                ++reports.attacks;
+                reports.searches += searches;
+            }
+        }
+        return reports;
+    }
+
+    // The bases the game showed in searches: its journal's "search" lines.
+    std::size_t JournalSearches() const
+    {
+        std::ifstream journal(game.run / "emulator/journal.log");
+        std::size_t count = 0;
+        for (std::string line; std::getline(journal, line);) {
+            std::istringstream words(line);
+            std::string at, event;
+            count += words >> at >> event && event == "search";
         }
         return count;
     }

@@ -93,6 +93,26 @@ TEST_F(RobotIntakeTest, FramesOfAnotherSizeInARowRestartTheEmulatorLikeFailedScr
     robot->thinking = false;
 }
 
+// Frames are drawn into two scenes in turn while nobody else holds them, and each is numbered; a
+// frame that a state still holds is never drawn over.
+TEST_F(RobotIntakeTest, FramesTakeTurnsInTwoScenesButAFrameStillHeldIsNeverDrawnOver)
+{
+    Deliver(Screen(Backdrop::eVillage));
+    const std::weak_ptr<GameScene> first = robot->scene;
+    const std::uint64_t firstNumber = robot->frameStamp.sequence;
+    Deliver(Screen(Backdrop::eDesktop));
+    Deliver(Screen(Backdrop::eVillage));
+    EXPECT_EQ(first.lock(), robot->scene) << "the third frame was drawn into the first one's scene";
+
+    const std::shared_ptr<GameScene> held = robot->scene;
+    const cv::Mat asItCame = held->GetImage().clone();
+    Deliver(Screen(Backdrop::eDesktop));
+    Deliver(Screen(Backdrop::eDesktop));
+    EXPECT_NE(robot->scene, held);
+    EXPECT_EQ(cv::norm(held->GetImage(), asItCame, cv::NORM_INF), 0.0) << "the held frame is as it came";
+    EXPECT_EQ(robot->frameStamp.sequence, firstNumber + 4);
+}
+
 // The emulator side may cut the shared block short at any time: the frame is refused as bad data
 // instead of the process ending with SIGBUS, at intake and when the robot goes.
 TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)

@@ -37,7 +37,8 @@ TEST(CombatRulesTest, ARepliedSideOrPointThatTheAttackCannotUseIsNamed)
         std::string fault; // empty: usable
     } cases[] = {
         {"every group", Sides({0, 1, 2, 3, 4, 5, 6, 7}), ""},
-        {"no side", Sides({}), ""},
+        {"no side", Sides({}), "no side"},
+        {"no point", Points({}), "no point"},
         {"group 8", Sides({2, 8}), "side 8"},
         {"group -1", Sides({-1}), "side -1"},
         {"points of every edge and corner",

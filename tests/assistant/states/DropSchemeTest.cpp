@@ -251,3 +251,46 @@ TEST_F(DropSchemeTest, AStopInTheMiddleOfASchemeEndsItAtOnce)
 }
 
 } // namespace
+
+// The castle's card leaves the bar once its troops are down, and the spell cards after it move into
+// its place. With every frame coming late, attacks of both schemes must never tap the castle's old
+// place for a card it no longer holds: no spell goes down, though none is allowed.
+TEST_F(DropSchemeTest, ACardIsTappedOnlyWhereAFrameTakenAfterTheLastTapShowsIt)
+{
+    const std::vector<SDropPoint> twoPoints = {{0, 12, 1, 0, 2, 7}, {44, 20, -1, 0, 2, 3}};
+    const std::vector<SDropPoint> fivePoints = {{0, 12, 1, 0, 2, 7},  {0, 24, 1, 0, 2, 7},  {12, 0, 0, 1, 2, 1},
+                                                {24, 0, 0, 1, 2, 1}, {44, 20, -1, 0, 2, 3}};
+    struct Case {
+        const char* name;
+        std::vector<SDropPoint> collectorPoints; // none: the default scheme on two sides
+    };
+    const Case cases[] = {{"two collectors", twoPoints}, {"five collectors", fivePoints}, {"two sides", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith({{"archer", 40}}, false);
+        game->Model().army.castle = {{"wizard", 2}};
+        game->Model().army.spells = {{"lightning", 3}};
+        game->Model().Changed();
+        game->frameLagMs = 400;
+        PassFor(std::chrono::seconds(1));
+        StateGameCombat& combat = Combat();
+        combat._dropSetting.dropCastle = true;
+        SetPolicy("castle", 1, 0, 1, 1, false);
+        SetPolicy("archer", 2, 0, 2, 4, false);
+        ASSERT_EQ(combat._FindAvailableTroops(*robot, true), 2);
+        if (c.collectorPoints.empty()) {
+            combat._deploySides = {7, 3};
+            combat._DropSchemeDefault(*robot, 1.0f);
+        } else {
+            combat._usePerCollector = true;
+            combat._serverDropPoints.assign(c.collectorPoints.begin(), c.collectorPoints.end());
+            combat._troopCounts = {{"archer", 40}};
+            combat._DropSchemePerCollector(*robot);
+        }
+        PassFor(std::chrono::seconds(1));
+        EXPECT_TRUE(game->Model().battle.castleDropped);
+        EXPECT_LT(game->Model().army.troops.at("archer"), 40);
+        EXPECT_EQ(game->Model().army.spells.at("lightning"), 3) << "no spell cast";
+        StartOver();
+    }
+}

@@ -232,7 +232,7 @@ std::vector<InProcessStandin::STap> InProcessStandin::Taps() const
         if (p.message.message == Platform::WM_LBUTTONDOWN)
             downAt = p.atMs;
         else if (p.message.message == Platform::WM_LBUTTONUP)
-            taps.push_back({PointOf(p.message), p.atMs - downAt});
+            taps.push_back({PointOf(p.message), p.atMs - downAt, p.atMs});
     }
     return taps;
 }
@@ -282,11 +282,28 @@ bool InProcessStandin::_AnswerScreenshot()
     if (!m_connected)
         return false;
     Update();
-    const cv::Mat& frame = m_player.Frame();
+    if (frameLagMs > 0)
+        m_lagging.push_back({m_player.Frame().clone(), NowMs() + frameLagMs});
+    else
+        _Deliver(m_player.Frame());
+    return true;
+}
+
+void InProcessStandin::AnswerDueScreenshots()
+{
+    while (!m_lagging.empty() && m_lagging.front().dueMs <= NowMs()) {
+        const cv::Mat frame = m_lagging.front().frame;
+        m_lagging.erase(m_lagging.begin());
+        if (m_connected)
+            _Deliver(frame);
+    }
+}
+
+void InProcessStandin::_Deliver(const cv::Mat& frame)
+{
     const std::size_t bytes = frame.total() * frame.elemSize();
     const SHookFrameHeader header{frame.cols, frame.rows, 32, static_cast<std::int32_t>(bytes)};
     WriteHookFrame(m_block.GetData(), kHookBlockSize, header, frame.data, bytes);
     ++screenshotsAnswered;
     m_events->OnScreenshotAnswered(true, 0);
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "tools/standin-emulator/Scenario.h"
 
+#include "engine/core/Clock.h"
 #include "engine/system/SharedMemory.h"
 #include "platform/hook/CTaksiShared.h"
 #include "platform/hook/HookTransport.h"
@@ -86,11 +87,12 @@ public:
 
     // Where the left button was released, in order, since the start or the last ForgetInput.
     std::vector<cv::Point> Clicks() const;
-    // The left button's presses since the start or the last ForgetInput: where each was released and
-    // how long the button was held down (a click a few milliseconds, a long press its time).
+    // The left button's presses since the start or the last ForgetInput: where and when each was
+    // released and how long the button was held down (a click a few milliseconds, a long press its time).
     struct STap {
         cv::Point at;
         std::int64_t heldMs = 0;
+        std::int64_t releasedAtMs = 0; // engine clock
     };
     std::vector<STap> Taps() const;
     // The keys pressed down, in order, since the start or the last ForgetInput.
@@ -106,6 +108,11 @@ public:
     int installs = 0;
     int uninstalls = 0;
     int screenshotsAnswered = 0;
+    // Lagging frames: a screenshot is answered this long after it was asked for, with the frame the
+    // game showed when it was asked for. 0: at once.
+    std::int64_t frameLagMs = 0;
+    // Answers the lagging screenshots whose time has come; the engine clock calls it as time passes.
+    void AnswerDueScreenshots();
 
     bool Install(const SHookInstallRequest& request) override;
     void Uninstall(std::uint32_t processId) override;
@@ -121,6 +128,7 @@ private:
     // The messages posted to the emulator's window, from the one with that number on.
     std::vector<SPosted> _Posted(std::size_t from) const;
     bool _AnswerScreenshot();
+    void _Deliver(const cv::Mat& frame);
     void _Connect();
 
     std::string m_package;
@@ -133,4 +141,32 @@ private:
     Tamsel::SharedMemory m_block;
     IHookLinkEvents* m_events = nullptr;
     bool m_connected = false;
+    struct SLagging {
+        cv::Mat frame;
+        std::int64_t dueMs = 0;
+    };
+    std::vector<SLagging> m_lagging;
+};
+
+// The engine clock of a test over the in-process game: a manual clock whose sleeps let the game
+// answer the screenshots that came due meanwhile.
+class GameTimeClock final : public Tamsel::IClock {
+public:
+    GameTimeClock(Tamsel::IClock& clock, std::function<InProcessStandin*()> game)
+        : m_clock(clock), m_game(std::move(game))
+    {
+    }
+    Duration Monotonic() const override { return m_clock.Monotonic(); }
+    WallTime Wall() const override { return m_clock.Wall(); }
+    void Sleep(Duration span) override
+    {
+        m_clock.Sleep(span);
+        if (InProcessStandin* game = m_game())
+            game->AnswerDueScreenshots();
+    }
+    Duration ToRealDuration(Duration span) const override { return m_clock.ToRealDuration(span); }
+
+private:
+    Tamsel::IClock& m_clock;
+    std::function<InProcessStandin*()> m_game;
 };

@@ -205,7 +205,10 @@ TEST_F(StateGameCombatTest, TheReplyGivesTheSidesOrTheCollectorsPointsAndTheBatc
     };
     const Case cases[] = {
         {"sides", SidesReply({2, 6}), true, {2, 6}, 0, 1600, "Drop points:  2 6"},
-        {"no side", SidesReply({}), true, {}, 0, 0, "Drop points: "},
+        {"no side", SidesReply({}), true, {6}, 0, 800,
+         "The server's drop scheme is not usable (no side), attack as without one."},
+        {"no point", PointsReply({}), true, {6}, 0, 800,
+         "The server's drop scheme is not usable (no point), attack as without one."},
         {"points, surrounded", PointsReply({p7, p3, p7}), false, {3, 7}, 0, 1600, ""},
         {"points per collector", PointsReply({p7, p3, p1, p7, p3}), true, {}, 5, 2000, ""},
         {"a side of no group", SidesReply({2, 8}), true, {6}, 0, 800,

@@ -1,5 +1,7 @@
 #include "tests/assistant/states/StateGameMatchingSupport.h"
 
+#include <sstream>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -257,4 +259,56 @@ TEST_F(StateGameMatchingTest, AMatchedBaseThatIsNotAttackedIsPassedOverOnce)
     EXPECT_EQ(robot->availableGold, 2 * 400000);
     EXPECT_EQ(game->Value("gold"), kPlentyOfGold - 3 * 750) << "the second base was left for a third";
     EXPECT_EQ(robot->currentState, eGameMatching);
+}
+
+// The attack panel takes its time to open: the first look for its search button comes 1500 ms after
+// the tap that opens it, and ten more looks follow, 1500 ms apart, before the search gives up.
+TEST_F(StateGameMatchingTest, TheEntryLooksForTheSearchButtonOnlyOnceThePanelHadTimeToOpen)
+{
+    Start(Planned({RichBase().Made()}).Without("attackpanel", "find_a_match"));
+    robot->trophies = kPlayerTrophies;
+    game->ForgetInput();
+    Enter(eGameMatching);
+    ASSERT_EQ(PassUntilLeaving(), eGameReturnToBase);
+    const std::vector<InProcessStandin::STap> taps = game->Taps();
+    ASSERT_EQ(taps.size(), 2u) << "the panel opened, then closed";
+    EXPECT_EQ(taps.back().at, kPanelClose);
+    EXPECT_GE(taps[1].releasedAtMs - taps[0].releasedAtMs, 11 * 1500);
+}
+
+// With every frame coming 400 ms late, each base the game shows is read once, with its own loot,
+// and none is left unread.
+TEST_F(StateGameMatchingTest, OnLaggingFramesEveryBaseShownIsReadExactlyOnce)
+{
+    constexpr int kBases = 22;
+    std::vector<Base> bases;
+    for (int i = 0; i < kBases; ++i)
+        bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
+    std::vector<std::string> shown;
+    Settings().match.goldMatch = 300000;
+    Start(Planned(bases));
+    game->Model().journal.SetSink([&shown](const std::string& line) {
+        std::istringstream words(line);
+        std::string at, event, gold, elixir, darkElixir;
+        if (words >> at >> event >> gold >> elixir >> darkElixir && event == "search")
+            shown.push_back("G: " + gold + ", E: " + elixir + ", DE: " + darkElixir);
+    });
+    game->frameLagMs = 400;
+    robot->trophies = kPlayerTrophies;
+    Enter(eGameMatching);
+    ASSERT_TRUE(PassUntil([&] { return robot->searchCount >= kBases - 1; }));
+
+    std::vector<std::string> read;
+    for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
+        // "Available loot(N), G: ..., E: ..., DE: ...", then the base's activity when it was judged.
+        if (line.starts_with("Available loot(")) {
+            const std::size_t from = line.find("G: ");
+            read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
+        }
+    }
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount));
+    ASSERT_GE(shown.size(), read.size());
+    EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
+    EXPECT_EQ(read, std::vector<std::string>(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(read.size())));
+    EXPECT_FALSE(Logged("Available loots are same for three times continuously, restart COC task..."));
 }

@@ -88,7 +88,8 @@ protected:
     bool wideSearch = true;
 
     Tamsel::ManualClock clock;
-    Tamsel::ScopedClock useClock{clock};
+    GameTimeClock gameClock{clock, [this] { return game.get(); }};
+    Tamsel::ScopedClock useClock{gameClock};
     Tamsel::ScopedLogCapture log;
     TestApplication app;
     ScopedDataFolder dataFolder{QUILLFERN_DATA_DIR};
