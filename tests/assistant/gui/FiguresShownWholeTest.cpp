@@ -1,3 +1,4 @@
+#include "assistant/gui/GUIFrameHelp.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/MarkingCatalogue.h"
@@ -7,6 +8,8 @@
 
 #include <wx/dataview.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -98,11 +101,23 @@ std::vector<Control*> ControlsOf(wxWindow* parent)
     return controls;
 }
 
+// What a field of this style and font needs to show the text, frame and margins included. GTK counts
+// an entry's margins again once it is on screen, so the measure is taken as the window measures its
+// fields: on a field that is not shown yet.
+int NeededWidth(const wxTextCtrl& field, const wxString& text)
+{
+    wxFrame scratch(nullptr, wxID_ANY, wxEmptyString);
+    auto* probe = new wxTextCtrl(&scratch, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 field.GetWindowStyleFlag());
+    probe->SetFont(field.GetFont());
+    return probe->GetSizeFromText(text).x;
+}
+
 // The field is as wide as its text needs, frame and margins included.
 ::testing::AssertionResult ShowsWhole(const wxTextCtrl& field)
 {
     const wxString text = field.GetValue();
-    const int needed = field.GetSizeFromText(text).x;
+    const int needed = NeededWidth(field, text);
     if (field.GetSize().x >= needed)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << text << "\" needs " << needed << " px in a field "
@@ -152,6 +167,13 @@ UIStatsRecord WidestStats(bool longestRun)
 
 class FiguresShownWhole : public ::testing::Test {
 protected:
+    // Each world is a first start of this version, so the main window opens the help window too.
+    void TearDown() override
+    {
+        if (g_frameHelp)
+            GuiTest::DestroyWindow{}(g_frameHelp);
+    }
+
     // Each window of the test lives in a world of its own.
     std::unique_ptr<MainWindowWorld> m_mainWorld;
     std::unique_ptr<MarketTest::MarketWorld> m_marketWorld;

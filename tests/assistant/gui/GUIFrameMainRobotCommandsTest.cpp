@@ -1,3 +1,4 @@
+#include "engine/io/Path.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
@@ -193,7 +194,9 @@ TEST(RobotCommands, AFolderThatCannotBeOpenedIsSaid)
     GuiTest::ScopedWorkingDirectory inHome(home.Dir());
     ScratchFolder noPrograms;
     ScopedEnvironment path("PATH", noPrograms.Dir());
-    const std::string folder = std::filesystem::current_path().string() + "/screenshots/";
+    // The program's relative paths are taken from its home, whatever the working folder.
+    const Tamsel::String screenshots = Tamsel::Path("./screenshots/", true).ToString();
+    const std::string folder(screenshots.begin(), screenshots.end());
     wxCommandEvent press(wxEVT_BUTTON, wxID_ANY);
     wxTEST_DIALOG(window->OnButtonClickOpenFolder(press),
                   GuiTest::ExpectBox("Error",

@@ -174,6 +174,8 @@ TEST_F(TroopBarTest, TheCastleIsTheCardWithTheLightBlueBandAndTheSettingHoldsFor
 TEST_F(TroopBarTest, WithoutAScreenshotTheBarIsEmpty)
 {
     StartWith([](GameModel& m) { m.army.troops = {{"archer", 5}}; });
+    // No screenshot comes while the bar is read: the game answers far later than the robot waits.
+    game->frameLagMs = 3'600'000;
     robot->scene.reset();
     EXPECT_EQ(Combat()._FindAvailableTroops(*robot, true), 0);
     EXPECT_TRUE(Combat()._troopOrder.empty());
