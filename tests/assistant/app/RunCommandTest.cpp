@@ -32,6 +32,9 @@ using namespace std::chrono_literals;
 const fs::path kSource = QUILLFERN_GUI_TEST_SOURCE_DIR;
 // Where run.sh keeps the stand-ins and the program's home.
 const fs::path kRun = kSource / "build/standin-run";
+// The test's own runtime folder and run.sh's output, in the build: the test binary works in the source
+// folder, which they must not litter.
+const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
 
 // The process's parent and state from /proc; none when it is gone.
 struct ProcessStat {
@@ -191,8 +194,8 @@ protected:
         return script.Wait();
     }
 
-    const fs::path m_runtime = fs::current_path() / "runtime";
-    const fs::path m_log = fs::current_path() / "run.sh.log";
+    const fs::path m_runtime = kTestFolder / "runtime";
+    const fs::path m_log = kTestFolder / "run.sh.log";
     Tamsel::Process m_script;
     std::optional<pid_t> m_program;
 };
