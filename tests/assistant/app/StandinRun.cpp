@@ -214,6 +214,11 @@ std::size_t CountLines(std::string_view text, std::string_view line, std::size_t
 
 std::string ReadWhole(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // A file under /proc fails its read once its process has ended (ESRCH): such a file reads as empty.
+    try {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
