@@ -13,7 +13,7 @@ cd "$root"
 options=()
 [ -f "$root/build/CMakeCache.txt" ] || options=(-DQUILLFERN_UNITY_BUILD=ON)
 echo "run.sh: building the program, the stand-in emulator with its game data and the stand-in server" \
-     "(from scratch roughly 10 minutes on 2 cores, 3 on 8; a built tree takes seconds)"
+     "(from scratch roughly 6 minutes on 2 cores, 2 on 8; a built tree takes seconds)"
 "$root/scripts/build.sh" build --target quillfern --target standin-emulator --target data_pkg \
   --target standin-server "${options[@]}"
 
