@@ -30,9 +30,17 @@ lines_only="-O2 -g1 -DNDEBUG"
 # for several of them.
 "$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
+# The faulted run judges the program's recovery by limits in game time, which runs ten times as
+# fast as real time: on a small machine the other tests, run beside it, take the cores it needs and
+# stretch its game time (screenshots answered too late, the emulator restarted in a battle). It
+# runs at normal priority, the rest of the normal build's tests just below it.
+faults_log="$root/build/test-run-faults.log"
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -R '^test_app_faults$' \
+  >"$faults_log" 2>&1 &
+faults_tests=$!
 normal_log="$root/build/test-run.log"
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs" \
-  >"$normal_log" 2>&1 &
+xvfb-run -a -s "-screen 0 1600x1200x24" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
+  -E '^test_app_faults$' >"$normal_log" 2>&1 &
 normal_tests=$!
 
 sanitizer_build=0
@@ -40,9 +48,14 @@ nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,unde
   -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
-cat "$normal_log"
+faults_result=0
+wait "$faults_tests" || faults_result=$?
+cat "$normal_log" "$faults_log"
 if [ "$normal_result" -ne 0 ]; then
   exit "$normal_result"
+fi
+if [ "$faults_result" -ne 0 ]; then
+  exit "$faults_result"
 fi
 if [ "$sanitizer_build" -ne 0 ]; then
   exit "$sanitizer_build"

@@ -101,9 +101,13 @@ ScheduledFault FaultSchedule::Next(std::size_t attacksEnded, std::size_t cycles)
     return {kind, phase};
 }
 
-std::chrono::milliseconds FaultSchedule::DelayBeforeFault()
+std::chrono::milliseconds FaultSchedule::DelayBeforeFault(EFaultPhase phase)
 {
-    return std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, 20000)(m_random));
+    // The robot stays in its village for minutes, while a search that attacks its first base
+    // lasts about seven seconds: a later moment would mostly find it in the battle and cost the
+    // fault a whole cycle.
+    const std::int64_t longest = phase == EFaultPhase::eSearching ? 3000 : 20000;
+    return std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, longest)(m_random));
 }
 
 void FaultSchedule::_Shuffle()

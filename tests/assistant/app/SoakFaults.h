@@ -55,8 +55,9 @@ public:
     // The next fault; none when the round is over (each kind once) or the cycles asked for are
     // played.
     ScheduledFault Next(std::size_t attacksEnded, std::size_t cycles);
-    // How long to let the robot play in the phase before the fault comes (game time).
-    std::chrono::milliseconds DelayBeforeFault();
+    // How long to let the robot play in the phase before the fault comes (game time): a moment
+    // within the phase's usual length, so that the robot is still in it when the fault comes.
+    std::chrono::milliseconds DelayBeforeFault(EFaultPhase phase);
     std::uint32_t Seed() const { return m_seed; }
 
 private:

@@ -202,7 +202,7 @@ protected:
                     ADD_FAILURE() << "never reached the phase for " << kind.name << "\n" << RecentScreens();
                     return false;
                 }
-                game.PlayFor(schedule.DelayBeforeFault());
+                game.PlayFor(schedule.DelayBeforeFault(fault.phase));
             } while (game.TheRobot().currentState != PhaseState(fault.phase));
             EXPECT_TRUE(InjectAndRecover(kind, tallies[kind.name]))
                 << kind.name << ": the robot did not come back\n" << RecentScreens();
@@ -341,9 +341,12 @@ protected:
         return count;
     }
 
-    // Give-up limits only, in the game's time: a phase of the cycle and a whole cycle.
-    static constexpr std::chrono::milliseconds kPhaseLimit = 15min;
-    static constexpr std::chrono::milliseconds kCycleLimit = 30min;
+    // Give-up limits only, in the game's time: a phase of the cycle and a whole cycle. On a machine
+    // slower than the time scale assumes every step of the robot costs more game time, and a stay
+    // in the village that waits for the camp to fill while donations empty it took over 12 minutes
+    // on two loaded cores.
+    static constexpr std::chrono::milliseconds kPhaseLimit = 30min;
+    static constexpr std::chrono::milliseconds kCycleLimit = 45min;
 
     // Whether the program was logged in when the fault came: then it must be again to be back.
     bool m_wasLoggedIn = false;
