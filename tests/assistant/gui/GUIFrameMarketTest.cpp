@@ -348,20 +348,23 @@ TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
     }
     const auto window = Open();
     EXPECT_TRUE(InsideWorkArea(*window));
+    // The window takes the width its columns want where the display has it; there every title
+    // shows whole.
+    const bool roomy = window->GetSize().x < wxDisplay(window.get()).GetClientArea().width;
     // The billboard's twelve-digit totals alone are wider than a 1024 x 768 screen.
-    const auto check = [&window] {
+    const auto check = [&window, roomy] {
         for (wxListCtrl* list : {window->_listMarket, window->_listInventory}) {
             EXPECT_TRUE(CellsShowWholeBut(*list, eMarketRemark));
             EXPECT_TRUE(EveryColumnInView(*list));
         }
         EXPECT_TRUE(CellsShowWholeBut(*window->_listBillboard, kBillboardAccount));
+        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*window->_listBillboard));
+        if (roomy) {
+            for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard})
+                EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
+        }
     };
     check();
-    // The window takes the width its columns want where the display has it.
-    if (window->GetSize().x < wxDisplay(window.get()).GetClientArea().width) {
-        for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard})
-            EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
-    }
     window->FillMarketList();
     window->FillBillboardList();
     check();
