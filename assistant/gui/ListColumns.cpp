@@ -11,10 +11,11 @@ namespace {
 // pixels in from either side.
 constexpr int kTitleMargin = 12;
 
+// A column's automatic widths: of its cells, and of its title (with its cells on some toolkits).
 struct SColumnWidths {
     int cells;
-    int cellsAndTitle;
-    int Natural() const { return std::max(cells, cellsAndTitle); }
+    int withTitle;
+    int Natural() const { return std::max(cells, withTitle); }
 };
 
 SColumnWidths MeasureColumn(wxListCtrl& list, int column)
