@@ -89,6 +89,12 @@ void InsertColumns(wxListCtrl* list, const std::array<SColumn, N>& columns)
     FitColumnsToTitlesAndCells(*list);
 }
 
+// The free text of each list (the remark, the account) gives way first where the columns do not fit.
+int YieldingColumn(const wxListCtrl& list, const wxListCtrl& billboard)
+{
+    return &list == &billboard ? static_cast<int>(eAccount) : static_cast<int>(eMarketRemark);
+}
+
 wxString YesNo(bool value)
 {
     return value ? _("Yes") : _("No");
@@ -192,12 +198,29 @@ GUIFrameMarket::GUIFrameMarket(wxWindow* parent) : FrameMarket(parent)
     for (wxButton* button : {m_buttonAcquire, m_buttonLike, m_buttonDownload, m_buttonRemove})
         button->Disable();
     FillInventoryList();
-    // Wide enough for the widest list's columns: the market and billboard lists fill later and
-    // scroll sideways if their cells need more.
+    // Wide enough for the widest list's columns at their full widths, where the work area allows:
+    // the filled inventory fitted itself into the window at its first size.
+    FitColumnsToTitlesAndCells(*_listInventory);
     wxSize opening = GetSize();
     for (const wxListCtrl* list : {_listMarket, _listInventory, _listBillboard})
         opening.IncTo(SizeShowingEveryColumn(*this, *list));
     OpenInsideWorkArea(*this, opening);
+    Layout();
+    for (wxListCtrl* list : {_listMarket, _listInventory, _listBillboard}) {
+        _FitColumns(*list);
+        list->Bind(wxEVT_SIZE, &GUIFrameMarket::_OnListSize, this);
+    }
+}
+
+void GUIFrameMarket::_FitColumns(wxListCtrl& list)
+{
+    FitColumnsIntoView(list, YieldingColumn(list, *_listBillboard));
+}
+
+void GUIFrameMarket::_OnListSize(wxSizeEvent& event)
+{
+    event.Skip();
+    _FitColumns(*static_cast<wxListCtrl*>(event.GetEventObject()));
 }
 
 GUIFrameMarket::~GUIFrameMarket()
@@ -243,7 +266,7 @@ void GUIFrameMarket::_FillSettingsList(wxListCtrl* list, bool market)
         SetSettingCells(list, item, record);
         ++count;
     }
-    FitColumnsToTitlesAndCells(*list);
+    _FitColumns(*list);
 }
 
 void GUIFrameMarket::FillBillboardList()
@@ -263,7 +286,7 @@ void GUIFrameMarket::FillBillboardList()
         SetBillboardCells(_listBillboard, item, record);
         ++row;
     }
-    FitColumnsToTitlesAndCells(*_listBillboard);
+    _FitColumns(*_listBillboard);
 }
 
 void GUIFrameMarket::OnMarketListsChanged(std::int32_t kind, std::int32_t)

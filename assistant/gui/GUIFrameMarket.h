@@ -40,6 +40,9 @@ protected:
 
 private:
     void _FillSettingsList(wxListCtrl* list, bool market);
+    // Every column in view where the window allows it, the list's free text giving way first.
+    void _FitColumns(wxListCtrl& list);
+    void _OnListSize(wxSizeEvent& event);
     void _SortMarketList(int column, bool ascending);
 
     // The commands (GUIFrameMarketCommands.cpp).

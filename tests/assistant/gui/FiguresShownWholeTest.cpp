@@ -1,4 +1,6 @@
+#include "assistant/gui/GUIDialogMarketUpload.h"
 #include "assistant/gui/GUIFrameHelp.h"
+#include "assistant/gui/MarketListOrder.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/MarkingCatalogue.h"
@@ -28,6 +30,8 @@ using GuiTest::WindowPtr;
 namespace {
 
 constexpr std::int32_t kWidest32 = std::numeric_limits<std::int32_t>::min();
+// The longest account name of the widest letter.
+const std::string kWidestAccount(16, 'w');
 
 // Chinese texts about as long as a translation makes them: two characters for each English word
 // and one more, drawn from the characters of the game's Chinese texts.
@@ -219,6 +223,8 @@ TEST_F(FiguresShownWhole, MainWindow)
     m_mainWorld.reset();
 }
 
+// The market's lists at their widest: figures the widest 32-bit ones, the longest remark and the
+// widest account name the server takes. Only the remark may end in an ellipsis.
 TEST_F(FiguresShownWhole, MarketWindow)
 {
     const auto open = [this] {
@@ -228,11 +234,12 @@ TEST_F(FiguresShownWhole, MarketWindow)
         setting.id = kWidest32;
         setting.version = "3.02";
         setting.townHall = 4;
-        setting.remark = "farm all day";
+        setting.remark = std::string(GUIDialogMarketUpload::kLongestRemark, 'W');
         setting.goldEfficiency = setting.elixirEfficiency = setting.darkElixirEfficiency = kWidest32;
         setting.runningMinutes = std::numeric_limits<std::int32_t>::max();
         setting.downloads = setting.likes = kWidest32;
-        setting.uploader = "a player with a long name";
+        setting.uploadTime = MarketTest::kNewYear2015;
+        setting.uploader = kWidestAccount;
         {
             std::lock_guard lock(m_marketWorld->robot.marketLock);
             m_marketWorld->robot.marketList[1] = setting;
@@ -245,9 +252,15 @@ TEST_F(FiguresShownWhole, MarketWindow)
         return window;
     };
     const auto check = [](MarketTest::MarketProbe& window, const char* language) {
+        // At 1024 x 768 these cells alone, the remark left out, are wider than the screen: there the
+        // list scrolls sideways.
+        const bool room = wxDisplay(&window).GetClientArea().width >= 1366;
         for (wxListCtrl* list : {window._listMarket, window._listInventory}) {
-            EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
-            EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*list));
+            EXPECT_TRUE(CellsShowWholeBut(*list, eMarketRemark));
+            EXPECT_TRUE(ColumnShowsTitleAndCellsWhole(*list, eMarketUploader));
+            if (room) {
+                EXPECT_TRUE(EveryColumnInView(*list));
+            }
         }
         EXPECT_FALSE(GuiTest::SaveWindowPng(&window, PictureName("FrameMarket", language, "Market")).empty());
     };

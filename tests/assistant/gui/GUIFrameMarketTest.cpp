@@ -4,6 +4,8 @@
 #include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
+#include <wx/display.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,8 +17,8 @@ using namespace MarketTest;
 
 namespace {
 
-// 1 Jan 2015 00:00:00 UTC in 100 ns units since 15 Oct 1582.
-constexpr std::int64_t kNewYear2015 = 0x01E49149'20FC4000LL;
+// The billboard's free text column.
+constexpr int kBillboardAccount = 1;
 
 Ravelin::SUploadedSettingInfo Setting(std::int32_t id, const char* version, std::int32_t townHall, std::int32_t gold,
                                       std::int32_t elixir, std::int32_t dark, std::int32_t minutes,
@@ -329,8 +331,9 @@ TEST_F(MarketWindowTest, SelectionEnablesItsButtons)
     EXPECT_FALSE(window->m_buttonRemove->IsEnabled());
 }
 
-// The window opens inside the work area and wide enough for every column of its lists, each of
-// which shows its title and cells whole, also once the lists are filled.
+// The window opens inside the work area and wide enough for every column of its lists where the
+// work area allows; every column lies inside its list and shows its cells whole (but the free text),
+// also once the lists are filled.
 TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
 {
     Tamsel::Vector<Ravelin::SBillboardItem> board(1);
@@ -345,14 +348,26 @@ TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
     }
     const auto window = Open();
     EXPECT_TRUE(InsideWorkArea(*window));
-    for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard}) {
-        EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
-        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*list));
-    }
+    // The window takes the width its columns want where the display has it; there every title
+    // shows whole.
+    const bool roomy = window->GetSize().x < wxDisplay(window.get()).GetClientArea().width;
+    // The billboard's twelve-digit totals alone are wider than a 1024 x 768 screen.
+    const auto check = [&window, roomy] {
+        for (wxListCtrl* list : {window->_listMarket, window->_listInventory}) {
+            EXPECT_TRUE(CellsShowWholeBut(*list, eMarketRemark));
+            EXPECT_TRUE(EveryColumnInView(*list));
+        }
+        EXPECT_TRUE(CellsShowWholeBut(*window->_listBillboard, kBillboardAccount));
+        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*window->_listBillboard));
+        if (roomy) {
+            for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard})
+                EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
+        }
+    };
+    check();
     window->FillMarketList();
     window->FillBillboardList();
-    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listMarket));
-    EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*window->_listBillboard));
+    check();
 }
 
 TEST_F(MarketWindowTest, DestroyedWindowLeavesNoPointer)

@@ -20,6 +20,9 @@
 
 namespace MarketTest {
 
+// 1 Jan 2015 00:00:00 UTC in 100 ns units since 15 Oct 1582.
+constexpr std::int64_t kNewYear2015 = 0x01E49149'20FC4000LL;
+
 class MarketProbe : public GUIFrameMarket {
 public:
     MarketProbe() : GUIFrameMarket(nullptr) {}

@@ -14,6 +14,14 @@ wxRect WorkAreaOf(const wxWindow& window)
     return wxDisplay(&window).GetClientArea();
 }
 
+wxString ColumnTitle(wxListCtrl& list, int column)
+{
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    list.GetColumn(column, title);
+    return title.GetText();
+}
+
 wxString Describe(const wxRect& rect)
 {
     return wxString::Format("%d,%d %dx%d", rect.x, rect.y, rect.width, rect.height);
@@ -31,21 +39,25 @@ wxString Describe(const wxRect& rect)
                                          << ", work area " << Describe(workArea);
 }
 
-::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+::testing::AssertionResult ColumnShowsCellsWhole(wxListCtrl& list, int column)
 {
-    wxListItem title;
-    title.SetMask(wxLIST_MASK_TEXT);
-    list.GetColumn(column, title);
     const int width = list.GetColumnWidth(column);
-    if (width < list.GetTextExtent(title.GetText()).x + kTitleMargin)
-        return ::testing::AssertionFailure() << "title \"" << title.GetText() << "\" cut at " << width;
     for (long item = 0; item < list.GetItemCount(); ++item) {
         const wxString cell = list.GetItemText(item, column);
         if (width < list.GetTextExtent(cell).x + kCellMargin)
             return ::testing::AssertionFailure()
-                   << "cell \"" << cell << "\" of \"" << title.GetText() << "\" cut at " << width;
+                   << "cell \"" << cell << "\" of \"" << ColumnTitle(list, column) << "\" cut at " << width;
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+{
+    const wxString title = ColumnTitle(list, column);
+    const int width = list.GetColumnWidth(column);
+    if (width < list.GetTextExtent(title).x + kTitleMargin)
+        return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    return ColumnShowsCellsWhole(list, column);
 }
 
 ::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list)
@@ -57,17 +69,35 @@ wxString Describe(const wxRect& rect)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult EveryColumnInViewOrWindowSpansWorkArea(const wxListCtrl& list)
+::testing::AssertionResult CellsShowWholeBut(wxListCtrl& list, int freeTextColumn)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        if (column == freeTextColumn)
+            continue;
+        if (auto result = ColumnShowsCellsWhole(list, column); !result)
+            return result;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EveryColumnInView(const wxListCtrl& list)
 {
     int columns = 0;
     for (int column = 0; column < list.GetColumnCount(); ++column)
         columns += list.GetColumnWidth(column);
     const int shown = list.GetClientSize().x;
-    const wxWindow& window = *wxGetTopLevelParent(const_cast<wxListCtrl*>(&list));
-    const int workAreaWidth = WorkAreaOf(window).width;
-    if (columns <= shown || window.GetSize().x >= workAreaWidth)
+    if (columns <= shown)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "columns " << columns << " px wide in a list showing " << shown
-                                         << " px, window " << window.GetSize().x << " px of a work area "
-                                         << workAreaWidth << " px wide";
+                                         << " px";
+}
+
+::testing::AssertionResult EveryColumnInViewOrWindowSpansWorkArea(const wxListCtrl& list)
+{
+    const wxWindow& window = *wxGetTopLevelParent(const_cast<wxListCtrl*>(&list));
+    const int workAreaWidth = WorkAreaOf(window).width;
+    if (window.GetSize().x >= workAreaWidth)
+        return ::testing::AssertionSuccess();
+    return EveryColumnInView(list) << ", window " << window.GetSize().x << " px of a work area " << workAreaWidth
+                                   << " px wide";
 }
