@@ -3,7 +3,6 @@
 #include "engine/log/Logging.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
@@ -49,13 +48,14 @@ void wxImageShower::Draw(wxDC& dc, const wxSize& client) const
         return;
     const wxSize picture = m_bitmap->GetSize();
     const wxRect area = PictureArea(client, picture);
-    wxMemoryDC memory;
-    memory.SelectObjectAsSource(*m_bitmap);
-    if (area.GetSize() == picture)
-        dc.Blit(0, 0, picture.x, picture.y, &memory, 0, 0, wxCOPY, false);
-    else
-        dc.StretchBlit(0, 0, area.width, area.height, &memory, 0, 0, picture.x, picture.y, wxCOPY, false);
-    memory.SelectObject(wxNullBitmap);
+    // The picture is only read here: a memory DC on it would let the toolkit think it may be
+    // drawn into and make it convert the picture's pixels back and forth on every frame.
+    double scaleX = 1;
+    double scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    dc.SetUserScale(scaleX * area.width / picture.x, scaleY * area.height / picture.y);
+    dc.DrawBitmap(*m_bitmap, 0, 0, false);
+    dc.SetUserScale(scaleX, scaleY);
 }
 
 void wxImageShower::OnPaint(wxPaintEvent&)
