@@ -145,11 +145,14 @@ bool wxImageShower::CopyPixels(wxBitmap& bitmap, const wxSize& frame, std::int32
     const std::int64_t stride = RowStride(frame.x, bitsPerPixel);
     const auto* source = static_cast<const unsigned char*>(data);
     const int step = bitsPerPixel / 8;
-    // Each picture pixel is the mean of the frame's pixels it covers, so a shrunk frame keeps its
+    // Each picture pixel is the mean (rounded) of the frame's pixels it covers, so a shrunk frame keeps its
     // thin lines and small digits readable.
     const std::vector<std::int32_t> columns = CellStarts(frame.x, picture.x);
     const std::vector<std::int32_t> rows = CellStarts(frame.y, picture.y);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(picture.x) * 3);
+    std::vector<float> perColumn(static_cast<std::size_t>(picture.x));
+    for (std::int32_t x = 0; x < picture.x; ++x)
+        perColumn[static_cast<std::size_t>(x)] = 1.0f / static_cast<float>(columns[x + 1] - columns[x]);
     wxAlphaPixelData::Iterator row(pixels);
     for (std::int32_t y = 0; y < picture.y; ++y, row.OffsetY(pixels, 1)) {
         std::fill(sums.begin(), sums.end(), 0u);
@@ -164,14 +167,15 @@ bool wxImageShower::CopyPixels(wxBitmap& bitmap, const wxSize& frame, std::int32
                 }
             }
         }
-        const std::uint32_t rowCount = static_cast<std::uint32_t>(rows[y + 1] - rows[y]);
+        const float perRow = 1.0f / static_cast<float>(rows[y + 1] - rows[y]);
         const std::uint32_t* sum = sums.data();
         wxAlphaPixelData::Iterator out = row;
         for (std::int32_t x = 0; x < picture.x; ++x, ++out, sum += 3) {
-            const std::uint32_t count = rowCount * static_cast<std::uint32_t>(columns[x + 1] - columns[x]);
-            out.Blue() = static_cast<unsigned char>(sum[0] / count);
-            out.Green() = static_cast<unsigned char>(sum[1] / count);
-            out.Red() = static_cast<unsigned char>(sum[2] / count);
+            // A multiplication per pixel instead of three divisions: the mean, rounded.
+            const float perPixel = perRow * perColumn[static_cast<std::size_t>(x)];
+            out.Blue() = static_cast<unsigned char>(static_cast<float>(sum[0]) * perPixel + 0.5f);
+            out.Green() = static_cast<unsigned char>(static_cast<float>(sum[1]) * perPixel + 0.5f);
+            out.Red() = static_cast<unsigned char>(static_cast<float>(sum[2]) * perPixel + 0.5f);
             out.Alpha() = 255;
         }
     }
