@@ -49,6 +49,9 @@ void wxImageShower::Draw(wxDC& dc, const wxSize& client) const
         return;
     const wxSize picture = m_bitmap->GetSize();
     const wxRect area = PictureArea(client, picture);
+    // A scale of zero would leave the DC unusable for whatever draws after us.
+    if (area.IsEmpty())
+        return;
     // The picture is only read here: a memory DC on it would let the toolkit think it may be
     // drawn into and make it convert the picture's pixels back and forth on every frame.
     double scaleX = 1;
