@@ -3,10 +3,10 @@
 #include "engine/log/Logging.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxImageShower, wxWindow);
 
@@ -49,13 +49,17 @@ void wxImageShower::Draw(wxDC& dc, const wxSize& client) const
         return;
     const wxSize picture = m_bitmap->GetSize();
     const wxRect area = PictureArea(client, picture);
-    wxMemoryDC memory;
-    memory.SelectObjectAsSource(*m_bitmap);
-    if (area.GetSize() == picture)
-        dc.Blit(0, 0, picture.x, picture.y, &memory, 0, 0, wxCOPY, false);
-    else
-        dc.StretchBlit(0, 0, area.width, area.height, &memory, 0, 0, picture.x, picture.y, wxCOPY, false);
-    memory.SelectObject(wxNullBitmap);
+    // A scale of zero would leave the DC unusable for whatever draws after us.
+    if (area.IsEmpty())
+        return;
+    // The picture is only read here: a memory DC on it would let the toolkit think it may be
+    // drawn into and make it convert the picture's pixels back and forth on every frame.
+    double scaleX = 1;
+    double scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    dc.SetUserScale(scaleX * area.width / picture.x, scaleY * area.height / picture.y);
+    dc.DrawBitmap(*m_bitmap, 0, 0, false);
+    dc.SetUserScale(scaleX, scaleY);
 }
 
 void wxImageShower::OnPaint(wxPaintEvent&)
@@ -78,15 +82,20 @@ bool wxImageShower::ShowFrame(std::int32_t width, std::int32_t height, std::int3
 {
     if (!CanRead(width, height, bitsPerPixel, data, size))
         return false;
-    if (m_bitmap && m_bitmap->IsOk() && m_bitmap->GetSize() == wxSize(width, height)) {
-        if (!CopyPixels(*m_bitmap, bitsPerPixel, data))
-            return false;
-    } else {
-        std::unique_ptr<wxBitmap> bitmap = CreateBitmapFromData(width, height, bitsPerPixel, data, size);
-        if (!bitmap)
+    const wxSize frame(width, height);
+    // Only what the view can show is converted: the picture is made at its shown size, so the
+    // paint draws it unscaled. A view without an area yet keeps the frame's own size.
+    wxSize shown = PictureArea(GetClientSize(), frame).GetSize();
+    if (shown.x <= 0 || shown.y <= 0)
+        shown = frame;
+    if (!m_bitmap || !m_bitmap->IsOk() || m_bitmap->GetSize() != shown) {
+        auto bitmap = std::make_unique<wxBitmap>(shown, 32);
+        if (!bitmap->IsOk())
             return false;
         m_bitmap = std::move(bitmap);
     }
+    if (!CopyPixels(*m_bitmap, frame, bitsPerPixel, data))
+        return false;
     // The paint covers the whole view itself: no erase.
     Refresh(false);
     return true;
@@ -110,29 +119,66 @@ std::unique_ptr<wxBitmap> wxImageShower::CreateBitmapFromData(std::int32_t width
     if (!CanRead(width, height, bitsPerPixel, data, size))
         return nullptr;
     auto bitmap = std::make_unique<wxBitmap>(width, height, 32);
-    if (!bitmap->IsOk() || !CopyPixels(*bitmap, bitsPerPixel, data))
+    if (!bitmap->IsOk() || !CopyPixels(*bitmap, wxSize(width, height), bitsPerPixel, data))
         return nullptr;
     return bitmap;
 }
 
-bool wxImageShower::CopyPixels(wxBitmap& bitmap, std::int32_t bitsPerPixel, const void* data)
+namespace {
+
+// Where each of `cells` cells starts among `length` source pixels (cells <= length), and after the
+// last one `length`: every cell covers at least one pixel.
+std::vector<std::int32_t> CellStarts(std::int32_t length, std::int32_t cells)
+{
+    std::vector<std::int32_t> starts(static_cast<std::size_t>(cells) + 1);
+    for (std::int32_t cell = 0; cell <= cells; ++cell)
+        starts[static_cast<std::size_t>(cell)] =
+            static_cast<std::int32_t>(static_cast<std::int64_t>(cell) * length / cells);
+    return starts;
+}
+
+} // namespace
+
+bool wxImageShower::CopyPixels(wxBitmap& bitmap, const wxSize& frame, std::int32_t bitsPerPixel, const void* data)
 {
     wxAlphaPixelData pixels(bitmap);
     if (!pixels)
         return false;
-    const std::int32_t width = bitmap.GetWidth();
-    const std::int32_t height = bitmap.GetHeight();
-    const std::int64_t stride = RowStride(width, bitsPerPixel);
+    const wxSize picture = bitmap.GetSize();
+    const std::int64_t stride = RowStride(frame.x, bitsPerPixel);
     const auto* source = static_cast<const unsigned char*>(data);
     const int step = bitsPerPixel / 8;
+    // Each picture pixel is the mean (rounded) of the frame's pixels it covers, so a shrunk frame keeps its
+    // thin lines and small digits readable.
+    const std::vector<std::int32_t> columns = CellStarts(frame.x, picture.x);
+    const std::vector<std::int32_t> rows = CellStarts(frame.y, picture.y);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(picture.x) * 3);
+    std::vector<float> perColumn(static_cast<std::size_t>(picture.x));
+    for (std::int32_t x = 0; x < picture.x; ++x)
+        perColumn[static_cast<std::size_t>(x)] = 1.0f / static_cast<float>(columns[x + 1] - columns[x]);
     wxAlphaPixelData::Iterator row(pixels);
-    for (std::int32_t y = 0; y < height; ++y, row.OffsetY(pixels, 1)) {
-        const unsigned char* in = source + y * stride;
+    for (std::int32_t y = 0; y < picture.y; ++y, row.OffsetY(pixels, 1)) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (std::int32_t frameY = rows[y]; frameY < rows[y + 1]; ++frameY) {
+            const unsigned char* in = source + frameY * stride;
+            std::uint32_t* sum = sums.data();
+            for (std::int32_t x = 0; x < picture.x; ++x, sum += 3) {
+                for (std::int32_t frameX = columns[x]; frameX < columns[x + 1]; ++frameX, in += step) {
+                    sum[0] += in[0];
+                    sum[1] += in[1];
+                    sum[2] += in[2];
+                }
+            }
+        }
+        const float perRow = 1.0f / static_cast<float>(rows[y + 1] - rows[y]);
+        const std::uint32_t* sum = sums.data();
         wxAlphaPixelData::Iterator out = row;
-        for (std::int32_t x = 0; x < width; ++x, ++out, in += step) {
-            out.Blue() = in[0];
-            out.Green() = in[1];
-            out.Red() = in[2];
+        for (std::int32_t x = 0; x < picture.x; ++x, ++out, sum += 3) {
+            // A multiplication per pixel instead of three divisions: the mean, rounded.
+            const float perPixel = perRow * perColumn[static_cast<std::size_t>(x)];
+            out.Blue() = static_cast<unsigned char>(static_cast<float>(sum[0]) * perPixel + 0.5f);
+            out.Green() = static_cast<unsigned char>(static_cast<float>(sum[1]) * perPixel + 0.5f);
+            out.Red() = static_cast<unsigned char>(static_cast<float>(sum[2]) * perPixel + 0.5f);
             out.Alpha() = 255;
         }
     }

@@ -26,8 +26,10 @@ public:
     void SetBitmap(std::unique_ptr<wxBitmap> bitmap);
     const wxBitmap* GetBitmap() const { return m_bitmap.get(); }
 
-    // Shows a frame (as CreateBitmapFromData reads it) and repaints. The picture of the last frame
-    // is written over when the new one has its size, so a stream of frames reuses one bitmap.
+    // Shows a frame (as CreateBitmapFromData reads it) and repaints. The picture is made at the
+    // size the view shows it (its area in the client area, or the frame's size while the view has
+    // no area) and written over by the next frame of that size, so a stream of frames reuses one
+    // bitmap.
     // False, with the picture unchanged, for a frame that cannot become one.
     bool ShowFrame(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
                    std::size_t size);
@@ -52,8 +54,9 @@ private:
     // Whether a frame's rows can be read: "Invalid data!" when not.
     static bool CanRead(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* data,
                         std::size_t size);
-    // The frame's pixels into a bitmap of its size; false when its pixels cannot be reached.
-    static bool CopyPixels(wxBitmap& bitmap, std::int32_t bitsPerPixel, const void* data);
+    // The frame's pixels into a bitmap of its size or smaller (shrunk by averaging); false when
+    // the bitmap's pixels cannot be reached.
+    static bool CopyPixels(wxBitmap& bitmap, const wxSize& frame, std::int32_t bitsPerPixel, const void* data);
 
     void OnPaint(wxPaintEvent& event);
 

@@ -13,11 +13,14 @@
 //   showing an empty frame of the toolkit.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
-//   front; the pages take turns every few seconds while the program plays.
+//   front; the pages take turns every few seconds while the program plays, and the half second
+//   after each turn (the turn's own repaint) counts for neither page.
 // - Resident: the process's resident memory after the last battle against after the first.
 //
 // The program is played once, for three cycles, on the first benchmark; each benchmark then
-// reports the figures of that play. The threads' CPU times come from /proc.
+// reports the figures of that play. While it plays, the program runs its own main loop, as it does
+// when started, and a thread of the benchmark samples the threads' CPU times (from /proc) beside
+// it, so the main thread's figure holds only what the program itself does.
 #include "assistant/app/QuillfernApp.h"
 #include "engine/core/Clock.h"
 #include "tests/assistant/app/PlayingProgram.h"
@@ -27,6 +30,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,7 @@ constexpr int kCycles = 3;
 constexpr auto kSample = std::chrono::milliseconds(20);
 constexpr auto kGiveUp = std::chrono::minutes(10);
 constexpr auto kPageTurn = std::chrono::seconds(4);
+constexpr auto kPageSettle = std::chrono::milliseconds(500);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
 
@@ -61,22 +66,11 @@ double ThreadCpuSeconds(std::uint32_t threadId)
     return nanoseconds * 1e-9;
 }
 
-double CpuSeconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 double ProcessCpuSeconds()
 {
-    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-// The main thread is the toolkit's: this one.
-double GuiThreadCpuSeconds()
-{
-    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double ResidentMegabytes()
@@ -161,7 +155,124 @@ bool Register(GUIFrameMain& frame, Robot& robot)
     return true;
 }
 
-// Samples the robot thread and the process while the program plays, until the cycles are done.
+// What the sampling thread reads and asks of the main thread while the program's own main loop runs.
+class Sampler {
+public:
+    Sampler(QuillfernApp& app, const std::filesystem::path& journal, SFigures& figures)
+        : app(app), robot(*app.GetServices()->robot), pages(PlayingProgram::Pages::Notebook(*app.GetMainFrame())),
+          journal(journal), figures(figures), mainThread(static_cast<std::uint32_t>(::gettid()))
+    {
+    }
+
+    // Main thread: runs the main loop until the cycles are done (or the time is up), sampling
+    // beside it.
+    void Run()
+    {
+        ShowPage(kRealtimePage);
+        std::thread sampling([this] { Sample(); });
+        app.OnRun();
+        sampling.join();
+    }
+
+private:
+    // Main thread.
+    void ShowPage(int page)
+    {
+        pages->SetSelection(page);
+        shownPage = page;
+    }
+
+    // On the main thread, queued from the sampling thread as a player's click would be.
+    void TurnPage()
+    {
+        const int next = shownPage == kRealtimePage ? kOtherPage : kRealtimePage;
+        shownPage = kNoPage;
+        app.CallAfter([this, next] { ShowPage(next); });
+    }
+
+    void Sample()
+    {
+        const std::uint32_t robotThread = robot.thread.GetThreadId();
+        auto last = std::chrono::steady_clock::now();
+        int countedPage = kNoPage;
+        auto pageShown = last;
+        double lastRobotCpu = ThreadCpuSeconds(robotThread);
+        double lastGuiCpu = ThreadCpuSeconds(mainThread);
+        int battlesSeen = BattlesEnded(journal);
+        const auto giveUp = last + kGiveUp;
+        // A cycle runs from one entry into the village to the next after a battle ended.
+        bool inCycle = false;
+        int battlesAtCycleStart = 0;
+        SSpent cycleStart;
+        EGameState previous = eIdle;
+        while (static_cast<int>(figures.cycles.size()) < kCycles) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                figures.error = "the program did not play " + std::to_string(kCycles) + " cycles in time";
+                break;
+            }
+            std::this_thread::sleep_for(kSample);
+            const auto now = std::chrono::steady_clock::now();
+            const double robotCpu = ThreadCpuSeconds(robotThread);
+            const double guiCpu = ThreadCpuSeconds(mainThread);
+            const EGameState state = robot.currentState;
+            SSpent& spent = figures.robotByState[state];
+            spent.cpu += robotCpu - lastRobotCpu;
+            spent.wall += Seconds(now - last).count();
+            // The page's own turn and the repaint it brings are the player's doing, not the
+            // program's cost per frame: the time just after a turn counts for neither page.
+            const int page = shownPage;
+            if (page != countedPage) {
+                countedPage = page;
+                pageShown = now;
+            }
+            if (page != kNoPage && now - pageShown >= kPageSettle) {
+                SPageSpent& pageSpent = figures.byPage[page];
+                pageSpent.gui += guiCpu - lastGuiCpu;
+                pageSpent.robot += robotCpu - lastRobotCpu;
+                pageSpent.wall += Seconds(now - last).count();
+            }
+            lastRobotCpu = robotCpu;
+            lastGuiCpu = guiCpu;
+            last = now;
+            if (page != kNoPage && now - pageShown >= kPageTurn)
+                TurnPage();
+            if (state == eGameMain && previous != eGameMain) {
+                const int battles = BattlesEnded(journal);
+                if (battles > battlesSeen) {
+                    (figures.residentAfterFirstBattle == 0 ? figures.residentAfterFirstBattle
+                                                           : figures.residentAfterLastBattle) = ResidentMegabytes();
+                    battlesSeen = battles;
+                }
+                const SSpent here{ProcessCpuSeconds(), Seconds(now.time_since_epoch()).count()};
+                if (inCycle && battles > battlesAtCycleStart)
+                    figures.cycles.push_back({here.cpu - cycleStart.cpu, here.wall - cycleStart.wall});
+                if (!inCycle || battles > battlesAtCycleStart) {
+                    inCycle = true;
+                    battlesAtCycleStart = battles;
+                    cycleStart = here;
+                }
+            }
+            previous = state;
+        }
+        app.CallAfter([this] {
+            robot.ToggleStartStop();
+            app.ExitMainLoop();
+        });
+    }
+
+    static constexpr int kNoPage = -1;
+
+    QuillfernApp& app;
+    Robot& robot;
+    wxNotebook* pages;
+    const std::filesystem::path journal;
+    SFigures& figures;
+    const std::uint32_t mainThread;
+    std::atomic<int> shownPage{kNoPage};
+};
+
+// The program plays in its own main loop while another thread samples the robot thread, the main
+// thread and the process, until the cycles are done.
 void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& figures)
 {
     Robot& robot = *app.GetServices()->robot;
@@ -170,65 +281,7 @@ void Measure(QuillfernApp& app, const std::filesystem::path& journal, SFigures& 
         return;
     }
     robot.ToggleStartStop();
-    wxNotebook* pages = PlayingProgram::Pages::Notebook(*app.GetMainFrame());
-    pages->SetSelection(kRealtimePage);
-    const std::uint32_t robotThread = robot.thread.GetThreadId();
-    auto last = std::chrono::steady_clock::now();
-    auto pageTurned = last;
-    double lastRobotCpu = ThreadCpuSeconds(robotThread);
-    double lastGuiCpu = GuiThreadCpuSeconds();
-    int battlesSeen = BattlesEnded(journal);
-    const auto giveUp = last + kGiveUp;
-    // A cycle runs from one entry into the village to the next after a battle ended.
-    bool inCycle = false;
-    int battlesAtCycleStart = 0;
-    SSpent cycleStart;
-    EGameState previous = eIdle;
-    while (static_cast<int>(figures.cycles.size()) < kCycles) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            figures.error = "the program did not play " + std::to_string(kCycles) + " cycles in time";
-            break;
-        }
-        Flush();
-        std::this_thread::sleep_for(kSample);
-        const auto now = std::chrono::steady_clock::now();
-        const double robotCpu = ThreadCpuSeconds(robotThread);
-        const double guiCpu = GuiThreadCpuSeconds();
-        const EGameState state = robot.currentState;
-        SSpent& spent = figures.robotByState[state];
-        spent.cpu += robotCpu - lastRobotCpu;
-        spent.wall += Seconds(now - last).count();
-        SPageSpent& page = figures.byPage[pages->GetSelection()];
-        page.gui += guiCpu - lastGuiCpu;
-        page.robot += robotCpu - lastRobotCpu;
-        page.wall += Seconds(now - last).count();
-        lastRobotCpu = robotCpu;
-        last = now;
-        if (now - pageTurned >= kPageTurn) {
-            pages->SetSelection(pages->GetSelection() == kRealtimePage ? kOtherPage : kRealtimePage);
-            pageTurned = now;
-        }
-        if (state == eGameMain && previous != eGameMain) {
-            const int battles = BattlesEnded(journal);
-            if (battles > battlesSeen) {
-                (figures.residentAfterFirstBattle == 0 ? figures.residentAfterFirstBattle
-                                                       : figures.residentAfterLastBattle) = ResidentMegabytes();
-                battlesSeen = battles;
-            }
-            const SSpent here{ProcessCpuSeconds(), Seconds(now.time_since_epoch()).count()};
-            if (inCycle && battles > battlesAtCycleStart)
-                figures.cycles.push_back({here.cpu - cycleStart.cpu, here.wall - cycleStart.wall});
-            if (!inCycle || battles > battlesAtCycleStart) {
-                inCycle = true;
-                battlesAtCycleStart = battles;
-                cycleStart = here;
-            }
-        }
-        previous = state;
-        // Our own sampling is the main thread's too: it is left out of the figures.
-        lastGuiCpu = GuiThreadCpuSeconds();
-    }
-    robot.ToggleStartStop();
+    Sampler(app, journal, figures).Run();
 }
 
 SFigures Play()

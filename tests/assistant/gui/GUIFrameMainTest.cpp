@@ -325,7 +325,9 @@ TEST(GUIFrameMain, ScreenshotsReachTheLiveView)
     EXPECT_EQ(view->GetBitmap(), nullptr) << "only the main thread makes the picture";
     GuiTest::Flush();
     ASSERT_NE(view->GetBitmap(), nullptr);
-    EXPECT_EQ(view->GetBitmap()->GetSize(), wxSize(800, 666));
+    EXPECT_EQ(view->GetBitmap()->GetSize(),
+              wxImageShower::PictureArea(view->GetClientSize(), wxSize(800, 666)).GetSize())
+        << "the picture has the size the view shows it";
     const wxBitmap* shown = view->GetBitmap();
 
     world.robot.present.OnScreenshot(800, 666, 16, frame.data(), static_cast<std::uint32_t>(frame.size()));

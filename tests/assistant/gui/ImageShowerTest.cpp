@@ -154,6 +154,42 @@ TEST(ImageShower, PaintDrawsThePictureOverTheBackground)
     EXPECT_EQ(wxColour(empty.GetRed(25, 20), empty.GetGreen(25, 20), empty.GetBlue(25, 20)), background);
 }
 
+// A frame larger than the view becomes a picture of the size the view shows, each of its pixels
+// the mean of the frame's pixels it covers; a frame that fits keeps its size.
+TEST(ImageShower, AFrameIsConvertedAtTheSizeTheViewShowsIt)
+{
+    WindowPtr<wxFrame> frame(new wxFrame(nullptr, wxID_ANY, "view"));
+    auto* view = new wxImageShower(frame.get(), 1048, wxEmptyString);
+    view->SetSize(40, 40);
+    // Stripes one pixel wide: blue on odd columns, green on odd rows.
+    const int width = 80;
+    const int height = 66;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* pixel = &bytes[static_cast<std::size_t>((y * width + x) * 4)];
+            pixel[0] = x % 2 ? 200 : 0;
+            pixel[1] = y % 2 ? 100 : 0;
+            pixel[2] = 50;
+        }
+    }
+    ASSERT_TRUE(view->ShowFrame(width, height, 32, bytes.data(), bytes.size()));
+    ASSERT_EQ(view->GetBitmap()->GetSize(), wxImageShower::PictureArea(wxSize(40, 40), wxSize(width, height)).GetSize());
+    ASSERT_EQ(view->GetBitmap()->GetSize(), wxSize(40, 33));
+    const wxImage shrunk = view->GetBitmap()->ConvertToImage();
+    for (const wxPoint at : {wxPoint(0, 0), wxPoint(39, 32), wxPoint(17, 9)}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        EXPECT_EQ(shrunk.GetBlue(at.x, at.y), 100);
+        EXPECT_EQ(shrunk.GetGreen(at.x, at.y), 50);
+        EXPECT_EQ(shrunk.GetRed(at.x, at.y), 50);
+    }
+
+    const std::vector<unsigned char> small = Frame(30, 20, 32);
+    ASSERT_TRUE(view->ShowFrame(30, 20, 32, small.data(), small.size()));
+    EXPECT_EQ(view->GetBitmap()->GetSize(), wxSize(30, 20));
+    EXPECT_EQ(view->GetBitmap()->ConvertToImage().GetRed(29, 19), 29 + 19);
+}
+
 TEST(ImageShower, TheToolkitCanMakeOneByItsClassName)
 {
     wxObject* made = wxCreateDynamicObject("wxImageShower");
