@@ -9,8 +9,9 @@
 // - Cycle: the whole process's CPU time per cycle (from the village to the village again, the attack
 //   included) against the cycle's length in game time: the share of one core the program takes
 //   while it plays at the game's own speed.
-// - Startup: from the application's start until its main window is shown, against creating and
-//   showing an empty frame of the toolkit.
+// - Startup: from starting the program (as scripts/run.sh does) until its main window is shown on
+//   the X screen, against an empty frame of the toolkit started and timed the same way; the median
+//   of a few starts of each, taken in turns.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays.
@@ -20,14 +21,17 @@
 // reports the figures of that play. The threads' CPU times come from /proc.
 #include "assistant/app/QuillfernApp.h"
 #include "engine/core/Clock.h"
+#include "engine/system/Process.h"
 #include "tests/assistant/app/PlayingProgram.h"
+#include "tests/assistant/app/ScreenWindows.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +40,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -51,6 +56,9 @@ constexpr auto kGiveUp = std::chrono::minutes(10);
 constexpr auto kPageTurn = std::chrono::seconds(4);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
+constexpr int kStarts = 3;
+constexpr auto kWindowPoll = std::chrono::milliseconds(5);
+constexpr auto kStartGiveUp = std::chrono::minutes(1);
 
 // CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
 double ThreadCpuSeconds(std::uint32_t threadId)
@@ -135,16 +143,49 @@ int BattlesEnded(const std::filesystem::path& journal)
     return results;
 }
 
-double BareFrameSeconds()
+// Seconds from starting the executable until a window of its process is shown on the X screen; 0
+// when it ended or gave up first. It is then ended as SIGTERM ends it.
+double SecondsToWindow(const char* executable)
 {
     const auto started = std::chrono::steady_clock::now();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "peer");
-    frame->Show(true);
-    Flush();
-    const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
-    frame->Destroy();
-    Flush();
+    Tamsel::Process process;
+    if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", ""))
+        return 0;
+    double seconds = 0;
+    while (process.IsRunning() && std::chrono::steady_clock::now() - started < kStartGiveUp) {
+        if (!ScreenWindows::ShownWindowsOf(process.GetPid()).empty()) {
+            seconds = Seconds(std::chrono::steady_clock::now() - started).count();
+            break;
+        }
+        std::this_thread::sleep_for(kWindowPoll);
+    }
+    ::kill(process.GetPid(), SIGTERM);
+    process.Wait();
     return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The program and the bare frame start in turns, so that both meet the machine's load alike.
+void MeasureStartup(SFigures& figures)
+{
+    std::vector<double> program;
+    std::vector<double> bareFrame;
+    for (int start = 0; start < kStarts; ++start) {
+        program.push_back(SecondsToWindow(QUILLFERN_PROGRAM));
+        bareFrame.push_back(SecondsToWindow(QUILLFERN_BARE_FRAME));
+    }
+    if (std::find(program.begin(), program.end(), 0.0) != program.end()
+        || std::find(bareFrame.begin(), bareFrame.end(), 0.0) != bareFrame.end()) {
+        figures.error = "a program started for the start-up rows showed no window";
+        return;
+    }
+    figures.startupSeconds = Median(program);
+    figures.bareFrameSeconds = Median(bareFrame);
 }
 
 // The player registers from the Account page, which logs the new account in.
@@ -256,6 +297,12 @@ SFigures Play()
     const std::filesystem::path home = run / "home";
     ::setenv("QUILLFERN_HOME", home.c_str(), 1);
     std::filesystem::current_path(home);
+    // Before this process takes the program's single-instance lock.
+    MeasureStartup(figures);
+    if (!figures.error.empty()) {
+        RunScript("stop", run);
+        return figures;
+    }
 
     auto* app = new QuillfernApp;
     wxApp::SetInstance(app);
@@ -267,11 +314,8 @@ SFigures Play()
         RunScript("stop", run);
         return figures;
     }
-    figures.bareFrameSeconds = BareFrameSeconds();
-    const auto started = std::chrono::steady_clock::now();
     if (app->OnInit() && app->GetMainFrame()) {
         Flush();
-        figures.startupSeconds = Seconds(std::chrono::steady_clock::now() - started).count();
         Measure(*app, run / "emulator/journal.log", figures);
         app->GetMainFrame()->Destroy();
         Flush();
