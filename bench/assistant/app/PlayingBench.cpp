@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +58,9 @@ constexpr auto kPageTurn = std::chrono::seconds(4);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
 constexpr int kStarts = 3;
-constexpr auto kWindowPoll = std::chrono::milliseconds(5);
+// Each look opens a connection to the X server: looking more often keeps enough of them open on a
+// loaded machine for the server to refuse the program's own.
+constexpr auto kWindowPoll = std::chrono::milliseconds(50);
 constexpr auto kStartGiveUp = std::chrono::minutes(1);
 
 // CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
@@ -143,25 +146,33 @@ int BattlesEnded(const std::filesystem::path& journal)
     return results;
 }
 
-// Seconds from starting the executable until a window of its process is shown on the X screen; 0
-// when it ended or gave up first. It is then ended as SIGTERM ends it.
-double SecondsToWindow(const char* executable)
+// Seconds from starting the executable until a window of its process is shown on the X screen. It
+// is then ended as SIGTERM ends it. Without a window, why not goes to the error; the program's own
+// output goes to ours, so that a start that failed says why.
+std::optional<double> SecondsToWindow(const char* executable, std::string& error)
 {
     const auto started = std::chrono::steady_clock::now();
     Tamsel::Process process;
-    if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", ""))
-        return 0;
-    double seconds = 0;
-    while (process.IsRunning() && std::chrono::steady_clock::now() - started < kStartGiveUp) {
+    if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", "", Tamsel::Process::StandardStreams::Shared)) {
+        error = std::string(executable) + " did not start";
+        return std::nullopt;
+    }
+    while (process.IsRunning()) {
+        const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
         if (!ScreenWindows::ShownWindowsOf(process.GetPid()).empty()) {
-            seconds = Seconds(std::chrono::steady_clock::now() - started).count();
-            break;
+            ::kill(process.GetPid(), SIGTERM);
+            process.Wait();
+            return seconds;
+        }
+        if (std::chrono::steady_clock::now() - started > kStartGiveUp) {
+            error = std::string(executable) + " showed no window in time";
+            process.Kill();
+            return std::nullopt;
         }
         std::this_thread::sleep_for(kWindowPoll);
     }
-    ::kill(process.GetPid(), SIGTERM);
-    process.Wait();
-    return seconds;
+    error = std::string(executable) + " ended with " + std::to_string(process.Wait()) + " before it showed a window";
+    return std::nullopt;
 }
 
 double Median(std::vector<double> values)
@@ -176,13 +187,12 @@ void MeasureStartup(SFigures& figures)
     std::vector<double> program;
     std::vector<double> bareFrame;
     for (int start = 0; start < kStarts; ++start) {
-        program.push_back(SecondsToWindow(QUILLFERN_PROGRAM));
-        bareFrame.push_back(SecondsToWindow(QUILLFERN_BARE_FRAME));
-    }
-    if (std::find(program.begin(), program.end(), 0.0) != program.end()
-        || std::find(bareFrame.begin(), bareFrame.end(), 0.0) != bareFrame.end()) {
-        figures.error = "a program started for the start-up rows showed no window";
-        return;
+        for (auto [executable, seconds] : {std::pair{QUILLFERN_PROGRAM, &program}, {QUILLFERN_BARE_FRAME, &bareFrame}}) {
+            const std::optional<double> shown = SecondsToWindow(executable, figures.error);
+            if (!shown)
+                return;
+            seconds->push_back(*shown);
+        }
     }
     figures.startupSeconds = Median(program);
     figures.bareFrameSeconds = Median(bareFrame);
