@@ -58,8 +58,8 @@ constexpr auto kPageTurn = std::chrono::seconds(4);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
 constexpr int kStarts = 3;
-// Each look opens a connection to the X server: looking more often keeps enough of them open on a
-// loaded machine for the server to refuse the program's own.
+// Each look opens a connection to the X server: a look every 50 ms is fine enough for start-ups of
+// seconds and leaves the server to the programs being timed.
 constexpr auto kWindowPoll = std::chrono::milliseconds(50);
 constexpr auto kStartGiveUp = std::chrono::minutes(1);
 
