@@ -9,8 +9,9 @@
 // - Cycle: the whole process's CPU time per cycle (from the village to the village again, the attack
 //   included) against the cycle's length in game time: the share of one core the program takes
 //   while it plays at the game's own speed.
-// - Startup: from the application's start until its main window is shown, against creating and
-//   showing an empty frame of the toolkit.
+// - Startup: from starting the program (as scripts/run.sh does) until its main window is shown on
+//   the X screen, against an empty frame of the toolkit started and timed the same way; the median
+//   of a few starts of each, taken in turns.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays, and the half second
@@ -23,23 +24,28 @@
 // it, so the main thread's figure holds only what the program itself does.
 #include "assistant/app/QuillfernApp.h"
 #include "engine/core/Clock.h"
+#include "engine/system/Process.h"
 #include "tests/assistant/app/PlayingProgram.h"
+#include "tests/assistant/app/ScreenWindows.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -56,6 +62,11 @@ constexpr auto kPageTurn = std::chrono::seconds(4);
 constexpr auto kPageSettle = std::chrono::milliseconds(500);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
+constexpr int kStarts = 3;
+// Each look opens a connection to the X server: a look every 50 ms is fine enough for start-ups of
+// seconds and leaves the server to the programs being timed.
+constexpr auto kWindowPoll = std::chrono::milliseconds(50);
+constexpr auto kStartGiveUp = std::chrono::minutes(1);
 
 // CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
 double ThreadCpuSeconds(std::uint32_t threadId)
@@ -129,16 +140,56 @@ int BattlesEnded(const std::filesystem::path& journal)
     return results;
 }
 
-double BareFrameSeconds()
+// Seconds from starting the executable until a window of its process is shown on the X screen. It
+// is then ended as SIGTERM ends it. Without a window, why not goes to the error; the program's own
+// output goes to ours, so that a start that failed says why.
+std::optional<double> SecondsToWindow(const char* executable, std::string& error)
 {
     const auto started = std::chrono::steady_clock::now();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "peer");
-    frame->Show(true);
-    Flush();
-    const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
-    frame->Destroy();
-    Flush();
-    return seconds;
+    Tamsel::Process process;
+    if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", "", Tamsel::Process::StandardStreams::Shared)) {
+        error = std::string(executable) + " did not start";
+        return std::nullopt;
+    }
+    while (process.IsRunning()) {
+        const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
+        if (!ScreenWindows::ShownWindowsOf(process.GetPid()).empty()) {
+            ::kill(process.GetPid(), SIGTERM);
+            process.Wait();
+            return seconds;
+        }
+        if (std::chrono::steady_clock::now() - started > kStartGiveUp) {
+            error = std::string(executable) + " showed no window in time";
+            process.Kill();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kWindowPoll);
+    }
+    error = std::string(executable) + " ended with " + std::to_string(process.Wait()) + " before it showed a window";
+    return std::nullopt;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The program and the bare frame start in turns, so that both meet the machine's load alike.
+void MeasureStartup(SFigures& figures)
+{
+    std::vector<double> program;
+    std::vector<double> bareFrame;
+    for (int start = 0; start < kStarts; ++start) {
+        for (auto [executable, seconds] : {std::pair{QUILLFERN_PROGRAM, &program}, {QUILLFERN_BARE_FRAME, &bareFrame}}) {
+            const std::optional<double> shown = SecondsToWindow(executable, figures.error);
+            if (!shown)
+                return;
+            seconds->push_back(*shown);
+        }
+    }
+    figures.startupSeconds = Median(program);
+    figures.bareFrameSeconds = Median(bareFrame);
 }
 
 // The player registers from the Account page, which logs the new account in.
@@ -309,6 +360,12 @@ SFigures Play()
     const std::filesystem::path home = run / "home";
     ::setenv("QUILLFERN_HOME", home.c_str(), 1);
     std::filesystem::current_path(home);
+    // Before this process takes the program's single-instance lock.
+    MeasureStartup(figures);
+    if (!figures.error.empty()) {
+        RunScript("stop", run);
+        return figures;
+    }
 
     auto* app = new QuillfernApp;
     wxApp::SetInstance(app);
@@ -320,11 +377,8 @@ SFigures Play()
         RunScript("stop", run);
         return figures;
     }
-    figures.bareFrameSeconds = BareFrameSeconds();
-    const auto started = std::chrono::steady_clock::now();
     if (app->OnInit() && app->GetMainFrame()) {
         Flush();
-        figures.startupSeconds = Seconds(std::chrono::steady_clock::now() - started).count();
         Measure(*app, run / "emulator/journal.log", figures);
         app->GetMainFrame()->Destroy();
         Flush();
