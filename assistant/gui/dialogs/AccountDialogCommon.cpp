@@ -1,7 +1,7 @@
-#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 #include "assistant/robot/Robot.h"
 
 #include <wx/intl.h>

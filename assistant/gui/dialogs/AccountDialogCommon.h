@@ -4,7 +4,7 @@
 // have in common: the ids of their closing buttons, the game-server entries, their bound text
 // fields, their frame and how they report refused input and end.
 
-#include "assistant/gui/AccountInputChecks.h"
+#include "assistant/gui/dialogs/AccountInputChecks.h"
 #include "protocol/server/ServerRecords.h"
 
 #include <wx/arrstr.h>

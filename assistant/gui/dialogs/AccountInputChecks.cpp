@@ -1,6 +1,6 @@
-#include "assistant/gui/AccountInputChecks.h"
+#include "assistant/gui/dialogs/AccountInputChecks.h"
 
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/WxText.h"
 
 #include <wx/intl.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/AccountRegistry.h"
+#include "assistant/gui/dialogs/AccountRegistry.h"
 
 #include "assistant/settings/ApplicationServices.h"
 #include "platform/registry/RegKey.h"

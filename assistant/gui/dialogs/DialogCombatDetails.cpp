@@ -1,7 +1,7 @@
-#include "assistant/gui/DialogCombatDetails.h"
+#include "assistant/gui/dialogs/DialogCombatDetails.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <wx/settings.h>
 

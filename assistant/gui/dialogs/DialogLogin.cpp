@@ -1,7 +1,7 @@
-#include "assistant/gui/DialogLogin.h"
+#include "assistant/gui/dialogs/DialogLogin.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
 
 using namespace FrameMainLayout;
 

@@ -1,7 +1,7 @@
-#include "assistant/gui/DialogModifyPassword.h"
+#include "assistant/gui/dialogs/DialogModifyPassword.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
 
 using namespace FrameMainLayout;
 

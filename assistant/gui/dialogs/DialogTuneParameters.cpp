@@ -1,7 +1,7 @@
-#include "assistant/gui/DialogTuneParameters.h"
+#include "assistant/gui/dialogs/DialogTuneParameters.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 using FrameMainLayout::kBorder;
 using FrameMainLayout::Label;

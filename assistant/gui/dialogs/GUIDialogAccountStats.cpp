@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogAccountStats.h"
+#include "assistant/gui/dialogs/GUIDialogAccountStats.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
 
 #include <cstdint>
 #include <utility>

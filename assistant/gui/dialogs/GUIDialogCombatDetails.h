@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogCombatDetails.h"
+#include "assistant/gui/dialogs/DialogCombatDetails.h"
 #include "engine/core/STLAllocator.h"
 #include "records/SCombatResult.h"
 

@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIDialogLogin.h"
+#include "assistant/gui/dialogs/GUIDialogLogin.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/AccountRegistry.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountRegistry.h"
+#include "assistant/gui/widgets/WxText.h"
 
 GUIDialogLogin::GUIDialogLogin(wxWindow* parent) : DialogLogin(parent, wxID_ANY, _("Login"))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogLogin.h"
+#include "assistant/gui/dialogs/DialogLogin.h"
 
 // The login dialog. It offers the game servers and the name remembered in the registry; the
 // caller sets `_serverIndex` before the modal run. A run that returns 1000 leaves a checked,

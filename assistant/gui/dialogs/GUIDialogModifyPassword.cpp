@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogModifyPassword.h"
+#include "assistant/gui/dialogs/GUIDialogModifyPassword.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
 
 GUIDialogModifyPassword::GUIDialogModifyPassword(wxWindow* parent)
     : DialogModifyPassword(parent, wxID_ANY, _("Modify Password"))

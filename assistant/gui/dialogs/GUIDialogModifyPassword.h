@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogModifyPassword.h"
+#include "assistant/gui/dialogs/DialogModifyPassword.h"
 
 // The password change dialog. A run that returns 1003 leaves the old and the new password as
 // typed; the caller sends only their digests. Any other result means nothing is to be sent.

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogOtherTroops.h"
+#include "assistant/gui/dialogs/GUIDialogOtherTroops.h"
 
-#include "assistant/gui/TroopNames.h"
+#include "assistant/gui/widgets/TroopNames.h"
 #include "assistant/settings/ApplicationServices.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogOtherTroops.h"
+#include "assistant/gui/dialogs/DialogOtherTroops.h"
 #include "engine/core/STLAllocator.h"
 #include "records/SettingsRecords.h"
 

@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIDialogRegister.h"
+#include "assistant/gui/dialogs/GUIDialogRegister.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/AccountRegistry.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountRegistry.h"
+#include "assistant/gui/widgets/WxText.h"
 
 GUIDialogRegister::GUIDialogRegister(wxWindow* parent)
     : DialogRegister(parent, wxID_ANY, _("Register"))

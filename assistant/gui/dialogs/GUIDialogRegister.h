@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogRegister.h"
+#include "assistant/gui/dialogs/DialogRegister.h"
 
 // The registration dialog. The caller sets `_serverIndex` before the modal run. A run that returns
 // 1001 leaves a checked, lower-cased `_account`, the password as typed, the QQ number, the e-mail

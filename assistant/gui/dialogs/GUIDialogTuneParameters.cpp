@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogTuneParameters.h"
+#include "assistant/gui/dialogs/GUIDialogTuneParameters.h"
 
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/WorkArea.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsDefaults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/gui/DialogTuneParameters.h"
-#include "assistant/gui/MyListModel.h"
+#include "assistant/gui/dialogs/DialogTuneParameters.h"
+#include "assistant/gui/widgets/MyListModel.h"
 
 #include <wx/object.h>
 

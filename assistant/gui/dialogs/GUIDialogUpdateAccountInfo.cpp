@@ -1,7 +1,7 @@
-#include "assistant/gui/GUIDialogUpdateAccountInfo.h"
+#include "assistant/gui/dialogs/GUIDialogUpdateAccountInfo.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "engine/core/TimeStampText.h"
 
 GUIDialogUpdateAccountInfo::GUIDialogUpdateAccountInfo(wxWindow* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogUpdateAccountInfo.h"
+#include "assistant/gui/dialogs/DialogUpdateAccountInfo.h"
 
 // The account information dialog. It shows the robot's account record as it was when the dialog
 // was made: the QQ number and e-mail address to edit, the register date, last login date and

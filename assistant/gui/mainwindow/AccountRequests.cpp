@@ -1,7 +1,7 @@
-#include "assistant/gui/AccountRequests.h"
+#include "assistant/gui/mainwindow/AccountRequests.h"
 
-#include "assistant/gui/FrameMainCombatPage.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/pages/FrameMainCombatPage.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "engine/codec/Digest.h"
 #include "engine/core/DateTime.h"
 #include "protocol/server/RecordCodecs.h"

@@ -1,7 +1,7 @@
-#include "assistant/gui/DonateListModel.h"
+#include "assistant/gui/mainwindow/DonateListModel.h"
 
-#include "assistant/gui/ListShading.h"
-#include "assistant/gui/TroopNames.h"
+#include "assistant/gui/widgets/ListShading.h"
+#include "assistant/gui/widgets/TroopNames.h"
 #include "assistant/settings/ApplicationServices.h"
 
 #include <mutex>

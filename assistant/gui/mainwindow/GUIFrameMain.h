@@ -1,11 +1,11 @@
 #pragma once
 
-#include "assistant/gui/AccountRequests.h"
-#include "assistant/gui/DonateListModel.h"
-#include "assistant/gui/FrameMain.h"
-#include "assistant/gui/LatestFrame.h"
-#include "assistant/gui/SettingsBinding.h"
-#include "assistant/gui/StatsTexts.h"
+#include "assistant/gui/mainwindow/AccountRequests.h"
+#include "assistant/gui/mainwindow/DonateListModel.h"
+#include "assistant/gui/mainwindow/LatestFrame.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
+#include "assistant/gui/mainwindow/StatsTexts.h"
+#include "assistant/gui/pages/FrameMain.h"
 #include "engine/log/ILog.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Client.h"

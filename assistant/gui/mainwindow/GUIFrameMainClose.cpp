@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/GUIFrameBulletin.h"
-#include "assistant/gui/GUIFrameHelp.h"
-#include "assistant/gui/GUIFrameMarket.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/windows/GUIFrameBulletin.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/log/Logging.h"

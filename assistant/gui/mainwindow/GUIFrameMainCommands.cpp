@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/GUIFrameHelp.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "assistant/robot/Robot.h"
 
 #include <wx/datetime.h>

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/HintBox.h"
+#include "assistant/gui/widgets/HintBox.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "engine/log/Logging.h"

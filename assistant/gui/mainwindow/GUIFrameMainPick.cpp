@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/core/Clock.h"

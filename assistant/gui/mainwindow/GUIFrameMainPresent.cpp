@@ -1,7 +1,7 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/GUIFrameMainTables.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/mainwindow/GUIFrameMainTables.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
 

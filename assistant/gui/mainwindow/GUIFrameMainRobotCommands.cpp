@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/DesktopOpen.h"
-#include "assistant/gui/HintBox.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/DesktopOpen.h"
+#include "assistant/gui/widgets/HintBox.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"

@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 
-#include "assistant/gui/SettingsBinding.h"
-#include "assistant/gui/SettingsFileTexts.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
+#include "assistant/gui/mainwindow/SettingsFileTexts.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SpecialistSettings.h"

@@ -1,4 +1,4 @@
-#include "assistant/gui/GUIFrameMainTables.h"
+#include "assistant/gui/mainwindow/GUIFrameMainTables.h"
 
 #include "engine/log/LogLevel.h"
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/LatestFrame.h"
+#include "assistant/gui/mainwindow/LatestFrame.h"
 
 #include <utility>
 

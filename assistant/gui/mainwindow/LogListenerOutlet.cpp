@@ -1,4 +1,4 @@
-#include "assistant/gui/LogListenerOutlet.h"
+#include "assistant/gui/mainwindow/LogListenerOutlet.h"
 
 LogListenerOutlet& LogListenerOutlet::Instance()
 {

@@ -1,4 +1,4 @@
-#include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
 
 #include <wx/intl.h>
 

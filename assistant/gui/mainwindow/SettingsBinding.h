@@ -1,11 +1,11 @@
 #pragma once
 
-#include "assistant/gui/FrameMainDonatePage.h"
-#include "assistant/gui/FrameMainMatchPage.h"
-#include "assistant/gui/FrameMainOverviewPage.h"
-#include "assistant/gui/FrameMainSystemPage.h"
-#include "assistant/gui/FrameMainTrainingPage.h"
-#include "assistant/gui/FrameMainUpgradePage.h"
+#include "assistant/gui/pages/FrameMainDonatePage.h"
+#include "assistant/gui/pages/FrameMainMatchPage.h"
+#include "assistant/gui/pages/FrameMainOverviewPage.h"
+#include "assistant/gui/pages/FrameMainSystemPage.h"
+#include "assistant/gui/pages/FrameMainTrainingPage.h"
+#include "assistant/gui/pages/FrameMainUpgradePage.h"
 #include "records/SettingsRecords.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "assistant/gui/SettingsFileTexts.h"
+#include "assistant/gui/mainwindow/SettingsFileTexts.h"
 
 #include <wx/intl.h>
 

@@ -1,6 +1,6 @@
-#include "assistant/gui/StatsTexts.h"
+#include "assistant/gui/mainwindow/StatsTexts.h"
 
-#include "assistant/gui/BillboardFigures.h"
+#include "assistant/gui/widgets/BillboardFigures.h"
 
 #include <wx/intl.h>
 

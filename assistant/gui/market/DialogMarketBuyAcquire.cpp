@@ -1,6 +1,6 @@
-#include "assistant/gui/DialogMarketBuyAcquire.h"
+#include "assistant/gui/market/DialogMarketBuyAcquire.h"
 
-#include "assistant/gui/MarketDialogLayout.h"
+#include "assistant/gui/market/MarketDialogLayout.h"
 
 using namespace MarketDialogLayout;
 

@@ -3,7 +3,7 @@
 // The generated layout of the market's acquire dialog: one market setting, read-only. The
 // Buy/Acquire button (id 1010) reaches OnButtonClickAcquire, whose default only skips the event.
 
-#include "assistant/gui/MarketDialogLayout.h"
+#include "assistant/gui/market/MarketDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,6 +1,6 @@
-#include "assistant/gui/DialogMarketUpload.h"
+#include "assistant/gui/market/DialogMarketUpload.h"
 
-#include "assistant/gui/MarketDialogLayout.h"
+#include "assistant/gui/market/MarketDialogLayout.h"
 
 using namespace MarketDialogLayout;
 

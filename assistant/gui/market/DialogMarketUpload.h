@@ -3,7 +3,7 @@
 // The generated layout of the market's upload dialog. Its value controls are bound to the members
 // below; the Upload button (id 1012) reaches OnButtonClickUpload, whose default only skips the event.
 
-#include "assistant/gui/MarketDialogLayout.h"
+#include "assistant/gui/market/MarketDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,7 +1,7 @@
-#include "assistant/gui/FrameMarket.h"
+#include "assistant/gui/market/FrameMarket.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogMarketBuyAcquire.h"
+#include "assistant/gui/market/GUIDialogMarketBuyAcquire.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
 
 #include <wx/msgdlg.h>
 

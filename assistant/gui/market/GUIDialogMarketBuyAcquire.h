@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogMarketBuyAcquire.h"
+#include "assistant/gui/market/DialogMarketBuyAcquire.h"
 
 // One market setting as the market window filled it in, and the player's confirmation that it may
 // take the place of the local settings: Buy/Acquire ends the dialog with ID_MARKET_BUY_ACQUIRE

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogMarketUpload.h"
+#include "assistant/gui/market/GUIDialogMarketUpload.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
 
 #include <wx/msgdlg.h>
 

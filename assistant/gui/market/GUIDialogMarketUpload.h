@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/DialogMarketUpload.h"
+#include "assistant/gui/market/DialogMarketUpload.h"
 
 // What an upload of the current setting into the inventory will carry. The market window fills the
 // version, efficiencies and running time; the player picks the town hall, the flags and a remark.

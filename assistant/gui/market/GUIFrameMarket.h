@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/FrameMarket.h"
+#include "assistant/gui/market/FrameMarket.h"
 #include "engine/packet/Packet.h"
 
 #include <cstdint>

@@ -2,14 +2,14 @@
 // changes something and hands one request to the current game session. None changes a list: the
 // server's answers do, through the robot and the main window.
 
-#include "assistant/gui/BillboardFigures.h"
-#include "assistant/gui/GUIDialogMarketBuyAcquire.h"
-#include "assistant/gui/GUIDialogMarketUpload.h"
-#include "assistant/gui/GUIFrameMarket.h"
-#include "assistant/gui/HintBox.h"
-#include "assistant/gui/MarketRequests.h"
-#include "assistant/gui/MarketUploadSize.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/market/GUIDialogMarketBuyAcquire.h"
+#include "assistant/gui/market/GUIDialogMarketUpload.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/market/MarketRequests.h"
+#include "assistant/gui/market/MarketUploadSize.h"
+#include "assistant/gui/widgets/BillboardFigures.h"
+#include "assistant/gui/widgets/HintBox.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/core/TimeStampText.h"

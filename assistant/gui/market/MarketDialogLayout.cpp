@@ -1,7 +1,7 @@
-#include "assistant/gui/MarketDialogLayout.h"
+#include "assistant/gui/market/MarketDialogLayout.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <wx/intl.h>
 #include <wx/stattext.h>

@@ -1,4 +1,4 @@
-#include "assistant/gui/MarketListOrder.h"
+#include "assistant/gui/market/MarketListOrder.h"
 
 #include <compare>
 #include <string>

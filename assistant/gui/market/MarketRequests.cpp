@@ -1,4 +1,4 @@
-#include "assistant/gui/MarketRequests.h"
+#include "assistant/gui/market/MarketRequests.h"
 
 #include <cstdio>
 

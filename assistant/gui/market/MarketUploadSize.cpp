@@ -1,4 +1,4 @@
-#include "assistant/gui/MarketUploadSize.h"
+#include "assistant/gui/market/MarketUploadSize.h"
 
 #include "network/SessionCipher.h"
 #include "protocol/FrameHeader.h"

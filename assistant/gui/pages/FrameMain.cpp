@@ -1,7 +1,7 @@
-#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/pages/FrameMain.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <algorithm>
 

@@ -10,18 +10,18 @@
 // source file (FrameMain<Page>Page.cpp), which writes down each control's connection as it
 // creates the control.
 
-#include "assistant/gui/FrameMainAccountPage.h"
-#include "assistant/gui/FrameMainConnection.h"
-#include "assistant/gui/FrameMainDonatePage.h"
-#include "assistant/gui/FrameMainGuiderPage.h"
-#include "assistant/gui/FrameMainHeader.h"
-#include "assistant/gui/FrameMainMatchPage.h"
-#include "assistant/gui/FrameMainOverviewPage.h"
-#include "assistant/gui/FrameMainRealtimePage.h"
-#include "assistant/gui/FrameMainSettingRows.h"
-#include "assistant/gui/FrameMainSystemPage.h"
-#include "assistant/gui/FrameMainTrainingPage.h"
-#include "assistant/gui/FrameMainUpgradePage.h"
+#include "assistant/gui/pages/FrameMainAccountPage.h"
+#include "assistant/gui/pages/FrameMainConnection.h"
+#include "assistant/gui/pages/FrameMainDonatePage.h"
+#include "assistant/gui/pages/FrameMainGuiderPage.h"
+#include "assistant/gui/pages/FrameMainHeader.h"
+#include "assistant/gui/pages/FrameMainMatchPage.h"
+#include "assistant/gui/pages/FrameMainOverviewPage.h"
+#include "assistant/gui/pages/FrameMainRealtimePage.h"
+#include "assistant/gui/pages/FrameMainSettingRows.h"
+#include "assistant/gui/pages/FrameMainSystemPage.h"
+#include "assistant/gui/pages/FrameMainTrainingPage.h"
+#include "assistant/gui/pages/FrameMainUpgradePage.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>

@@ -1,6 +1,6 @@
-#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/pages/FrameMain.h"
 
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
 
 using namespace FrameMainLayout;
 

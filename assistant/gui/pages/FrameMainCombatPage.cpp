@@ -1,4 +1,4 @@
-#include "assistant/gui/FrameMainCombatPage.h"
+#include "assistant/gui/pages/FrameMainCombatPage.h"
 
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;

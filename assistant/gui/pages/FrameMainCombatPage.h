@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/gui/FrameMainConnection.h"
-#include "assistant/gui/FrameMainSettingRows.h"
+#include "assistant/gui/pages/FrameMainConnection.h"
+#include "assistant/gui/pages/FrameMainSettingRows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

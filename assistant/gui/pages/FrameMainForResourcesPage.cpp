@@ -1,4 +1,4 @@
-#include "assistant/gui/FrameMainForResourcesPage.h"
+#include "assistant/gui/pages/FrameMainForResourcesPage.h"
 
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;

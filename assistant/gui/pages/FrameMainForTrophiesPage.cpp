@@ -1,4 +1,4 @@
-#include "assistant/gui/FrameMainForTrophiesPage.h"
+#include "assistant/gui/pages/FrameMainForTrophiesPage.h"
 
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "assistant/gui/FrameMainCombatPage.h"
-#include "assistant/gui/FrameMainForResourcesPage.h"
-#include "assistant/gui/FrameMainForTrophiesPage.h"
+#include "assistant/gui/pages/FrameMainCombatPage.h"
+#include "assistant/gui/pages/FrameMainForResourcesPage.h"
+#include "assistant/gui/pages/FrameMainForTrophiesPage.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -1,8 +1,8 @@
-#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/pages/FrameMain.h"
 
-#include "assistant/gui/BillboardFigures.h"
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/BillboardFigures.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WxText.h"
 
 #include <wx/valgen.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/wxImageShower.h"
+#include "assistant/gui/pages/wxImageShower.h"
 
 #include <wx/listctrl.h>
 #include <wx/panel.h>

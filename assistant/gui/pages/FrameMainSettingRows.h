@@ -3,8 +3,8 @@
 // Shorthands for the settings pages (Training, Match/Combat with its sub-pages, Upgrade, System),
 // whose rows are long runs of labels, number fields, choices and check boxes placed alike.
 
-#include "assistant/gui/FrameMainConnection.h"
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/pages/FrameMainConnection.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
 
 #include <wx/button.h>
 

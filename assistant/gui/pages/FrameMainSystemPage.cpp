@@ -1,6 +1,6 @@
-#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/pages/FrameMain.h"
 
-#include "assistant/gui/FrameMainSettingRows.h"
+#include "assistant/gui/pages/FrameMainSettingRows.h"
 
 #include <wx/valtext.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/wxImageShower.h"
+#include "assistant/gui/pages/wxImageShower.h"
 
 #include "engine/log/Logging.h"
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/BillboardFigures.h"
+#include "assistant/gui/widgets/BillboardFigures.h"
 
 #include <limits>
 #include <string>

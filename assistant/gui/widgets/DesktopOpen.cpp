@@ -1,4 +1,4 @@
-#include "assistant/gui/DesktopOpen.h"
+#include "assistant/gui/widgets/DesktopOpen.h"
 
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"

@@ -1,6 +1,6 @@
-#include "assistant/gui/FrameMainLayout.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
 
-#include "assistant/gui/IntegerFieldValidator.h"
+#include "assistant/gui/widgets/IntegerFieldValidator.h"
 
 #include <wx/settings.h>
 #include <wx/valgen.h>

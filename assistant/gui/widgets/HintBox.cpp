@@ -1,4 +1,4 @@
-#include "assistant/gui/HintBox.h"
+#include "assistant/gui/widgets/HintBox.h"
 
 #include <wx/msgdlg.h>
 #include <wx/translation.h>

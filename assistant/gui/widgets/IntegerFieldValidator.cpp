@@ -1,6 +1,6 @@
-#include "assistant/gui/IntegerFieldValidator.h"
+#include "assistant/gui/widgets/IntegerFieldValidator.h"
 
-#include "assistant/gui/MyListModel.h"
+#include "assistant/gui/widgets/MyListModel.h"
 
 #include <wx/textctrl.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/ListColumns.h"
+#include "assistant/gui/widgets/ListColumns.h"
 
 #include <wx/settings.h>
 

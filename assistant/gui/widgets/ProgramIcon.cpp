@@ -1,4 +1,4 @@
-#include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/widgets/ProgramIcon.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,4 +1,4 @@
-#include "assistant/gui/TroopNames.h"
+#include "assistant/gui/widgets/TroopNames.h"
 
 #include "assistant/settings/ApplicationServices.h"
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <wx/display.h>
 

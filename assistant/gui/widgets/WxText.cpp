@@ -1,4 +1,4 @@
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/WxText.h"
 
 Tamsel::String WxStringToUtf8(const wxString& text)
 {

@@ -1,7 +1,7 @@
-#include "assistant/gui/FrameBulletin.h"
+#include "assistant/gui/windows/FrameBulletin.h"
 
-#include "assistant/gui/FrameMainLayout.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
 
 #include <wx/sizer.h>
 

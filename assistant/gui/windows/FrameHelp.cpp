@@ -1,5 +1,5 @@
-#include "assistant/gui/FrameHelp.h"
-#include "assistant/gui/WorkArea.h"
+#include "assistant/gui/widgets/WorkArea.h"
+#include "assistant/gui/windows/FrameHelp.h"
 
 #include <wx/sizer.h>
 

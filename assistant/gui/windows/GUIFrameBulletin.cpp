@@ -1,7 +1,7 @@
-#include "assistant/gui/GUIFrameBulletin.h"
+#include "assistant/gui/windows/GUIFrameBulletin.h"
 
-#include "assistant/gui/ProgramIcon.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/ProgramIcon.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "assistant/settings/ApplicationServices.h"
 
 GUIFrameBulletin* g_frameBulletin = nullptr;

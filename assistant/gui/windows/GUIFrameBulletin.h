@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/FrameBulletin.h"
+#include "assistant/gui/windows/FrameBulletin.h"
 
 // The server's bulletins of this run, oldest first, with the chosen one in full above them. There
 // is at most one such window; closing it only hides it for the next time.

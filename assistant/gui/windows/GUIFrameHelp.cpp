@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIFrameHelp.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 
-#include "assistant/gui/ProgramIcon.h"
+#include "assistant/gui/widgets/ProgramIcon.h"
 #include "assistant/settings/ApplicationServices.h"
 
 #include <wx/intl.h>

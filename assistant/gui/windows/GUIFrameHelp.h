@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/gui/FrameHelp.h"
+#include "assistant/gui/windows/FrameHelp.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/AccountInputChecks.h"
+#include "assistant/gui/dialogs/AccountInputChecks.h"
 
 #include <gtest/gtest.h>
 

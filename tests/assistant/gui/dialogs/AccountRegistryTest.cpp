@@ -1,6 +1,6 @@
-#include "assistant/gui/AccountRegistry.h"
+#include "assistant/gui/dialogs/AccountRegistry.h"
 
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 
 namespace AccountTest {
 

@@ -1,9 +1,9 @@
-#include "assistant/gui/GUIDialogCombatDetails.h"
+#include "assistant/gui/dialogs/GUIDialogCombatDetails.h"
 #include "engine/core/TimeStampText.h"
 #include "engine/io/FileManager.h"
-#include "tests/assistant/gui/DialogTestSupport.h"
-#include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/widgets/DialogTestSupport.h"
+#include "tests/assistant/gui/widgets/WindowChecks.h"
 
 #include <gtest/gtest.h>
 

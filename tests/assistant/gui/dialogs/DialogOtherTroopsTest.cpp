@@ -1,7 +1,7 @@
-#include "assistant/gui/GUIDialogOtherTroops.h"
-#include "tests/assistant/gui/DialogTestSupport.h"
-#include "tests/assistant/gui/MarkingCatalogue.h"
+#include "assistant/gui/dialogs/GUIDialogOtherTroops.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/widgets/DialogTestSupport.h"
+#include "tests/assistant/gui/widgets/MarkingCatalogue.h"
 
 #include <gtest/gtest.h>
 

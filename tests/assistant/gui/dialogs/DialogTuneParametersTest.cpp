@@ -1,9 +1,9 @@
-#include "assistant/gui/GUIDialogTuneParameters.h"
+#include "assistant/gui/dialogs/GUIDialogTuneParameters.h"
 #include "assistant/settings/SettingsDefaults.h"
 #include "protocol/ProtocolUILogic_Server.h"
-#include "tests/assistant/gui/DialogTestSupport.h"
-#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/widgets/DialogTestSupport.h"
+#include "tests/assistant/gui/widgets/MarkingCatalogue.h"
 
 #include <gtest/gtest.h>
 

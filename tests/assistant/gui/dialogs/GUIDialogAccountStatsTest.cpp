@@ -1,4 +1,4 @@
-#include "assistant/gui/GUIDialogAccountStats.h"
+#include "assistant/gui/dialogs/GUIDialogAccountStats.h"
 
 #include "assistant/robot/Robot.h"
 #include "tests/assistant/gui/harness/GuiTest.h"

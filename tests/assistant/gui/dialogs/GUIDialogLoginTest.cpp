@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIDialogLogin.h"
+#include "assistant/gui/dialogs/GUIDialogLogin.h"
 
 #include "engine/codec/Digest.h"
 #include "engine/log/MemoryLogListener.h"
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>

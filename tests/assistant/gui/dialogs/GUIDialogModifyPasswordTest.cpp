@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogModifyPassword.h"
+#include "assistant/gui/dialogs/GUIDialogModifyPassword.h"
 
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIDialogRegister.h"
+#include "assistant/gui/dialogs/GUIDialogRegister.h"
 
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>

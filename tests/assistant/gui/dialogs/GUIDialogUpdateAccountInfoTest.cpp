@@ -1,9 +1,9 @@
-#include "assistant/gui/GUIDialogUpdateAccountInfo.h"
+#include "assistant/gui/dialogs/GUIDialogUpdateAccountInfo.h"
 
 #include "assistant/robot/Robot.h"
 #include "engine/codec/Digest.h"
 #include "engine/core/TimeStampText.h"
-#include "tests/assistant/gui/AccountTestSupport.h"
+#include "tests/assistant/gui/dialogs/AccountTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "assistant/gui/DonateListModel.h"
+#include "assistant/gui/mainwindow/DonateListModel.h"
 #include "assistant/settings/ApplicationServices.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "assistant/gui/GUIFrameHelp.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "protocol/ProtocolUILogic_Client.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
-#include "tests/assistant/gui/MarkingCatalogue.h"
-#include "tests/assistant/gui/MarketTestSupport.h"
-#include "tests/assistant/gui/WindowChecks.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
+#include "tests/assistant/gui/widgets/MarkingCatalogue.h"
+#include "tests/assistant/gui/widgets/WindowChecks.h"
 
 #include <wx/dataview.h>
 #include <wx/display.h>

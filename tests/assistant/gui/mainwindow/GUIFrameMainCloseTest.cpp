@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIFrameHelp.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
-#include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 #include "tests/engine/ScratchFolder.h"
 
 #include <gtest/gtest.h>

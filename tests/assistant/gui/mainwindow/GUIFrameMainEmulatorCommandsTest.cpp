@@ -1,8 +1,8 @@
 #include "platform/registry/RegKey.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/WindowApi.h"
-#include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "assistant/gui/GUIFrameBulletin.h"
+#include "assistant/gui/windows/GUIFrameBulletin.h"
 #include "protocol/ProtocolUILogic_Server.h"
 #include "protocol/server/UIRelays.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include "engine/log/Logging.h"
 

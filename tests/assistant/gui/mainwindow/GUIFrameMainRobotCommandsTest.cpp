@@ -1,7 +1,7 @@
 #include "engine/io/Path.h"
 #include "protocol/ProtocolUILogic_Server.h"
-#include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/platform/ScopedEnvironment.h"
 

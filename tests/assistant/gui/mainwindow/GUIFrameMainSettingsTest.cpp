@@ -1,9 +1,9 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "assistant/settings/SettingsFile.h"
 #include "protocol/ProtocolUILogic_Server.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>

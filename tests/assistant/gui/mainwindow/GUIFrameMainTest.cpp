@@ -1,9 +1,9 @@
-#include "assistant/gui/GUIFrameHelp.h"
-#include "assistant/gui/LogListenerOutlet.h"
+#include "assistant/gui/mainwindow/LogListenerOutlet.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "platform/registry/RegKey.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"

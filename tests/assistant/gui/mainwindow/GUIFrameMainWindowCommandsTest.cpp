@@ -1,14 +1,14 @@
 // The main window's buttons that open the other windows and editors, without a game server.
 
-#include "assistant/gui/DialogTuneParameters.h"
-#include "assistant/gui/GUIDialogCombatDetails.h"
-#include "assistant/gui/GUIDialogOtherTroops.h"
-#include "assistant/gui/GUIDialogTuneParameters.h"
-#include "assistant/gui/GUIFrameBulletin.h"
-#include "assistant/gui/GUIFrameMarket.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
+#include "assistant/gui/dialogs/DialogTuneParameters.h"
+#include "assistant/gui/dialogs/GUIDialogCombatDetails.h"
+#include "assistant/gui/dialogs/GUIDialogOtherTroops.h"
+#include "assistant/gui/dialogs/GUIDialogTuneParameters.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/windows/GUIFrameBulletin.h"
 #include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include <wx/checklst.h>
 

@@ -1,7 +1,7 @@
-#include "assistant/gui/LatestFrame.h"
-#include "assistant/gui/wxImageShower.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
+#include "assistant/gui/mainwindow/LatestFrame.h"
+#include "assistant/gui/pages/wxImageShower.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

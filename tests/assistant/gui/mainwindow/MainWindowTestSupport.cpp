@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/MainWindowTestSupport.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include "platform/registry/RegKey.h"
 

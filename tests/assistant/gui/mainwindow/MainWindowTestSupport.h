@@ -4,7 +4,7 @@
 // manager that read a registry of the test's own, a robot that never runs, and a log manager whose
 // "Logic" lines the window shows.
 
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"

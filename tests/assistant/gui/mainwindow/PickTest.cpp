@@ -2,12 +2,12 @@
 // the click lands somewhere on the screen and its place is read in the client area of the stand-in
 // emulator's window, which the emulator program serves from a process of its own.
 
-#include "assistant/gui/SettingsBinding.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "engine/system/Process.h"
 #include "platform/window/SocketWindowSystem.h"
 #include "platform/window/WindowApi.h"
-#include "tests/assistant/gui/RobotCommandsTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 #include "tests/engine/Eventually.h"
 #include "tests/engine/RunProgram.h"
 #include "tests/engine/ScratchFolder.h"

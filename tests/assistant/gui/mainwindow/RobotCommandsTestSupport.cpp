@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/RobotCommandsTestSupport.h"
+#include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 
 #include "protocol/ProtocolUILogic_Client.h"
 

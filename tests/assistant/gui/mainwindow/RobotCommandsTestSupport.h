@@ -4,8 +4,8 @@
 // reach, the shell's "open" noted instead of run, and message boxes announced as a list.
 
 #include "platform/window/RecordingWindowSystem.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include <wx/testing.h>
 

@@ -1,7 +1,7 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "records/SettingsFields.h"
-#include "tests/assistant/gui/MainWindowTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/StatsTexts.h"
+#include "assistant/gui/mainwindow/StatsTexts.h"
 
 #include <gtest/gtest.h>
 

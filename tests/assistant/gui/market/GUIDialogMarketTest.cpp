@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIDialogMarketBuyAcquire.h"
-#include "assistant/gui/GUIDialogMarketUpload.h"
-#include "tests/assistant/gui/DialogTestSupport.h"
-#include "tests/assistant/gui/MarketTestSupport.h"
+#include "assistant/gui/market/GUIDialogMarketBuyAcquire.h"
+#include "assistant/gui/market/GUIDialogMarketUpload.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
+#include "tests/assistant/gui/widgets/DialogTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

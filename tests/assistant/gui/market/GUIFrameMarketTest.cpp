@@ -1,8 +1,8 @@
-#include "assistant/gui/GUIFrameMarket.h"
-#include "assistant/gui/MarketListOrder.h"
-#include "tests/assistant/gui/MarketTestSupport.h"
-#include "tests/assistant/gui/WindowChecks.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/market/MarketListOrder.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
+#include "tests/assistant/gui/widgets/WindowChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The market window's commands against a recording game session: what each sends, what stops it,
 // and what the player is told.
 
-#include "assistant/gui/GUIDialogMarketBuyAcquire.h"
-#include "assistant/gui/GUIDialogMarketUpload.h"
-#include "assistant/gui/GUIFrameMarket.h"
-#include "assistant/gui/MarketRequests.h"
+#include "assistant/gui/market/GUIDialogMarketBuyAcquire.h"
+#include "assistant/gui/market/GUIDialogMarketUpload.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/market/MarketRequests.h"
 #include "protocol/server/ProtocolGameServer.h"
-#include "tests/assistant/gui/MarketTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The market's pieces that need no window: billboard figures and thresholds, the order of the
 // market list, the frame limit of an upload and the request fields.
 
-#include "assistant/gui/BillboardFigures.h"
-#include "assistant/gui/MarketListOrder.h"
-#include "assistant/gui/MarketRequests.h"
-#include "assistant/gui/MarketUploadSize.h"
+#include "assistant/gui/market/MarketListOrder.h"
+#include "assistant/gui/market/MarketRequests.h"
+#include "assistant/gui/market/MarketUploadSize.h"
+#include "assistant/gui/widgets/BillboardFigures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // through the game session, the server's answers come back through the robot, and the notices
 // the main window would receive are handed to the window as its receiver does.
 
-#include "assistant/gui/GUIDialogMarketBuyAcquire.h"
-#include "assistant/gui/GUIDialogMarketUpload.h"
-#include "assistant/gui/GUIFrameMarket.h"
-#include "assistant/gui/MarketRequests.h"
+#include "assistant/gui/market/GUIDialogMarketBuyAcquire.h"
+#include "assistant/gui/market/GUIDialogMarketUpload.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
+#include "assistant/gui/market/MarketRequests.h"
 #include "assistant/session/GameNetwork.h"
 #include "assistant/settings/SettingRanges.h"
 #include "engine/codec/Digest.h"
@@ -13,8 +13,8 @@
 #include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/server/ProtocolGameServer.h"
 #include "protocol/server/RecordCodecs.h"
-#include "tests/assistant/gui/MarketTestSupport.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
 #include "tests/assistant/session/StandinProcess.h"
 #include "tests/engine/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/MarketTestSupport.h"
+#include "tests/assistant/gui/market/MarketTestSupport.h"
 
 #include "tests/assistant/gui/harness/GuiTest.h"
 

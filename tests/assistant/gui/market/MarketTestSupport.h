@@ -4,7 +4,7 @@
 // application's services and a robot whose game session is a recorder, and the expectations of
 // message boxes and of the market's dialogs.
 
-#include "assistant/gui/GUIFrameMarket.h"
+#include "assistant/gui/market/GUIFrameMarket.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 

@@ -1,5 +1,5 @@
-#include "tests/assistant/gui/ProbeFrame.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/pages/ProbeFrame.h"
 
 #include <wx/bookctrl.h>
 #include <wx/display.h>

@@ -1,6 +1,6 @@
-#include "tests/assistant/gui/MarkingCatalogue.h"
-#include "tests/assistant/gui/ProbeFrame.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/pages/ProbeFrame.h"
+#include "tests/assistant/gui/widgets/MarkingCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/gui/wxImageShower.h"
+#include "assistant/gui/pages/wxImageShower.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 
 #include "engine/log/MemoryLogListener.h"

@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/ProbeFrame.h"
+#include "tests/assistant/gui/pages/ProbeFrame.h"
 
 #include "tests/assistant/gui/harness/GuiTest.h"
 

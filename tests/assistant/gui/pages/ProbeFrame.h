@@ -3,7 +3,7 @@
 // A FrameMain subclass for tests: it overrides every handler to record which one ran and with
 // which window id, and opens the page structs to the tests.
 
-#include "assistant/gui/FrameMain.h"
+#include "assistant/gui/pages/FrameMain.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/SettingsPagesBindings.h"
+#include "tests/assistant/gui/pages/SettingsPagesBindings.h"
 
 // Every value control of the Training, Match/Combat, Upgrade and System pages with the member
 // its validator is bound to, in creation order.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/assistant/gui/ProbeFrame.h"
+#include "tests/assistant/gui/pages/ProbeFrame.h"
 
 #include <vector>
 

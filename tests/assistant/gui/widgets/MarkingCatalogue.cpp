@@ -1,5 +1,5 @@
-#include "tests/assistant/gui/MarkingCatalogue.h"
 #include "tests/assistant/gui/harness/MoCatalogue.h"
+#include "tests/assistant/gui/widgets/MarkingCatalogue.h"
 
 #include <wx/arrstr.h>
 #include <wx/bookctrl.h>

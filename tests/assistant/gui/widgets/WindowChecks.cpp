@@ -1,4 +1,4 @@
-#include "tests/assistant/gui/WindowChecks.h"
+#include "tests/assistant/gui/widgets/WindowChecks.h"
 
 #include <wx/display.h>
 

@@ -1,6 +1,6 @@
-#include "assistant/gui/GUIFrameHelp.h"
-#include "tests/assistant/gui/DialogTestSupport.h"
+#include "assistant/gui/windows/GUIFrameHelp.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/widgets/DialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
