@@ -18,7 +18,6 @@
 #include "assistant/gui/pages/FrameMainMatchPage.h"
 #include "assistant/gui/pages/FrameMainOverviewPage.h"
 #include "assistant/gui/pages/FrameMainRealtimePage.h"
-#include "assistant/gui/pages/FrameMainSettingRows.h"
 #include "assistant/gui/pages/FrameMainSystemPage.h"
 #include "assistant/gui/pages/FrameMainTrainingPage.h"
 #include "assistant/gui/pages/FrameMainUpgradePage.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "assistant/gui/pages/FrameMainConnection.h"
-#include "assistant/gui/pages/FrameMainSettingRows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,5 +1,7 @@
 #include "assistant/gui/pages/FrameMainForResourcesPage.h"
 
+#include "assistant/gui/pages/FrameMainSettingRows.h"
+
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;
 
