@@ -3,7 +3,7 @@
 #include "assistant/app/ConfigFileCheck.h"
 #include "assistant/app/InterfaceLanguage.h"
 #include "assistant/app/TrayIcon.h"
-#include "assistant/gui/WxText.h"
+#include "assistant/gui/widgets/WxText.h"
 #include "assistant/session/SessionManager.h"
 #include "assistant/states/GameStates.h"
 #include "engine/app/BaseApp.h"

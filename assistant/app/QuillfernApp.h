@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/app/QuillfernServices.h"
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 #include "engine/crash/CrashHandler.h"
 #include "platform/instance/SingleInstance.h"
 

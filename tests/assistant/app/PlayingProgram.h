@@ -4,9 +4,9 @@
 // and stopped by scripts/standins.sh, as scripts/run.sh does, and the player's registration from
 // the main window's Account page.
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/GUIDialogRegister.h"
-#include "assistant/gui/GUIFrameMain.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/GUIDialogRegister.h"
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
 #include "engine/system/Process.h"
 #include "tests/assistant/gui/harness/AnswerDialog.h"
 

@@ -3,9 +3,9 @@
 #include "tests/assistant/app/PlayingProgram.h"
 #include "tests/engine/RunProgram.h"
 
-#include "assistant/gui/AccountDialogCommon.h"
-#include "assistant/gui/FrameMainAccountPage.h"
-#include "assistant/gui/GUIDialogRegister.h"
+#include "assistant/gui/dialogs/AccountDialogCommon.h"
+#include "assistant/gui/dialogs/GUIDialogRegister.h"
+#include "assistant/gui/pages/FrameMainAccountPage.h"
 #include "engine/system/Process.h"
 #include "tests/assistant/gui/harness/AnswerDialog.h"
 

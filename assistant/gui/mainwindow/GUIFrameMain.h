@@ -1,0 +1,239 @@
+#pragma once
+
+#include "assistant/gui/mainwindow/AccountRequests.h"
+#include "assistant/gui/mainwindow/DonateListModel.h"
+#include "assistant/gui/mainwindow/LatestFrame.h"
+#include "assistant/gui/mainwindow/SettingsBinding.h"
+#include "assistant/gui/mainwindow/StatsTexts.h"
+#include "assistant/gui/pages/FrameMain.h"
+#include "engine/log/ILog.h"
+#include "protocol/IAIPresent.h"
+#include "protocol/ProtocolUILogic_Client.h"
+#include "protocol/UIMessage.h"
+#include "records/SettingsRecords.h"
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/taskbar.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The robot thread's word to the main window that a screenshot waits in its LatestFrame.
+wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
+
+// The program's main window: the generated layout with the behaviour written by hand. It is the
+// robot's presenter (screenshots and UI messages arrive through IAIPresent on the robot thread) and
+// the log system's listener (every line arrives on the thread that writes it); both only queue
+// what they get, and the main thread shows it: screenshots through the toolkit's event queue,
+// messages through `uiPacketQueue`, which a 100 ms timer empties into the receiver's slots.
+//
+// The commands of the ribbon and the pages live in files of their own (GUIFrameMain<Area>.cpp),
+// one file per group of handlers.
+class GUIFrameMain : public FrameMain,
+                     public Tamsel::ILogListener,
+                     public IAIPresent,
+                     public ProtocolUILogic_Client::ICallbackReceiver {
+public:
+    // Makes the tray icon of the window; the application's, which knows its menu.
+    using TrayIconFactory = std::function<wxTaskBarIcon*(GUIFrameMain& window)>;
+
+    static constexpr int kUIQueueTimerId = 900;
+    static constexpr int kUIQueuePeriodMs = 100;
+
+    // Needs the application's services, the robot with its data table, the emulator manager and
+    // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
+    // notification area, the window has no tray icon.
+    explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {});
+    ~GUIFrameMain() override;
+
+    GUIFrameMain(const GUIFrameMain&) = delete;
+    GUIFrameMain& operator=(const GUIFrameMain&) = delete;
+
+    // Minimising may hide the window only when the tray icon can bring it back.
+    bool HasTrayIcon() const { return taskBarIcon != nullptr; }
+
+    // "<application title> - <settings file name>", with "*" while the settings are modified.
+    void UpdateTitle();
+
+    // IAIPresent, any thread.
+    void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
+                      std::uint32_t byteCount) override;
+    void OnScreenshot(HBITMAP bitmap) override;
+    void PostPacket(const Tamsel::PacketPtr& packet) override;
+
+    // ILogListener, on the logging thread: the "Logic" lines become LogMessage packets.
+    void OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& file, std::int32_t line,
+               const Tamsel::String& function, const Tamsel::String& message) override;
+
+    // The receiver, on the main thread.
+    void On_RobotRunningChanged(bool running) override;
+    void On_BSVisibleChanged(bool shown) override;
+    void On_RobotPausedChanged(bool paused) override;
+    void On_LogMessage(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& text) override;
+    void On_StatsUpdated(const UIStatsRecord& stats) override;
+    void On_OperationResult(std::int32_t operation, bool success, const Tamsel::String& text) override;
+    void On_AccountInfoChanged() override;
+    void On_ResponseOperationHistory(Tamsel::Packet& encodedHistory) override;
+    void On_ClearPickedBuilding(std::int32_t index) override;
+    void On_BulletinMsg(const Tamsel::String& text, std::int32_t value) override;
+    void On_MarketListsChanged(std::int32_t listKind, std::int32_t value) override;
+    void On_InventoryOperationResult(std::int32_t operation, std::int32_t settingId) override;
+    void On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings) override;
+    // A box that a game state wants shown; the robot thread must not show it itself.
+    void On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity) override;
+
+    // The log list keeps the newest rows up to this many: an unattended run would grow it forever.
+    static constexpr int kMaxLogRows = 5000;
+
+protected:
+    // Commands (GUIFrameMainCommands.cpp).
+    void OnRibbonToolStartStop(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolHelp(wxRibbonToolBarEvent& event) override;
+
+    // Account commands (GUIFrameMainAccountCommands.cpp).
+    void OnButtonClickLogin(wxCommandEvent& event) override;
+    void OnButtonClickRegister(wxCommandEvent& event) override;
+    void OnButtonClickModifyPassword(wxCommandEvent& event) override;
+    void OnButtonClickUpdateAccountInfo(wxCommandEvent& event) override;
+    void OnButtonClickAccountStats(wxCommandEvent& event) override;
+    void OnButtonClickQuery(wxCommandEvent& event) override;
+
+    // Window and editor commands (GUIFrameMainWindowCommands.cpp).
+    void OnButtonClickBulletin(wxCommandEvent& event) override;
+    void OnChoiceSkin(wxCommandEvent& event) override;
+    void OnButtonClickMarket(wxCommandEvent& event) override;
+    void OnButtonClickDetails(wxCommandEvent& event) override;
+    void OnButtonClickOtherTroops(wxCommandEvent& event) override;
+    void OnButtonClickTuneParameters(wxCommandEvent& event) override;
+
+    // Robot and emulator commands (GUIFrameMainRobotCommands.cpp, GUIFrameMainEmulatorCommands.cpp,
+    // GUIFrameMainPick.cpp).
+    void OnRibbonToolPause(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolShowHideBS(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolCOCLanguage(wxRibbonToolBarEvent& event) override;
+    void OnChoiceCOCClient(wxCommandEvent& event) override;
+    void OnChoiceLevel(wxCommandEvent& event) override;
+    void OnButtonClickResetStats(wxCommandEvent& event) override;
+    void OnButtonClickPick(wxCommandEvent& event) override;
+    void OnLeftButtonDown(wxMouseEvent& event) override;
+    void OnChoiceUILanguage(wxCommandEvent& event) override;
+    void OnButtonClickBackendPatch(wxCommandEvent& event) override;
+    void OnButtonClickRestartBS(wxCommandEvent& event) override;
+    void OnButtonClickResolution(wxCommandEvent& event) override;
+    void OnButtonClickInstallApk(wxCommandEvent& event) override;
+    void OnCheckChristmasVersion(wxCommandEvent& event) override;
+    void OnButtonClickCleanNow(wxCommandEvent& event) override;
+    void OnButtonClickOpenFolder(wxCommandEvent& event) override;
+    void OnIconize(wxIconizeEvent& event) override;
+    void OnClose(wxCloseEvent& event) override;
+    // Virtual: the tests see what would be opened instead of a file manager.
+    virtual void OpenInShell(const Tamsel::WString& target);
+
+    // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
+    void OnUIQueueTimer(wxTimerEvent& event);
+    void OnScreenshotEvent(wxThreadEvent& event);
+    // Converts the waiting screenshot into the live view when the view can be seen: the Realtime
+    // page in front of a window that is shown and not minimised. Called as a screenshot arrives
+    // and whenever the view may have come into sight.
+    void ShowNewestScreenshot();
+    void OnLiveViewMayBeInSight(wxEvent& event);
+    bool LiveViewInSight() const;
+
+    // The record's values into the bound members and on into the controls; `reloadingSettings`
+    // tells the change handlers meanwhile that the change is not the player's.
+    void PushSettingsIntoWidgets();
+
+    // Settings binding and files (GUIFrameMainSettings.cpp). The pages whose members are bound.
+    SettingsBindingPages BoundPages();
+    // The record into the bound members,
+    // the donate table and the Pick labels; the caller then moves the members into the controls.
+    void TransferSettingsToWidgets();
+    // The bound members into the record, corrected; marks the settings modified.
+    void TransferSettingsFromWidgets();
+    void OnCheckSettingChanged(wxCommandEvent& event) override;
+    void OnRadioSettingChanged(wxCommandEvent& event) override;
+    void OnChoiceSettingChanged(wxCommandEvent& event) override;
+    void OnTextSettingChanged(wxCommandEvent& event) override;
+    void OnRibbonToolLoad(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolSave(wxRibbonToolBarEvent& event) override;
+    void OnRibbonToolSaveAs(wxRibbonToolBarEvent& event) override;
+    void OnButtonClickGenerate(wxCommandEvent& event) override;
+    void OnButtonClickResetAllSettings(wxCommandEvent& event) override;
+    void OnButtonClickMoveUp(wxCommandEvent& event) override;
+    void OnButtonClickMoveDown(wxCommandEvent& event) override;
+    void OnDonateValueChanged(wxDataViewEvent& event) override;
+    void OnDonateEditingDone(wxDataViewEvent&) override {}
+    void OnDonateEditingStarted(wxDataViewEvent&) override {}
+    void OnDonateStartEditing(wxDataViewEvent&) override {}
+    // The file the player picks in a file dialog of the caption, wildcard and style; empty when
+    // cancelled. Virtual: the toolkit's file chooser fills in its answer later than a test could
+    // give it.
+    virtual Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style);
+    // Writes the settings to the file and shows the outcome in the title or a box.
+    void SaveSettingsTo(const Tamsel::WString& path);
+    // The donate table's rules into the record after a change in the table.
+    void CopyDonateRulesToSettings();
+    // Moves the selected rule by the model's move, `step` rows, keeping it selected.
+    void MoveSelectedDonateRule(bool (DonateListModel::*move)(const wxDataViewItem&), int step);
+
+    wxTaskBarIcon* taskBarIcon = nullptr;
+    bool reloadingSettings = false;
+    wxTimer uiQueueTimer;
+    // Set by the close handler; from then on log lines are no longer shown. Read by logging threads.
+    std::atomic<bool> closing{false};
+    // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
+    // the ticks meanwhile must leave the queue to it.
+    bool drainingQueue = false;
+    // A Pick has the mouse captured; the next left-button press anywhere is the building's place.
+    bool picking = false;
+    // The Pick button whose building is being picked.
+    int pickingId = 0;
+    // Where the emulator's window stood before Show/Hide moved it off screen; -1, -1 while it has
+    // not been moved.
+    wxPoint emulatorPlaceOnScreen{-1, -1};
+    std::map<int, wxString> operationNames;
+    UIPacketQueue uiPacketQueue;
+    // The newest screenshot from the robot, and the one the live view was last given (its buffer
+    // goes back to the robot's side with the next take).
+    LatestFrame latestScreenshot;
+    SScreenshotFrame shownScreenshot;
+    std::map<Tamsel::String, wxColour> colourTable;
+    wxBitmap bitmapShow;
+    wxBitmap bitmapHide;
+    wxBitmap bitmapStart;
+    wxBitmap bitmapStop;
+    wxBitmap bitmapPause;
+    wxBitmap bitmapPaused;
+    wxObjectDataPtr<DonateListModel> donateModel;
+    QueryQuota queryQuota;
+
+private:
+    // The steps of the constructor that have more than a line to them (GUIFrameMain.cpp).
+    void _LogVersion();
+    void _FillTrainingChoices();
+    void _LoadToolBitmaps();
+    void _CreateTrayIcon(const TrayIconFactory& makeTrayIcon);
+    void _AddListColumns();
+    void _AddDonateColumns();
+    void _FillOperationNames();
+    void _LogStartupLines();
+    void _ShowRegistryChoices();
+    void _CheckEmulator();
+    void _OpenHelpOnNewVersion();
+    // Checks the game language's tool of the language and unchecks the other.
+    void _ShowGameLanguage(std::int32_t language);
+    // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
+    void _ShowStatsTexts(const SStatsTexts& texts);
+    // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
+    bool _PlayerAgreesToClose();
+    // Pick (GUIFrameMainPick.cpp).
+    void _BeginPick(int buttonId);
+    void _EndPick();
+    void _OnPickCaptureLost(wxMouseCaptureLostEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,105 @@
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
+
+#include "assistant/gui/mainwindow/GUIFrameMainTables.h"
+#include "assistant/gui/widgets/WxText.h"
+#include "engine/log/LocalTime.h"
+#include "engine/log/Logging.h"
+
+#include <wx/msgdlg.h>
+
+// ---- other threads: queue only -----------------------------------------------------------------
+
+wxDEFINE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
+
+void GUIFrameMain::OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+                                const void* pixels, std::uint32_t byteCount)
+{
+    // One word per frame taken: frames that come before the main thread took the last one only
+    // replace it.
+    if (latestScreenshot.Put(width, height, bitsPerPixel, pixels, byteCount))
+        QueueEvent(new wxThreadEvent(wxEVT_SCREENSHOT, GetId()));
+}
+
+void GUIFrameMain::OnScreenshot(HBITMAP)
+{
+    // Frames come only as pixel rows here: there are no bitmap handles to read (the robot says so).
+}
+
+void GUIFrameMain::PostPacket(const Tamsel::PacketPtr& packet)
+{
+    uiPacketQueue.Push(packet);
+}
+
+void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String&, std::int32_t,
+                         const Tamsel::String&, const Tamsel::String& message)
+{
+    if (message.empty() || closing || logName != "Logic")
+        return;
+    PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message));
+}
+
+// ---- main thread ------------------------------------------------------------------------------
+
+void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
+{
+    if (drainingQueue)
+        return;
+    drainingQueue = true;
+    for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet);)
+        DispatchUIMessage(*packet, *this);
+    drainingQueue = false;
+}
+
+void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
+{
+    ShowNewestScreenshot();
+}
+
+void GUIFrameMain::OnLiveViewMayBeInSight(wxEvent& event)
+{
+    event.Skip();
+    ShowNewestScreenshot();
+}
+
+bool GUIFrameMain::LiveViewInSight() const
+{
+    return IsShown() && !IsIconized() && m_notebookMain->GetCurrentPage() == m_panelRealtime;
+}
+
+void GUIFrameMain::ShowNewestScreenshot()
+{
+    // A view out of sight leaves the frame waiting: the next one replaces it, or the view takes it
+    // when it comes back.
+    if (!LiveViewInSight() || !latestScreenshot.Take(shownScreenshot))
+        return;
+    const SScreenshotFrame& frame = shownScreenshot;
+    if (!m_imageShowerRealtime->ShowFrame(frame.width, frame.height, frame.bitsPerPixel,
+                                          frame.pixels.empty() ? nullptr : frame.pixels.data(), frame.pixels.size()))
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "wxBitmap create failed!");
+}
+
+void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
+{
+    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
+    const wxString time = wxString::Format("%02d:%02d:%02d", now.hour, now.minute, now.second);
+    const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), time);
+    for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
+        if (colour.level == level)
+            m_listLog->SetItemTextColour(row, colourTable[colour.name]);
+    }
+    m_listLog->SetItem(row, 1, wxGetTranslation(Utf8ToWxString(text)));
+    while (m_listLog->GetItemCount() > kMaxLogRows)
+        m_listLog->DeleteItem(0);
+    m_listLog->EnsureVisible(m_listLog->GetItemCount() - 1);
+}
+
+void GUIFrameMain::On_ShowAlert(const Tamsel::String& caption, const Tamsel::String& text, std::int32_t severity)
+{
+    // As the robot logs it: anything above a warning is an error.
+    long icon = wxICON_INFORMATION;
+    if (severity >= ProtocolUILogic_Client::eAlertError)
+        icon = wxICON_ERROR;
+    else if (severity == ProtocolUILogic_Client::eAlertWarning)
+        icon = wxICON_WARNING;
+    wxMessageBox(wxGetTranslation(Utf8ToWxString(text)), wxGetTranslation(Utf8ToWxString(caption)), wxOK | icon, this);
+}

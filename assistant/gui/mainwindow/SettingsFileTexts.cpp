@@ -1,0 +1,45 @@
+#include "assistant/gui/mainwindow/SettingsFileTexts.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+wxString Utf8(const std::string& text)
+{
+    return wxString::FromUTF8(text.c_str());
+}
+
+wxString LoadFailureReason(const Ravelin::SSettingsFileResult& result)
+{
+    using Ravelin::ESettingsFileError;
+    switch (result.error) {
+    case ESettingsFileError::eNone: return {};
+    case ESettingsFileError::eCannotOpen: return _("The file cannot be opened.");
+    case ESettingsFileError::eWrongFormat: return _("Wrong file format.");
+    case ESettingsFileError::eWrongVersion: return _("Wrong file version: ") + Utf8(result.detail);
+    case ESettingsFileError::eWrongLength: return _("Wrong file length: ") + Utf8(result.detail);
+    case ESettingsFileError::eWrongJson:
+    case ESettingsFileError::eWrongData: return _("Wrong data:") + "\n" + Utf8(result.detail);
+    case ESettingsFileError::eOutOfRange:
+        return result.outOfRange ? SettingOutOfRangeText(*result.outOfRange) : Utf8(result.detail);
+    }
+    return {};
+}
+
+} // namespace
+
+wxString SettingOutOfRangeText(const SSettingOutOfRange& wrong)
+{
+    const wxString field = wxString::FromUTF8(wrong.field.c_str());
+    const auto value = static_cast<long long>(wrong.value);
+    if (wrong.highest == kNoUpperLimit)
+        return wxString::Format(_("%s is %lld; allowed: at least %lld"), field, value,
+                                static_cast<long long>(wrong.lowest));
+    return wxString::Format(_("%s is %lld; allowed: %lld to %lld"), field, value,
+                            static_cast<long long>(wrong.lowest), static_cast<long long>(wrong.highest));
+}
+
+wxString LoadFailureText(const Ravelin::SSettingsFileResult& result)
+{
+    return _("Load file failed!") + "\n" + LoadFailureReason(result);
+}

@@ -1,0 +1,139 @@
+#include "assistant/gui/pages/FrameMain.h"
+
+#include "assistant/gui/widgets/FrameMainLayout.h"
+#include "assistant/gui/widgets/WorkArea.h"
+
+#include <algorithm>
+
+using namespace FrameMainLayout;
+
+namespace {
+
+// GTK leaves the row of tabs out of the notebook's size. The estimate (each title with about two
+// character heights of padding) keeps the window from opening too narrow for its nine titles,
+// which would hide some of them behind scroll arrows.
+int TabRowWidth(const wxNotebook* notebook)
+{
+    const int padding = 2 * notebook->GetCharHeight();
+    int width = 0;
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+        width += notebook->GetTextExtent(notebook->GetPageText(page)).x + padding;
+    return width;
+}
+
+} // namespace
+
+FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style, wxASCII_STR(wxFrameNameStr))
+{
+    SetSizeHints(wxSize(586, 680), wxDefaultSize);
+    // One validation or transfer on the frame reaches every page and sub-page.
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_PROCESS_UI_UPDATES);
+    SetBackgroundColour(ColourOf(Colour::Window));
+
+    const FrameMainWiring on(m_connections, SharedHandlers());
+    on.OnFrame(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(FrameMain::OnClose));
+    on.OnFrame(wxEVT_ICONIZE, wxIconizeEventHandler(FrameMain::OnIconize));
+    on.OnFrame(wxEVT_LEFT_DOWN, wxMouseEventHandler(FrameMain::OnLeftButtonDown));
+
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    m_topRow = new wxBoxSizer(wxHORIZONTAL);
+    BuildRibbonBar(on);
+    // In a narrow window the ribbon folds its panels up rather than push the header out of the
+    // window: it alone takes what the row gains or loses, the header keeps the width it needs.
+    m_ribbonBar->SetMinSize(wxSize(0, -1));
+    m_topRow->Add(m_ribbonBar, 1, wxEXPAND | wxALL, 2);
+    m_header = BuildHeader(on);
+    m_topRow->Add(m_header, 0, wxEXPAND, 0);
+    mainSizer->Add(m_topRow, 0, wxEXPAND, 0);
+
+    auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
+    // Tabs that do not fit scroll: GTK notebooks cannot wrap them onto further rows.
+    m_notebookMain = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    BuildOverviewPage(on);
+    BuildTrainingPage(on);
+    BuildMatchCombatPage(on);
+    BuildDonatePage(on);
+    BuildUpgradePage(on);
+    BuildRealtimePage();
+    BuildSystemPage(on);
+    BuildAccountPage(on);
+    BuildGuiderPage();
+    notebookRow->Add(m_notebookMain, 1, wxEXPAND | wxALL, 0);
+    mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
+
+    SetSizer(mainSizer);
+    FitToPages();
+
+    ConnectEvents();
+}
+
+FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
+{
+    return {wxCommandEventHandler(FrameMain::OnCheckSettingChanged),
+            wxCommandEventHandler(FrameMain::OnChoiceSettingChanged),
+            wxCommandEventHandler(FrameMain::OnTextSettingChanged),
+            wxCommandEventHandler(FrameMain::OnButtonClickPick),
+            wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops)};
+}
+
+// The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
+// the ribbon, the header and every page whole; where the work area is smaller the pages scroll.
+void FrameMain::FitToPages()
+{
+    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page) {
+        wxWindow* panel = m_notebookMain->GetPage(page);
+        panel->Layout();
+        panel->FitInside();
+    }
+    OpenInsideWorkArea(*this, OpeningSize());
+    Layout();
+}
+
+wxSize FrameMain::OpeningSize() const
+{
+    wxSize largestPage;
+    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
+        largestPage.IncTo(ContentSize(m_notebookMain->GetPage(page)));
+    wxSize content = m_notebookMain->CalcSizeFromPage(largestPage);
+    content.x = std::max({content.x, TabRowWidth(m_notebookMain),
+                          m_ribbonBar->GetBestSize().x + 4 + m_header->GetMinSize().x});
+    content.y += m_topRow->GetMinSize().y;
+
+    wxSize opening = GetSize();
+    opening.IncTo(ClientToWindowSize(content));
+    return opening;
+}
+
+FrameMain::~FrameMain()
+{
+    DisconnectEvents();
+}
+
+bool FrameMain::Destroy()
+{
+    DisconnectEvents();
+    return wxFrame::Destroy();
+}
+
+void FrameMain::ConnectEvents()
+{
+    for (const auto& c : m_connections) {
+        if (c.control)
+            c.control->Connect(c.type, c.handler, nullptr, this);
+        else
+            Connect(c.id, c.type, c.handler);
+    }
+}
+
+void FrameMain::DisconnectEvents()
+{
+    for (const auto& c : m_connections) {
+        if (c.control)
+            c.control->Disconnect(c.type, c.handler, nullptr, this);
+        else
+            Disconnect(c.id, c.type, c.handler);
+    }
+    m_connections.clear();
+}

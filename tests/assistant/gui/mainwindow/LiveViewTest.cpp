@@ -1,0 +1,124 @@
+#include "assistant/gui/mainwindow/LatestFrame.h"
+#include "assistant/gui/pages/wxImageShower.h"
+#include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+using GuiTest::WindowPtr;
+
+namespace {
+
+// A 32-bit frame of one grey.
+std::vector<unsigned char> GreyFrame(int width, int height, unsigned char grey)
+{
+    return std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4, grey);
+}
+
+// The grey the view paints where its picture goes, -1 without a picture.
+int ShownGrey(const wxImageShower& view)
+{
+    if (!view.GetBitmap() || !view.GetBitmap()->IsOk())
+        return -1;
+    wxBitmap target(wxSize(8, 8), 24);
+    {
+        wxMemoryDC dc(target);
+        view.Draw(dc, target.GetSize());
+    }
+    return target.ConvertToImage().GetRed(0, 0);
+}
+
+// The main window, minimised or not as the test says: without a window manager the toolkit never
+// learns of a minimise.
+class LiveViewWindow : public MainWindowProbe {
+public:
+    using MainWindowProbe::MainWindowProbe;
+    bool IsIconized() const override { return minimised; }
+    void Minimise(bool on)
+    {
+        minimised = on;
+        wxIconizeEvent event(GetId(), on);
+        event.SetEventObject(this);
+        HandleWindowEvent(event);
+    }
+
+private:
+    bool minimised = false;
+};
+
+} // namespace
+
+// Frames that come before the last was taken replace it: the taker gets only the newest, once.
+TEST(LatestFrame, TheNewestFrameWinsAndIsTakenOnce)
+{
+    LatestFrame latest;
+    SScreenshotFrame taken;
+    EXPECT_FALSE(latest.Take(taken)) << "nothing came yet";
+
+    const std::vector<unsigned char> first(8, 1);
+    const std::vector<unsigned char> second(12, 2);
+    EXPECT_TRUE(latest.Put(2, 1, 32, first.data(), first.size())) << "the first frame needs telling";
+    EXPECT_FALSE(latest.Put(3, 1, 32, second.data(), second.size())) << "the second only replaces it";
+    ASSERT_TRUE(latest.Take(taken));
+    EXPECT_EQ(taken.width, 3);
+    EXPECT_EQ(taken.pixels, second);
+    EXPECT_FALSE(latest.Take(taken));
+    EXPECT_EQ(taken.pixels, second) << "a take without a frame leaves the last one alone";
+
+    EXPECT_TRUE(latest.Put(2, 1, 32, nullptr, 0)) << "after a take, a frame needs telling again";
+    ASSERT_TRUE(latest.Take(taken));
+    EXPECT_TRUE(taken.pixels.empty());
+}
+
+// The live view converts a frame only while it can be seen; out of sight the frames only wait,
+// the newest replacing the rest, and the view shows the newest the moment it comes back. Every
+// frame is drawn into the same picture.
+TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
+{
+    MainWindowWorld world;
+    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    wxImageShower* view = window->Realtime().m_imageShowerRealtime;
+    wxNotebook* pages = window->Header().m_notebookMain;
+    window->Show();
+    GuiTest::ShowPageOf(view);
+    const auto hand = [&](unsigned char grey) {
+        const std::vector<unsigned char> frame = GreyFrame(80, 66, grey);
+        world.robot.present.OnScreenshot(80, 66, 32, frame.data(), static_cast<std::uint32_t>(frame.size()));
+    };
+    hand(10);
+    GuiTest::Flush();
+    ASSERT_EQ(ShownGrey(*view), 10);
+    const wxBitmap* picture = view->GetBitmap();
+
+    struct SHiding {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> bringBack;
+    };
+    const SHiding hidings[] = {
+        {"another page", [&] { pages->SetSelection(0); }, [&] { GuiTest::ShowPageOf(view); }},
+        {"hidden to the tray", [&] { window->Hide(); }, [&] { window->Show(); }},
+        {"minimised", [&] { window->Minimise(true); }, [&] { window->Minimise(false); }},
+    };
+    unsigned char grey = 20;
+    for (const SHiding& hiding : hidings) {
+        SCOPED_TRACE(hiding.name);
+        const int before = ShownGrey(*view);
+        hiding.hide();
+        hand(grey);
+        hand(grey + 1);
+        GuiTest::Flush();
+        EXPECT_EQ(ShownGrey(*view), before) << "a view out of sight converts nothing";
+        hiding.bringBack();
+        EXPECT_EQ(ShownGrey(*view), grey + 1) << "back in sight, the newest frame shows at once";
+        EXPECT_EQ(view->GetBitmap(), picture) << "one picture for every frame";
+        grey += 10;
+    }
+}

@@ -1,0 +1,103 @@
+#include "tests/assistant/gui/widgets/WindowChecks.h"
+
+#include <wx/display.h>
+
+namespace {
+
+// The generic list draws a title inside a header button 2 pixels narrower than its column, 5
+// pixels in from either side, and a cell 4 pixels in from either side; less room cuts the text.
+constexpr int kTitleMargin = 12;
+constexpr int kCellMargin = 8;
+
+wxRect WorkAreaOf(const wxWindow& window)
+{
+    return wxDisplay(&window).GetClientArea();
+}
+
+wxString ColumnTitle(wxListCtrl& list, int column)
+{
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    list.GetColumn(column, title);
+    return title.GetText();
+}
+
+wxString Describe(const wxRect& rect)
+{
+    return wxString::Format("%d,%d %dx%d", rect.x, rect.y, rect.width, rect.height);
+}
+
+} // namespace
+
+::testing::AssertionResult InsideWorkArea(const wxTopLevelWindow& window)
+{
+    const wxRect workArea = WorkAreaOf(window);
+    const wxRect rect = window.GetScreenRect();
+    if (workArea.Contains(rect))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << window.GetTitle() << "\" at " << Describe(rect)
+                                         << ", work area " << Describe(workArea);
+}
+
+::testing::AssertionResult ColumnShowsCellsWhole(wxListCtrl& list, int column)
+{
+    const int width = list.GetColumnWidth(column);
+    for (long item = 0; item < list.GetItemCount(); ++item) {
+        const wxString cell = list.GetItemText(item, column);
+        if (width < list.GetTextExtent(cell).x + kCellMargin)
+            return ::testing::AssertionFailure()
+                   << "cell \"" << cell << "\" of \"" << ColumnTitle(list, column) << "\" cut at " << width;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+{
+    const wxString title = ColumnTitle(list, column);
+    const int width = list.GetColumnWidth(column);
+    if (width < list.GetTextExtent(title).x + kTitleMargin)
+        return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    return ColumnShowsCellsWhole(list, column);
+}
+
+::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        if (auto result = ColumnShowsTitleAndCellsWhole(list, column); !result)
+            return result;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CellsShowWholeBut(wxListCtrl& list, int freeTextColumn)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        if (column == freeTextColumn)
+            continue;
+        if (auto result = ColumnShowsCellsWhole(list, column); !result)
+            return result;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EveryColumnInView(const wxListCtrl& list)
+{
+    int columns = 0;
+    for (int column = 0; column < list.GetColumnCount(); ++column)
+        columns += list.GetColumnWidth(column);
+    const int shown = list.GetClientSize().x;
+    if (columns <= shown)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "columns " << columns << " px wide in a list showing " << shown
+                                         << " px";
+}
+
+::testing::AssertionResult EveryColumnInViewOrWindowSpansWorkArea(const wxListCtrl& list)
+{
+    const wxWindow& window = *wxGetTopLevelParent(const_cast<wxListCtrl*>(&list));
+    const int workAreaWidth = WorkAreaOf(window).width;
+    if (window.GetSize().x >= workAreaWidth)
+        return ::testing::AssertionSuccess();
+    return EveryColumnInView(list) << ", window " << window.GetSize().x << " px of a work area " << workAreaWidth
+                                   << " px wide";
+}
