@@ -1,4 +1,4 @@
-#include "platform/file/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 #include "engine/io/CheckedWrite.h"
 
@@ -9,20 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Platform {
+namespace Tamsel {
 namespace {
 
 bool WriteInPlace(const std::filesystem::path& target, std::string_view bytes, std::string& error)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        error = Tamsel::FileFailure("cannot open", target, errno);
+        error = FileFailure("cannot open", target, errno);
         return false;
     }
     int err = 0;
-    const bool written = Tamsel::WriteAllBytes(fd, bytes, err);
-    if (!Tamsel::CloseChecked(fd, err) || !written) {
-        error = Tamsel::FileFailure("cannot write", target, err);
+    const bool written = WriteAllBytes(fd, bytes, err);
+    if (!CloseChecked(fd, err) || !written) {
+        error = FileFailure("cannot write", target, err);
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(requested, ec))) {
         target = std::filesystem::weakly_canonical(requested, ec);
         if (ec) {
-            error = Tamsel::FileFailure("cannot resolve", requested, ec.value());
+            error = FileFailure("cannot resolve", requested, ec.value());
             return false;
         }
     }
@@ -79,11 +79,11 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     int err = 0;
     const int fd = CreateTemporary(target, temporary, err);
     if (fd < 0) {
-        error = Tamsel::FileFailure("cannot create", temporary, err);
+        error = FileFailure("cannot create", temporary, err);
         return false;
     }
 
-    bool ok = Tamsel::WriteAllBytes(fd, bytes, err);
+    bool ok = WriteAllBytes(fd, bytes, err);
     const auto fail = [&](int reason) {
         err = reason;
         ok = false;
@@ -92,13 +92,13 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
         fail(errno);
     if (ok && ::fsync(fd) != 0)
         fail(errno);
-    if (!Tamsel::CloseChecked(fd, err))
+    if (!CloseChecked(fd, err))
         ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0)
         fail(errno);
 
     if (!ok) {
-        error = Tamsel::FileFailure("cannot write", target, err);
+        error = FileFailure("cannot write", target, err);
         ::unlink(temporary.c_str());
         return false;
     }
@@ -106,4 +106,4 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     return true;
 }
 
-} // namespace Platform
+} // namespace Tamsel
