@@ -218,6 +218,13 @@ TEST(SessionPlayerTest, NothingIsRecordedUnlessTheServiceAsks)
     EXPECT_TRUE(std::filesystem::is_empty(folder.Dir()));
 }
 
+std::unique_ptr<Network::ServiceInfo> RecordingService()
+{
+    std::unique_ptr<Network::ServiceInfo> service = MakeService();
+    service->RecordMsg = true;
+    return service;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -228,9 +235,7 @@ TEST(SessionPlayerTest, RecordedMessagesAreSavedWithTheirBytesAndReadOffsets)
 {
     ScopedLogCapture logs;
     ScratchFolder folder;
-    std::unique_ptr<Network::ServiceInfo> service = MakeService();
-    service->RecordMsg = true;
-    LinkedPlayer link(std::move(service));
+    LinkedPlayer link(RecordingService());
     const String key = link.player->GetKey();
     const std::string emptyName = folder / ("empty/first_second_" + std::string(key.c_str()) + ".smr");
     link.player->SaveMsgRecords((folder / "empty").c_str(), "first", "second");
@@ -268,9 +273,7 @@ TEST(SessionPlayerTest, ASaveThatDoesNotFitLeavesThePreviousFileWholeAndSaysWhy)
 {
     ScopedLogCapture logs;
     ScratchFolder folder;
-    std::unique_ptr<Network::ServiceInfo> service = MakeService();
-    service->RecordMsg = true;
-    LinkedPlayer link(std::move(service));
+    LinkedPlayer link(RecordingService());
     const std::string records = folder / "records";
     const std::string name = records + "/first_second_" + std::string(link.player->GetKey().c_str()) + ".smr";
     ASSERT_TRUE(link.player->SaveMsgRecords(records.c_str(), "first", "second"));
