@@ -64,6 +64,11 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     std::filesystem::path target = requested;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(requested, ec))) {
         target = std::filesystem::weakly_canonical(requested, ec);
+        // A link to a file that has no name (an open descriptor's entry under /proc) leads to
+        // nothing that a new file could be renamed over: it is written in place.
+        struct stat linked {};
+        if (ec && ::stat(requested.c_str(), &linked) == 0)
+            return WriteInPlace(requested, bytes, error);
         if (ec) {
             error = FileFailure("cannot resolve", requested, ec.value());
             return false;
