@@ -75,9 +75,9 @@ endfunction()
 # and left out where QUILLFERN_UNSANITIZED_TESTS_ELSEWHERE is.
 # SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
 # sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
-# spread the work over the cores. TIMEOUT (900 s unless given) bounds each run. COST, a run's
-# rough time in the build that runs it, makes CTest start the long runs first rather than last, when
-# nothing is left to run beside them.
+# spread the work over the cores. TIMEOUT (900 s unless given, three times that under
+# ThreadSanitizer) bounds each run. COST, a run's rough time in the build that runs it, makes CTest
+# start the long runs first rather than last, when nothing is left to run beside them.
 function(quillfern_test library)
   cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN;RUN_UNSANITIZED" "SHARDS;TIMEOUT;COST" "LIBS;UNSANITIZED" ${ARGN})
   set(run_elsewhere OFF)
@@ -114,6 +114,11 @@ function(quillfern_test library)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
+  endif()
+  # ThreadSanitizer makes the tests that drive the robot several times as slow as the other
+  # builds do; the bound is only there to end a hung run.
+  if(QUILLFERN_SANITIZE MATCHES "thread")
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
   endif()
   math(EXPR last_shard "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last_shard})

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // The coarse scoring and the sums it needs are the search's whole cost: built for the processors
 // that have them, their loops use wide vectors, chosen when the program starts. The choice is by
 // feature: one by processor model ("arch=") takes only that very model and leaves every other one,
@@ -78,11 +82,37 @@ std::optional<SLevel> Reduce(const cv::Mat& unit, int k, double degree)
     return level;
 }
 
+// cv::parallel_for_, with the order it keeps made visible to ThreadSanitizer: OpenCV hands the parts
+// to its workers through oneTBB, which is built without the sanitizer, so every read of what the
+// caller set up and every read of what a part wrote would look unordered, and the sanitizer would
+// spend longer on reporting and suppressing those than on the search. Parts are not ordered among
+// themselves, so a race between two of them is still seen.
+template <class Body>
+void ParallelFor(const cv::Range& range, const Body& body, double stripes = -1)
+{
+#if defined(__SANITIZE_THREAD__)
+    char setUp = 0;
+    char partsDone = 0;
+    __tsan_release(&setUp);
+    cv::parallel_for_(
+        range,
+        [&](const cv::Range& part) {
+            __tsan_acquire(&setUp);
+            body(part);
+            __tsan_release(&partsDone);
+        },
+        stripes);
+    __tsan_acquire(&partsDone);
+#else
+    cv::parallel_for_(range, body, stripes);
+#endif
+}
+
 // Runs the body for every row in [0, count), rows shared out among OpenCV's threads.
 template <class Body>
 void ForEachRow(int count, const Body& body)
 {
-    cv::parallel_for_(
+    ParallelFor(
         cv::Range(0, count),
         [&body](const cv::Range& rows) {
             for (int y = rows.start; y < rows.end; ++y)
@@ -414,7 +444,7 @@ const Screen::SBlocks& Screen::_Blocks(int k, bool squares)
         });
         // Down the rows, each from the one k above it: the columns are shared out instead.
         constexpr int kColumnsPerStripe = 128;
-        cv::parallel_for_(
+        ParallelFor(
             cv::Range(0, (width + kColumnsPerStripe - 1) / kColumnsPerStripe), [&](const cv::Range& stripes) {
                 const int from = stripes.start * kColumnsPerStripe;
                 const int count = std::min(stripes.end * kColumnsPerStripe, width) - from;
@@ -479,7 +509,7 @@ std::vector<cv::Point> Screen::_Candidates(const Template& tmpl, const cv::Rect&
     // they are listed row by row.
     const int stripes = (places.height + kRowsPerStripe - 1) / kRowsPerStripe;
     std::vector<std::vector<cv::Point>> found(static_cast<std::size_t>(stripes));
-    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+    ParallelFor(cv::Range(0, stripes), [&](const cv::Range& range) {
         const std::size_t width = static_cast<std::size_t>(places.width);
         std::vector<const float*> rows(static_cast<std::size_t>(level.rows));
         std::vector<unsigned char> marks(width);

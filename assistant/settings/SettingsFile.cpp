@@ -2,7 +2,7 @@
 
 #include "assistant/settings/SettingsDefaults.h"
 #include "assistant/settings/SettingsJson.h"
-#include "platform/file/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,7 +145,7 @@ bool WriteSettingsFile(const std::filesystem::path& file, const SCOCSettings& se
                 " bytes exceed the file's limit";
         return false;
     }
-    return Platform::WriteFileAtomically(file, bytes, error);
+    return Tamsel::WriteFileAtomically(file, bytes, error);
 }
 
 void ApplyLoadFixUps(SCOCSettings& settings)

@@ -1,6 +1,7 @@
 #include "engine/config/FileConfig.h"
 
 #include "engine/core/Exception.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Logging.h"
 
 #include <cstdarg>
@@ -57,10 +58,10 @@ bool EqualsIgnoringAsciiCase(const String& text, const char* word)
     return true;
 }
 
-void WriteLine(std::FILE* file, const String& text)
+void AppendLine(std::string& bytes, const String& text)
 {
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fwrite("\r\n", 1, 2, file);
+    bytes.append(text.data(), text.size());
+    bytes += "\r\n";
 }
 
 } // namespace
@@ -74,6 +75,8 @@ FileConfig::~FileConfig()
     // A destructor must not throw: a failed save is logged and the changes are lost.
     try {
         Save();
+    } catch (const Exception& error) {
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, error.message());
     } catch (const std::exception& error) {
         TLOG_DEFAULT(LOG_LEVEL_ERROR, kSaveFailed << " " << m_fileName << ": " << error.what());
     } catch (...) {
@@ -294,29 +297,28 @@ bool FileConfig::Load(const char* fileName)
 
 void FileConfig::Save()
 {
-    FilePtr file(std::fopen(m_fileName.c_str(), "wb"));
-    m_ready = file != nullptr;
-    if (!file)
-        throw WriteFileException(kSaveFailed);
-
+    std::string bytes;
     if (m_hasBom)
-        std::fwrite(kBom, 1, sizeof(kBom), file.get());
+        bytes.append(reinterpret_cast<const char*>(kBom), sizeof(kBom));
     bool first = true;
     for (const auto& [sectionName, pairs] : m_sections) {
         if (!first)
-            WriteLine(file.get(), String());
+            AppendLine(bytes, String());
         first = false;
-        WriteLine(file.get(), sectionName);
+        AppendLine(bytes, sectionName);
         for (const auto& pair : pairs) {
             if (!pair.value.empty() || pair.kind == KIND_VALUE)
-                WriteLine(file.get(), pair.name + " = " + pair.value);
+                AppendLine(bytes, pair.name + " = " + pair.value);
             else
-                WriteLine(file.get(), pair.name);
+                AppendLine(bytes, pair.name);
         }
     }
-    const bool written = std::ferror(file.get()) == 0;
-    if (std::fclose(file.release()) != 0 || !written)
-        throw WriteFileException(kSaveFailed);
+    // The old file stays whole until the new one is on disk: a full disk or a crash in the middle
+    // must not leave the settings cut off.
+    std::string error;
+    m_ready = WriteFileAtomically(std::string(m_fileName.data(), m_fileName.size()), bytes, error);
+    if (!m_ready)
+        throw WriteFileException(kSaveFailed, error);
 }
 
 FileConfig::PairList FileConfig::GetSectionCopy(const char* section) const

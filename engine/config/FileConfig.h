@@ -35,7 +35,9 @@ public:
     // False only when the file cannot be opened; an empty file loads but leaves the object not
     // ready, so every getter fails.
     bool Load(const char* fileName) override;
-    // Throws WriteFileException "Failed to save config file!" when the file cannot be written.
+    // Replaces the file whole. When it cannot be written, the old file is left as it was, the
+    // object is no longer ready, and WriteFileException "Failed to save config file!" is thrown
+    // with the cause after it.
     void Save() override;
 
     bool IsReady() const { return m_ready; }

@@ -1,6 +1,7 @@
 #include "engine/session/SessionPlayer.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Logging.h"
 #include "engine/packet/MsgEncoding.h"
 #include "engine/session/CrashLine.h"
@@ -11,7 +12,6 @@
 #include "protocol/FrameHeader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -307,19 +307,14 @@ void SessionPlayer::_Record(const PacketPtr& packet, std::uint32_t skip)
     m_records.push_back(std::move(item));
 }
 
-void SessionPlayer::SaveMsgRecords(const String& folder, const String& firstTag, const String& secondTag)
+bool SessionPlayer::SaveMsgRecords(const String& folder, const String& firstTag, const String& secondTag)
 {
     if (!m_recordMsg.load())
-        return;
+        return true;
     const String fileName = folder + "/" + firstTag + "_" + secondTag + "_" + m_key + ".smr";
     const std::filesystem::path path(std::string(fileName.data(), fileName.size()));
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Can not write file: " << fileName);
-        return;
-    }
     Packet out(1024, true);
     out << std::uint8_t{1} << std::string_view(firstTag) << std::string_view(secondTag) << m_isServer.load()
         << std::string_view(GetMsgEncodingName(static_cast<std::uint32_t>(m_peerEncoding.load())));
@@ -329,13 +324,15 @@ void SessionPlayer::SaveMsgRecords(const String& folder, const String& firstTag,
         for (const auto& record : m_records)
             out << record->time << record->packet;
     }
-    file.write(reinterpret_cast<const char*>(out.GetBuffer()), out.GetSize());
-    file.close();
-    if (!file) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Can not write file: " << fileName);
-        return;
+    // A save that fails leaves the previous file of the name whole, not cut off.
+    std::string error;
+    if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(out.GetBuffer()), out.GetSize()),
+                             error)) {
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Can not write file: " << fileName << ": " << error);
+        return false;
     }
     TLOG_DEFAULT(LOG_LEVEL_INFO, "MsgRecord saved OK: " << fileName);
+    return true;
 }
 
 } // namespace Tamsel

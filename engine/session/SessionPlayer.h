@@ -78,8 +78,9 @@ public:
     // The receiver's update, then false once shut down.
     bool OnUpdate(std::int32_t elapsedMs) override;
 
-    // Writes "<folder>/<firstTag>_<secondTag>_<key>.smr" when the service records messages.
-    void SaveMsgRecords(const String& folder, const String& firstTag, const String& secondTag);
+    // Writes "<folder>/<firstTag>_<secondTag>_<key>.smr" when the service records messages, whole
+    // or not at all. False, with the cause logged, when the file could not be written.
+    bool SaveMsgRecords(const String& folder, const String& firstTag, const String& secondTag);
 
     std::int64_t GetID() const { return m_id; }
     const String& GetKey() const { return m_key; }

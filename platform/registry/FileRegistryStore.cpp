@@ -1,7 +1,7 @@
 #include "platform/registry/FileRegistryStore.h"
 
+#include "engine/io/AtomicFile.h"
 #include "engine/log/Logging.h"
-#include "platform/file/AtomicFile.h"
 #include "platform/registry/RegistryText.h"
 
 #include <cerrno>
@@ -128,7 +128,7 @@ bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
     if (!_Load(tree) || !change(tree))
         return false;
     std::string error;
-    if (!WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {
+    if (!Tamsel::WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Registry not saved: " << error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/log/MemoryLogListener.h"
 
 #include "ScratchFolder.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,22 @@ TEST(FileConfig, UnwritableFile)
     EXPECT_FALSE(config->IsReady());
     EXPECT_NO_THROW(config.reset());
     EXPECT_TRUE(capture.Contains("Failed to save config file!"));
+    EXPECT_TRUE(capture.Contains("Is a directory"));
+}
+
+TEST(FileConfig, ASaveThatDoesNotFitLeavesTheOldFileWhole)
+{
+    LoadedConfig loaded("[Main]\nx = 1\n");
+    loaded.config.SetString("Main", "Notes", String(4096, 'z'));
+    {
+        FileSizeLimit fullDisk(64);
+        try {
+            loaded.config.Save();
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const WriteFileException& error) {
+            EXPECT_EQ(error.message(), "Failed to save config file!: cannot write " + loaded.file + ": File too large");
+        }
+    }
+    EXPECT_EQ(ScratchFolder::Read(loaded.file), "[Main]\nx = 1\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(loaded.folder.Dir()), {}), 1);
 }

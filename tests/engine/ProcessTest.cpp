@@ -208,6 +208,8 @@ TEST(ProcessReaper, ReapsEveryAdoptedChildOnceItHasEnded)
 // The reaper's thread runs the crash handler on a stack of its own: an overflow there leaves a report.
 TEST(ProcessReaper, AnOverflowOnItsThreadLeavesACrashReport)
 {
+    if (!ThreadOverflow::kReportsVisible)
+        GTEST_SKIP() << ThreadOverflow::kReportsHidden;
     const std::string report = ThreadOverflow::ReportOfChild([] {
         ThreadOverflow::OverflowThreadStartedBy([] {
             auto* reaper = new ProcessReaper;

@@ -28,6 +28,8 @@ public:
 // report instead of ending the program silently.
 TEST(ThreadCrashReportTest, AnOverflowOnALayersThreadLeavesAReport)
 {
+    if (!ThreadOverflow::kReportsVisible)
+        GTEST_SKIP() << ThreadOverflow::kReportsHidden;
     ScopedHookRuntime runtime;
     TempFolder folder;
     // An xdg-open that stays until the program that started it has gone.

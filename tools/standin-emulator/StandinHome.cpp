@@ -1,8 +1,8 @@
 #include "tools/standin-emulator/StandinHome.h"
 
 #include "engine/core/Clock.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/system/Process.h"
-#include "platform/file/AtomicFile.h"
 #include "platform/hook/HookChannel.h"
 #include "tools/standin-emulator/JsonReading.h"
 
@@ -126,7 +126,7 @@ bool Home::SaveConfig(const Config& config, std::string& error) const
         root["faults"].append(FaultName(fault));
     // The old configuration or the new one, never a cut one: the emulator reads it at its next start.
     std::string reason;
-    if (!Platform::WriteFileAtomically(ConfigFile(), root.toStyledString(), reason)) {
+    if (!Tamsel::WriteFileAtomically(ConfigFile(), root.toStyledString(), reason)) {
         error = "can not write " + ConfigFile().string() + ": " + reason;
         return false;
     }

@@ -8,6 +8,7 @@
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/TempFolder.h"
 
+#include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsFile.h"
 #include "engine/io/FileManager.h"
 #include "engine/text/StringUtil.h"
@@ -23,6 +24,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The robot's copy of the system settings, read under the lock under which its thread renews it.
+Ravelin::SSetting_System SystemSettings(const Robot& robot)
+{
+    Tamsel::ScopedLock lock(ApplicationServices::getSingleton().settingsMutex);
+    return robot.settings.sys;
+}
 
 std::optional<std::string> Environment(const char* name)
 {
@@ -163,7 +171,7 @@ protected:
         game.PlayFor(2s);
         const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
         const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
-                                                game.RealTime(RecoveryLimit(kind, game.TheRobot().settings.sys)));
+                                                game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             (std::chrono::steady_clock::now() - start) * game.timeScale);
         tally.longest = std::max(tally.longest, took);

@@ -370,6 +370,8 @@ TEST_F(RobotInputTest, AMarketBuildsPopUpIsClosedWhereItsButtonIs)
 
 TEST_F(RobotInputTest, AnOverflowDuringARestartInTheBackgroundLeavesACrashReport)
 {
+    if (!ThreadOverflow::kReportsVisible)
+        GTEST_SKIP() << ThreadOverflow::kReportsHidden;
     emulator.onRestart = [] { ThreadOverflow::RecurseForever(0); };
     const std::string report = ThreadOverflow::ReportOfChild([this] {
         robot->RestartBSInBackground(false, 0);

@@ -18,6 +18,15 @@
 // installed, so that a test can see whether the overflow left a report.
 namespace ThreadOverflow {
 
+// ThreadSanitizer ends a child forked from a process with threads once the child starts one, and
+// answers an overflow itself: under it the crash handler's report cannot be seen.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kReportsVisible = false;
+#else
+inline constexpr bool kReportsVisible = true;
+#endif
+inline constexpr const char* kReportsHidden = "ThreadSanitizer takes the crash handler's place";
+
 inline volatile bool g_recurse = true;
 
 __attribute__((noinline)) inline int RecurseForever(int depth)

@@ -4,6 +4,7 @@
 #include "network/PacketLimits.h"
 #include "network/http/HttpMessage.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,13 @@ TEST(SessionPlayerTest, NothingIsRecordedUnlessTheServiceAsks)
     EXPECT_TRUE(std::filesystem::is_empty(folder.Dir()));
 }
 
+std::unique_ptr<Network::ServiceInfo> RecordingService()
+{
+    std::unique_ptr<Network::ServiceInfo> service = MakeService();
+    service->RecordMsg = true;
+    return service;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -227,9 +235,7 @@ TEST(SessionPlayerTest, RecordedMessagesAreSavedWithTheirBytesAndReadOffsets)
 {
     ScopedLogCapture logs;
     ScratchFolder folder;
-    std::unique_ptr<Network::ServiceInfo> service = MakeService();
-    service->RecordMsg = true;
-    LinkedPlayer link(std::move(service));
+    LinkedPlayer link(RecordingService());
     const String key = link.player->GetKey();
     const std::string emptyName = folder / ("empty/first_second_" + std::string(key.c_str()) + ".smr");
     link.player->SaveMsgRecords((folder / "empty").c_str(), "first", "second");
@@ -261,6 +267,26 @@ TEST(SessionPlayerTest, RecordedMessagesAreSavedWithTheirBytesAndReadOffsets)
     const std::string expected(reinterpret_cast<const char*>(records.GetBuffer()), records.GetSize());
     EXPECT_EQ(firstRecord, expected.substr(0, 16));
     EXPECT_EQ(secondRecord, expected.substr(16));
+}
+
+TEST(SessionPlayerTest, ASaveThatDoesNotFitLeavesThePreviousFileWholeAndSaysWhy)
+{
+    ScopedLogCapture logs;
+    ScratchFolder folder;
+    LinkedPlayer link(RecordingService());
+    const std::string records = folder / "records";
+    const std::string name = records + "/first_second_" + std::string(link.player->GetKey().c_str()) + ".smr";
+    ASSERT_TRUE(link.player->SaveMsgRecords(records.c_str(), "first", "second"));
+    const std::string previous = FileBytes(name);
+
+    link.player->OnRecvMsgPacket(FrameOf(4096, 'x'));
+    {
+        FileSizeLimit fullDisk(previous.size() + 64);
+        EXPECT_FALSE(link.player->SaveMsgRecords(records.c_str(), "first", "second"));
+    }
+    EXPECT_EQ(FileBytes(name), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(records), {}), 1);
+    EXPECT_TRUE(logs.Contains("Can not write file: " + name + ": cannot write " + name + ": File too large"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/file/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
@@ -18,7 +18,7 @@ TEST(AtomicFile, WritesNewFileAndLeavesNothingElse)
 {
     TempFolder folder;
     std::string error;
-    ASSERT_TRUE(Platform::WriteFileAtomically(folder / "a.bin", std::string("x\0y\r\n", 5), error))
+    ASSERT_TRUE(Tamsel::WriteFileAtomically(folder / "a.bin", std::string("x\0y\r\n", 5), error))
         << error;
     EXPECT_EQ(ReadBytes(folder / "a.bin"), std::string("x\0y\r\n", 5));
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
@@ -32,7 +32,7 @@ TEST(AtomicFile, ReplacesContentKeepsPermissionsAndFollowsLinks)
     std::filesystem::create_symlink(folder / "real", folder / "link");
 
     std::string error;
-    ASSERT_TRUE(Platform::WriteFileAtomically(folder / "link", "new", error)) << error;
+    ASSERT_TRUE(Tamsel::WriteFileAtomically(folder / "link", "new", error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
     EXPECT_EQ(ReadBytes(folder / "real"), "new");
     EXPECT_EQ(std::filesystem::status(folder / "real").permissions(), std::filesystem::perms(0640));
@@ -46,7 +46,7 @@ TEST(AtomicFile, FailedWriteKeepsOldFileAndRemovesTemporary)
     std::string error;
     {
         FileSizeLimit limit(64);
-        EXPECT_FALSE(Platform::WriteFileAtomically(folder / "keep", std::string(4096, 'z'), error));
+        EXPECT_FALSE(Tamsel::WriteFileAtomically(folder / "keep", std::string(4096, 'z'), error));
     }
     EXPECT_NE(error.find("keep"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(folder / "keep"), "previous");
@@ -57,10 +57,10 @@ TEST(AtomicFile, ReportsDeviceAndFolderFailures)
 {
     TempFolder folder;
     std::string error;
-    EXPECT_FALSE(Platform::WriteFileAtomically("/dev/full", "bytes", error));
+    EXPECT_FALSE(Tamsel::WriteFileAtomically("/dev/full", "bytes", error));
     EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
-    EXPECT_FALSE(Platform::WriteFileAtomically(folder / "missing" / "f", "bytes", error));
-    EXPECT_TRUE(Platform::WriteFileAtomically("/dev/null", "bytes", error)) << error;
+    EXPECT_FALSE(Tamsel::WriteFileAtomically(folder / "missing" / "f", "bytes", error));
+    EXPECT_TRUE(Tamsel::WriteFileAtomically("/dev/null", "bytes", error)) << error;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Platform {
+namespace Tamsel {
 
 // Replaces a file's whole content so that a reader, or the disk after a crash, sees either the old
 // content or the new one and never a mixture: the bytes go to a temporary file beside the target,
@@ -19,4 +19,4 @@ namespace Platform {
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string& error);
 
-} // namespace Platform
+} // namespace Tamsel

@@ -1,4 +1,4 @@
-#include "platform/file/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 #include "engine/io/CheckedWrite.h"
 
@@ -9,20 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Platform {
+namespace Tamsel {
 namespace {
 
 bool WriteInPlace(const std::filesystem::path& target, std::string_view bytes, std::string& error)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        error = Tamsel::FileFailure("cannot open", target, errno);
+        error = FileFailure("cannot open", target, errno);
         return false;
     }
     int err = 0;
-    const bool written = Tamsel::WriteAllBytes(fd, bytes, err);
-    if (!Tamsel::CloseChecked(fd, err) || !written) {
-        error = Tamsel::FileFailure("cannot write", target, err);
+    const bool written = WriteAllBytes(fd, bytes, err);
+    if (!CloseChecked(fd, err) || !written) {
+        error = FileFailure("cannot write", target, err);
         return false;
     }
     return true;
@@ -64,8 +64,13 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     std::filesystem::path target = requested;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(requested, ec))) {
         target = std::filesystem::weakly_canonical(requested, ec);
+        // A link to a file that has no name (an open descriptor's entry under /proc) leads to
+        // nothing that a new file could be renamed over: it is written in place.
+        struct stat linked {};
+        if (ec && ::stat(requested.c_str(), &linked) == 0)
+            return WriteInPlace(requested, bytes, error);
         if (ec) {
-            error = Tamsel::FileFailure("cannot resolve", requested, ec.value());
+            error = FileFailure("cannot resolve", requested, ec.value());
             return false;
         }
     }
@@ -79,11 +84,11 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     int err = 0;
     const int fd = CreateTemporary(target, temporary, err);
     if (fd < 0) {
-        error = Tamsel::FileFailure("cannot create", temporary, err);
+        error = FileFailure("cannot create", temporary, err);
         return false;
     }
 
-    bool ok = Tamsel::WriteAllBytes(fd, bytes, err);
+    bool ok = WriteAllBytes(fd, bytes, err);
     const auto fail = [&](int reason) {
         err = reason;
         ok = false;
@@ -92,13 +97,13 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
         fail(errno);
     if (ok && ::fsync(fd) != 0)
         fail(errno);
-    if (!Tamsel::CloseChecked(fd, err))
+    if (!CloseChecked(fd, err))
         ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0)
         fail(errno);
 
     if (!ok) {
-        error = Tamsel::FileFailure("cannot write", target, err);
+        error = FileFailure("cannot write", target, err);
         ::unlink(temporary.c_str());
         return false;
     }
@@ -106,4 +111,4 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     return true;
 }
 
-} // namespace Platform
+} // namespace Tamsel
