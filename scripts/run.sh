@@ -19,6 +19,24 @@ echo "run.sh: building the program, the stand-in emulator with its game data and
 
 run="$root/build/standin-run"
 trap '"$root/scripts/standins.sh" stop "$run"' EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 "$root/scripts/standins.sh" start "$run" "$root/build"
-QUILLFERN_HOME="$run/home" build/assistant/app/quillfern "$@"
+# The program runs beside the script rather than in its place in the foreground: bash holds a
+# signal to itself until its foreground command ends, so a SIGTERM or SIGINT sent to this script
+# alone (kill, a session ending) would leave the program and the stand-ins running. A signal to the
+# script is passed on to the program; the script ends once the program did, and its exit trap then
+# stops the stand-ins.
+QUILLFERN_HOME="$run/home" build/assistant/app/quillfern "$@" &
+program=$!
+ended_by=0
+trap 'ended_by=130; kill -TERM "$program" 2>/dev/null || true' INT
+trap 'ended_by=143; kill -TERM "$program" 2>/dev/null || true' TERM
+status=0
+while :; do
+  wait "$program" && status=0 || status=$?
+  # A trapped signal ends the wait, not the program.
+  kill -0 "$program" 2>/dev/null || break
+done
+[ "$ended_by" -eq 0 ] || exit "$ended_by"
+exit "$status"

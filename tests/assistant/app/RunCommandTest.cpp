@@ -248,4 +248,18 @@ TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
     EXPECT_EQ(LeftInRunFolder(), "");
 }
 
+// A signal to the script alone, as `kill` or the end of a session sends it, ends the program it
+// started and the stand-ins with it.
+TEST_F(RunCommandTest, SigtermToTheScriptEndsTheProgramAndTheStandins)
+{
+    StartScript();
+    ASSERT_TRUE(WaitForMainWindow()) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
+
+    ::kill(m_script.GetPid(), SIGTERM);
+    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
+        << "the program still ran 10 s after run.sh was sent SIGTERM";
+    EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
+    EXPECT_EQ(LeftInRunFolder(), "");
+}
+
 } // namespace
