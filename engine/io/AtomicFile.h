@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Tamsel {
 
@@ -12,10 +13,39 @@ namespace Tamsel {
 // file untouched and removes the temporary file. The target's permissions are kept; a symbolic
 // link is followed and the file it names is replaced.
 //
-// A target that exists and is not a regular file (a device such as /dev/null) cannot be replaced;
-// it is written in place, and every write is still checked.
+// A target that exists and is not a regular file (a device such as /dev/null), or a link to a file
+// that has no name, cannot be replaced; it is written in place, and every write is still checked.
 //
-// Returns false and puts the step and the system's reason into `error` on failure.
+// Each step returns false and puts the step and the system's reason into `error` on failure; after
+// a failure the later steps fail too with its reason, so a writer may check only the last one.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::filesystem::path target);
+    // Removes the temporary file unless Commit succeeded.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Open(std::string& error);
+    bool Write(std::string_view bytes, std::string& error);
+    bool Commit(std::string& error);
+
+private:
+    bool Fail(std::string_view step, const std::filesystem::path& file, int err, std::string& error);
+    // False, with the first failure's reason, once a step has failed or before Open succeeded.
+    bool Usable(std::string& error);
+
+    std::filesystem::path m_requested;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_fd = -1;
+    bool m_inPlace = false;
+    bool m_keepMode = false;
+    mode_t m_mode = 0;
+    std::string m_error;
+};
+
+// The whole of `bytes` as the file's new content, through a FileReplacement.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string& error);
 

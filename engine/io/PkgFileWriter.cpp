@@ -1,9 +1,9 @@
 // Building a package from a folder and writing a package's entries back out.
 #include "engine/codec/CompactTime.h"
 #include "engine/core/Exception.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/DataStreamOS.h"
 #include "engine/io/FileManager.h"
-#include "engine/io/FileReplacement.h"
 #include "engine/io/Path.h"
 #include "engine/io/PkgFile.h"
 #include "engine/io/PkgLayout.h"
@@ -92,7 +92,14 @@ Vector<unsigned char> BuildHeaderAndTable(const PackMap& entries)
     return bytes;
 }
 
-void CopyWhole(DataOutStreamOS& output, const PackEntry& entry)
+void WriteOrThrow(FileReplacement& output, std::string_view bytes)
+{
+    std::string error;
+    if (!output.Write(bytes, error))
+        throw WriteFileException("[PkgFile::Pack] Write failed : " + error);
+}
+
+void CopyWhole(FileReplacement& output, const PackEntry& entry)
 {
     const std::string changed = std::string("[PkgFile::Pack] File changed while packing : ") + entry.sourceName.c_str();
     DataInStreamOS input;
@@ -106,8 +113,7 @@ void CopyWhole(DataOutStreamOS& output, const PackEntry& entry)
         const auto wanted = static_cast<std::int32_t>(std::min<std::uint32_t>(left, kEntryCopyBlock));
         if (input.Read(block.data(), wanted) != wanted)
             throw DataFormatException(changed);
-        if (output.Write(block.data(), wanted) != 1)
-            throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + entry.sourceName.c_str());
+        WriteOrThrow(output, std::string_view(block.data(), static_cast<std::size_t>(wanted)));
         left -= static_cast<std::uint32_t>(wanted);
     }
 }
@@ -126,18 +132,18 @@ bool PkgFile::Pack(const String& sourceDir, const String& outputPath, const Stri
     AssignOffsets(entries, outputPath);
 
     // The previous package stays as it was until the new one is whole.
-    FileReplacement output(outputPath);
-    if (!output.Open()) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << outputPath);
+    FileReplacement output(outputPath.c_str());
+    std::string error;
+    if (!output.Open(error)) {
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << outputPath << " (" << error << ")");
         return false;
     }
     const Vector<unsigned char> head = BuildHeaderAndTable(entries);
-    if (output.Stream().Write(head.data(), static_cast<std::int32_t>(head.size())) != 1)
-        throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
+    WriteOrThrow(output, std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
     for (const auto& [entryPath, entry] : entries)
-        CopyWhole(output.Stream(), entry);
-    if (!output.Commit())
-        throw WriteFileException(std::string("[PkgFile::Pack] Write failed : ") + outputPath.c_str());
+        CopyWhole(output, entry);
+    if (!output.Commit(error))
+        throw WriteFileException("[PkgFile::Pack] Write failed : " + error);
     return true;
 }
 

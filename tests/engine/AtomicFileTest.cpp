@@ -63,4 +63,29 @@ TEST(AtomicFile, ReportsDeviceAndFolderFailures)
     EXPECT_TRUE(Tamsel::WriteFileAtomically("/dev/null", "bytes", error)) << error;
 }
 
+TEST(AtomicFile, AWriteInPiecesThatFailsKeepsTheOldFileAndItsFirstReason)
+{
+    TempFolder folder;
+    WriteBytes(folder / "package", "previous");
+    std::string error;
+    {
+        FileSizeLimit limit(64);
+        Tamsel::FileReplacement file(folder / "package");
+        ASSERT_TRUE(file.Open(error)) << error;
+        EXPECT_TRUE(file.Write(std::string(60, 'a'), error)) << error;
+        EXPECT_FALSE(file.Write(std::string(60, 'b'), error));
+        const std::string first = error;
+        EXPECT_NE(first.find("File too large"), std::string::npos) << first;
+        EXPECT_FALSE(file.Write("c", error));
+        EXPECT_FALSE(file.Commit(error));
+        EXPECT_EQ(error, first);
+    }
+    EXPECT_EQ(ReadBytes(folder / "package"), "previous");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+
+    Tamsel::FileReplacement unopened(folder / "package");
+    EXPECT_FALSE(unopened.Commit(error));
+    EXPECT_EQ(ReadBytes(folder / "package"), "previous");
+}
+
 } // namespace

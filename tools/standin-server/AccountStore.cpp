@@ -1,7 +1,7 @@
 #include "tools/standin-server/AccountStore.h"
 
 #include "engine/core/DateTime.h"
-#include "engine/io/FileReplacement.h"
+#include "engine/io/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -104,15 +104,11 @@ bool AccountStore::_Save() const
         lines << name << '\t' << record.password << '\t' << (entry.frozen ? 1 : 0) << '\t' << record.id << '\t'
               << record.createTime << '\t' << record.lastLoginTime << '\t' << record.lastLoginIP << '\n';
     }
-    const std::string text = lines.str();
-    Tamsel::FileReplacement file(m_path.c_str());
-    if (file.Open()) {
-        file.Stream().Write(text.data(), static_cast<std::int32_t>(text.size()));
-        if (file.Commit())
-            return true;
-    }
+    std::string error;
+    if (Tamsel::WriteFileAtomically(m_path, lines.str(), error))
+        return true;
     if (m_report)
-        m_report("error: cannot write the accounts file " + m_path);
+        m_report("error: cannot write the accounts file " + m_path + " (" + error + ")");
     return false;
 }
 
