@@ -191,12 +191,14 @@ std::vector<InProcessStandin::SPosted> InProcessStandin::_Posted(std::size_t fro
 
 void InProcessStandin::Update()
 {
-    const std::vector<SPosted> posted = _Posted(m_postsTaken);
-    m_postsTaken += posted.size();
-    // The game takes each message at the time it was posted, so that it knows how long a button
-    // was held whenever the test lets it look.
-    for (const SPosted& p : posted)
-        m_player.OnMessage(p.message, p.atMs);
+    // The game takes each message at the time it was posted (and lagged), so that it knows how long
+    // a button was held whenever the test lets it look.
+    for (const SPosted& p : _Posted(m_postsTaken)) {
+        if (p.atMs + inputLagMs > NowMs())
+            break;
+        m_player.OnMessage(p.message, p.atMs + inputLagMs);
+        ++m_postsTaken;
+    }
     m_player.OnTime(NowMs());
 }
 

@@ -111,6 +111,9 @@ public:
     // Lagging frames: a screenshot is answered this long after it was asked for, with the frame the
     // game showed when it was asked for. 0: at once.
     std::int64_t frameLagMs = 0;
+    // Lagging input: the game acts on a message this long after it was posted, as a busy game or
+    // emulator does; the frames captured meanwhile still show the screen the tap was meant for. 0: at once.
+    std::int64_t inputLagMs = 0;
     // Answers the lagging screenshots whose time has come; the engine clock calls it as time passes.
     void AnswerDueScreenshots();
 
