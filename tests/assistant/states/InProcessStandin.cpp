@@ -84,6 +84,15 @@ ScenarioFile& ScenarioFile::Frozen(const std::string& screen)
     return *this;
 }
 
+ScenarioFile& ScenarioFile::Leaves(const std::string& screen, std::int64_t afterMs, const std::string& to)
+{
+    Json::Value transition;
+    transition["after"] = static_cast<Json::Int64>(afterMs);
+    transition["to"] = to;
+    _Screen(screen)["on"].append(transition);
+    return *this;
+}
+
 void ScenarioFile::_DropTransitions(const std::string& screen, const std::function<bool(const Json::Value&)>& drop)
 {
     Json::Value& desc = _Screen(screen);

@@ -44,6 +44,9 @@ public:
     // The game hangs on the screen: its timed moves (a loading that ends, an attack that ends) never
     // come.
     ScenarioFile& Frozen(const std::string& screen);
+    // The game leaves the screen on its own for the other one that long after showing it, as a
+    // dialog that comes up over it does.
+    ScenarioFile& Leaves(const std::string& screen, std::int64_t afterMs, const std::string& to);
 
     // The scenario as the stand-in emulator reads it; throws when it does not parse.
     Standin::Scenario Build() const;

@@ -330,3 +330,17 @@ TEST_F(StateGameMatchingTest, OnLaggingFramesOrInputEveryBaseShownIsReadExactlyO
         StartOver();
     }
 }
+
+// A screen that goes during the settle (the clouds, a dialog over the panel) is no base: the base is
+// judged on the screenshot the settle leaves, and read once it shows again.
+TEST_F(StateGameMatchingTest, AResultScreenThatGoesDuringTheSettleIsNoBase)
+{
+    std::vector<Base> bases;
+    for (int i = 0; i < 6; ++i)
+        bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000, 100).Made());
+    Settings().match.goldMatch = 300000;
+    StartSearch(Planned(bases, ScenarioFile().Leaves("matching", 400, "clouds")));
+    ASSERT_TRUE(PassUntil([&] { return robot->searchCount >= 4; }, std::chrono::minutes(2)));
+    for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG))
+        EXPECT_FALSE(line.starts_with("Available loot(") && line.find("G: 0, E: 0, DE: 0") != std::string::npos) << line;
+}
