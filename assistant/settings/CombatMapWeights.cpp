@@ -238,8 +238,10 @@ bool CombatMapInfo::SetTownHallGroup(std::int32_t key, std::int32_t x, std::int3
         const bool alongX = key == 1 || key == 5;
         const std::int32_t across = key == 1 || key == 7 ? 0 : kEdge;
         const std::int32_t first = std::max((alongX ? x : y) - 3, 0);
+        // The edges that meet at the bottom corner run under the troop bar, where a tap drops nothing.
+        const std::int32_t last = across == kEdge ? kBottomCornerLimit : kEdge;
         for (std::int32_t i = 0; i < 6; ++i) {
-            const std::int32_t along = std::min(first + i, kEdge);
+            const std::int32_t along = std::min(first + i, last);
             SDropPoint point;
             point.x = static_cast<std::int8_t>(alongX ? along : across);
             point.y = static_cast<std::int8_t>(alongX ? across : along);

@@ -66,6 +66,12 @@ void DrawLine(GameScene& scene, const std::string& text, const cv::Point& at, co
     scene.DrawText(text.c_str(), at, colour[0], colour[1], colour[2], face, 1.0, 1, kLineType);
 }
 
+bool IsLootReadable(Robot& robot)
+{
+    const SLootReading loot = ReadLootPanel(robot);
+    return loot.gold && loot.elixir && loot.darkElixir;
+}
+
 std::string Thousands(std::int32_t value)
 {
     return std::to_string(value / 1000) + "K";
@@ -115,6 +121,7 @@ void StateGameMatching::OnEnter(Robot& robot)
 
     _tickTimer.Start(kTickMs, true, false);
     _waitTicks = 0;
+    _leavingBase = false;
     _DescribeConditions(robot);
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, _conditionsText);
     _lastWasTrophyDrop = robot.matchKind == kKeepTrophiesLow;
@@ -169,10 +176,16 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
         _WaitForResult(robot);
         return;
     }
-    _waitTicks = 0;
-    ++_searchCount;
     if (!WaitAndCarryOn(robot, kResultSettleMs))
         return;
+    // The base is judged on the screenshot the settle leaves: one that no longer shows it (the clouds,
+    // a dialog over the panel) would offer no loot.
+    if (!_IsResultShown(robot, nextButton)) {
+        _WaitForResult(robot);
+        return;
+    }
+    _waitTicks = 0;
+    ++_searchCount;
     _DescribeConditions(robot);
     ++robot.searchCount;
     robot.searchGoldSpent += _searchCost;
@@ -200,13 +213,16 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
 
 bool StateGameMatching::_IsResultShown(Robot& robot, SRectList& nextButton)
 {
-    // A screenshot from before the last "next" shows the base already left, and the clouds that
+    // A screenshot from before the last input shows the base already left, and the clouds that
     // follow still show the buttons: a base is shown once a later screenshot has its loot readable.
-    if (!robot.IsFrameAfterInput() || !robot.IsSubSceneMatched("combat_abort") ||
-        !robot._IsSubSceneMatched("match_next", nextButton))
+    if (!robot.IsFrameAfterInput())
         return false;
-    const SLootReading loot = ReadLootPanel(robot);
-    return loot.gold && loot.elixir && loot.darkElixir;
+    if (!robot.IsSubSceneMatched("combat_abort") || !robot._IsSubSceneMatched("match_next", nextButton) ||
+        !IsLootReadable(robot)) {
+        _leavingBase = false;
+        return false;
+    }
+    return !_leavingBase;
 }
 
 void StateGameMatching::_StartNewBase(Robot& robot)
@@ -335,6 +351,7 @@ bool StateGameMatching::_PassOver(Robot& robot, const SRect& nextButton)
         return false;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "No match, next...");
+    _leavingBase = true;
     if (ClickAndCarryOn(robot, nextButton.Center(), 1, kClickPauseMs) && WaitAndCarryOn(robot, kAfterNextMs) &&
         settings.randomWait)
         robot.Wait(settings.randomWaitSeconds * 1000);

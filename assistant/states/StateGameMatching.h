@@ -27,11 +27,12 @@ public:
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
 
+    // The result screen of a new base is shown: on a screenshot taken after the last input, with its
+    // buttons and its loot readable, and, after "next", once a screenshot since the tap showed the
+    // game leaving the base passed over. The next button's hits are kept.
+    bool _IsResultShown(Robot& robot, SRectList& nextButton);
     // Forgets what was judged of the last base: its texts, its buildings in the combat map and which
     // of its analyses have run.
-    // The result screen of a new base is shown: on a screenshot taken after the last input, with its
-    // buttons and its loot readable. The next button's hits are kept.
-    bool _IsResultShown(Robot& robot, SRectList& nextButton);
     void _StartNewBase(Robot& robot);
     // The one-line description of the match conditions, rebuilt from the settings.
     void _DescribeConditions(Robot& robot);
@@ -103,6 +104,9 @@ private:
     bool _darkStorageJudged = false;
     std::int32_t _searchCost = 0;
     bool _defenseJudged = false;
+    // "next" was tapped and no screenshot since has shown the game without the base passed over: the
+    // game takes the tap in its own time, and until it does the result on screen is that base.
+    bool _leavingBase = false;
     // The loot panel's last reading and how often in a row it read the same; kept across searches,
     // so that a game frozen on one base is noticed however often the search is started anew.
     SLootReading _lastLoot;

@@ -84,6 +84,15 @@ ScenarioFile& ScenarioFile::Frozen(const std::string& screen)
     return *this;
 }
 
+ScenarioFile& ScenarioFile::Leaves(const std::string& screen, std::int64_t afterMs, const std::string& to)
+{
+    Json::Value transition;
+    transition["after"] = static_cast<Json::Int64>(afterMs);
+    transition["to"] = to;
+    _Screen(screen)["on"].append(transition);
+    return *this;
+}
+
 void ScenarioFile::_DropTransitions(const std::string& screen, const std::function<bool(const Json::Value&)>& drop)
 {
     Json::Value& desc = _Screen(screen);
@@ -191,12 +200,14 @@ std::vector<InProcessStandin::SPosted> InProcessStandin::_Posted(std::size_t fro
 
 void InProcessStandin::Update()
 {
-    const std::vector<SPosted> posted = _Posted(m_postsTaken);
-    m_postsTaken += posted.size();
-    // The game takes each message at the time it was posted, so that it knows how long a button
-    // was held whenever the test lets it look.
-    for (const SPosted& p : posted)
-        m_player.OnMessage(p.message, p.atMs);
+    // The game takes each message at the time it was posted (and lagged), so that it knows how long
+    // a button was held whenever the test lets it look.
+    for (const SPosted& p : _Posted(m_postsTaken)) {
+        if (p.atMs + inputLagMs > NowMs())
+            break;
+        m_player.OnMessage(p.message, p.atMs + inputLagMs);
+        ++m_postsTaken;
+    }
     m_player.OnTime(NowMs());
 }
 

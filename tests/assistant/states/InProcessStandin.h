@@ -44,6 +44,9 @@ public:
     // The game hangs on the screen: its timed moves (a loading that ends, an attack that ends) never
     // come.
     ScenarioFile& Frozen(const std::string& screen);
+    // The game leaves the screen on its own for the other one that long after showing it, as a
+    // dialog that comes up over it does.
+    ScenarioFile& Leaves(const std::string& screen, std::int64_t afterMs, const std::string& to);
 
     // The scenario as the stand-in emulator reads it; throws when it does not parse.
     Standin::Scenario Build() const;
@@ -111,6 +114,9 @@ public:
     // Lagging frames: a screenshot is answered this long after it was asked for, with the frame the
     // game showed when it was asked for. 0: at once.
     std::int64_t frameLagMs = 0;
+    // Lagging input: the game acts on a message this long after it was posted, as a busy game or
+    // emulator does; the frames captured meanwhile still show the screen the tap was meant for. 0: at once.
+    std::int64_t inputLagMs = 0;
     // Answers the lagging screenshots whose time has come; the engine clock calls it as time passes.
     void AnswerDueScreenshots();
 

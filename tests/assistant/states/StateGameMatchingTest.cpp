@@ -1,5 +1,6 @@
 #include "tests/assistant/states/StateGameMatchingSupport.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -276,39 +277,70 @@ TEST_F(StateGameMatchingTest, TheEntryLooksForTheSearchButtonOnlyOnceThePanelHad
     EXPECT_GE(taps[1].releasedAtMs - taps[0].releasedAtMs, 11 * 1500);
 }
 
-// With every frame coming 400 ms late, each base the game shows is read once, with its own loot,
-// and none is left unread.
-TEST_F(StateGameMatchingTest, OnLaggingFramesEveryBaseShownIsReadExactlyOnce)
+// With every frame coming late, or the game acting on every tap late (the frames captured meanwhile
+// still show the base the "next" was tapped on), each base the game shows is read once, with its own
+// loot, and none is left unread.
+TEST_F(StateGameMatchingTest, OnLaggingFramesOrInputEveryBaseShownIsReadExactlyOnce)
 {
+    struct Case {
+        const char* name;
+        std::int64_t frameLagMs;
+        std::int64_t inputLagMs;
+    };
+    const Case cases[] = {
+        {"frames 400 ms late", 400, 0},
+        {"taps taken 700 ms late: the base left still shows after the tap", 0, 700},
+        {"frames and taps late: the clouds come during the settle", 200, 600},
+        {"frames and taps 400 ms late", 400, 400},
+    };
     constexpr int kBases = 22;
     std::vector<Base> bases;
     for (int i = 0; i < kBases; ++i)
         bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
-    std::vector<std::string> shown;
     Settings().match.goldMatch = 300000;
-    Start(Planned(bases));
-    game->Model().journal.SetSink([&shown](const std::string& line) {
-        std::istringstream words(line);
-        std::string at, event, gold, elixir, darkElixir;
-        if (words >> at >> event >> gold >> elixir >> darkElixir && event == "search")
-            shown.push_back("G: " + gold + ", E: " + elixir + ", DE: " + darkElixir);
-    });
-    game->frameLagMs = 400;
-    robot->trophies = kPlayerTrophies;
-    Enter(eGameMatching);
-    ASSERT_TRUE(PassUntil([&] { return robot->searchCount >= kBases - 1; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shown;
+        Start(Planned(bases));
+        game->Model().journal.SetSink([&shown](const std::string& line) {
+            std::istringstream words(line);
+            std::string at, event, gold, elixir, darkElixir;
+            if (words >> at >> event >> gold >> elixir >> darkElixir && event == "search")
+                shown.push_back("G: " + gold + ", E: " + elixir + ", DE: " + darkElixir);
+        });
+        game->frameLagMs = c.frameLagMs;
+        game->inputLagMs = c.inputLagMs;
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        EXPECT_TRUE(PassUntil([&] { return robot->searchCount >= kBases - 1; }));
 
-    std::vector<std::string> read;
-    for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
-        // "Available loot(N), G: ..., E: ..., DE: ...", then the base's activity when it was judged.
-        if (line.starts_with("Available loot(")) {
-            const std::size_t from = line.find("G: ");
-            read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
+        std::vector<std::string> read;
+        for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
+            // "Available loot(N), G: ..., E: ..., DE: ...", then the base's activity when it was judged.
+            if (line.starts_with("Available loot(")) {
+                const std::size_t from = line.find("G: ");
+                read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
+            }
         }
+        EXPECT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount));
+        EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
+        const auto readable = static_cast<std::ptrdiff_t>(std::min(shown.size(), read.size()));
+        EXPECT_EQ(read, std::vector<std::string>(shown.begin(), shown.begin() + readable));
+        EXPECT_FALSE(Logged("Available loots are same for three times continuously, restart COC task..."));
+        StartOver();
     }
-    ASSERT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount));
-    ASSERT_GE(shown.size(), read.size());
-    EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
-    EXPECT_EQ(read, std::vector<std::string>(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(read.size())));
-    EXPECT_FALSE(Logged("Available loots are same for three times continuously, restart COC task..."));
+}
+
+// A screen that goes during the settle (the clouds, a dialog over the panel) is no base: the base is
+// judged on the screenshot the settle leaves, and read once it shows again.
+TEST_F(StateGameMatchingTest, AResultScreenThatGoesDuringTheSettleIsNoBase)
+{
+    std::vector<Base> bases;
+    for (int i = 0; i < 6; ++i)
+        bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000, 100).Made());
+    Settings().match.goldMatch = 300000;
+    StartSearch(Planned(bases, ScenarioFile().Leaves("matching", 400, "clouds")));
+    ASSERT_TRUE(PassUntil([&] { return robot->searchCount >= 4; }, std::chrono::minutes(2)));
+    for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG))
+        EXPECT_FALSE(line.starts_with("Available loot(") && line.find("G: 0, E: 0, DE: 0") != std::string::npos) << line;
 }
