@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -196,18 +197,25 @@ void ListColumnsInView::Fit()
     const int own = m_font.GetPointSize();
     const int least = std::min(m_font.Smaller().Smaller().Smaller().GetPointSize(), own);
 
+    // Measuring every cell is the costly part: each font's measure is taken once.
+    std::map<int, std::vector<int>> cellsBySize;
+    const auto cellsAt = [&](int size) -> const std::vector<int>& {
+        auto [entry, added] = cellsBySize.try_emplace(size);
+        if (added)
+            entry->second = CellWidths(m_list, fontOf(size));
+        return entry->second;
+    };
+
     int cellSize = own;
     int titleSize = own;
-    std::vector<int> cells = CellWidths(m_list, m_font);
-    if (!widthsAt(TitleWidths(m_list, m_font), cells, own).FitInto(room)) {
+    if (!widthsAt(TitleWidths(m_list, m_font), cellsAt(own), own).FitInto(room)) {
         const std::vector<int> smallestTitles = TitleWidths(m_list, fontOf(least));
-        if (widthsAt(smallestTitles, CellWidths(m_list, fontOf(least)), least).FitInto(room)) {
+        if (widthsAt(smallestTitles, cellsAt(least), least).FitInto(room)) {
             cellSize = LargestFittingSize(least, own, [&](int size) {
-                return widthsAt(smallestTitles, CellWidths(m_list, fontOf(size)), size).FitInto(room);
+                return widthsAt(smallestTitles, cellsAt(size), size).FitInto(room);
             });
-            cells = CellWidths(m_list, fontOf(cellSize));
             titleSize = LargestFittingSize(least, cellSize, [&](int size) {
-                return widthsAt(TitleWidths(m_list, fontOf(size)), cells, cellSize).FitInto(room);
+                return widthsAt(TitleWidths(m_list, fontOf(size)), cellsAt(cellSize), cellSize).FitInto(room);
             });
         }
         // Where even the smallest fonts leave columns out of view, the list scrolls sideways in its
@@ -222,7 +230,7 @@ void ListColumnsInView::Fit()
         header->SetFont(titleFont);
         header->Refresh();
     }
-    SColumnsAtFonts widths = widthsAt(TitleWidths(m_list, titleFont), cells, cellSize);
+    SColumnsAtFonts widths = widthsAt(TitleWidths(m_list, titleFont), cellsAt(cellSize), cellSize);
     widths.GiveFreeTextWhatIsLeft(room);
     for (std::size_t column = 0; column < widths.widths.size(); ++column)
         m_list.SetColumnWidth(static_cast<int>(column), widths.widths[column]);
