@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,21 +50,69 @@ int TextWidth(const wxListCtrl& list, const wxString& text, const wxFont& font)
     return width;
 }
 
+// The title as the list was given it: a title shown on two lines has one of its spaces broken.
 wxString ColumnTitle(const wxListCtrl& list, int column)
 {
     wxListItem title;
     title.SetMask(wxLIST_MASK_TEXT);
     list.GetColumn(column, title);
-    return title.GetText();
+    wxString text = title.GetText();
+    text.Replace("\n", " ");
+    return text;
 }
 
-// Each column's title drawn whole in the font.
-std::vector<int> TitleWidths(const wxListCtrl& list, const wxFont& font)
+// How the titles are drawn: in which font, on one line or broken on two.
+struct STitleLayout {
+    int size;
+    bool twoLines;
+};
+
+// The title on two lines broken at the space that leaves the wider line narrowest; unchanged where
+// it has no space.
+wxString OnTwoLines(const wxListCtrl& list, const wxString& title, const wxFont& font)
+{
+    wxString best = title;
+    int bestWidth = TextWidth(list, title, font);
+    for (size_t space = title.find(' '); space != wxString::npos; space = title.find(' ', space + 1)) {
+        const int width = std::max(TextWidth(list, title.substr(0, space), font),
+                                   TextWidth(list, title.substr(space + 1), font));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = title.substr(0, space) + "\n" + title.substr(space + 1);
+        }
+    }
+    return best;
+}
+
+std::vector<wxString> TitlesIn(const wxListCtrl& list, bool twoLines, const wxFont& font)
+{
+    std::vector<wxString> titles;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        const wxString title = ColumnTitle(list, column);
+        titles.push_back(twoLines ? OnTwoLines(list, title, font) : title);
+    }
+    return titles;
+}
+
+// Each title drawn whole in the font, its widest line.
+std::vector<int> TitleWidths(const wxListCtrl& list, std::span<const wxString> titles, const wxFont& font)
 {
     std::vector<int> widths;
-    for (int column = 0; column < list.GetColumnCount(); ++column)
-        widths.push_back(TextWidth(list, ColumnTitle(list, column), font) + kTitleMargin);
+    for (const wxString& title : titles) {
+        int widest = 0;
+        for (const wxString& line : wxSplit(title, '\n', '\0'))
+            widest = std::max(widest, TextWidth(list, line, font));
+        widths.push_back(widest + kTitleMargin);
+    }
     return widths;
+}
+
+// Whether two lines of the font fit the height of the titles' window.
+bool TwoLinesFit(const wxListCtrl& list, const wxWindow& header, const wxFont& font)
+{
+    int lineHeight = 0;
+    list.GetTextExtent("Ag", nullptr, &lineHeight, nullptr, nullptr, &font);
+    return 2 * lineHeight <= header.GetClientSize().y;
 }
 
 // Each column's widest cell drawn whole in the font (none where the list is empty). Measured here
@@ -129,6 +178,20 @@ int LargestFittingSize(int least, int most, const Fits& fits)
     while (size > least && !fits(size))
         --size;
     return size;
+}
+
+// The titles' layouts from the easiest to read to the narrowest: in each font from the list's own
+// down to the least, on one line, then on two where the titles' window holds two lines of it.
+std::vector<STitleLayout> TitleLayouts(const wxListCtrl& list, const wxWindow* header, int own, int least,
+                                       const std::function<wxFont(int)>& fontOf)
+{
+    std::vector<STitleLayout> layouts;
+    for (int size = own; size >= least; --size) {
+        layouts.push_back({size, false});
+        if (header && TwoLinesFit(list, *header, fontOf(size)))
+            layouts.push_back({size, true});
+    }
+    return layouts;
 }
 
 } // namespace
@@ -206,16 +269,24 @@ void ListColumnsInView::Fit()
         return entry->second;
     };
 
+    wxWindow* const header = HeaderWindowOf(m_list);
+    const std::vector<STitleLayout> layouts = TitleLayouts(m_list, header, own, least, fontOf);
+    const auto titlesAt = [&](const STitleLayout& layout) {
+        return TitleWidths(m_list, TitlesIn(m_list, layout.twoLines, fontOf(layout.size)), fontOf(layout.size));
+    };
+    const auto fitsWith = [&](const STitleLayout& layout, int cellSize) {
+        return widthsAt(titlesAt(layout), cellsAt(cellSize), cellSize).FitInto(room);
+    };
+
     int cellSize = own;
-    int titleSize = own;
-    if (!widthsAt(TitleWidths(m_list, m_font), cellsAt(own), own).FitInto(room)) {
-        const std::vector<int> smallestTitles = TitleWidths(m_list, fontOf(least));
-        if (widthsAt(smallestTitles, cellsAt(least), least).FitInto(room)) {
-            cellSize = LargestFittingSize(least, own, [&](int size) {
-                return widthsAt(smallestTitles, cellsAt(size), size).FitInto(room);
-            });
-            titleSize = LargestFittingSize(least, cellSize, [&](int size) {
-                return widthsAt(TitleWidths(m_list, fontOf(size)), cellsAt(cellSize), cellSize).FitInto(room);
+    STitleLayout titles = layouts.front();
+    if (!fitsWith(titles, own)) {
+        const STitleLayout narrowest = layouts.back();
+        if (fitsWith(narrowest, least)) {
+            cellSize = LargestFittingSize(least, own, [&](int size) { return fitsWith(narrowest, size); });
+            // The titles no larger than the cells.
+            titles = *std::find_if(layouts.begin(), layouts.end(), [&](const STitleLayout& layout) {
+                return layout.size <= cellSize && fitsWith(layout, cellSize);
             });
         }
         // Where even the smallest fonts leave columns out of view, the list scrolls sideways in its
@@ -223,14 +294,24 @@ void ListColumnsInView::Fit()
     }
 
     const wxFont cellFont = fontOf(cellSize);
-    const wxFont titleFont = fontOf(titleSize);
+    const wxFont titleFont = fontOf(titles.size);
     if (m_list.GetFont() != cellFont)
         m_list.SetFont(cellFont);
-    if (wxWindow* header = HeaderWindowOf(m_list); header && header->GetFont() != titleFont) {
+    if (header && header->GetFont() != titleFont) {
         header->SetFont(titleFont);
         header->Refresh();
     }
-    SColumnsAtFonts widths = widthsAt(TitleWidths(m_list, titleFont), cellsAt(cellSize), cellSize);
+    const std::vector<wxString> texts = TitlesIn(m_list, titles.twoLines, titleFont);
+    for (int column = 0; column < m_list.GetColumnCount(); ++column) {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        m_list.GetColumn(column, title);
+        if (title.GetText() != texts[static_cast<std::size_t>(column)]) {
+            title.SetText(texts[static_cast<std::size_t>(column)]);
+            m_list.SetColumn(column, title);
+        }
+    }
+    SColumnsAtFonts widths = widthsAt(TitleWidths(m_list, texts, titleFont), cellsAt(cellSize), cellSize);
     widths.GiveFreeTextWhatIsLeft(room);
     for (std::size_t column = 0; column < widths.widths.size(); ++column)
         m_list.SetColumnWidth(static_cast<int>(column), widths.widths[column]);

@@ -331,9 +331,8 @@ TEST_F(MarketWindowTest, SelectionEnablesItsButtons)
 }
 
 // The window opens inside the work area and wide enough for every column of its lists where the
-// work area allows; every column shows its title and cells whole (but the free text), also once the
-// lists are filled, and lies inside its list: the billboard's only where the work area is wide
-// enough for its titles.
+// work area allows; every column lies inside its list and shows its title and cells whole (but the
+// free text), also once the lists are filled.
 TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
 {
     Tamsel::Vector<Ravelin::SBillboardItem> board(1);
@@ -355,10 +354,8 @@ TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
         for (const auto& [list, freeText] : lists) {
             EXPECT_TRUE(TitlesShowWhole(*list));
             EXPECT_TRUE(CellsShowWholeBut(*list, freeText));
-        }
-        for (wxListCtrl* list : {window->_listMarket, window->_listInventory})
             EXPECT_TRUE(EveryColumnInView(*list));
-        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*window->_listBillboard));
+        }
     };
     check();
     window->FillMarketList();

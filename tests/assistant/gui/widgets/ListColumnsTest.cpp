@@ -32,8 +32,9 @@ int ColumnsWidth(const wxListCtrl& list)
 
 } // namespace
 
-// As the list narrows, the free text gives way, then the titles' font, then the cells'; every title
-// and figure stays whole and in view, and the list's own font comes back when it widens again.
+// As the list narrows, the free text gives way, then the titles' font, then the titles' line, then
+// the cells' font; every title and figure stays whole and in view, and the list's own font and one-
+// line titles come back when it widens again.
 TEST(ListColumnsInViewTest, FontsGiveWayToTheWidthAndComeBack)
 {
     GuiTest::WindowPtr<wxFrame> frame(new wxFrame(nullptr, wxID_ANY, "columns"));
@@ -61,9 +62,14 @@ TEST(ListColumnsInViewTest, FontsGiveWayToTheWidthAndComeBack)
         // The list's width as a share of what its columns take at their own fonts.
         double share;
         bool smallerTitles;
+        bool titlesOnTwoLines;
         bool smallerCells;
     };
-    const Case cases[] = {{0.9, false, false}, {0.75, true, false}, {0.6, true, true}, {1.5, false, false}};
+    const Case cases[] = {{0.9, false, false, false},
+                          {0.75, true, false, false},
+                          {0.6, true, true, false},
+                          {0.45, true, true, true},
+                          {1.5, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
         fitAt(static_cast<int>(c.share * natural) + listMargin);
@@ -71,6 +77,10 @@ TEST(ListColumnsInViewTest, FontsGiveWayToTheWidthAndComeBack)
         const int cells = list->GetFont().GetPointSize();
         EXPECT_EQ(titles < own, c.smallerTitles);
         EXPECT_EQ(cells < own, c.smallerCells);
+        wxListItem widest;
+        widest.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(0, widest);
+        EXPECT_EQ(widest.GetText().Contains("\n"), c.titlesOnTwoLines) << widest.GetText();
         EXPECT_LE(titles, cells);
         EXPECT_TRUE(TitlesShowWhole(*list));
         EXPECT_TRUE(CellsShowWholeBut(*list, kFreeText));

@@ -57,10 +57,18 @@ wxString Describe(const wxRect& rect)
 {
     const wxString title = ColumnTitle(list, column);
     const int width = list.GetColumnWidth(column);
-    // In the font the titles are drawn in, which may be smaller than the cells'.
+    // In the font the titles are drawn in, which may be smaller than the cells', each of its lines.
     const wxWindow* header = HeaderWindowOf(list);
-    if (width < (header ? header : &list)->GetTextExtent(title).x + kTitleMargin)
-        return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    const wxWindow& drawing = header ? *header : list;
+    const wxArrayString lines = wxSplit(title, '\n', '\0');
+    for (const wxString& line : lines) {
+        if (width < drawing.GetTextExtent(line).x + kTitleMargin)
+            return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    }
+    const int height = static_cast<int>(lines.size()) * drawing.GetTextExtent("Ag").y;
+    if (header && height > header->GetClientSize().y)
+        return ::testing::AssertionFailure() << "title \"" << title << "\" " << height << " px high under a header "
+                                             << header->GetClientSize().y << " px high";
     return ::testing::AssertionSuccess();
 }
 
