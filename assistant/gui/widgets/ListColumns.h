@@ -29,10 +29,11 @@ wxWindow* HeaderWindowOf(const wxListCtrl& list);
 // width allows. Each column takes the width of its title or of its widest cell, whichever is wider.
 // Where the columns together are wider than the list (room for a vertical scroll bar kept), they
 // give way in the order that costs the reader least: first the free text column, whose cells may
-// end in an ellipsis, down to its title; then the titles' font, as large as still fits; then the
-// cells' font too, each in whole points. Neither font gets more than three of the toolkit's steps
-// smaller than the list's own; where the columns do not fit even so, the list keeps its own font and
-// scrolls sideways.
+// end in an ellipsis, down to its title; then the titles, in the largest font that still fits, a
+// font the titles' window holds two lines of breaking them on two lines where one does not fit; then
+// the cells' font too. Fonts change by whole points, and neither gets more than three of the
+// toolkit's steps smaller than the list's own; where the columns do not fit even so, the list keeps
+// its own font and scrolls sideways.
 class ListColumnsInView {
 public:
     static constexpr int kNoFreeText = -1;
