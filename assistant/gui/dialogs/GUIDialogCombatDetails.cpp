@@ -85,7 +85,7 @@ struct SShare {
 } // namespace
 
 GUIDialogCombatDetails::GUIDialogCombatDetails(wxWindow* parent, Robot& robot)
-    : DialogCombatDetails(parent), _robot(robot)
+    : DialogCombatDetails(parent), _robot(robot), _columns(*m_listResults, ListColumnsInView::kNoFreeText)
 {
     {
         std::lock_guard lock(_robot.combatResultsLock);
@@ -95,6 +95,15 @@ GUIDialogCombatDetails::GUIDialogCombatDetails(wxWindow* parent, Robot& robot)
     _FillLines();
     FitColumnsToTitlesAndCells(*m_listResults);
     OpenInsideWorkArea(*this, SizeShowingEveryColumn(*this, *m_listResults));
+    Layout();
+    _columns.Fit();
+    m_listResults->Bind(wxEVT_SIZE, &GUIDialogCombatDetails::_OnListSize, this);
+}
+
+void GUIDialogCombatDetails::_OnListSize(wxSizeEvent& event)
+{
+    event.Skip();
+    _columns.Fit();
 }
 
 void GUIDialogCombatDetails::_AppendColumns()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/gui/dialogs/DialogCombatDetails.h"
+#include "assistant/gui/widgets/ListColumns.h"
 #include "engine/core/STLAllocator.h"
 #include "records/SCombatResult.h"
 
@@ -25,4 +26,7 @@ protected:
 private:
     void _AppendColumns();
     void _FillLines();
+    void _OnListSize(wxSizeEvent& event);
+
+    ListColumnsInView _columns;
 };

@@ -89,12 +89,6 @@ void InsertColumns(wxListCtrl* list, const std::array<SColumn, N>& columns)
     FitColumnsToTitlesAndCells(*list);
 }
 
-// The free text of each list (the remark, the account) gives way first where the columns do not fit.
-int YieldingColumn(const wxListCtrl& list, const wxListCtrl& billboard)
-{
-    return &list == &billboard ? static_cast<int>(eAccount) : static_cast<int>(eMarketRemark);
-}
-
 wxString YesNo(bool value)
 {
     return value ? _("Yes") : _("No");
@@ -187,7 +181,12 @@ wxString MarketRunningTimeText(std::int32_t minutes)
     return wxString::Format(_("%dd:%dh:%dm"), minutes / 1440, minutes % 1440 / 60, minutes % 60);
 }
 
-GUIFrameMarket::GUIFrameMarket(wxWindow* parent) : FrameMarket(parent)
+// The free text of each list (the remark, the account) gives way first where the columns do not fit.
+GUIFrameMarket::GUIFrameMarket(wxWindow* parent)
+    : FrameMarket(parent),
+      _marketColumns(*_listMarket, eMarketRemark),
+      _inventoryColumns(*_listInventory, eMarketRemark),
+      _billboardColumns(*_listBillboard, eAccount)
 {
     SetIcon(ProgramIcon());
     g_frameMarket = this;
@@ -206,21 +205,23 @@ GUIFrameMarket::GUIFrameMarket(wxWindow* parent) : FrameMarket(parent)
         opening.IncTo(SizeShowingEveryColumn(*this, *list));
     OpenInsideWorkArea(*this, opening);
     Layout();
-    for (wxListCtrl* list : {_listMarket, _listInventory, _listBillboard}) {
-        _FitColumns(*list);
+    for (ListColumnsInView* columns : {&_marketColumns, &_inventoryColumns, &_billboardColumns})
+        columns->Fit();
+    for (wxListCtrl* list : {_listMarket, _listInventory, _listBillboard})
         list->Bind(wxEVT_SIZE, &GUIFrameMarket::_OnListSize, this);
-    }
 }
 
-void GUIFrameMarket::_FitColumns(wxListCtrl& list)
+ListColumnsInView& GUIFrameMarket::_ColumnsOf(const wxListCtrl& list)
 {
-    FitColumnsIntoView(list, YieldingColumn(list, *_listBillboard));
+    if (&list == _listMarket)
+        return _marketColumns;
+    return &list == _listInventory ? _inventoryColumns : _billboardColumns;
 }
 
 void GUIFrameMarket::_OnListSize(wxSizeEvent& event)
 {
     event.Skip();
-    _FitColumns(*static_cast<wxListCtrl*>(event.GetEventObject()));
+    _ColumnsOf(*static_cast<wxListCtrl*>(event.GetEventObject())).Fit();
 }
 
 GUIFrameMarket::~GUIFrameMarket()
@@ -266,7 +267,7 @@ void GUIFrameMarket::_FillSettingsList(wxListCtrl* list, bool market)
         SetSettingCells(list, item, record);
         ++count;
     }
-    _FitColumns(*list);
+    _ColumnsOf(*list).Fit();
 }
 
 void GUIFrameMarket::FillBillboardList()
@@ -286,7 +287,7 @@ void GUIFrameMarket::FillBillboardList()
         SetBillboardCells(_listBillboard, item, record);
         ++row;
     }
-    _FitColumns(*_listBillboard);
+    _billboardColumns.Fit();
 }
 
 void GUIFrameMarket::OnMarketListsChanged(std::int32_t kind, std::int32_t)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/gui/market/FrameMarket.h"
+#include "assistant/gui/widgets/ListColumns.h"
 #include "engine/packet/Packet.h"
 
 #include <cstdint>
@@ -40,8 +41,7 @@ protected:
 
 private:
     void _FillSettingsList(wxListCtrl* list, bool market);
-    // Every column in view where the window allows it, the list's free text giving way first.
-    void _FitColumns(wxListCtrl& list);
+    ListColumnsInView& _ColumnsOf(const wxListCtrl& list);
     void _OnListSize(wxSizeEvent& event);
     void _SortMarketList(int column, bool ascending);
 
@@ -58,6 +58,11 @@ private:
     // Hands the request to the current game session; tells the player when there is none.
     void _Send(Robot& robot, const Tamsel::PacketPtr& request);
     bool _Confirm(const wxString& question);
+
+    // Every column of each list in view where the window allows it.
+    ListColumnsInView _marketColumns;
+    ListColumnsInView _inventoryColumns;
+    ListColumnsInView _billboardColumns;
 };
 
 // The open market window, or null. Main thread only.

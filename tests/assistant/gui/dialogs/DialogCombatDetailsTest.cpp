@@ -155,7 +155,7 @@ TEST_F(CombatDetailsTest, EveryColumnShowsWholeInsideTheWorkArea)
     const auto dialog = Open();
     EXPECT_TRUE(InsideWorkArea(*dialog));
     EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*dialog->m_listResults));
-    EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*dialog->m_listResults));
+    EXPECT_TRUE(EveryColumnInView(*dialog->m_listResults));
 }
 
 TEST_F(CombatDetailsTest, AveragesWithoutSharesAreZero)

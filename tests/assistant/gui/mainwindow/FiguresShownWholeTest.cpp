@@ -224,7 +224,8 @@ TEST_F(FiguresShownWhole, MainWindow)
 }
 
 // The market's lists at their widest: figures the widest 32-bit ones, the longest remark and the
-// widest account name the server takes. Only the remark may end in an ellipsis.
+// widest account name the server takes, every column in view. Only the remark may end in an
+// ellipsis.
 TEST_F(FiguresShownWhole, MarketWindow)
 {
     const auto open = [this] {
@@ -252,15 +253,10 @@ TEST_F(FiguresShownWhole, MarketWindow)
         return window;
     };
     const auto check = [](MarketTest::MarketProbe& window, const char* language) {
-        // At 1024 x 768 these cells alone, the remark left out, are wider than the screen: there the
-        // list scrolls sideways.
-        const bool room = wxDisplay(&window).GetClientArea().width >= 1366;
         for (wxListCtrl* list : {window._listMarket, window._listInventory}) {
+            EXPECT_TRUE(TitlesShowWhole(*list));
             EXPECT_TRUE(CellsShowWholeBut(*list, eMarketRemark));
-            EXPECT_TRUE(ColumnShowsTitleAndCellsWhole(*list, eMarketUploader));
-            if (room) {
-                EXPECT_TRUE(EveryColumnInView(*list));
-            }
+            EXPECT_TRUE(EveryColumnInView(*list));
         }
         EXPECT_FALSE(GuiTest::SaveWindowPng(&window, PictureName("FrameMarket", language, "Market")).empty());
     };

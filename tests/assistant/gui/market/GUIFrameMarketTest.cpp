@@ -4,7 +4,6 @@
 #include "tests/assistant/gui/market/MarketTestSupport.h"
 #include "tests/assistant/gui/widgets/WindowChecks.h"
 
-#include <wx/display.h>
 
 #include <gtest/gtest.h>
 
@@ -332,8 +331,8 @@ TEST_F(MarketWindowTest, SelectionEnablesItsButtons)
 }
 
 // The window opens inside the work area and wide enough for every column of its lists where the
-// work area allows; every column lies inside its list and shows its cells whole (but the free text),
-// also once the lists are filled.
+// work area allows; every column lies inside its list and shows its title and cells whole (but the
+// free text), also once the lists are filled.
 TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
 {
     Tamsel::Vector<Ravelin::SBillboardItem> board(1);
@@ -348,20 +347,14 @@ TEST_F(MarketWindowTest, ColumnsShowWholeInsideTheWorkArea)
     }
     const auto window = Open();
     EXPECT_TRUE(InsideWorkArea(*window));
-    // The window takes the width its columns want where the display has it; there every title
-    // shows whole.
-    const bool roomy = window->GetSize().x < wxDisplay(window.get()).GetClientArea().width;
-    // The billboard's twelve-digit totals alone are wider than a 1024 x 768 screen.
-    const auto check = [&window, roomy] {
-        for (wxListCtrl* list : {window->_listMarket, window->_listInventory}) {
-            EXPECT_TRUE(CellsShowWholeBut(*list, eMarketRemark));
+    const auto check = [&window] {
+        const std::pair<wxListCtrl*, int> lists[] = {{window->_listMarket, eMarketRemark},
+                                                     {window->_listInventory, eMarketRemark},
+                                                     {window->_listBillboard, kBillboardAccount}};
+        for (const auto& [list, freeText] : lists) {
+            EXPECT_TRUE(TitlesShowWhole(*list));
+            EXPECT_TRUE(CellsShowWholeBut(*list, freeText));
             EXPECT_TRUE(EveryColumnInView(*list));
-        }
-        EXPECT_TRUE(CellsShowWholeBut(*window->_listBillboard, kBillboardAccount));
-        EXPECT_TRUE(EveryColumnInViewOrWindowSpansWorkArea(*window->_listBillboard));
-        if (roomy) {
-            for (wxListCtrl* list : {window->_listMarket, window->_listInventory, window->_listBillboard})
-                EXPECT_TRUE(ColumnsShowTitlesAndCellsWhole(*list));
         }
     };
     check();

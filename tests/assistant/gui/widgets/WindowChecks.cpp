@@ -1,5 +1,7 @@
 #include "tests/assistant/gui/widgets/WindowChecks.h"
 
+#include "assistant/gui/widgets/ListColumns.h"
+
 #include <wx/display.h>
 
 namespace {
@@ -51,13 +53,39 @@ wxString Describe(const wxRect& rect)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+::testing::AssertionResult ColumnShowsTitleWhole(wxListCtrl& list, int column)
 {
     const wxString title = ColumnTitle(list, column);
     const int width = list.GetColumnWidth(column);
-    if (width < list.GetTextExtent(title).x + kTitleMargin)
-        return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    // In the font the titles are drawn in, which may be smaller than the cells', each of its lines.
+    const wxWindow* header = HeaderWindowOf(list);
+    const wxWindow& drawing = header ? *header : list;
+    const wxArrayString lines = wxSplit(title, '\n', '\0');
+    for (const wxString& line : lines) {
+        if (width < drawing.GetTextExtent(line).x + kTitleMargin)
+            return ::testing::AssertionFailure() << "title \"" << title << "\" cut at " << width;
+    }
+    const int height = static_cast<int>(lines.size()) * drawing.GetTextExtent("Ag").y;
+    if (header && height > header->GetClientSize().y)
+        return ::testing::AssertionFailure() << "title \"" << title << "\" " << height << " px high under a header "
+                                             << header->GetClientSize().y << " px high";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column)
+{
+    if (auto result = ColumnShowsTitleWhole(list, column); !result)
+        return result;
     return ColumnShowsCellsWhole(list, column);
+}
+
+::testing::AssertionResult TitlesShowWhole(wxListCtrl& list)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        if (auto result = ColumnShowsTitleWhole(list, column); !result)
+            return result;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list)

@@ -13,7 +13,11 @@
 
 ::testing::AssertionResult ColumnShowsCellsWhole(wxListCtrl& list, int column);
 
+::testing::AssertionResult ColumnShowsTitleWhole(wxListCtrl& list, int column);
+
 ::testing::AssertionResult ColumnShowsTitleAndCellsWhole(wxListCtrl& list, int column);
+
+::testing::AssertionResult TitlesShowWhole(wxListCtrl& list);
 
 ::testing::AssertionResult ColumnsShowTitlesAndCellsWhole(wxListCtrl& list);
 
