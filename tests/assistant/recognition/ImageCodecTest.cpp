@@ -55,8 +55,9 @@ Bytes PngOf(png_uint_32 format, const cv::Mat& pixels, const Bytes& colourMap = 
     return bytes;
 }
 
-// Neither writer above interlaces; libpng's full interface does.
-Bytes InterlacedPng(const cv::Mat& bgr)
+// What neither writer above writes (interlacing, a transparent grey level), through libpng's full
+// interface.
+Bytes FullInterfacePng(const cv::Mat& pixels, int interlace, png_uint_16 transparentGrey = 0)
 {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(writer);
@@ -68,13 +69,19 @@ Bytes InterlacedPng(const cv::Mat& bgr)
             out->insert(out->end(), data, data + size);
         },
         nullptr);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(bgr.cols), static_cast<png_uint_32>(bgr.rows), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const bool grey = pixels.channels() == 1;
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(pixels.cols), static_cast<png_uint_32>(pixels.rows), 8,
+                 grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 transparent{};
+    transparent.gray = transparentGrey;
+    if (grey && transparentGrey != 0)
+        png_set_tRNS(writer, info, nullptr, 0, &transparent);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < bgr.rows; ++y)
-        rows.push_back(const_cast<png_bytep>(bgr.ptr<png_byte>(y)));
+    for (int y = 0; y < pixels.rows; ++y)
+        rows.push_back(const_cast<png_bytep>(pixels.ptr<png_byte>(y)));
     png_set_rows(writer, info, rows.data());
-    png_write_png(writer, info, PNG_TRANSFORM_BGR, nullptr);
+    png_write_png(writer, info, grey ? PNG_TRANSFORM_IDENTITY : PNG_TRANSFORM_BGR, nullptr);
     png_destroy_write_struct(&writer, &info);
     return bytes;
 }
@@ -156,11 +163,12 @@ TEST(ImageCodecTest, DecodesEveryVariantAsOpenCvDoes)
         {"png grey 1 bit", Encoded(".png", bilevel, {cv::IMWRITE_PNG_BILEVEL, 1})},
         {"png grey 16 bits", Encoded(".png", Noise(13, 17, CV_16UC1))},
         {"png grey with alpha", PngOf(PNG_FORMAT_GA, Noise(13, 17, CV_8UC2))},
+        {"png grey with a transparent level", FullInterfacePng(grey, PNG_INTERLACE_NONE, 77)},
         {"png colour", Encoded(".png", bgr)},
         {"png colour 16 bits", Encoded(".png", Noise(13, 17, CV_16UC3))},
         {"png colour with alpha", Encoded(".png", Noise(13, 17, CV_8UC4))},
         {"png palette with transparency", PaletteWithTransparency()},
-        {"png interlaced", InterlacedPng(bgr)},
+        {"png interlaced", FullInterfacePng(bgr, PNG_INTERLACE_ADAM7)},
         {"png with linear gamma", WithLinearGamma(Encoded(".png", bgr))},
         {"jpeg grey", Encoded(".jpg", grey)},
         {"jpeg colour", Encoded(".jpg", bgr, {cv::IMWRITE_JPEG_QUALITY, 80})},
@@ -226,7 +234,7 @@ TEST(ImageCodecTest, SavedImagesLoadBackUnchanged)
     const std::string path =
         (std::filesystem::temp_directory_path() / ("codec-" + std::to_string(getpid()) + ".PNG")).string();
     for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
-        const cv::Mat original = Noise(666, 800, type);
+        const cv::Mat original = Noise(61, 97, type);
         // Saved from a view, as the robot saves parts of a screenshot.
         const cv::Mat view = cv::Mat(original.rows, original.cols + 3, type)(cv::Rect(2, 0, original.cols, original.rows));
         original.copyTo(view);
