@@ -6,6 +6,8 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(jsoncpp REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs ml)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base adv html ribbon)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
@@ -29,9 +31,14 @@ target_compile_definitions(quillfern_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillfern_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillfern_wx INTERFACE ${wxWidgets_LIBRARIES})
 
+# The program reads and writes its images with libpng and libjpeg itself: OpenCV's codec library
+# loads about a hundred more shared libraries (GDAL, GDCM, OpenEXR ...) at every start. Only the
+# tools that write the data package and the tests that compare with OpenCV's decoders link it.
 add_library(quillfern_opencv INTERFACE)
 target_include_directories(quillfern_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
-target_link_libraries(quillfern_opencv INTERFACE ${OpenCV_LIBS})
+target_link_libraries(quillfern_opencv INTERFACE opencv_core opencv_imgproc opencv_ml)
+add_library(quillfern_opencv_codecs INTERFACE)
+target_link_libraries(quillfern_opencv_codecs INTERFACE quillfern_opencv opencv_imgcodecs)
 
 # LLVM's linker, when it is there, links the test programs with their debug information in a
 # fraction of the time the default one takes.

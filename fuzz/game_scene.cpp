@@ -1,4 +1,4 @@
-// GameScene from bytes: an encoded image (any bytes; only PNG, JPEG and BMP of frame size are
+// GameScene from bytes: an encoded image (any bytes; only PNG and JPEG of frame size are
 // decoded) in colour or as stored, or a raw frame as another process hands it over, with a header that is not trusted.
 // Raw frames keep to small sides so that each run stays fast; sides outside the accepted range
 // pass through as they are.
@@ -12,7 +12,6 @@
 #include "assistant/recognition/GameScene.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <opencv2/core/utils/logger.hpp>
 
 #include <vector>
 
@@ -42,9 +41,6 @@ void TouchCorners(const GameScene& scene)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz::InitializeProcess();
-    // OpenCV's decoders describe every broken image on the console; the run's output would be
-    // nothing else.
-    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     return 0;
 }
 

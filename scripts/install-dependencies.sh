@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libwxgtk3.2-dev libopencv-dev libjsoncpp-dev zlib1g-dev lzma-dev libhttp-parser-dev
+  libwxgtk3.2-dev libopencv-dev libpng-dev libjpeg-dev libjsoncpp-dev zlib1g-dev lzma-dev libhttp-parser-dev
   libpoco-dev libssl-dev libsdl2-mixer-dev
   xdg-utils xvfb xauth fonts-dejavu-core fonts-wqy-microhei libfontconfig-dev
   libspdlog-dev libasio-dev

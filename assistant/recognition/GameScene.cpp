@@ -1,25 +1,68 @@
 #include "assistant/recognition/GameScene.h"
 
 #include "assistant/recognition/ImageFormat.h"
+#include "assistant/recognition/JpegCodec.h"
+#include "assistant/recognition/PngCodec.h"
 #include "assistant/recognition/SceneLog.h"
 #include "engine/io/WholeWrite.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <climits>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string_view>
 
 namespace {
 
-cv::Mat Decode(const cv::Mat& bytes, bool color)
+cv::Mat Decode(std::span<const std::uint8_t> bytes, bool color)
 {
-    return cv::imdecode(bytes, color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED);
+    const std::optional<SEncodedImageHeader> header = ReadEncodedImageHeader(bytes.data(), bytes.size());
+    if (!header) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported image format (" << bytes.size() << " bytes)");
+        return {};
+    }
+    // The decoder allocates the declared image before it reads a pixel; no image is larger than
+    // the largest frame.
+    const SSize declared = header->size;
+    if (std::abs(std::int64_t{declared.width}) > GameScene::kMaxRawFrameSide
+        || std::abs(std::int64_t{declared.height}) > GameScene::kMaxRawFrameSide) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported image size: " << declared.width << " x " << declared.height);
+        return {};
+    }
+    std::string error;
+    cv::Mat image = header->format == EImageFormat::ePng ? DecodePng(bytes, color, error)
+                                                         : DecodeJpeg(bytes, color, error);
+    if (image.empty())
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image not decoded: " << error);
+    return image;
+}
+
+cv::Mat DecodeFile(const std::string& path, bool color)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return bytes.empty() ? cv::Mat() : Decode(bytes, color);
+}
+
+bool EncodeAs(std::string_view extension, const cv::Mat& image, std::vector<unsigned char>& bytes)
+{
+    const bool png = extension.size() == 4 && extension[0] == '.'
+                     && std::equal(extension.begin() + 1, extension.end(), "png",
+                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    std::string error = "no encoder for \"" + std::string(extension) + "\"";
+    if (png && EncodePng(image, bytes, error))
+        return true;
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image not encoded: " << error);
+    return false;
 }
 
 cv::Scalar ColorOf(int red, int green, int blue)
@@ -40,39 +83,20 @@ GameScene::GameScene(const char* path, bool color)
 {
     if (!path)
         return;
-    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = cv::imread(path, color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED); });
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = DecodeFile(path, color); });
     SCENE_LOGF(Tamsel::LOG_LEVEL_DEBUG, "Load image %s, width=%d, height=%d", path, m_image.cols, m_image.rows);
 }
 
 GameScene::GameScene(const Tamsel::String& path, bool color)
 {
-    SceneLog::Guarded(TAMSEL_FUNCTION, [&] {
-        m_image = cv::imread(std::string(path.data(), path.size()), color ? cv::IMREAD_COLOR : cv::IMREAD_UNCHANGED);
-    });
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = DecodeFile(std::string(path.data(), path.size()), color); });
 }
 
 GameScene::GameScene(const void* bytes, std::size_t byteCount, bool color)
 {
     if (!bytes || byteCount == 0)
         return;
-    if (byteCount > static_cast<std::size_t>(INT_MAX)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Encoded image too large: " << byteCount << " bytes");
-        return;
-    }
-    const std::optional<SSize> declared = ReadEncodedImageSize(bytes, byteCount);
-    if (!declared) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Unsupported image format (" << byteCount << " bytes)");
-        return;
-    }
-    // The decoder allocates the declared image before it reads a pixel; no image is larger than
-    // the largest frame.
-    if (std::abs(std::int64_t{declared->width}) > kMaxRawFrameSide
-        || std::abs(std::int64_t{declared->height}) > kMaxRawFrameSide) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR,
-                     "Unsupported image size: " << declared->width << " x " << declared->height);
-        return;
-    }
-    const cv::Mat encoded(1, static_cast<int>(byteCount), CV_8UC1, const_cast<void*>(bytes));
+    const std::span encoded(static_cast<const std::uint8_t*>(bytes), byteCount);
     SceneLog::Guarded(TAMSEL_FUNCTION, [&] { m_image = Decode(encoded, color); });
 }
 
@@ -224,7 +248,7 @@ bool GameScene::Save(const Tamsel::String& path) const
     const std::filesystem::path file(std::string(path.data(), path.size()));
     std::vector<unsigned char> bytes;
     bool encoded = false;
-    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { encoded = cv::imencode(file.extension().string(), m_image, bytes); });
+    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { encoded = EncodeAs(file.extension().string(), m_image, bytes); });
     if (!encoded)
         return false;
     std::string error;
@@ -236,13 +260,12 @@ bool GameScene::Save(const Tamsel::String& path) const
     return true;
 }
 
-void GameScene::Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes,
-                       const std::vector<int>& parameters) const
+void GameScene::Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes) const
 {
     if (!IsValid())
         return;
     SceneLog::Guarded(TAMSEL_FUNCTION,
-                      [&] { cv::imencode(std::string(extension.data(), extension.size()), m_image, bytes, parameters); });
+                      [&] { EncodeAs(std::string_view(extension.data(), extension.size()), m_image, bytes); });
 }
 
 void GameScene::DrawRect(const SRect& rect, int red, int green, int blue, int thickness, int lineType)

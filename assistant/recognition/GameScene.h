@@ -30,9 +30,9 @@ public:
     // Decodes an image file: three-channel colour, or as stored (keeping alpha) when color is false.
     GameScene(const char* path, bool color);
     GameScene(const Tamsel::String& path, bool color);
-    // Decodes encoded bytes held in memory: PNG, JPEG or BMP (see ImageFormat.h). Empty on null,
-    // 0 bytes or bad data; also, with an Error line, for another format or a header that declares
-    // a side above kMaxRawFrameSide.
+    // Decodes encoded bytes held in memory: PNG or JPEG (see PngCodec.h and JpegCodec.h for the
+    // layout). Empty on null or 0 bytes; also, with an Error line, for another format, bad data or
+    // a header that declares a side above kMaxRawFrameSide.
     GameScene(const void* bytes, std::size_t byteCount, bool color);
     // A raw frame from another process: rows padded to 4 bytes, 24 or 32 bits per pixel. Nothing in
     // the header is trusted: other depths, non-positive or oversized sides give an empty scene, and
@@ -58,9 +58,10 @@ public:
     // 0 and, 1 or, 2 xor with other; 3 not of this scene alone (other may then be null).
     GameScenePtr BitwiseOp(const GameScene* other, int operation) const;
 
+    // PNG only (".png", any case): the format of every image the program writes. Other extensions
+    // and images other than 8-bit grey, BGR or BGRA are refused with an Error line.
     bool Save(const Tamsel::String& path) const;
-    void Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes,
-                const std::vector<int>& parameters) const;
+    void Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes) const;
 
     // Colours are red, green, blue; only the low 8 bits of each are used.
     void DrawRect(const SRect& rect, int red, int green, int blue, int thickness, int lineType);

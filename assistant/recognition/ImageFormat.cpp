@@ -19,11 +19,6 @@ public:
     std::uint8_t Byte(std::size_t offset) const { return m_bytes[offset]; }
     std::uint32_t BigEndian16(std::size_t offset) const { return (std::uint32_t{m_bytes[offset]} << 8) | m_bytes[offset + 1]; }
     std::uint32_t BigEndian32(std::size_t offset) const { return (BigEndian16(offset) << 16) | BigEndian16(offset + 2); }
-    std::uint32_t LittleEndian16(std::size_t offset) const { return (std::uint32_t{m_bytes[offset + 1]} << 8) | m_bytes[offset]; }
-    std::uint32_t LittleEndian32(std::size_t offset) const
-    {
-        return (LittleEndian16(offset + 2) << 16) | LittleEndian16(offset);
-    }
 
 private:
     const std::uint8_t* m_bytes;
@@ -42,21 +37,6 @@ std::optional<SSize> PngSize(const Header& header)
     if (!header.Has(12, "IHDR") || !header.Fits(16, 8))
         return std::nullopt;
     return SSize{Side(header.BigEndian32(16)), Side(header.BigEndian32(20))};
-}
-
-// A file header of 14 bytes, then the info header whose first word is its own size: a core header
-// (12 bytes) holds 16-bit sides, the later ones (40 bytes and up) signed 32-bit sides.
-std::optional<SSize> BmpSize(const Header& header)
-{
-    if (!header.Fits(14, 4))
-        return std::nullopt;
-    const std::uint32_t infoSize = header.LittleEndian32(14);
-    if (infoSize == 12 && header.Fits(18, 4))
-        return SSize{Side(header.LittleEndian16(18)), Side(header.LittleEndian16(20))};
-    if (infoSize >= 36 && infoSize <= INT32_MAX && header.Fits(18, 8))
-        return SSize{static_cast<std::int32_t>(header.LittleEndian32(18)),
-                     static_cast<std::int32_t>(header.LittleEndian32(22))};
-    return std::nullopt;
 }
 
 bool IsStartOfFrame(std::uint8_t marker)
@@ -98,16 +78,21 @@ std::optional<SSize> JpegSize(const Header& header)
 
 } // namespace
 
-std::optional<SSize> ReadEncodedImageSize(const void* bytes, std::size_t byteCount)
+std::optional<SEncodedImageHeader> ReadEncodedImageHeader(const void* bytes, std::size_t byteCount)
 {
     if (!bytes)
         return std::nullopt;
     const Header header(bytes, byteCount);
-    if (header.StartsWith(std::string_view("\x89PNG\r\n\x1A\n", 8)))
-        return PngSize(header);
-    if (header.StartsWith("\xFF\xD8\xFF"))
-        return JpegSize(header);
-    if (header.StartsWith("BM"))
-        return BmpSize(header);
-    return std::nullopt;
+    std::optional<SSize> size;
+    EImageFormat format{};
+    if (header.StartsWith(std::string_view("\x89PNG\r\n\x1A\n", 8))) {
+        format = EImageFormat::ePng;
+        size = PngSize(header);
+    } else if (header.StartsWith("\xFF\xD8\xFF")) {
+        format = EImageFormat::eJpeg;
+        size = JpegSize(header);
+    }
+    if (!size)
+        return std::nullopt;
+    return SEncodedImageHeader{format, *size};
 }

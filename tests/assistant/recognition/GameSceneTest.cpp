@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <unistd.h>
@@ -186,7 +187,7 @@ TEST(GameSceneTest, EncodeAndDecodeKeepAlphaOnlyWithoutTheColourFlag)
 {
     GameScene rgba(cv::Mat(8, 9, CV_8UC4, cv::Scalar(1, 2, 3, 128)));
     std::vector<unsigned char> png;
-    rgba.Encode(".png", png, {});
+    rgba.Encode(".png", png);
     ASSERT_FALSE(png.empty());
 
     const GameScene asStored(png.data(), png.size(), false);
@@ -202,8 +203,7 @@ TEST(GameSceneTest, EncodeAndDecodeKeepAlphaOnlyWithoutTheColourFlag)
     EXPECT_FALSE(GameScene(static_cast<const void*>(nullptr), 10, false).IsValid());
 }
 
-// OpenCV hands formats other than PNG, JPEG and BMP to plug-in decoders; the DICOM one ends the
-// process on a file as small as this one.
+// Only PNG and JPEG are decoded; a DICOM file as small as this one once ended the process.
 TEST(GameSceneTest, EncodedBytesOfOtherFormatsAreNotDecoded)
 {
     Tamsel::ScopedLogCapture log;
@@ -212,21 +212,21 @@ TEST(GameSceneTest, EncodedBytesOfOtherFormatsAreNotDecoded)
     EXPECT_FALSE(GameScene(dicom.data(), dicom.size(), false).IsValid());
     EXPECT_TRUE(log.Contains("Unsupported image format (132 bytes)"));
 
-    const GameScene image(cv::Mat(3, 4, CV_8UC3, cv::Scalar(10, 20, 30)));
+    const cv::Mat image(3, 4, CV_8UC3, cv::Scalar(10, 20, 30));
     const struct {
         const char* extension;
         bool decoded;
-    } cases[] = {{".png", true}, {".jpg", true}, {".bmp", true}, {".tiff", false}, {".ppm", false}};
+    } cases[] = {{".png", true}, {".jpg", true}, {".bmp", false}, {".tiff", false}, {".ppm", false}};
     for (const auto& c : cases) {
         std::vector<unsigned char> bytes;
-        image.Encode(c.extension, bytes, {});
+        cv::imencode(c.extension, image, bytes);
         ASSERT_FALSE(bytes.empty()) << c.extension;
         EXPECT_EQ(GameScene(bytes.data(), bytes.size(), true).IsValid(), c.decoded) << c.extension;
     }
 }
 
-// A decoder allocates the image its header declares before it reads a pixel: a 51-byte BMP asked
-// for 2.4 GB. Sides up to the largest frame side are decoded, larger ones are not.
+// A decoder allocates the image its header declares before it reads a pixel: a file of a few
+// bytes can ask for gigabytes. Sides up to the largest frame side are decoded, larger ones are not.
 TEST(GameSceneTest, EncodedImagesLargerThanTheLargestFrameAreNotDecoded)
 {
     Tamsel::ScopedLogCapture log;
@@ -239,11 +239,10 @@ TEST(GameSceneTest, EncodedImagesLargerThanTheLargestFrameAreNotDecoded)
     } cases[] = {
         {".png", kLimit, 1, true},  {".png", kLimit + 1, 1, false}, {".png", 1, kLimit + 1, false},
         {".jpg", kLimit, 1, true},  {".jpg", kLimit + 1, 1, false}, {".jpg", 1, kLimit + 1, false},
-        {".bmp", 1, kLimit, true},  {".bmp", kLimit + 1, 1, false}, {".bmp", 1, kLimit + 1, false},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> bytes;
-        GameScene(cv::Mat(c.height, c.width, CV_8UC1, cv::Scalar(200))).Encode(c.extension, bytes, {});
+        cv::imencode(c.extension, cv::Mat(c.height, c.width, CV_8UC1, cv::Scalar(200)), bytes);
         ASSERT_FALSE(bytes.empty()) << c.extension;
         const GameScene scene(bytes.data(), bytes.size(), false);
         EXPECT_EQ(scene.IsValid(), c.decoded) << c.extension << " " << c.width << " x " << c.height;
@@ -309,7 +308,7 @@ TEST(GameSceneTest, EmptySceneGivesNeutralResults)
     EXPECT_EQ(empty.Clone(), nullptr);
     EXPECT_FALSE(empty.Save("unused.png"));
     std::vector<unsigned char> bytes;
-    empty.Encode(".png", bytes, {});
+    empty.Encode(".png", bytes);
     EXPECT_TRUE(bytes.empty());
     empty.DrawText("x", {0, 0}, 1, 1, 1, 0, 1.0, 1, 8);
     EXPECT_FALSE(empty.IsValid());
