@@ -55,6 +55,15 @@ private:
     bool minimised = false;
 };
 
+// The main window (in a MainWindowWorld) shown, with its Realtime page in front.
+WindowPtr<LiveViewWindow> ShownAtTheRealtimePage()
+{
+    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    window->Show();
+    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
+    return window;
+}
+
 // The ways the Realtime page goes out of sight and comes back.
 struct SHiding {
     const char* name;
@@ -103,10 +112,8 @@ TEST(LatestFrame, TheNewestFrameWinsAndIsTakenOnce)
 TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
 {
     MainWindowWorld world;
-    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
     wxImageShower* view = window->Realtime().m_imageShowerRealtime;
-    window->Show();
-    GuiTest::ShowPageOf(view);
     const auto hand = [&](unsigned char grey) {
         const std::vector<unsigned char> frame = GreyFrame(80, 66, grey);
         world.robot.present.OnScreenshot(80, 66, 32, frame.data(), static_cast<std::uint32_t>(frame.size()));
@@ -137,10 +144,8 @@ TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
 TEST(GUIFrameMain, TheLogShowsItsNewestLineWhenItsPageComesBack)
 {
     MainWindowWorld world;
-    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
     wxListCtrl* log = window->Realtime().m_listLog;
-    window->Show();
-    GuiTest::ShowPageOf(log);
     int written = 0;
     const auto write = [&] {
         // More lines than the list shows at once.
