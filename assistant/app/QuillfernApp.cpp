@@ -14,6 +14,7 @@
 #include "engine/text/StringUtil.h"
 #include "platform/power/KeepAwake.h"
 
+#include <wx/event.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
@@ -149,6 +150,13 @@ bool QuillfernApp::OnInit()
                                                  Platform::ES_SYSTEM_REQUIRED);
     });
 
+    // None of the program's windows handles idle or update-UI events. Otherwise the toolkit sends
+    // both to every window of every page after each event the main loop handles, and with screenshots
+    // and queue ticks coming several times a second that walk is most of the main thread's work
+    // while the robot plays. A window that comes to need them asks with wxWS_EX_PROCESS_IDLE or
+    // wxWS_EX_PROCESS_UI_UPDATES.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     auto* frame = new GUIFrameMain(nullptr, [](GUIFrameMain& window) { return new MyTaskBarIcon(window); });
     m_mainFrame = frame;
     frame->Show(true);

@@ -73,9 +73,9 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     m_buttonBackendPatch->Hide();
     m_buttonBackendUnPatch->Hide();
     Bind(wxEVT_SCREENSHOT, &GUIFrameMain::OnScreenshotEvent, this);
-    // A live view coming back into sight shows the newest screenshot at once.
-    Bind(wxEVT_SHOW, &GUIFrameMain::OnLiveViewMayBeInSight, this);
-    m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnLiveViewMayBeInSight, this);
+    // A Realtime page coming back into sight shows the newest screenshot and log line at once.
+    Bind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
+    m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
 
     if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
         LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
@@ -116,7 +116,7 @@ GUIFrameMain::~GUIFrameMain()
     if (picking)
         _EndPick();
     // The notebook outlives this part of the window and changes pages as it goes.
-    m_notebookMain->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnLiveViewMayBeInSight, this);
+    m_notebookMain->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
     Platform::BASS_Free();
     // Both wait for a call that another thread has begun: nothing reaches the window afterwards.
     if (Robot* robot = Robot::getSingletonPtr())

@@ -136,12 +136,19 @@ protected:
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
     void OnScreenshotEvent(wxThreadEvent& event);
-    // Converts the waiting screenshot into the live view when the view can be seen: the Realtime
-    // page in front of a window that is shown and not minimised. Called as a screenshot arrives
-    // and whenever the view may have come into sight.
+    // The Realtime page (the live view and the log) can be seen: it is in front of a window that
+    // is shown and not minimised.
+    bool RealtimePageInSight() const;
+    // Whenever the Realtime page may have come into sight: brings the live view and the log list
+    // up to what arrived while it could not be seen.
+    void OnRealtimePageMayBeInSight(wxEvent& event);
+    void CatchUpRealtimePage();
+    // Converts the waiting screenshot into the live view when it can be seen. Called as a
+    // screenshot arrives and when the page may have come into sight.
     void ShowNewestScreenshot();
-    void OnLiveViewMayBeInSight(wxEvent& event);
-    bool LiveViewInSight() const;
+    // Scrolls the log list to its newest line when a line came since the last scroll and the list
+    // can be seen.
+    void ShowNewestLogLine();
 
     // The record's values into the bound members and on into the controls; `reloadingSettings`
     // tells the change handlers meanwhile that the change is not the player's.
@@ -201,6 +208,8 @@ protected:
     // goes back to the robot's side with the next take).
     LatestFrame latestScreenshot;
     SScreenshotFrame shownScreenshot;
+    // Lines came into the log list since it was last scrolled to its newest.
+    bool logScrollOwed = false;
     std::map<Tamsel::String, wxColour> colourTable;
     wxBitmap bitmapShow;
     wxBitmap bitmapHide;

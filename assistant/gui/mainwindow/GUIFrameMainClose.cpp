@@ -28,7 +28,7 @@ void GUIFrameMain::OnIconize(wxIconizeEvent& event)
     // Hidden, the window leaves the task bar: only the tray icon could bring it back.
     if (HasTrayIcon())
         Show(!event.IsIconized());
-    ShowNewestScreenshot();
+    CatchUpRealtimePage();
 }
 
 bool GUIFrameMain::_PlayerAgreesToClose()

@@ -55,22 +55,28 @@ void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
     ShowNewestScreenshot();
 }
 
-void GUIFrameMain::OnLiveViewMayBeInSight(wxEvent& event)
-{
-    event.Skip();
-    ShowNewestScreenshot();
-}
-
-bool GUIFrameMain::LiveViewInSight() const
+bool GUIFrameMain::RealtimePageInSight() const
 {
     return IsShown() && !IsIconized() && m_notebookMain->GetCurrentPage() == m_panelRealtime;
+}
+
+void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
+{
+    event.Skip();
+    CatchUpRealtimePage();
+}
+
+void GUIFrameMain::CatchUpRealtimePage()
+{
+    ShowNewestScreenshot();
+    ShowNewestLogLine();
 }
 
 void GUIFrameMain::ShowNewestScreenshot()
 {
     // A view out of sight leaves the frame waiting: the next one replaces it, or the view takes it
     // when it comes back.
-    if (!LiveViewInSight() || !latestScreenshot.Take(shownScreenshot))
+    if (!RealtimePageInSight() || !latestScreenshot.Take(shownScreenshot))
         return;
     const SScreenshotFrame& frame = shownScreenshot;
     if (!m_imageShowerRealtime->ShowFrame(frame.width, frame.height, frame.bitsPerPixel,
@@ -90,6 +96,17 @@ void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, cons
     m_listLog->SetItem(row, 1, wxGetTranslation(Utf8ToWxString(text)));
     while (m_listLog->GetItemCount() > kMaxLogRows)
         m_listLog->DeleteItem(0);
+    logScrollOwed = true;
+    ShowNewestLogLine();
+}
+
+void GUIFrameMain::ShowNewestLogLine()
+{
+    // Scrolling lays the whole list out again: a list out of sight is scrolled once, when it comes
+    // back, however many lines came meanwhile.
+    if (!logScrollOwed || !RealtimePageInSight())
+        return;
+    logScrollOwed = false;
     m_listLog->EnsureVisible(m_listLog->GetItemCount() - 1);
 }
 

@@ -1,6 +1,7 @@
 #include "assistant/gui/widgets/FrameMainLayout.h"
 
 #include "assistant/gui/widgets/IntegerFieldValidator.h"
+#include "assistant/gui/widgets/NotebookPage.h"
 
 #include <wx/settings.h>
 #include <wx/valgen.h>
@@ -169,8 +170,7 @@ wxBitmap LoadImage(const char* path)
 wxScrolledWindow* ScrolledPage(wxNotebook* notebook)
 {
     constexpr int kScrollStep = 10;
-    auto* page = new wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL);
+    auto* page = new NotebookPage(notebook);
     page->SetScrollRate(kScrollStep, kScrollStep);
     return page;
 }

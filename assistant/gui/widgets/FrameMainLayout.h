@@ -145,7 +145,7 @@ inline wxStaticBitmap* Picture(wxWindow* parent, const char* path)
 }
 
 // A page of the main notebook: a panel that scrolls what does not fit, so that no page makes the
-// window larger than the screen.
+// window larger than the screen, and that costs no idle time while another page is in front.
 wxScrolledWindow* ScrolledPage(wxNotebook* notebook);
 
 // Sets the page's sizer on its panel, makes the scrolled area as large as what the page holds

@@ -7,9 +7,11 @@
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 using GuiTest::WindowPtr;
@@ -53,6 +55,33 @@ private:
     bool minimised = false;
 };
 
+// The main window (in a MainWindowWorld) shown, with its Realtime page in front.
+WindowPtr<LiveViewWindow> ShownAtTheRealtimePage()
+{
+    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    window->Show();
+    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
+    return window;
+}
+
+// The ways the Realtime page goes out of sight and comes back.
+struct SHiding {
+    const char* name;
+    std::function<void()> hide;
+    std::function<void()> bringBack;
+};
+
+std::vector<SHiding> Hidings(LiveViewWindow& window)
+{
+    wxNotebook* pages = window.Header().m_notebookMain;
+    wxWindow* page = window.Realtime().m_panelRealtime;
+    return {
+        {"another page", [pages] { pages->SetSelection(0); }, [page] { GuiTest::ShowPageOf(page); }},
+        {"hidden to the tray", [&window] { window.Hide(); }, [&window] { window.Show(); }},
+        {"minimised", [&window] { window.Minimise(true); }, [&window] { window.Minimise(false); }},
+    };
+}
+
 } // namespace
 
 // Frames that come before the last was taken replace it: the taker gets only the newest, once.
@@ -83,11 +112,8 @@ TEST(LatestFrame, TheNewestFrameWinsAndIsTakenOnce)
 TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
 {
     MainWindowWorld world;
-    WindowPtr<LiveViewWindow> window(new LiveViewWindow(nullptr));
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
     wxImageShower* view = window->Realtime().m_imageShowerRealtime;
-    wxNotebook* pages = window->Header().m_notebookMain;
-    window->Show();
-    GuiTest::ShowPageOf(view);
     const auto hand = [&](unsigned char grey) {
         const std::vector<unsigned char> frame = GreyFrame(80, 66, grey);
         world.robot.present.OnScreenshot(80, 66, 32, frame.data(), static_cast<std::uint32_t>(frame.size()));
@@ -97,18 +123,8 @@ TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
     ASSERT_EQ(ShownGrey(*view), 10);
     const wxBitmap* picture = view->GetBitmap();
 
-    struct SHiding {
-        const char* name;
-        std::function<void()> hide;
-        std::function<void()> bringBack;
-    };
-    const SHiding hidings[] = {
-        {"another page", [&] { pages->SetSelection(0); }, [&] { GuiTest::ShowPageOf(view); }},
-        {"hidden to the tray", [&] { window->Hide(); }, [&] { window->Show(); }},
-        {"minimised", [&] { window->Minimise(true); }, [&] { window->Minimise(false); }},
-    };
     unsigned char grey = 20;
-    for (const SHiding& hiding : hidings) {
+    for (const SHiding& hiding : Hidings(*window)) {
         SCOPED_TRACE(hiding.name);
         const int before = ShownGrey(*view);
         hiding.hide();
@@ -120,5 +136,41 @@ TEST(GUIFrameMain, TheLiveViewConvertsOnlyWhileInSight)
         EXPECT_EQ(ShownGrey(*view), grey + 1) << "back in sight, the newest frame shows at once";
         EXPECT_EQ(view->GetBitmap(), picture) << "one picture for every frame";
         grey += 10;
+    }
+}
+
+// Lines go on into the log while its page is out of sight, but nobody sees the list scroll to
+// them; back in sight, it shows its newest line.
+TEST(GUIFrameMain, TheLogShowsItsNewestLineWhenItsPageComesBack)
+{
+    MainWindowWorld world;
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
+    wxListCtrl* log = window->Realtime().m_listLog;
+    int written = 0;
+    const auto write = [&] {
+        // More lines than the list shows at once.
+        for (const int end = written + 100; written < end; ++written)
+            window->On_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, ("line " + std::to_string(written)).c_str());
+        GuiTest::Flush();
+    };
+    const auto newestInSight = [log] {
+        const long newest = log->GetItemCount() - 1;
+        return newest >= log->GetTopItem() && newest < log->GetTopItem() + log->GetCountPerPage();
+    };
+    write();
+    ASSERT_GT(log->GetCountPerPage(), 0);
+    ASSERT_TRUE(newestInSight()) << "in sight, the list follows its lines";
+
+    for (const SHiding& hiding : Hidings(*window)) {
+        SCOPED_TRACE(hiding.name);
+        hiding.hide();
+        const long top = log->GetTopItem();
+        write();
+        EXPECT_EQ(log->GetTopItem(), top) << "a list out of sight is not scrolled";
+        hiding.bringBack();
+        GuiTest::Flush();
+        EXPECT_EQ(log->GetItemText(log->GetItemCount() - 1, 1), wxString::Format("line %d", written - 1))
+            << "the lines went on into the list";
+        EXPECT_TRUE(newestInSight()) << "back in sight, the newest line shows";
     }
 }
