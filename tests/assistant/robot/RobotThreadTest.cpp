@@ -92,23 +92,35 @@ TEST_F(RobotThreadTest, PausingNeverLeavesTheApplicationMutexTaken)
 }
 
 // Work halts at the pause point: a wait that starts while paused can not end before the resume.
+// The wait runs on the robot's thread, inside a state's step, as the program's waits do.
 TEST_F(RobotThreadTest, APausedRobotHaltsUntilResumed)
 {
-    CreateRobot(nullptr);
-    robot->thinking = true;
-    robot->TogglePauseUnPause();
-    std::atomic<bool> returned{false};
-    std::thread logic([&] {
-        robot->Wait(30);
-        returned = true;
+    std::promise<void> stepReached;
+    std::promise<void> pausedByPlayer;
+    std::promise<void> returned;
+    std::shared_future<void> paused = pausedByPlayer.get_future().share();
+    std::atomic<bool> first{true};
+    std::atomic<bool> waitReturned{false};
+    CreateRobot([&](Robot& r) {
+        if (r.currentState != eUnknown || !first.exchange(false))
+            return;
+        stepReached.set_value();
+        paused.wait();
+        r.Wait(30);
+        waitReturned = true;
+        returned.set_value();
     });
-    {
-        Tamsel::ScopedLock lock(app.settingsMutex);
-        EXPECT_FALSE(returned);
-    }
+    std::future<void> reached = stepReached.get_future();
+    std::future<void> waitDone = returned.get_future();
+    robot->StartThinking();
+    ASSERT_TRUE(Finishes(reached));
     robot->TogglePauseUnPause();
-    logic.join();
-    EXPECT_TRUE(returned);
+    pausedByPlayer.set_value();
+    // Ten times the wait's own length: an unpaused wait would have ended by then.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(waitReturned);
+    robot->TogglePauseUnPause();
+    EXPECT_TRUE(Finishes(waitDone));
     EXPECT_TRUE(log.Contains("Robot Paused"));
     EXPECT_TRUE(log.Contains("Robot UnPaused"));
 }
