@@ -36,6 +36,16 @@ protected:
         sg_Shared.SetInjector(hook);
     }
 
+    // A robot whose first step, in eUnknown after the start, runs `step` on the robot's thread.
+    void CreateRobotWithFirstStep(std::function<void(Robot&)> step)
+    {
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        CreateRobot([first, step = std::move(step)](Robot& r) {
+            if (r.currentState == eUnknown && first->exchange(false))
+                step(r);
+        });
+    }
+
     // The bound only guards against a hang.
     static bool Finishes(std::future<void>& done) { return done.wait_for(60s) == std::future_status::ready; }
 
@@ -50,10 +60,7 @@ TEST_F(RobotThreadTest, AStopFromTheMainThreadEndsARunningWait)
 {
     std::promise<void> waiting;
     std::promise<void> returned;
-    std::atomic<bool> first{true};
-    CreateRobot([&](Robot& r) {
-        if (r.currentState != eUnknown || !first.exchange(false))
-            return;
+    CreateRobotWithFirstStep([&](Robot& r) {
         waiting.set_value();
         r.Wait(3'600'000);
         returned.set_value();
@@ -98,16 +105,11 @@ TEST_F(RobotThreadTest, APausedRobotHaltsUntilResumed)
     std::promise<void> stepReached;
     std::promise<void> pausedByPlayer;
     std::promise<void> returned;
-    std::shared_future<void> paused = pausedByPlayer.get_future().share();
-    std::atomic<bool> first{true};
-    std::atomic<bool> waitReturned{false};
-    CreateRobot([&](Robot& r) {
-        if (r.currentState != eUnknown || !first.exchange(false))
-            return;
+    std::future<void> paused = pausedByPlayer.get_future();
+    CreateRobotWithFirstStep([&](Robot& r) {
         stepReached.set_value();
         paused.wait();
         r.Wait(30);
-        waitReturned = true;
         returned.set_value();
     });
     std::future<void> reached = stepReached.get_future();
@@ -117,8 +119,7 @@ TEST_F(RobotThreadTest, APausedRobotHaltsUntilResumed)
     robot->TogglePauseUnPause();
     pausedByPlayer.set_value();
     // Ten times the wait's own length: an unpaused wait would have ended by then.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(waitReturned);
+    EXPECT_EQ(waitDone.wait_for(300ms), std::future_status::timeout);
     robot->TogglePauseUnPause();
     EXPECT_TRUE(Finishes(waitDone));
     EXPECT_TRUE(log.Contains("Robot Paused"));
