@@ -63,6 +63,17 @@ function(quillfern_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# quillfern_test_timeout(<out> <seconds>): the time limit of a test run that takes `seconds` at
+# most in a normal build. The sanitizers make the tests that drive the robot or the interface
+# several times as slow, and more so on a machine they share with their own build; the limit is
+# only there to end a hung run.
+function(quillfern_test_timeout out seconds)
+  if(QUILLFERN_SANITIZE)
+    math(EXPR seconds "${seconds} * 3")
+  endif()
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
 # quillfern_test(<library> [LIBS <libs>...] [GUI] [RUN_UNSANITIZED] [SHARDS <n>] [TIMEOUT <seconds>]
 #                 [COST <seconds>] [UNSANITIZED <sources>...])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
@@ -75,8 +86,8 @@ endfunction()
 # and left out where QUILLFERN_UNSANITIZED_TESTS_ELSEWHERE is.
 # SHARDS splits a long binary's tests into n CTest runs of the same binary (GoogleTest's own
 # sharding), so that a slow sanitizer build stays within each run's time limit and CTest can
-# spread the work over the cores. TIMEOUT (900 s unless given, three times that under
-# ThreadSanitizer) bounds each run. COST, a run's rough time in the build that runs it, makes CTest
+# spread the work over the cores. TIMEOUT (900 s unless given, three times that under a
+# sanitizer) bounds each run. COST, a run's rough time in the build that runs it, makes CTest
 # start the long runs first rather than last, when nothing is left to run beside them.
 function(quillfern_test library)
   cmake_parse_arguments(ARG "GUI;CUSTOM_MAIN;RUN_UNSANITIZED" "SHARDS;TIMEOUT;COST" "LIBS;UNSANITIZED" ${ARGN})
@@ -115,11 +126,7 @@ function(quillfern_test library)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
-  # ThreadSanitizer makes the tests that drive the robot several times as slow as the other
-  # builds do; the bound is only there to end a hung run.
-  if(QUILLFERN_SANITIZE MATCHES "thread")
-    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
-  endif()
+  quillfern_test_timeout(ARG_TIMEOUT ${ARG_TIMEOUT})
   math(EXPR last_shard "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last_shard})
     if(ARG_SHARDS EQUAL 1)

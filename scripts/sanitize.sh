@@ -23,6 +23,22 @@ run_tests() { # <build folder> <log>
   xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" >"$2" 2>&1
 }
 
+# What each suppression silenced in a build's run, summed over its test processes from CTest's
+# record of every test's whole output (the passed tests' too): ThreadSanitizer's "N race:library"
+# lines and LeakSanitizer's "count bytes template" rows, which each process prints at its exit.
+suppressions_used() { # <build folder>
+  awk '
+    /^ThreadSanitizer: Matched [0-9]+ suppressions/ { tsan = 1; next }
+    tsan && /^[0-9]+ [a-z_]+:[^ ]+$/ { count[$2] += $1; next }
+    { tsan = 0 }
+    /^Suppressions used:/ { lsan = 1; next }
+    lsan && /^ *count +bytes +template$/ { next }
+    lsan && /^ *[0-9]+ +[0-9]+ +[^ ]+$/ { count["leak:" $3] += $1; bytes["leak:" $3] += $2; next }
+    { lsan = 0 }
+    END { for (s in count) printf "  %s: %d%s\n", s, count[s], (s in bytes) ? ", " bytes[s] " bytes" : "" }
+  ' "$1/Testing/Temporary/LastTest.log" | sort
+}
+
 "$root/scripts/build.sh" build-sanitize-address -DQUILLFERN_SANITIZE=address,undefined "${common[@]}"
 address_log="$root/build-sanitize-address/test-run.log"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -45,5 +61,9 @@ TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp second_deadlock_stack=1 print
   run_tests build-sanitize-thread "$thread_log" || thread_result=$?
 cat "$thread_log"
 echo "AddressSanitizer + UndefinedBehaviorSanitizer: $(grep 'tests passed' "$address_log" || true)"
+echo "LeakSanitizer's suppressions used:"
+suppressions_used build-sanitize-address
 echo "ThreadSanitizer: $(grep 'tests passed' "$thread_log" || true)"
+echo "ThreadSanitizer's suppressions used:"
+suppressions_used build-sanitize-thread
 [ "$address_result" -eq 0 ] && [ "$thread_result" -eq 0 ]

@@ -118,15 +118,19 @@ GUIFrameMain::~GUIFrameMain()
     // The notebook outlives this part of the window and changes pages as it goes.
     m_notebookMain->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
     Platform::BASS_Free();
-    // Both wait for a call that another thread has begun: nothing reaches the window afterwards.
+    DetachFromOtherThreads();
+    delete taskBarIcon;
+    taskBarIcon = nullptr;
+}
+
+void GUIFrameMain::DetachFromOtherThreads()
+{
     if (Robot* robot = Robot::getSingletonPtr())
         robot->present.Set(nullptr);
     LogListenerOutlet& outlet = LogListenerOutlet::Instance();
     if (Tamsel::LogManager* logs = Tamsel::LogManager::getSingletonPtr(); logs && logs->GetLogListener() == &outlet)
         logs->SetLogListener(nullptr);
     outlet.Set(nullptr);
-    delete taskBarIcon;
-    taskBarIcon = nullptr;
 }
 
 void GUIFrameMain::UpdateTitle()

@@ -90,6 +90,12 @@ public:
     static constexpr int kMaxLogRows = 5000;
 
 protected:
+    // Takes the window out of the robot's and the log's outlets, waiting for a call another thread
+    // has begun: nothing reaches the window afterwards. The destructor does it; a class derived
+    // from this one does it first in its own, since a call through an outlet that comes while this
+    // class's destructor has begun finds the object no longer of the derived type.
+    void DetachFromOtherThreads();
+
     // Commands (GUIFrameMainCommands.cpp).
     void OnRibbonToolStartStop(wxRibbonToolBarEvent& event) override;
     void OnRibbonToolHelp(wxRibbonToolBarEvent& event) override;

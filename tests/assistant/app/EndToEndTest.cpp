@@ -48,8 +48,11 @@ void PressStartStop(GUIFrameMain& frame)
     robotTools->ProcessWindowEvent(press);
 }
 
-// Every clock of the program and the stand-ins runs this many times faster than real time.
-constexpr double kTimeScale = 10.0;
+// Every clock of the program and the stand-ins runs this many times faster than real time
+// (tests/assistant/app/CMakeLists.txt says why a sanitizer build runs them slower). The time limits
+// below are real time at the usual factor, kUsualTimeScale; a slower game gets them stretched alike.
+constexpr double kTimeScale = QUILLFERN_APP_TEST_TIME_SCALE;
+constexpr double kUsualTimeScale = 10.0;
 constexpr std::size_t kCycles = 3;
 constexpr std::int32_t kLoggedIn = 3; // Robot::serverState
 
@@ -106,7 +109,8 @@ protected:
     // Runs the program's main loop until the condition holds; false when the time ran out.
     static bool PlayUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + limit;
+        const auto giveUp = std::chrono::steady_clock::now() +
+                            std::chrono::duration_cast<std::chrono::milliseconds>(limit * (kUsualTimeScale / kTimeScale));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
@@ -321,12 +325,14 @@ TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
     ASSERT_TRUE(attacked) << ScreensShown();
 
     // Three whole cycles or more, until the collectors had something to give (their signs show
-    // after about four of them): the last battle's loot came home and the village shows again. The
-    // player stops the robot there, before another attack can begin.
+    // after about four of them) and a request in the chat was answered: the last battle's loot came
+    // home and the village shows again. The player stops the robot there, before another attack can
+    // begin.
     const bool played = PlayUntil(
         [&] {
             const std::size_t battles = Journal("result").size();
-            return battles >= kCycles && !Journal("collect").empty() && BackHomeAfterResults(battles);
+            return battles >= kCycles && !Journal("collect").empty() && !Journal("donate").empty() &&
+                   BackHomeAfterResults(battles);
         },
         std::chrono::minutes(8));
     PressStartStop(*frame);

@@ -295,8 +295,9 @@ protected:
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
         EXPECT_EQ(rowsWritten(), attacks) << "every attack that ended has its history row";
-        if (loggedIn)
+        if (loggedIn) {
             EXPECT_EQ(reports.attacks, attacks) << "every attack that ended has its report at the server";
+        }
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
         Ravelin::SCOCSettings readBack;
         const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);

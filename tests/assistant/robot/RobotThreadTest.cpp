@@ -36,6 +36,16 @@ protected:
         sg_Shared.SetInjector(hook);
     }
 
+    // A robot whose first step, in eUnknown after the start, runs `step` on the robot's thread.
+    void CreateRobotWithFirstStep(std::function<void(Robot&)> step)
+    {
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        CreateRobot([first, step = std::move(step)](Robot& r) {
+            if (r.currentState == eUnknown && first->exchange(false))
+                step(r);
+        });
+    }
+
     // The bound only guards against a hang.
     static bool Finishes(std::future<void>& done) { return done.wait_for(60s) == std::future_status::ready; }
 
@@ -50,10 +60,7 @@ TEST_F(RobotThreadTest, AStopFromTheMainThreadEndsARunningWait)
 {
     std::promise<void> waiting;
     std::promise<void> returned;
-    std::atomic<bool> first{true};
-    CreateRobot([&](Robot& r) {
-        if (r.currentState != eUnknown || !first.exchange(false))
-            return;
+    CreateRobotWithFirstStep([&](Robot& r) {
         waiting.set_value();
         r.Wait(3'600'000);
         returned.set_value();
@@ -92,23 +99,29 @@ TEST_F(RobotThreadTest, PausingNeverLeavesTheApplicationMutexTaken)
 }
 
 // Work halts at the pause point: a wait that starts while paused can not end before the resume.
+// The wait runs on the robot's thread, inside a state's step, as the program's waits do.
 TEST_F(RobotThreadTest, APausedRobotHaltsUntilResumed)
 {
-    CreateRobot(nullptr);
-    robot->thinking = true;
-    robot->TogglePauseUnPause();
-    std::atomic<bool> returned{false};
-    std::thread logic([&] {
-        robot->Wait(30);
-        returned = true;
+    std::promise<void> stepReached;
+    std::promise<void> pausedByPlayer;
+    std::promise<void> returned;
+    std::future<void> paused = pausedByPlayer.get_future();
+    CreateRobotWithFirstStep([&](Robot& r) {
+        stepReached.set_value();
+        paused.wait();
+        r.Wait(30);
+        returned.set_value();
     });
-    {
-        Tamsel::ScopedLock lock(app.settingsMutex);
-        EXPECT_FALSE(returned);
-    }
+    std::future<void> reached = stepReached.get_future();
+    std::future<void> waitDone = returned.get_future();
+    robot->StartThinking();
+    ASSERT_TRUE(Finishes(reached));
     robot->TogglePauseUnPause();
-    logic.join();
-    EXPECT_TRUE(returned);
+    pausedByPlayer.set_value();
+    // Ten times the wait's own length: an unpaused wait would have ended by then.
+    EXPECT_EQ(waitDone.wait_for(300ms), std::future_status::timeout);
+    robot->TogglePauseUnPause();
+    EXPECT_TRUE(Finishes(waitDone));
     EXPECT_TRUE(log.Contains("Robot Paused"));
     EXPECT_TRUE(log.Contains("Robot UnPaused"));
 }

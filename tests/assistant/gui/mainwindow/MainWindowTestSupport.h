@@ -42,6 +42,7 @@ struct MainWindowWorld {
 class MainWindowProbe : public GUIFrameMain {
 public:
     using GUIFrameMain::GUIFrameMain;
+    ~MainWindowProbe() override { DetachFromOtherThreads(); }
 
     FrameMainHeader& Header() { return *this; }
     FrameMainOverviewPage& Overview() { return *this; }
