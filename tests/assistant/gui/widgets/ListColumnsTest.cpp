@@ -4,6 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,11 @@ int ColumnsWidth(const wxListCtrl& list)
     return width;
 }
 
+bool ListTakesTheFrameWidth(const wxFrame& frame, const wxListCtrl& list, int frameWidth)
+{
+    return frame.GetSize().x == frameWidth && list.GetSize().x == frame.GetClientSize().x;
+}
+
 } // namespace
 
 // As the list narrows, the free text gives way, then the titles' font, then the titles' line, then
@@ -50,7 +56,13 @@ TEST(ListColumnsInViewTest, FontsGiveWayToTheWidthAndComeBack)
     const auto fitAt = [&](int frameWidth) {
         frame->SetSize(frameWidth, 300);
         frame->Show();
-        GuiTest::Flush();
+        // The list takes the frame's new width only once the X server has answered the resize; a
+        // fit before that would fit the width the list had.
+        for (int round = 0; round < 200 && !ListTakesTheFrameWidth(*frame, *list, frameWidth); ++round) {
+            GuiTest::Flush();
+            wxMilliSleep(5);
+        }
+        ASSERT_TRUE(ListTakesTheFrameWidth(*frame, *list, frameWidth)) << frameWidth;
         columns.Fit();
         GuiTest::Flush();
     };
