@@ -198,7 +198,7 @@ protected:
 
 TEST_F(MainWindowAccount, ALoginFromTheAccountPageConnectsAndLogsIn)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     LogIn();
     ASSERT_TRUE(server->WaitFor("recv Login player01"));
     EXPECT_EQ(TheRobot().account.Get().password, Digest(kPassword));
@@ -219,7 +219,7 @@ TEST_F(MainWindowAccount, ALoginFromTheAccountPageConnectsAndLogsIn)
 
 TEST_F(MainWindowAccount, ARegistrationFromTheAccountPageCreatesTheAccountAndLogsIn)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     wxTEST_DIALOG(Click(window->Account().m_buttonRegister), AnswerDialog<GUIDialogRegister>([](auto& dialog) {
                       dialog._account = "NewBie";
                       dialog._password = "Fresh#22";
@@ -240,7 +240,7 @@ TEST_F(MainWindowAccount, ARegistrationFromTheAccountPageCreatesTheAccountAndLog
 // another server leaves it and connects there.
 TEST_F(MainWindowAccount, ASecondTryOnTheSameServerUsesTheLinkThatIsUp)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     RefusedLogin();
     wxTEST_DIALOG(Click(window->Account().m_buttonLogin), LogInAs(kAccount, kPassword, 0));
     ASSERT_TRUE(UpdateUntil([&] { return TheRobot().serverState == 3; }));
@@ -252,7 +252,7 @@ TEST_F(MainWindowAccount, ASecondTryOnTheSameServerUsesTheLinkThatIsUp)
 
 TEST_F(MainWindowAccount, ChoosingAnotherServerLeavesTheLinkAndConnectsThere)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     RefusedLogin();
     wxTEST_DIALOG(Click(window->Account().m_buttonLogin), LogInAs(kAccount, kPassword, 3));
     ASSERT_TRUE(UpdateUntil([&] { return TheRobot().serverState == 3; }));
@@ -281,7 +281,7 @@ TEST_F(MainWindowAccount, RequestsThatNeedALoginSaySoWithoutOne)
 
 TEST_F(MainWindowAccount, PasswordAndContactChangesGoOutAsDigests)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     LogIn();
     window->DrainQueue();
     wxTEST_DIALOG(Click(window->Account().m_buttonModifyPassword), ChangePassword(kPassword, "Newer#22"));
@@ -320,7 +320,7 @@ TEST_F(MainWindowAccount, TheLoginAfterALostLinkCarriesThePasswordTheServerHolds
         {"Wrong#9", "Failed: Change Password", "Wrong password!", wxICON_ERROR, kPassword},
         {kPassword, "Success: Change Password", "Password changed.", wxICON_INFORMATION, "Newer#22"},
     };
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     LogIn();
     SessionManager& sessions = *Network().GetSessionManager();
     std::size_t logins = 1;
@@ -344,7 +344,7 @@ TEST_F(MainWindowAccount, TheLoginAfterALostLinkCarriesThePasswordTheServerHolds
 // The quota counts on the engine's clock, which the test moves by hand around each click.
 TEST_F(MainWindowAccount, TheHistoryQueryGoesOutAtMostOnceInTwoMinutes)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     Tamsel::ManualClock clock;
     const auto clickQuery = [&] {
         const Tamsel::ScopedClock useClock(clock);
@@ -373,7 +373,7 @@ TEST_F(MainWindowAccount, TheHistoryQueryGoesOutAtMostOnceInTwoMinutes)
 
 TEST_F(MainWindowAccount, TheMarketAsksTheServerWhenItOpensAndIsOnlyBroughtForwardAfterwards)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     LogIn();
     Click(window->Overview().m_buttonMarket);
     ASSERT_NE(g_frameMarket, nullptr);

@@ -4,6 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 
 // Titles far wider than their figures, figures as wide as they get, and a free text.
 constexpr int kFreeText = 2;
+constexpr int kBorderAllowance = 4;
 struct SColumn {
     const char* title;
     const char* cell;
@@ -31,9 +33,13 @@ int ColumnsWidth(const wxListCtrl& list)
     return width;
 }
 
+// The list's inner area, which the columns are checked against, follows the list's own size a step
+// later still; it is at most a scroll bar and the borders narrower.
 bool ListTakesTheFrameWidth(const wxFrame& frame, const wxListCtrl& list, int frameWidth)
 {
-    return frame.GetSize().x == frameWidth && list.GetSize().x == frame.GetClientSize().x;
+    const int innerSlack = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list) + 2 * kBorderAllowance;
+    return frame.GetSize().x == frameWidth && list.GetSize().x == frame.GetClientSize().x &&
+           list.GetClientSize().x + innerSlack >= list.GetSize().x;
 }
 
 } // namespace
@@ -53,18 +59,26 @@ TEST(ListColumnsInViewTest, FontsGiveWayToTheWidthAndComeBack)
     const int own = list->GetFont().GetPointSize();
     ListColumnsInView columns(*list, kFreeText);
     const int wide = wxDisplay(frame.get()).GetClientArea().width;
+    // The list takes the frame's new width only once the X server has answered the resize, and on a
+    // busy machine a late answer to an earlier resize can bring the old width back for a while: the
+    // list is fitted once it has kept the new width for some rounds, and again where the width still
+    // moved under the fit.
     const auto fitAt = [&](int frameWidth) {
-        frame->SetSize(frameWidth, 300);
-        frame->Show();
-        // The list takes the frame's new width only once the X server has answered the resize; a
-        // fit before that would fit the width the list had.
-        for (int round = 0; round < 200 && !ListTakesTheFrameWidth(*frame, *list, frameWidth); ++round) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            frame->SetSize(frameWidth, 300);
+            frame->Show();
+            int steadyRounds = 0;
+            for (int round = 0; round < 400 && steadyRounds < 10; ++round) {
+                GuiTest::Flush();
+                wxMilliSleep(5);
+                steadyRounds = ListTakesTheFrameWidth(*frame, *list, frameWidth) ? steadyRounds + 1 : 0;
+            }
+            columns.Fit();
             GuiTest::Flush();
-            wxMilliSleep(5);
+            if (steadyRounds >= 10 && ListTakesTheFrameWidth(*frame, *list, frameWidth))
+                return;
         }
-        ASSERT_TRUE(ListTakesTheFrameWidth(*frame, *list, frameWidth)) << frameWidth;
-        columns.Fit();
-        GuiTest::Flush();
+        FAIL() << "the list never kept the width of a frame " << frameWidth << " px wide";
     };
     fitAt(wide);
     const int natural = ColumnsWidth(*list);
