@@ -7,6 +7,7 @@
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
 #include "engine/log/ILog.h"
+#include "engine/log/LocalTime.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/UIMessage.h"
@@ -230,7 +231,7 @@ protected:
     // A log line as the list will show it, kept while the list is out of sight: putting a row into
     // the list measures its text, which nobody needs before the list is seen.
     struct SWaitingLogLine {
-        wxString time;
+        Tamsel::SLocalTime time;
         std::int32_t level;
         wxString text;
     };

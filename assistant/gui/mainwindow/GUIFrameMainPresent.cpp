@@ -2,7 +2,6 @@
 
 #include "assistant/gui/mainwindow/GUIFrameMainTables.h"
 #include "assistant/gui/widgets/WxText.h"
-#include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
 
 #include <wx/msgdlg.h>
@@ -85,7 +84,8 @@ void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
 
 bool GUIFrameMain::RealtimePageInSight() const
 {
-    return IsShown() && !IsIconized() && m_notebookMain->GetCurrentPage() == m_panelRealtime;
+    // The page first: asked with every log line, and the window's state is the dearer question.
+    return m_notebookMain->GetCurrentPage() == m_panelRealtime && IsShown() && !IsIconized();
 }
 
 void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
@@ -116,9 +116,7 @@ void GUIFrameMain::ShowNewestScreenshot()
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
 {
     // The time the line came, whenever the list shows it.
-    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
-    waitingLogLines.push_back({wxString::Format("%02d:%02d:%02d", now.hour, now.minute, now.second), level,
-                               wxGetTranslation(Utf8ToWxString(text))});
+    waitingLogLines.push_back({Tamsel::LocalTimeNow(), level, wxGetTranslation(Utf8ToWxString(text))});
     if (waitingLogLines.size() > static_cast<std::size_t>(kMaxLogRows))
         waitingLogLines.pop_front();
     if (!RealtimePageInSight())
@@ -140,7 +138,9 @@ void GUIFrameMain::ShowWaitingLogLines()
         for (long row = 0; row < dropped; ++row)
             m_listLog->DeleteItem(0);
     for (const SWaitingLogLine& line : waitingLogLines) {
-        const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), line.time);
+        const long row = m_listLog->InsertItem(
+            m_listLog->GetItemCount(),
+            wxString::Format("%02d:%02d:%02d", line.time.hour, line.time.minute, line.time.second));
         for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
             if (colour.level == line.level)
                 m_listLog->SetItemTextColour(row, colourTable[colour.name]);
