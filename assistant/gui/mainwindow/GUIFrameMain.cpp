@@ -73,6 +73,7 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     m_buttonBackendPatch->Hide();
     m_buttonBackendUnPatch->Hide();
     Bind(wxEVT_SCREENSHOT, &GUIFrameMain::OnScreenshotEvent, this);
+    Bind(wxEVT_UI_QUEUE_WAKE, &GUIFrameMain::OnUIQueueWake, this);
     // A Realtime page coming back into sight shows the newest screenshot and log line at once.
     Bind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
     m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);

@@ -7,6 +7,7 @@
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
 #include "engine/log/ILog.h"
+#include "engine/log/LocalTime.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/UIMessage.h"
@@ -18,18 +19,23 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 // The robot thread's word to the main window that a screenshot waits in its LatestFrame.
 wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
+// Another thread's word to the main window that a UI message came while its queue timer slept.
+wxDECLARE_EVENT(wxEVT_UI_QUEUE_WAKE, wxThreadEvent);
 
 // The program's main window: the generated layout with the behaviour written by hand. It is the
 // robot's presenter (screenshots and UI messages arrive through IAIPresent on the robot thread) and
 // the log system's listener (every line arrives on the thread that writes it); both only queue
 // what they get, and the main thread shows it: screenshots through the toolkit's event queue,
-// messages through `uiPacketQueue`, which a 100 ms timer empties into the receiver's slots.
+// messages through `uiPacketQueue`, which a 100 ms timer empties into the receiver's slots. The
+// timer sleeps after a tick that found nothing, until the next message comes.
 //
 // The commands of the ribbon and the pages live in files of their own (GUIFrameMain<Area>.cpp),
 // one file per group of handlers.
@@ -141,6 +147,7 @@ protected:
 
     // The main thread's side of the hand-over (GUIFrameMainPresent.cpp).
     void OnUIQueueTimer(wxTimerEvent& event);
+    void OnUIQueueWake(wxThreadEvent& event);
     void OnScreenshotEvent(wxThreadEvent& event);
     // The Realtime page (the live view and the log) can be seen: it is in front of a window that
     // is shown and not minimised.
@@ -152,6 +159,9 @@ protected:
     // Converts the waiting screenshot into the live view when it can be seen. Called as a
     // screenshot arrives and when the page may have come into sight.
     void ShowNewestScreenshot();
+    // Moves the log lines that wait for the list into it, dropping its oldest rows beyond
+    // kMaxLogRows. Called when the list can be seen.
+    void ShowWaitingLogLines();
     // Scrolls the log list to its newest line when a line came since the last scroll and the list
     // can be seen.
     void ShowNewestLogLine();
@@ -198,6 +208,14 @@ protected:
     wxTimer uiQueueTimer;
     // Set by the close handler; from then on log lines are no longer shown. Read by logging threads.
     std::atomic<bool> closing{false};
+    // The queue timer was stopped for want of messages: the next one posted starts it again.
+    // Guarded by uiQueueSleepMutex, so that a message posted as the timer stops is never left.
+    bool uiQueueAsleep = false;
+    // The Realtime page is out of sight: a log line alone does not wake the sleeping timer, since
+    // nothing would show it; it waits in the queue for the next message that does, or for the page.
+    // Guarded by uiQueueSleepMutex as well.
+    bool logLinesMayWait = true;
+    std::mutex uiQueueSleepMutex;
     // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
     // the ticks meanwhile must leave the queue to it.
     bool drainingQueue = false;
@@ -214,6 +232,15 @@ protected:
     // goes back to the robot's side with the next take).
     LatestFrame latestScreenshot;
     SScreenshotFrame shownScreenshot;
+    // A log line as the list will show it, kept while the list is out of sight: putting a row into
+    // the list measures its text, which nobody needs before the list is seen.
+    struct SWaitingLogLine {
+        Tamsel::SLocalTime time;
+        std::int32_t level;
+        wxString text;
+    };
+    // Oldest first, at most kMaxLogRows: older ones would be dropped from the list at once.
+    std::deque<SWaitingLogLine> waitingLogLines;
     // Lines came into the log list since it was last scrolled to its newest.
     bool logScrollOwed = false;
     std::map<Tamsel::String, wxColour> colourTable;
@@ -243,6 +270,9 @@ private:
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
     void _ShowStatsTexts(const SStatsTexts& texts);
+    // Queues a UI message and wakes the sleeping queue timer for it, unless it is a log line that
+    // may wait (any thread).
+    void _Post(const Tamsel::PacketPtr& packet, bool mayWait);
     // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
     bool _PlayerAgreesToClose();
     // Pick (GUIFrameMainPick.cpp).

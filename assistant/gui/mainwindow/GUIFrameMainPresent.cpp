@@ -2,14 +2,18 @@
 
 #include "assistant/gui/mainwindow/GUIFrameMainTables.h"
 #include "assistant/gui/widgets/WxText.h"
-#include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
 
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
 // ---- other threads: queue only -----------------------------------------------------------------
 
 wxDEFINE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_UI_QUEUE_WAKE, wxThreadEvent);
 
 void GUIFrameMain::OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
                                 const void* pixels, std::uint32_t byteCount)
@@ -27,7 +31,7 @@ void GUIFrameMain::OnScreenshot(HBITMAP)
 
 void GUIFrameMain::PostPacket(const Tamsel::PacketPtr& packet)
 {
-    uiPacketQueue.Push(packet);
+    _Post(packet, false);
 }
 
 void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String&, std::int32_t,
@@ -35,7 +39,21 @@ void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, cons
 {
     if (message.empty() || closing || logName != "Logic")
         return;
-    PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message));
+    _Post(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message), true);
+}
+
+void GUIFrameMain::_Post(const Tamsel::PacketPtr& packet, bool mayWait)
+{
+    uiPacketQueue.Push(packet);
+    bool wake = false;
+    {
+        std::lock_guard lock(uiQueueSleepMutex);
+        // A waiting message that fills the queue up to what the log list keeps wakes it all the same.
+        if (!mayWait || !logLinesMayWait || uiPacketQueue.Size() >= static_cast<std::size_t>(kMaxLogRows))
+            wake = std::exchange(uiQueueAsleep, false);
+    }
+    if (wake)
+        QueueEvent(new wxThreadEvent(wxEVT_UI_QUEUE_WAKE, GetId()));
 }
 
 // ---- main thread ------------------------------------------------------------------------------
@@ -45,9 +63,25 @@ void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
     if (drainingQueue)
         return;
     drainingQueue = true;
-    for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet);)
+    bool dispatched = false;
+    for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet); dispatched = true)
         DispatchUIMessage(*packet, *this);
     drainingQueue = false;
+    if (dispatched)
+        return;
+    // Each tick wakes the main thread and sends the shown page's windows their idle events: with
+    // nothing coming, the timer waits for the next message instead.
+    std::lock_guard lock(uiQueueSleepMutex);
+    if (uiPacketQueue.Size() != 0)
+        return;
+    uiQueueAsleep = true;
+    uiQueueTimer.Stop();
+}
+
+void GUIFrameMain::OnUIQueueWake(wxThreadEvent&)
+{
+    if (!uiQueueTimer.IsRunning())
+        uiQueueTimer.Start(kUIQueuePeriodMs);
 }
 
 void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
@@ -57,7 +91,8 @@ void GUIFrameMain::OnScreenshotEvent(wxThreadEvent&)
 
 bool GUIFrameMain::RealtimePageInSight() const
 {
-    return IsShown() && !IsIconized() && m_notebookMain->GetCurrentPage() == m_panelRealtime;
+    // The page first: asked with every log line, and the window's state is the dearer question.
+    return m_notebookMain->GetCurrentPage() == m_panelRealtime && IsShown() && !IsIconized();
 }
 
 void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
@@ -68,7 +103,17 @@ void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
 
 void GUIFrameMain::CatchUpRealtimePage()
 {
+    {
+        std::lock_guard lock(uiQueueSleepMutex);
+        logLinesMayWait = !RealtimePageInSight();
+        // The lines that waited in the queue go into the list with the timer's next tick.
+        if (!logLinesMayWait && uiQueueAsleep && uiPacketQueue.Size() != 0) {
+            uiQueueAsleep = false;
+            uiQueueTimer.Start(kUIQueuePeriodMs);
+        }
+    }
     ShowNewestScreenshot();
+    ShowWaitingLogLines();
     ShowNewestLogLine();
 }
 
@@ -86,18 +131,40 @@ void GUIFrameMain::ShowNewestScreenshot()
 
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
 {
-    const Tamsel::SLocalTime now = Tamsel::LocalTimeNow();
-    const wxString time = wxString::Format("%02d:%02d:%02d", now.hour, now.minute, now.second);
-    const long row = m_listLog->InsertItem(m_listLog->GetItemCount(), time);
-    for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
-        if (colour.level == level)
-            m_listLog->SetItemTextColour(row, colourTable[colour.name]);
-    }
-    m_listLog->SetItem(row, 1, wxGetTranslation(Utf8ToWxString(text)));
-    while (m_listLog->GetItemCount() > kMaxLogRows)
-        m_listLog->DeleteItem(0);
-    logScrollOwed = true;
+    // The time the line came, whenever the list shows it.
+    waitingLogLines.push_back({Tamsel::LocalTimeNow(), level, wxGetTranslation(Utf8ToWxString(text))});
+    if (waitingLogLines.size() > static_cast<std::size_t>(kMaxLogRows))
+        waitingLogLines.pop_front();
+    if (!RealtimePageInSight())
+        return;
+    ShowWaitingLogLines();
     ShowNewestLogLine();
+}
+
+void GUIFrameMain::ShowWaitingLogLines()
+{
+    if (waitingLogLines.empty())
+        return;
+    // The rows the waiting lines push out go first, so the list never holds more than it keeps.
+    const long kept = m_listLog->GetItemCount();
+    const long dropped = std::clamp<long>(kept + static_cast<long>(waitingLogLines.size()) - kMaxLogRows, 0, kept);
+    if (dropped > 0 && dropped == kept)
+        m_listLog->DeleteAllItems();
+    else
+        for (long row = 0; row < dropped; ++row)
+            m_listLog->DeleteItem(0);
+    for (const SWaitingLogLine& line : waitingLogLines) {
+        const long row = m_listLog->InsertItem(
+            m_listLog->GetItemCount(),
+            wxString::Format("%02d:%02d:%02d", line.time.hour, line.time.minute, line.time.second));
+        for (const GUIFrameMainTables::SLevelColour& colour : GUIFrameMainTables::LevelColours()) {
+            if (colour.level == line.level)
+                m_listLog->SetItemTextColour(row, colourTable[colour.name]);
+        }
+        m_listLog->SetItem(row, 1, line.text);
+    }
+    waitingLogLines.clear();
+    logScrollOwed = true;
 }
 
 void GUIFrameMain::ShowNewestLogLine()

@@ -26,6 +26,14 @@ namespace {
 constexpr std::int32_t kFirstUpgradePickKey = 7;
 constexpr std::int32_t kUpgradePickCount = 5;
 
+// Statistics come with every pass that changes one figure, and the other fields keep their text:
+// setting a field lays it out again even when its text stays the same.
+void ShowText(wxTextCtrl* field, const wxString& text)
+{
+    if (field->GetValue() != text)
+        field->ChangeValue(text);
+}
+
 } // namespace
 
 void GUIFrameMain::On_RobotRunningChanged(bool running)
@@ -58,7 +66,7 @@ void GUIFrameMain::On_StatsUpdated(const UIStatsRecord& stats)
 
     const SStatsTexts texts = StatsTexts(stats);
     _ShowStatsTexts(texts);
-    m_textStatsTownHall->ChangeValue(texts.townHall);
+    ShowText(m_textStatsTownHall, texts.townHall);
 }
 
 void GUIFrameMain::_ShowStatsTexts(const SStatsTexts& texts)
@@ -77,19 +85,19 @@ void GUIFrameMain::_ShowStatsTexts(const SStatsTexts& texts)
         {m_textGoldCurrent, m_textElixirCurrent, m_textDarkElixirCurrent, texts.current},
     };
     for (const auto& column : columns) {
-        column.gold->ChangeValue(column.shown[0]);
-        column.elixir->ChangeValue(column.shown[1]);
-        column.darkElixir->ChangeValue(column.shown[2]);
+        ShowText(column.gold, column.shown[0]);
+        ShowText(column.elixir, column.shown[1]);
+        ShowText(column.darkElixir, column.shown[2]);
     }
-    m_textGoldElixirPerDay->ChangeValue(texts.goldElixirPerDay);
-    m_textDarkElixirPerDay->ChangeValue(texts.darkElixirPerDay);
-    m_textSearchTimes->ChangeValue(texts.searchTimes);
-    m_textCombatTimes->ChangeValue(texts.combatTimes);
-    m_textAbnormalTimes->ChangeValue(texts.abnormalTimes);
-    m_textAvgSearchTimes->ChangeValue(texts.avgSearchTimes);
-    m_textTotalRunningTime->ChangeValue(texts.totalRunningTime);
-    m_textStatsTrophies->ChangeValue(texts.trophies);
-    m_textIdleBuilders->ChangeValue(texts.idleBuilders);
+    ShowText(m_textGoldElixirPerDay, texts.goldElixirPerDay);
+    ShowText(m_textDarkElixirPerDay, texts.darkElixirPerDay);
+    ShowText(m_textSearchTimes, texts.searchTimes);
+    ShowText(m_textCombatTimes, texts.combatTimes);
+    ShowText(m_textAbnormalTimes, texts.abnormalTimes);
+    ShowText(m_textAvgSearchTimes, texts.avgSearchTimes);
+    ShowText(m_textTotalRunningTime, texts.totalRunningTime);
+    ShowText(m_textStatsTrophies, texts.trophies);
+    ShowText(m_textIdleBuilders, texts.idleBuilders);
 }
 
 void GUIFrameMain::On_OperationResult(std::int32_t operation, bool success, const Tamsel::String& text)

@@ -207,6 +207,7 @@ TEST_F(FiguresShownWhole, MainWindow)
         for (const wxChoice* choice : ControlsOf<wxChoice>(&window))
             EXPECT_TRUE(ShowsEveryEntryWhole(*choice));
         wxListCtrl& log = *window.Realtime().m_listLog;
+        GuiTest::ShowPageOf(&log);
         ASSERT_GT(log.GetItemCount(), 0);
         EXPECT_TRUE(ColumnShowsTitleAndCellsWhole(log, 0));
         GuiTest::ShowPageOf(window.Donate().m_dataViewDonate);

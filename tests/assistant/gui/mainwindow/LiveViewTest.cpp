@@ -1,5 +1,6 @@
 #include "assistant/gui/mainwindow/LatestFrame.h"
 #include "assistant/gui/pages/wxImageShower.h"
+#include "engine/log/Logging.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using GuiTest::WindowPtr;
@@ -173,4 +175,76 @@ TEST(GUIFrameMain, TheLogShowsItsNewestLineWhenItsPageComesBack)
             << "the lines went on into the list";
         EXPECT_TRUE(newestInSight()) << "back in sight, the newest line shows";
     }
+}
+
+// Out of sight the list takes no lines; back in sight it holds every line that came, in order,
+// the oldest dropped as the list keeps only its newest rows, each with the time it came.
+TEST(GUIFrameMain, TheLogHoldsTheLinesThatCameOutOfSightWhenItsPageComesBack)
+{
+    MainWindowWorld world;
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
+    wxListCtrl* log = window->Realtime().m_listLog;
+    log->DeleteAllItems();
+    const auto write = [&](int first, int end) {
+        for (int line = first; line < end; ++line)
+            window->On_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, ("line " + std::to_string(line)).c_str());
+    };
+    write(0, 3);
+    ASSERT_EQ(log->GetItemCount(), 3) << "in sight, lines go in at once";
+
+    window->Header().m_notebookMain->SetSelection(0);
+    const int written = GUIFrameMain::kMaxLogRows + 10;
+    write(3, written);
+    EXPECT_EQ(log->GetItemCount(), 3) << "out of sight, the lines wait";
+    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
+
+    ASSERT_EQ(log->GetItemCount(), GUIFrameMain::kMaxLogRows);
+    const int firstKept = written - GUIFrameMain::kMaxLogRows;
+    for (long row = 0; row < log->GetItemCount(); ++row) {
+        ASSERT_EQ(log->GetItemText(row, 1), wxString::Format("line %d", firstKept + static_cast<int>(row)));
+        ASSERT_EQ(log->GetItemText(row, 0).size(), 8u) << "hh:mm:ss";
+    }
+}
+
+// The queue timer sleeps after a tick that found nothing; a message posted from another thread
+// then starts it again, so the message is shown.
+TEST(GUIFrameMain, TheQueueTimerSleepsWithoutMessagesAndWakesForTheNext)
+{
+    MainWindowWorld world;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    window->DrainQueue();
+    window->DrainQueue();
+    EXPECT_FALSE(window->uiQueueTimer.IsRunning()) << "a tick that found nothing stops it";
+
+    std::thread robot([&] {
+        window->PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, "woken"));
+    });
+    robot.join();
+    GuiTest::Flush();
+    ASSERT_TRUE(window->uiQueueTimer.IsRunning());
+    EXPECT_EQ(window->uiQueueTimer.GetInterval(), GUIFrameMain::kUIQueuePeriodMs);
+    window->DrainQueue();
+    EXPECT_EQ(window->LogRows().back().text, "woken");
+}
+
+// A log line alone does not wake the sleeping queue timer while its list is out of sight; the
+// page coming back does, and the line goes into the list.
+TEST(GUIFrameMain, ALogLineOutOfSightWaitsForItsPage)
+{
+    MainWindowWorld world;
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
+    window->Header().m_notebookMain->SetSelection(0);
+    window->DrainQueue();
+    window->DrainQueue();
+    ASSERT_FALSE(window->uiQueueTimer.IsRunning());
+
+    std::thread robot([] { TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "waited"); });
+    robot.join();
+    GuiTest::Flush();
+    EXPECT_FALSE(window->uiQueueTimer.IsRunning()) << "nobody could see the line";
+
+    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
+    EXPECT_TRUE(window->uiQueueTimer.IsRunning()) << "the page came back";
+    window->DrainQueue();
+    EXPECT_EQ(window->LogRows().back().text, "waited");
 }

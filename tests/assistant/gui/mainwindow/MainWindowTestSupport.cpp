@@ -62,6 +62,7 @@ Tamsel::WString MainWindowProbe::ChooseFile(const wxString& caption, const wxStr
 
 std::vector<MainWindowProbe::SLogRow> MainWindowProbe::LogRows()
 {
+    ShowWaitingLogLines();
     std::vector<SLogRow> rows;
     for (long row = 0; row < m_listLog->GetItemCount(); ++row)
         rows.push_back({m_listLog->GetItemText(row, 0), m_listLog->GetItemText(row, 1),

@@ -85,7 +85,8 @@ public:
     std::vector<SFileDialog> fileDialogs;
     Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style) override;
 
-    // The log list's rows: time column, content column and text colour.
+    // The log list's rows, as the list holds them once its page is seen: time column, content
+    // column and text colour.
     struct SLogRow {
         wxString time;
         wxString text;
