@@ -71,21 +71,37 @@ private:
 // is closed.
 class FakeLoginManager {
 public:
-    explicit FakeLoginManager(std::string address) : m_address(std::move(address))
+    // The loop is made before its thread starts, so that both threads see it from the start.
+    explicit FakeLoginManager(std::string address)
+        : m_address(std::move(address)), m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, false))
     {
         m_thread = std::thread([this] { _Serve(); });
-        Eventually([this] { return m_ready.load(); });
+        Eventually([this] { return m_ready.load() || m_ended.load(); });
     }
     ~FakeLoginManager()
     {
-        if (m_loop)
-            g_main_loop_quit(m_loop);
+        // Through the loop's own context: a quit asked before the loop runs would be lost.
+        g_main_context_invoke(
+            m_context,
+            [](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop);
         m_thread.join();
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
         if (m_lockWriteEnd >= 0)
             ::close(m_lockWriteEnd);
     }
 
     bool Ready() const { return m_ready; }
+    // Why the login manager could not take its name on the bus, once it gave up.
+    std::string Failure()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
     std::vector<std::string> Request()
     {
         std::lock_guard lock(m_mutex);
@@ -128,12 +144,11 @@ private:
 
     void _Serve()
     {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        m_loop = g_main_loop_new(context, false);
+        g_main_context_push_thread_default(m_context);
         const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(), flags, nullptr, nullptr, nullptr);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(), flags, nullptr, nullptr, &error);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
             "<node><interface name='org.freedesktop.login1.Manager'><method name='Inhibit'>"
             "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
@@ -143,31 +158,40 @@ private:
             static const GDBusInterfaceVTable vtable{_OnCall, nullptr, nullptr, {}};
             g_dbus_connection_register_object(bus, "/org/freedesktop/login1", node->interfaces[0], &vtable, this,
                                               nullptr, nullptr);
+            // The bus's default time-out: a loaded machine under a sanitizer answers slowly.
             GVariant* owned = g_dbus_connection_call_sync(
                 bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.freedesktop.login1", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                nullptr);
+                g_variant_new("(su)", "org.freedesktop.login1", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                &error);
             if (owned) {
                 g_variant_unref(owned);
                 m_ready = true;
                 g_main_loop_run(m_loop);
             }
         }
+        if (error) {
+            std::lock_guard lock(m_mutex);
+            m_failure = error->message;
+            g_error_free(error);
+        }
         if (node)
             g_dbus_node_info_unref(node);
         if (bus)
             g_object_unref(bus);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
+        g_main_context_pop_thread_default(m_context);
+        m_ended = true;
     }
 
     std::string m_address;
     std::atomic<bool> m_ready{false};
-    GMainLoop* m_loop = nullptr;
+    std::atomic<bool> m_ended{false};
+    GMainContext* m_context;
+    GMainLoop* m_loop;
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_request;
     int m_lockWriteEnd = -1;
+    std::string m_failure;
 };
 
 } // namespace
@@ -198,7 +222,7 @@ TEST(KeepAwake, TheLoginManagerHoldsTheLockUntilItIsGivenBack)
     if (!bus.Running())
         GTEST_SKIP() << "dbus-daemon is not installed";
     FakeLoginManager loginManager(bus.Address());
-    ASSERT_TRUE(loginManager.Ready());
+    ASSERT_TRUE(loginManager.Ready()) << loginManager.Failure();
     ScopedEnvironment useBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());
 
     ASSERT_TRUE(SetThreadExecutionState(ES_CONTINUOUS | ES_AWAYMODE_REQUIRED | ES_SYSTEM_REQUIRED));

@@ -98,6 +98,10 @@ protected:
     }
 
     GameNetwork& Network() { return static_cast<NetworkedServices&>(world.app).network; }
+
+    // A clock a test moves by hand. While it is installed the network's threads sleep on it too, so
+    // it lives until the destructor has stopped them.
+    Tamsel::ManualClock clock;
     Robot& TheRobot() { return world.robot; }
 
     // The stand-in server with the player's account; the plain services point at its plain port,
@@ -345,7 +349,6 @@ TEST_F(MainWindowAccount, TheLoginAfterALostLinkCarriesThePasswordTheServerHolds
 TEST_F(MainWindowAccount, TheHistoryQueryGoesOutAtMostOnceInTwoMinutes)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    Tamsel::ManualClock clock;
     const auto clickQuery = [&] {
         const Tamsel::ScopedClock useClock(clock);
         Click(window->Account().m_buttonQuery);
