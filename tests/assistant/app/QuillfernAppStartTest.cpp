@@ -42,12 +42,14 @@ bool LockIsFree()
     return Platform::SingleInstanceLock::Acquire("Quillfern", error) != nullptr;
 }
 
-// Waits for threads that were told to end to be gone; the bound only guards against a hang.
-bool ThreadsSettleAt(std::size_t count)
+// Waits for threads that were told to end to be gone; the bound only guards against a hang. A
+// thread the first run left to end on its own (the system libraries' workers) may end during a later
+// case, so fewer threads than before is settled too: what counts is that none was added.
+bool ThreadsSettleAtMost(std::size_t count)
 {
-    for (int attempt = 0; attempt < 500 && ThreadCount() != count; ++attempt)
+    for (int attempt = 0; attempt < 500 && ThreadCount() > count; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ThreadCount() == count;
+    return ThreadCount() <= count;
 }
 
 class AppStartTest : public AppHomeTest {
@@ -228,7 +230,7 @@ TEST_F(AppStartTest, AFailedStartLeavesNothingRunning)
         EXPECT_EQ(App().GetServices(), nullptr);
         EXPECT_EQ(App().GetMainFrame(), nullptr);
         EXPECT_TRUE(LockIsFree());
-        EXPECT_TRUE(ThreadsSettleAt(threadsBefore)) << ThreadCount() << " threads, " << threadsBefore << " before";
+        EXPECT_TRUE(ThreadsSettleAtMost(threadsBefore)) << ThreadCount() << " threads, " << threadsBefore << " before";
     }
 }
 
