@@ -211,10 +211,6 @@ protected:
     // The queue timer was stopped for want of messages: the next one posted starts it again.
     // Guarded by uiQueueSleepMutex, so that a message posted as the timer stops is never left.
     bool uiQueueAsleep = false;
-    // The Realtime page is out of sight: a log line alone does not wake the sleeping timer, since
-    // nothing would show it; it waits in the queue for the next message that does, or for the page.
-    // Guarded by uiQueueSleepMutex as well.
-    bool logLinesMayWait = true;
     std::mutex uiQueueSleepMutex;
     // A tick of the queue timer is under way: a message box of a handler runs the event loop, and
     // the ticks meanwhile must leave the queue to it.
@@ -270,9 +266,6 @@ private:
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
     void _ShowStatsTexts(const SStatsTexts& texts);
-    // Queues a UI message and wakes the sleeping queue timer for it, unless it is a log line that
-    // may wait (any thread).
-    void _Post(const Tamsel::PacketPtr& packet, bool mayWait);
     // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
     bool _PlayerAgreesToClose();
     // Pick (GUIFrameMainPick.cpp).

@@ -31,7 +31,14 @@ void GUIFrameMain::OnScreenshot(HBITMAP)
 
 void GUIFrameMain::PostPacket(const Tamsel::PacketPtr& packet)
 {
-    _Post(packet, false);
+    uiPacketQueue.Push(packet);
+    bool wake = false;
+    {
+        std::lock_guard lock(uiQueueSleepMutex);
+        wake = std::exchange(uiQueueAsleep, false);
+    }
+    if (wake)
+        QueueEvent(new wxThreadEvent(wxEVT_UI_QUEUE_WAKE, GetId()));
 }
 
 void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String&, std::int32_t,
@@ -39,21 +46,7 @@ void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, cons
 {
     if (message.empty() || closing || logName != "Logic")
         return;
-    _Post(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message), true);
-}
-
-void GUIFrameMain::_Post(const Tamsel::PacketPtr& packet, bool mayWait)
-{
-    uiPacketQueue.Push(packet);
-    bool wake = false;
-    {
-        std::lock_guard lock(uiQueueSleepMutex);
-        // A waiting message that fills the queue up to what the log list keeps wakes it all the same.
-        if (!mayWait || !logLinesMayWait || uiPacketQueue.Size() >= static_cast<std::size_t>(kMaxLogRows))
-            wake = std::exchange(uiQueueAsleep, false);
-    }
-    if (wake)
-        QueueEvent(new wxThreadEvent(wxEVT_UI_QUEUE_WAKE, GetId()));
+    PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message));
 }
 
 // ---- main thread ------------------------------------------------------------------------------
@@ -103,15 +96,6 @@ void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
 
 void GUIFrameMain::CatchUpRealtimePage()
 {
-    {
-        std::lock_guard lock(uiQueueSleepMutex);
-        logLinesMayWait = !RealtimePageInSight();
-        // The lines that waited in the queue go into the list with the timer's next tick.
-        if (!logLinesMayWait && uiQueueAsleep && uiPacketQueue.Size() != 0) {
-            uiQueueAsleep = false;
-            uiQueueTimer.Start(kUIQueuePeriodMs);
-        }
-    }
     ShowNewestScreenshot();
     ShowWaitingLogLines();
     ShowNewestLogLine();

@@ -1,6 +1,5 @@
 #include "assistant/gui/mainwindow/LatestFrame.h"
 #include "assistant/gui/pages/wxImageShower.h"
-#include "engine/log/Logging.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
@@ -225,26 +224,4 @@ TEST(GUIFrameMain, TheQueueTimerSleepsWithoutMessagesAndWakesForTheNext)
     EXPECT_EQ(window->uiQueueTimer.GetInterval(), GUIFrameMain::kUIQueuePeriodMs);
     window->DrainQueue();
     EXPECT_EQ(window->LogRows().back().text, "woken");
-}
-
-// A log line alone does not wake the sleeping queue timer while its list is out of sight; the
-// page coming back does, and the line goes into the list.
-TEST(GUIFrameMain, ALogLineOutOfSightWaitsForItsPage)
-{
-    MainWindowWorld world;
-    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
-    window->Header().m_notebookMain->SetSelection(0);
-    window->DrainQueue();
-    window->DrainQueue();
-    ASSERT_FALSE(window->uiQueueTimer.IsRunning());
-
-    std::thread robot([] { TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "waited"); });
-    robot.join();
-    GuiTest::Flush();
-    EXPECT_FALSE(window->uiQueueTimer.IsRunning()) << "nobody could see the line";
-
-    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
-    EXPECT_TRUE(window->uiQueueTimer.IsRunning()) << "the page came back";
-    window->DrainQueue();
-    EXPECT_EQ(window->LogRows().back().text, "waited");
 }
