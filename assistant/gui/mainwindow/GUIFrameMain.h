@@ -6,6 +6,7 @@
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
+#include "engine/core/LockedContainers.h"
 #include "engine/log/ILog.h"
 #include "engine/log/LocalTime.h"
 #include "protocol/IAIPresent.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The robot thread's word to the main window that a screenshot waits in its LatestFrame.
 wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
@@ -35,7 +37,8 @@ wxDECLARE_EVENT(wxEVT_UI_QUEUE_WAKE, wxThreadEvent);
 // the log system's listener (every line arrives on the thread that writes it); both only queue
 // what they get, and the main thread shows it: screenshots through the toolkit's event queue,
 // messages through `uiPacketQueue`, which a 100 ms timer empties into the receiver's slots. The
-// timer sleeps after a tick that found nothing, until the next message comes.
+// timer sleeps after a tick that found nothing, until the next message comes; a log line wakes it
+// only while the log can be seen (or when many lines wait), as nobody would see it otherwise.
 //
 // The commands of the ribbon and the pages live in files of their own (GUIFrameMain<Area>.cpp),
 // one file per group of handlers.
@@ -49,6 +52,13 @@ public:
 
     static constexpr int kUIQueueTimerId = 900;
     static constexpr int kUIQueuePeriodMs = 100;
+
+    // A UI message with the time it was posted: a log line shows when it came, however long it
+    // waited in the queue.
+    struct SPostedMessage {
+        Tamsel::PacketPtr packet;
+        Tamsel::SLocalTime postedAt;
+    };
 
     // Needs the application's services, the robot with its data table, the emulator manager and
     // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
@@ -71,7 +81,8 @@ public:
     void OnScreenshot(HBITMAP bitmap) override;
     void PostPacket(const Tamsel::PacketPtr& packet) override;
 
-    // ILogListener, on the logging thread: the "Logic" lines become LogMessage packets.
+    // ILogListener, on the logging thread: the "Logic" lines become LogMessage packets, timed as
+    // they come.
     void OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& file, std::int32_t line,
                const Tamsel::String& function, const Tamsel::String& message) override;
 
@@ -223,7 +234,13 @@ protected:
     // not been moved.
     wxPoint emulatorPlaceOnScreen{-1, -1};
     std::map<int, wxString> operationNames;
-    UIPacketQueue uiPacketQueue;
+    Tamsel::LockedQueue<SPostedMessage> uiPacketQueue;
+    // The time of the message being dispatched; a log line given to On_LogMessage directly is
+    // timed as it arrives.
+    std::optional<Tamsel::SLocalTime> dispatchedMessageTime;
+    // What RealtimePageInSight() said when the window or its pages last changed; read by the
+    // logging threads.
+    std::atomic<bool> realtimePageInSight{false};
     // The newest screenshot from the robot, and the one the live view was last given (its buffer
     // goes back to the robot's side with the next take).
     LatestFrame latestScreenshot;
@@ -250,6 +267,11 @@ protected:
     QueryQuota queryQuota;
 
 private:
+    // Queues a message; starts the sleeping queue timer if `wake` says so (any thread).
+    void _Post(const Tamsel::PacketPtr& packet, bool wake);
+    // The queue timer runs again, whether it slept or not (main thread).
+    void _WakeQueueTimer();
+
     // The steps of the constructor that have more than a line to them (GUIFrameMain.cpp).
     void _LogVersion();
     void _FillTrainingChoices();

@@ -31,14 +31,7 @@ void GUIFrameMain::OnScreenshot(HBITMAP)
 
 void GUIFrameMain::PostPacket(const Tamsel::PacketPtr& packet)
 {
-    uiPacketQueue.Push(packet);
-    bool wake = false;
-    {
-        std::lock_guard lock(uiQueueSleepMutex);
-        wake = std::exchange(uiQueueAsleep, false);
-    }
-    if (wake)
-        QueueEvent(new wxThreadEvent(wxEVT_UI_QUEUE_WAKE, GetId()));
+    _Post(packet, true);
 }
 
 void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String&, std::int32_t,
@@ -46,7 +39,23 @@ void GUIFrameMain::OnLog(const Tamsel::String& logName, std::int32_t level, cons
 {
     if (message.empty() || closing || logName != "Logic")
         return;
-    PostPacket(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message));
+    // Out of sight, a line waits for its page or for the next message that wakes the timer; a
+    // queue as long as the list is emptied all the same, so that it never keeps more.
+    const bool wake = realtimePageInSight.load() || uiPacketQueue.Size() >= static_cast<std::size_t>(kMaxLogRows);
+    _Post(ProtocolUILogic_Client::MakePacket_LogMessage(logName, level, message), wake);
+}
+
+void GUIFrameMain::_Post(const Tamsel::PacketPtr& packet, bool wake)
+{
+    uiPacketQueue.Push({packet, Tamsel::LocalTimeNow()});
+    if (!wake)
+        return;
+    {
+        std::lock_guard lock(uiQueueSleepMutex);
+        wake = std::exchange(uiQueueAsleep, false);
+    }
+    if (wake)
+        QueueEvent(new wxThreadEvent(wxEVT_UI_QUEUE_WAKE, GetId()));
 }
 
 // ---- main thread ------------------------------------------------------------------------------
@@ -57,8 +66,11 @@ void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
         return;
     drainingQueue = true;
     bool dispatched = false;
-    for (Tamsel::PacketPtr packet; uiPacketQueue.Pop(packet); dispatched = true)
-        DispatchUIMessage(*packet, *this);
+    for (SPostedMessage message; uiPacketQueue.Pop(message); dispatched = true) {
+        dispatchedMessageTime = message.postedAt;
+        DispatchUIMessage(*message.packet, *this);
+    }
+    dispatchedMessageTime.reset();
     drainingQueue = false;
     if (dispatched)
         return;
@@ -73,6 +85,15 @@ void GUIFrameMain::OnUIQueueTimer(wxTimerEvent&)
 
 void GUIFrameMain::OnUIQueueWake(wxThreadEvent&)
 {
+    _WakeQueueTimer();
+}
+
+void GUIFrameMain::_WakeQueueTimer()
+{
+    {
+        std::lock_guard lock(uiQueueSleepMutex);
+        uiQueueAsleep = false;
+    }
     if (!uiQueueTimer.IsRunning())
         uiQueueTimer.Start(kUIQueuePeriodMs);
 }
@@ -96,6 +117,10 @@ void GUIFrameMain::OnRealtimePageMayBeInSight(wxEvent& event)
 
 void GUIFrameMain::CatchUpRealtimePage()
 {
+    realtimePageInSight = RealtimePageInSight();
+    // For the log lines that waited in the queue while the page was out of sight.
+    if (realtimePageInSight)
+        _WakeQueueTimer();
     ShowNewestScreenshot();
     ShowWaitingLogLines();
     ShowNewestLogLine();
@@ -116,7 +141,8 @@ void GUIFrameMain::ShowNewestScreenshot()
 void GUIFrameMain::On_LogMessage(const Tamsel::String&, std::int32_t level, const Tamsel::String& text)
 {
     // The time the line came, whenever the list shows it.
-    waitingLogLines.push_back({Tamsel::LocalTimeNow(), level, wxGetTranslation(Utf8ToWxString(text))});
+    waitingLogLines.push_back(
+        {dispatchedMessageTime.value_or(Tamsel::LocalTimeNow()), level, wxGetTranslation(Utf8ToWxString(text))});
     if (waitingLogLines.size() > static_cast<std::size_t>(kMaxLogRows))
         waitingLogLines.pop_front();
     if (!RealtimePageInSight())

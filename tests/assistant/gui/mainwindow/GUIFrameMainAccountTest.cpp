@@ -152,8 +152,8 @@ protected:
     {
         return UpdateUntil([&] {
             bool found = false;
-            window->uiPacketQueue.Visit([&](const Tamsel::PacketPtr& packet) {
-                found = packet->GetMessageId() == messageId;
+            window->uiPacketQueue.Visit([&](const GUIFrameMain::SPostedMessage& message) {
+                found = message.packet->GetMessageId() == messageId;
                 return !found;
             });
             return found;

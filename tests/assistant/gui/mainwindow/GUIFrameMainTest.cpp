@@ -13,8 +13,6 @@
 #include <wx/app.h>
 
 #include <atomic>
-#include <chrono>
-#include <ctime>
 #include <thread>
 
 using GuiTest::ExpectBox;
@@ -252,15 +250,7 @@ TEST(GUIFrameMain, TheLogListKeepsTheNewestRows)
 TEST(GUIFrameMain, ALogRowShowsTheLocalTimeOfTheEngineClock)
 {
     MainWindowWorld world;
-    std::tm local{};
-    local.tm_year = 2016 - 1900;
-    local.tm_mon = 0;
-    local.tm_mday = 2;
-    local.tm_hour = 9;
-    local.tm_min = 5;
-    local.tm_sec = 3;
-    local.tm_isdst = -1;
-    Tamsel::ManualClock clock(Tamsel::IClock::WallTime(std::chrono::seconds(std::mktime(&local))));
+    Tamsel::ManualClock clock(LocalWallTime(2016, 1, 2, 9, 5, 3));
     Tamsel::ScopedClock useClock(clock);
     WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
     window->On_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, "a line");

@@ -1,5 +1,6 @@
 #include "assistant/gui/mainwindow/LatestFrame.h"
 #include "assistant/gui/pages/wxImageShower.h"
+#include "engine/log/Logging.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -224,4 +226,31 @@ TEST(GUIFrameMain, TheQueueTimerSleepsWithoutMessagesAndWakesForTheNext)
     EXPECT_EQ(window->uiQueueTimer.GetInterval(), GUIFrameMain::kUIQueuePeriodMs);
     window->DrainQueue();
     EXPECT_EQ(window->LogRows().back().text, "woken");
+}
+
+// A log line alone does not wake the sleeping queue timer while its list is out of sight; the
+// page coming back does, and the line goes into the list with the time it came, not the time it
+// was shown.
+TEST(GUIFrameMain, ALogLineOutOfSightWaitsForItsPageWithItsTime)
+{
+    Tamsel::ManualClock clock(LocalWallTime(2026, 12, 15, 9, 5, 3));
+    Tamsel::ScopedClock useClock(clock);
+    MainWindowWorld world;
+    const WindowPtr<LiveViewWindow> window = ShownAtTheRealtimePage();
+    window->Header().m_notebookMain->SetSelection(0);
+    window->DrainQueue();
+    window->DrainQueue();
+    ASSERT_FALSE(window->uiQueueTimer.IsRunning());
+
+    std::thread robot([] { TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "waited"); });
+    robot.join();
+    GuiTest::Flush();
+    EXPECT_FALSE(window->uiQueueTimer.IsRunning()) << "nobody could see the line";
+
+    clock.Advance(std::chrono::minutes(2));
+    GuiTest::ShowPageOf(window->Realtime().m_panelRealtime);
+    EXPECT_TRUE(window->uiQueueTimer.IsRunning()) << "the page came back";
+    window->DrainQueue();
+    EXPECT_EQ(window->LogRows().back().text, "waited");
+    EXPECT_EQ(window->LogRows().back().time, "09:05:03");
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 namespace {
 
 SRobotSetup QuietRobot(IEmulatorManager* emulator)
@@ -68,4 +71,17 @@ std::vector<MainWindowProbe::SLogRow> MainWindowProbe::LogRows()
         rows.push_back({m_listLog->GetItemText(row, 0), m_listLog->GetItemText(row, 1),
                         m_listLog->GetItemTextColour(row)});
     return rows;
+}
+
+Tamsel::IClock::WallTime LocalWallTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return Tamsel::IClock::WallTime(std::chrono::seconds(std::mktime(&local)));
 }

@@ -8,6 +8,7 @@
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
+#include "engine/core/Clock.h"
 #include "engine/log/MemoryLogListener.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "tests/platform/ScopedEnvironment.h"
@@ -94,3 +95,6 @@ public:
     };
     std::vector<SLogRow> LogRows();
 };
+
+// The engine clock's wall time at a local date and time, for a hand-moved clock.
+Tamsel::IClock::WallTime LocalWallTime(int year, int month, int day, int hour, int minute, int second);

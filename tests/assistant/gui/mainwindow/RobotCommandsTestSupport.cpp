@@ -23,8 +23,8 @@ bool RestartWasAsked(RobotCommandsProbe& window)
 {
     const std::uint32_t shown = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
     bool asked = false;
-    for (Tamsel::PacketPtr packet; window.uiPacketQueue.Pop(packet);)
-        asked = asked || packet->GetMessageId() == shown;
+    for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);)
+        asked = asked || message.packet->GetMessageId() == shown;
     return asked;
 }
 
