@@ -78,15 +78,17 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     Bind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
     m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
 
-    if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
-        LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
+    soundStart = std::async(std::launch::async, [&robot] {
+        if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
+            LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
+        robot._LoadSounds();
+    });
     // From here on lines and robot messages reach the window; they wait in its queues until the
     // main loop runs.
     LogListenerOutlet::Instance().Set(this);
     if (Tamsel::LogManager* logs = Tamsel::LogManager::getSingletonPtr())
         logs->SetLogListener(&LogListenerOutlet::Instance());
     robot.present.Set(this);
-    robot._LoadSounds();
 
     for (const SLevelColour& colour : LevelColours())
         colourTable[colour.name] = wxColour(colour.red, colour.green, colour.blue);
@@ -118,10 +120,17 @@ GUIFrameMain::~GUIFrameMain()
         _EndPick();
     // The notebook outlives this part of the window and changes pages as it goes.
     m_notebookMain->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
+    _WaitForSounds();
     Platform::BASS_Free();
     DetachFromOtherThreads();
     delete taskBarIcon;
     taskBarIcon = nullptr;
+}
+
+void GUIFrameMain::_WaitForSounds()
+{
+    if (soundStart.valid())
+        soundStart.wait();
 }
 
 void GUIFrameMain::DetachFromOtherThreads()

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -265,6 +266,10 @@ protected:
     wxBitmap bitmapPaused;
     wxObjectDataPtr<DonateListModel> donateModel;
     QueryQuota queryQuota;
+    // Opening the audio output can take long (a sound server slow to answer or to refuse): the
+    // sound library starts, and the robot's sounds load, on a thread of their own while the window
+    // is built and shown.
+    std::future<void> soundStart;
 
 private:
     // Queues a message; starts the sleeping queue timer if `wake` says so (any thread).
@@ -283,6 +288,8 @@ private:
     void _LogStartupLines();
     void _ShowRegistryChoices();
     void _CheckEmulator();
+    // Until the sound library has started and the robot's sounds are loaded.
+    void _WaitForSounds();
     void _OpenHelpOnNewVersion();
     // Checks the game language's tool of the language and unchecks the other.
     void _ShowGameLanguage(std::int32_t language);

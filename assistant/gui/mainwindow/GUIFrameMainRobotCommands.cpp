@@ -80,6 +80,8 @@ void GUIFrameMain::OnRibbonToolCOCLanguage(wxRibbonToolBarEvent& event)
     const bool checked = m_ribbonToolsCOCLanguage->GetToolState(clicked);
     app.gameLanguage = (clicked == ID_RIBBON_COC_CHINESE) == checked ? 0 : 1;
     _ShowGameLanguage(app.gameLanguage);
+    // The sounds of the old language must be loaded before they can be replaced.
+    _WaitForSounds();
     if (robot.ReloadDataFor(kGameLanguageData))
         ShowHint(this, _("COC Language changed successfully!"));
     else
