@@ -8,6 +8,7 @@
 #include "assistant/states/GameStates.h"
 #include "engine/app/BaseApp.h"
 #include "engine/core/Exception.h"
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
 #include "engine/system/SysInfo.h"
@@ -146,6 +147,7 @@ bool QuillfernApp::OnInit()
     }
     wxInitAllImageHandlers();
     m_keepAwake = std::async(std::launch::async, [] {
+        Tamsel::EnsureThreadSignalStack();
         return Platform::SetThreadExecutionState(Platform::ES_CONTINUOUS | Platform::ES_AWAYMODE_REQUIRED |
                                                  Platform::ES_SYSTEM_REQUIRED);
     });

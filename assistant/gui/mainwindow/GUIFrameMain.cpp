@@ -9,6 +9,7 @@
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
+#include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/Logging.h"
 #include "engine/text/StringUtil.h"
 #include "platform/sound/SoundLibrary.h"
@@ -79,6 +80,7 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
 
     soundStart = std::async(std::launch::async, [&robot] {
+        Tamsel::EnsureThreadSignalStack();
         if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
             LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
         robot._LoadSounds();
