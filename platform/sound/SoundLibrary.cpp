@@ -33,8 +33,16 @@ struct Library {
     std::map<HSTREAM, Stream> streams;
 };
 
+// SDL keeps data for each thread that calls it (the text of its last error) and frees it, for a
+// thread it did not start, only when told that the thread is done. Every call comes through
+// TheLibrary(), so each calling thread tells it as the thread ends.
+struct SdlThreadData {
+    ~SdlThreadData() { SDL_TLSCleanup(); }
+};
+
 Library& TheLibrary()
 {
+    thread_local SdlThreadData threadData;
     static Library library;
     return library;
 }

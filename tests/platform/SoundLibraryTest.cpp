@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace Platform;
 
@@ -94,6 +95,19 @@ TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_TRUE(capture.Contains("No audio device"));
     EXPECT_NE(BASS_StreamCreateFile(false, Write("alert.wav", ShortWav()).c_str(), 0, 0, 0), 0u);
+}
+
+// The audio layer keeps data for each thread that calls it (the text of its last error). A thread
+// that started the library and ended leaves none of it behind: a sanitizer build's leak check
+// would find it when the program ends.
+TEST_F(SoundLibraryTest, AThreadThatStartedTheLibraryLeavesNothingBehindWhenItEnds)
+{
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    bool started = false;
+    std::thread starter([&started] { started = BASS_Init(-1, 44100, 0, nullptr, nullptr); });
+    starter.join();
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(started);
 }
 
 } // namespace
