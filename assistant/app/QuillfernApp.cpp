@@ -38,6 +38,9 @@ constexpr const char* kAlreadyRunning =
     "\xe8\xaf\xb7\xe9\x80\x80\xe5\x87\xba\xe5\x85\xa8\xe9\x83\xa8Quillfern\xef\xbc\x8c\xe9\x87\x8d\xe5\xbc\x80"
     "\xef\xbc\x81\nAnother program instance is already running! You must close all Quillfern, restart it!";
 
+// The robot that did not start, told to the window being built for it: the window is given up.
+struct RobotNotStarted {};
+
 // Start-up's lines carry its name, whichever of its steps writes them.
 void LogStartup(std::int32_t level, std::string_view text)
 {
@@ -141,10 +144,10 @@ bool QuillfernApp::OnInit()
     services.ApplySkin(services.uiSkin);
     _ApplyInterfaceLanguage();
     services.LoadLastSettings();
-    if (!_StartRobotAndNetwork()) {
-        _Shutdown();
-        return false;
-    }
+    // The network and the robot's data take about as long as the main window's widgets: they start
+    // on another thread while this one builds the widgets, and the window waits for them before it
+    // reaches the robot or writes a line, so that the lines come in the order of the steps.
+    std::future<bool> robotCreated = _StartRobotAndNetwork();
     wxInitAllImageHandlers();
     m_keepAwake = std::async(std::launch::async, [] {
         Tamsel::EnsureThreadSignalStack();
@@ -159,7 +162,19 @@ bool QuillfernApp::OnInit()
     // wxWS_EX_PROCESS_UI_UPDATES.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
-    auto* frame = new GUIFrameMain(nullptr, [](GUIFrameMain& window) { return new MyTaskBarIcon(window); });
+    GUIFrameMain* frame = nullptr;
+    try {
+        frame = new GUIFrameMain(
+            nullptr, [](GUIFrameMain& window) { return new MyTaskBarIcon(window); },
+            [&robotCreated] {
+                if (!robotCreated.get())
+                    throw RobotNotStarted();
+            });
+    } catch (const RobotNotStarted&) {
+        _ReportRobotNotStarted();
+        _Shutdown();
+        return false;
+    }
     m_mainFrame = frame;
     frame->Show(true);
     return true;
@@ -245,7 +260,7 @@ void QuillfernApp::_ApplyInterfaceLanguage()
         name = WxStringToUtf8(Translate(name.c_str()));
 }
 
-bool QuillfernApp::_StartRobotAndNetwork()
+std::future<bool> QuillfernApp::_StartRobotAndNetwork()
 {
     QuillfernServices& services = *m_services;
     SRobotSetup setup;
@@ -253,15 +268,21 @@ bool QuillfernApp::_StartRobotAndNetwork()
     setup.emulator = services.emulator.get();
     setup.sendToGameServer = SendToGameServer;
     services.robot = std::make_unique<Robot>(std::move(setup));
-    // A network that cannot start leaves the program without a server; it still plays.
-    services.network._InitNetwork(services.config);
-    if (services.robot->Create())
-        return true;
+    return std::async(std::launch::async, [&services] {
+        Tamsel::EnsureThreadSignalStack();
+        // A network that cannot start leaves the program without a server; it still plays.
+        services.network._InitNetwork(services.config);
+        return services.robot->Create();
+    });
+}
+
+void QuillfernApp::_ReportRobotNotStarted()
+{
+    QuillfernServices& services = *m_services;
     services.robot.reset();
     services.network.OnExit();
     wxMessageBox(_("Data load failed!"), _("Error"), wxOK | wxICON_ERROR);
     LogStartup(Tamsel::LOG_LEVEL_ERROR, "Robot create failed!");
-    return false;
 }
 
 void QuillfernApp::_Shutdown()

@@ -13,7 +13,8 @@
 
 // The program's application object: it starts the program in a fixed order (single instance,
 // emulator manager, configuration, log system, data folders and package, registry choices, skin,
-// interface language, settings, robot, network, main window) and takes it down again at exit. The
+// interface language, settings, then network and robot on another thread while the main window
+// builds its widgets, then the rest of the main window) and takes it down again at exit. The
 // services it starts live in QuillfernServices, which the robot and the windows reach as the
 // ApplicationServices singleton; the windows never need this class.
 //
@@ -46,7 +47,11 @@ private:
     void _PrepareDataFolders();
     bool _MountDataPackage();
     void _ApplyInterfaceLanguage();
-    bool _StartRobotAndNetwork();
+    // Makes the robot, then starts the network and creates the robot on another thread: true
+    // there when the robot was created.
+    std::future<bool> _StartRobotAndNetwork();
+    // The robot that was not created goes, with the network; the player is told.
+    void _ReportRobotNotStarted();
     // Takes down what start-up made (the services in their exit order), then lets another
     // instance start.
     void _Shutdown();

@@ -151,9 +151,10 @@ public:
     Robot(const Robot&) = delete;
     Robot& operator=(const Robot&) = delete;
 
-    // Main thread, once: sets up the shared block, the hook server, the digit readers and the
-    // states, arms the timers and starts the thread. False when the block or the hook server can
-    // not be had; the application must not go on then.
+    // Once, on the main thread or on a thread the main thread waits for before it reaches the robot
+    // (the application creates it beside the building of its window): sets up the shared block,
+    // the hook server, the digit readers and the states, arms the timers and starts the thread.
+    // False when the block or the hook server can not be had; the application must not go on then.
     bool Create();
 
     void ThreadFunction() override;

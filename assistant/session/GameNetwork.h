@@ -17,8 +17,10 @@ class IConfig;
 // built-in game-server services. The application object owns one and forwards its start-up,
 // its connect and its per-pass network update here.
 //
-// Threads: _InitNetwork and OnExit on the main thread; ConnectGameServer on the main thread (the
-// dialogs) and the robot thread (the reconnect timer); UpdateNetwork on the robot thread. OnExit
+// Threads: _InitNetwork on the main thread or on a thread the main thread waits for (the
+// application starts the network beside the building of its window); OnExit on the main thread;
+// ConnectGameServer on the main thread (the dialogs) and the robot thread (the reconnect timer);
+// UpdateNetwork on the robot thread. OnExit
 // waits for the calls under way before it takes the manager and the engine down, and every later
 // call does nothing; the calls themselves take no lock.
 class GameNetwork : public IGameServerConnector {

@@ -58,11 +58,13 @@ wxBEGIN_EVENT_TABLE(GUIFrameMain, FrameMain)
     EVT_TIMER(GUIFrameMain::kUIQueueTimerId, GUIFrameMain::OnUIQueueTimer)
 wxEND_EVENT_TABLE()
 
-GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon)
+GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon, const ServicesWait& waitForServices)
     : FrameMain(parent, wxID_ANY, _("COC Quillfern"), wxDefaultPosition, wxSize(586, 726),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       uiQueueTimer(this, kUIQueueTimerId)
 {
+    if (waitForServices)
+        waitForServices();
     ApplicationServices& app = ApplicationServices::getSingleton();
     Robot& robot = Robot::getSingleton();
 

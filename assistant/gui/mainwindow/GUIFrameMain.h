@@ -61,10 +61,16 @@ public:
         Tamsel::SLocalTime postedAt;
     };
 
+    // Called once the window's own widgets are built and before it reaches the robot or writes a
+    // line: the application may still be starting those beside the building. Throwing from it
+    // gives the window up.
+    using ServicesWait = std::function<void()>;
+
     // Needs the application's services, the robot with its data table, the emulator manager and
     // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
     // notification area, the window has no tray icon.
-    explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {});
+    explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {},
+                          const ServicesWait& waitForServices = {});
     ~GUIFrameMain() override;
 
     GUIFrameMain(const GUIFrameMain&) = delete;

@@ -94,6 +94,39 @@ TEST(GUIFrameMain, BuildsItsTablesAndRegistersWithTheRobotAndTheLog)
     EXPECT_EQ(Tamsel::LogManager::getSingleton().GetLogListener(), nullptr);
 }
 
+// The application may still be starting the robot and the log while the window builds its
+// widgets: the window waits for them before it reaches any of them, and a wait that throws gives
+// the window up with nothing of it left behind.
+TEST(GUIFrameMain, WaitsForTheServicesBeforeReachingThem)
+{
+    MainWindowWorld world;
+    struct GiveUp {};
+    const std::size_t windowsBefore = wxTopLevelWindows.GetCount();
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "given up" : "built");
+        world.logs.Clear();
+        bool waited = false;
+        const GUIFrameMain::ServicesWait wait = [&] {
+            waited = true;
+            EXPECT_FALSE(world.robot.present.IsSet());
+            EXPECT_NE(Tamsel::LogManager::getSingleton().GetLogListener(), &LogListenerOutlet::Instance());
+            EXPECT_EQ(world.logs.Count(), 0u);
+            if (giveUp)
+                throw GiveUp();
+        };
+        if (giveUp) {
+            EXPECT_THROW(new MainWindowProbe(nullptr, {}, wait), GiveUp);
+        } else {
+            WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr, {}, wait));
+            EXPECT_TRUE(world.robot.present.IsSet());
+        }
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(world.robot.present.IsSet());
+        EXPECT_NE(Tamsel::LogManager::getSingleton().GetLogListener(), &LogListenerOutlet::Instance());
+        EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+    }
+}
+
 // A window hidden by minimising could only come back through the tray icon: without a notification
 // area (none under Xvfb) there is no icon, and the application's factory is not even asked.
 TEST(GUIFrameMain, NoTrayIconWithoutANotificationArea)
