@@ -71,9 +71,7 @@ void ApplyFont(wxWindow* window, Font font)
 
 wxStaticText* Label(wxWindow* parent, const wxString& text, const wxSize& size)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, size, 0);
-    label->Wrap(-1);
-    return label;
+    return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, size, 0);
 }
 
 wxStaticText* Indent(wxWindow* parent, int width)
