@@ -10,8 +10,9 @@
 //   included) against the cycle's length in game time: the share of one core the program takes
 //   while it plays at the game's own speed.
 // - Startup: from starting the program (as scripts/run.sh does) until its main window is shown on
-//   the X screen, against an empty frame of the toolkit started and timed the same way; the median
-//   of a few starts of each, taken in turns.
+//   the X screen, against an empty frame of the toolkit started and timed the same way (both without
+//   the toolkit's OpenGL probe, as the program starts); the median of seven starts of each, taken in
+//   turns.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays, and the half second
@@ -27,6 +28,7 @@
 #include "engine/system/Process.h"
 #include "tests/assistant/app/PlayingProgram.h"
 #include "tests/assistant/app/ScreenWindows.h"
+#include "tests/platform/ScopedEnvironment.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -62,7 +64,7 @@ constexpr auto kPageTurn = std::chrono::seconds(4);
 constexpr auto kPageSettle = std::chrono::milliseconds(500);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
-constexpr int kStarts = 3;
+constexpr int kStarts = 7;
 // Each look opens a connection to the X server: a look every 50 ms is fine enough for start-ups of
 // seconds and leaves the server to the programs being timed.
 constexpr auto kWindowPoll = std::chrono::milliseconds(50);
@@ -175,9 +177,13 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The program and the bare frame start in turns, so that both meet the machine's load alike.
+// The program and the bare frame start in turns, so that both meet the machine's load alike. Both
+// start without the toolkit's OpenGL probe, which the program turns off for itself: on a display
+// where the toolkit has not kept the probe's answer (a fresh Xvfb, as under xvfb-run) the probe
+// costs the bare frame a fifth of a second of loading and asking a GL driver.
 void MeasureStartup(SFigures& figures)
 {
+    const ScopedEnvironment noOpenGLProbe("GDK_GL", "disable");
     std::vector<double> program;
     std::vector<double> bareFrame;
     for (int start = 0; start < kStarts; ++start) {
