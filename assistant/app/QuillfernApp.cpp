@@ -17,6 +17,7 @@
 
 #include <wx/event.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
@@ -109,7 +110,13 @@ bool QuillfernApp::Initialize(int& argc, wxChar** argv)
     const bool playerChose = std::getenv(kToolkitOpenGL) != nullptr;
     if (!playerChose)
         ::setenv(kToolkitOpenGL, "disable", 1);
+    // The toolkit says why it could not start (no display) through the log, whose target for a
+    // program with windows is a message box shown at exit: without a display that box ended the
+    // program on a toolkit error. Until the toolkit has started, its messages go to standard error.
+    wxLog* const windowLog = wxLog::SetActiveTarget(new wxLogStderr);
     const bool initialized = wxApp::Initialize(argc, argv);
+    if (initialized)
+        delete wxLog::SetActiveTarget(windowLog);
     // The programs the assistant opens (a browser, the file manager) keep their OpenGL.
     if (!playerChose)
         ::unsetenv(kToolkitOpenGL);

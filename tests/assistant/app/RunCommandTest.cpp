@@ -262,4 +262,22 @@ TEST_F(RunCommandTest, SigtermToTheScriptEndsTheProgramAndTheStandins)
     EXPECT_EQ(LeftInRunFolder(), "");
 }
 
+// Without a display the program cannot start its toolkit: it says why on standard error and ends
+// with an error, and the script ends with it and stops the stand-ins.
+TEST_F(RunCommandTest, WithoutADisplayTheProgramSaysWhyAndEndsWithTheStandins)
+{
+    {
+        ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+        StartScript();
+    }
+    const int status = ScriptEnd();
+    const std::string log = Log();
+    EXPECT_NE(status, -1) << "run.sh still ran a minute after it started\n" << log;
+    EXPECT_NE(status, 0) << log;
+    EXPECT_NE(status, 128 + SIGTRAP) << "the program ended on the toolkit's error\n" << log;
+    EXPECT_NE(log.find("Unable to initialize GTK+, is DISPLAY set properly?"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Gtk-ERROR"), std::string::npos) << log;
+    EXPECT_EQ(LeftInRunFolder(), "");
+}
+
 } // namespace
