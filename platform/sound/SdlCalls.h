@@ -7,8 +7,8 @@
 
 // The calls of SDL and SDL_mixer that the sound library makes. The two libraries, with the codec
 // and audio-server libraries they bring along, are loaded when sound first starts rather than with
-// the program: loading them took about as long as the rest of the program's libraries together,
-// on the way to the main window.
+// the program: they were a quarter of what the program loaded before it ran, on the way to its main
+// window.
 namespace Platform {
 
 struct SdlCalls {
