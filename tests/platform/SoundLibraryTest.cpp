@@ -1,4 +1,5 @@
 #include "platform/sound/SoundLibrary.h"
+#include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/TempFolder.h"
 
 #include "engine/log/MemoryLogListener.h"
@@ -88,9 +89,11 @@ TEST_F(SoundLibraryTest, StreamsLoadPlayAndFreeWithoutAnAudioDevice)
 TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
 {
     Tamsel::ScopedLogCapture capture;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    const bool started = BASS_Init(-1, 44100, 0, nullptr, nullptr);
-    ::unsetenv("SDL_AUDIODRIVER");
+    bool started = false;
+    {
+        const ScopedEnvironment noDriver("SDL_AUDIODRIVER", "no-such-driver");
+        started = BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    }
     ASSERT_TRUE(started);
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_TRUE(capture.Contains("No audio device"));
@@ -102,11 +105,12 @@ TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
 // would find it when the program ends.
 TEST_F(SoundLibraryTest, AThreadThatStartedTheLibraryLeavesNothingBehindWhenItEnds)
 {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     bool started = false;
-    std::thread starter([&started] { started = BASS_Init(-1, 44100, 0, nullptr, nullptr); });
-    starter.join();
-    ::unsetenv("SDL_AUDIODRIVER");
+    {
+        const ScopedEnvironment noDriver("SDL_AUDIODRIVER", "no-such-driver");
+        std::thread starter([&started] { started = BASS_Init(-1, 44100, 0, nullptr, nullptr); });
+        starter.join();
+    }
     EXPECT_TRUE(started);
 }
 
