@@ -187,6 +187,9 @@ protected:
     // The record's values into the bound members and on into the controls; `reloadingSettings`
     // tells the change handlers meanwhile that the change is not the player's.
     void PushSettingsIntoWidgets();
+    // The same for a page built when first opened: its choices exist now, so the record's values
+    // are taken into their range again before the page shows them.
+    void OnPageBuilt(wxWindow& page) override;
 
     // Settings binding and files (GUIFrameMainSettings.cpp). The pages whose members are bound.
     SettingsBindingPages BoundPages();

@@ -68,6 +68,18 @@ void GUIFrameMain::PushSettingsIntoWidgets()
     reloadingSettings = false;
 }
 
+void GUIFrameMain::OnPageBuilt(wxWindow& page)
+{
+    reloadingSettings = true;
+    {
+        ApplicationServices& app = ApplicationServices::getSingleton();
+        std::lock_guard lock(app.settingsMutex);
+        CopySettingsToMembers(BoundPages(), app.settings);
+    }
+    page.TransferDataToWindow();
+    reloadingSettings = false;
+}
+
 // ---- the controls' changes ----------------------------------------------------------------------
 
 void GUIFrameMain::OnRadioSettingChanged(wxCommandEvent&)

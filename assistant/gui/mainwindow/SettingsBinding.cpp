@@ -14,8 +14,14 @@ constexpr std::int32_t kDefaultBorderDistance = 8;
 struct ToMembers {
     void Flag(const char*, wxWindow*, bool& member, bool field) { member = field; }
     void Number(const char*, wxTextCtrl*, int& member, std::int32_t field) { member = field; }
+    // A choice not built yet (its page was never opened) takes the value as it stands; it is
+    // brought into range when the page is built.
     void Choice(const char*, wxChoice* choice, int& member, std::int32_t field)
     {
+        if (!choice) {
+            member = field;
+            return;
+        }
         const int last = std::max(0, static_cast<int>(choice->GetCount()) - 1);
         member = std::clamp(static_cast<int>(field), 0, last);
     }

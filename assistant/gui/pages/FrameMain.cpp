@@ -53,7 +53,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_notebookMain = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     BuildOverviewPage(on);
     BuildTrainingPage(on);
-    BuildMatchCombatPage(on);
+    AddMatchCombatPage();
     BuildDonatePage(on);
     BuildUpgradePage(on);
     BuildRealtimePage();
@@ -67,6 +67,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     FitToPages();
 
     ConnectEvents();
+    m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &FrameMain::OnMainPageChanged, this);
 }
 
 FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
@@ -79,16 +80,28 @@ FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
 }
 
 // The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
-// the ribbon, the header and every page whole; where the work area is smaller the pages scroll.
+// the ribbon, the header and every page built so far whole; where the work area is smaller, or a
+// page built later is larger, the pages scroll.
 void FrameMain::FitToPages()
 {
-    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page) {
-        wxWindow* panel = m_notebookMain->GetPage(page);
-        panel->Layout();
-        panel->FitInside();
-    }
+    for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
+        FitPage(*m_notebookMain->GetPage(page));
     OpenInsideWorkArea(*this, OpeningSize());
     Layout();
+}
+
+void FrameMain::OnMainPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (m_matchCombatBuilt || m_notebookMain->GetCurrentPage() != m_panelMatchCombat)
+        return;
+    m_matchCombatBuilt = true;
+    const size_t firstRow = m_connections.size();
+    const FrameMainWiring on(m_connections, SharedHandlers());
+    BuildMatchCombatPage(on);
+    FitPage(*m_panelMatchCombat);
+    ConnectEvents(firstRow);
+    OnPageBuilt(*m_panelMatchCombat);
 }
 
 wxSize FrameMain::OpeningSize() const
@@ -117,9 +130,10 @@ bool FrameMain::Destroy()
     return wxFrame::Destroy();
 }
 
-void FrameMain::ConnectEvents()
+void FrameMain::ConnectEvents(size_t firstRow)
 {
-    for (const auto& c : m_connections) {
+    for (size_t row = firstRow; row < m_connections.size(); ++row) {
+        const FrameMainConnection& c = m_connections[row];
         if (c.control)
             c.control->Connect(c.type, c.handler, nullptr, this);
         else
@@ -129,6 +143,7 @@ void FrameMain::ConnectEvents()
 
 void FrameMain::DisconnectEvents()
 {
+    m_notebookMain->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &FrameMain::OnMainPageChanged, this);
     for (const auto& c : m_connections) {
         if (c.control)
             c.control->Disconnect(c.type, c.handler, nullptr, this);

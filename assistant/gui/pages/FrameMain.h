@@ -1,10 +1,10 @@
 #pragma once
 
-// The generated layout of the main window. The constructor builds every control, binds each value
-// control to its value member through a validator and connects the events to the virtual
-// handlers below, whose default only skips the event so the toolkit's own processing goes on. The
-// hand-written subclass overrides the handlers and moves the value members to and from the
-// settings.
+// The generated layout of the main window. The constructor builds every control (those of the
+// Match/Combat page when that page is first opened), binds each value control to its value member
+// through a validator and connects the events to the virtual handlers below, whose default only
+// skips the event so the toolkit's own processing goes on. The hand-written subclass overrides the
+// handlers and moves the value members to and from the settings.
 //
 // Each page keeps its controls and value members in a struct of its own and is built by its own
 // source file (FrameMain<Page>Page.cpp), which writes down each control's connection as it
@@ -50,12 +50,16 @@ public:
     FrameMain& operator=(const FrameMain&) = delete;
 
 protected:
-    // What the constructor connected, in connection order; empty once destruction has begun.
+    // What is connected, in connection order; empty once destruction has begun.
     const FrameMainConnections& Connections() const { return m_connections; }
 
     // Lays the pages out again for what they hold now (choices the subclass filled, columns it
     // added) and opens the window at the size that shows it, as the constructor did.
     void FitToPages();
+
+    // A page built when it is first opened has its controls now, connected; their values are
+    // still the ones they were created with.
+    virtual void OnPageBuilt(wxWindow& /*page*/) {}
 
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }
@@ -118,7 +122,11 @@ private:
     // creates them.
     void BuildOverviewPage(const FrameMainWiring& on);
     void BuildTrainingPage(const FrameMainWiring& on);
+    // The Match/Combat page holds more controls than any other; it is built when it is first
+    // opened, so that the window does not wait for it at start.
+    void AddMatchCombatPage();
     void BuildMatchCombatPage(const FrameMainWiring& on);
+    void OnMainPageChanged(wxBookCtrlEvent& event);
     void BuildDonatePage(const FrameMainWiring& on);
     void BuildUpgradePage(const FrameMainWiring& on);
     void BuildRealtimePage();
@@ -126,12 +134,14 @@ private:
     void BuildAccountPage(const FrameMainWiring& on);
     void BuildGuiderPage();
 
-    void ConnectEvents();
+    // Connects the rows from the given one on.
+    void ConnectEvents(size_t firstRow = 0);
     void DisconnectEvents();
 
-    // What the constructor connected, kept so that exactly that is disconnected.
+    // What is connected, kept so that exactly that is disconnected.
     FrameMainConnections m_connections;
     // The ribbon's row and the header in it, which the opening size must show.
     wxSizer* m_topRow = nullptr;
     wxSizer* m_header = nullptr;
+    bool m_matchCombatBuilt = false;
 };

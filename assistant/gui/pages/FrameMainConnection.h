@@ -5,8 +5,9 @@
 #include <vector>
 
 // One row of the main window's event wiring. The rows are written down while the window is
-// built and connected in order at the end of the frame's constructor; the frame disconnects the
-// same rows as soon as its destruction begins, so no handler runs on a window going away.
+// built and connected in order at the end of the frame's constructor (those of a page built when
+// first opened, at the end of its building); the frame disconnects the same rows as soon as its
+// destruction begins, so no handler runs on a window going away.
 struct FrameMainConnection {
     // The control whose events are caught; nullptr catches them on the frame itself.
     wxEvtHandler* control = nullptr;

@@ -5,10 +5,15 @@
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;
 
+void FrameMain::AddMatchCombatPage()
+{
+    m_panelMatchCombat = ScrolledPage(m_notebookMain);
+    m_notebookMain->AddPage(m_panelMatchCombat, _("Match/Combat"));
+}
+
 void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelMatchCombat = page;
+    wxWindow* page = m_panelMatchCombat;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_notebookMatchCombat = new wxNotebook(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
@@ -56,5 +61,5 @@ void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
     PlaceCentred(delayRow, m_labelBeforeNextSearch);
     pageSizer->Add(delayRow, 0, wxEXPAND, 0);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Match/Combat"));
+    page->SetSizer(pageSizer);
 }

@@ -186,6 +186,15 @@ wxSize ContentSize(const wxWindow* page)
     return page->GetSizer() ? page->GetSizer()->GetMinSize() : page->GetBestSize();
 }
 
+void FitPage(wxWindow& page)
+{
+    page.Layout();
+    // Not FitInside(), which makes the page at least as large as its client area at this moment:
+    // for a page built in sight that is measured before its scroll bar takes a part of it, and the
+    // page would then scroll sideways by that part.
+    page.SetVirtualSize(ContentSize(&page));
+}
+
 wxPanel* PagePanel(wxNotebook* notebook)
 {
     return new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);

@@ -156,6 +156,9 @@ void FinishScrolledPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* p
 // The size a page needs to show everything it holds without scrolling.
 wxSize ContentSize(const wxWindow* page);
 
+// Lays a page out for what it holds now; a page that scrolls scrolls over all of it.
+void FitPage(wxWindow& page);
+
 // A sub-page of the Match/Combat page's notebook: a plain panel, since the page around it
 // scrolls.
 wxPanel* PagePanel(wxNotebook* notebook);

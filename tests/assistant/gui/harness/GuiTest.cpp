@@ -47,6 +47,14 @@ void ShowPageOf(wxWindow* window)
     }
 }
 
+void OpenEveryPage(wxBookCtrlBase& notebook)
+{
+    const int shown = notebook.GetSelection();
+    for (size_t page = 0; page < notebook.GetPageCount(); ++page)
+        notebook.SetSelection(page);
+    notebook.SetSelection(static_cast<size_t>(shown));
+}
+
 void DestroyWindow::operator()(wxWindow* window) const
 {
     window->Destroy();

@@ -9,6 +9,8 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+class wxBookCtrlBase;
+
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +36,13 @@ std::filesystem::path SaveWindowPng(wxWindow* window, const wxString& name);
 
 // Brings every notebook page that holds the window to the front, nested notebooks included.
 void ShowPageOf(wxWindow* window);
+
+// Opens each page of the notebook once, as a player looking through them does, so that the pages
+// built when first opened have their controls; then the page that was in front is again.
+void OpenEveryPage(wxBookCtrlBase& notebook);
+
+// A test's main window: each page opened once, or every page as the constructor left it.
+enum class Pages { EachOpened, AsBuilt };
 
 // Owns a top-level window and destroys it the way the toolkit does: Destroy, then the deferred
 // deletion.

@@ -86,6 +86,26 @@ TEST(GUIFrameMainSettings, TypedChangesMarkTheSettingsModifiedPushesDoNot)
     EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Untitiled.coc*");
 }
 
+// The Match/Combat page is built when the player first opens it: its controls then show the record
+// as it stands by then, a choice's value brought into the choice's range, and showing it is no
+// change of the player's.
+TEST(GUIFrameMainSettings, TheMatchCombatPageShowsTheRecordWhenFirstOpened)
+{
+    MainWindowWorld world;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr, {}, {}, GuiTest::Pages::AsBuilt));
+    world.app.settingsModified = false;
+    world.app.settings.match.cupsBelow = 1777;
+    world.app.settings.match.resourcePriority = 99;
+    world.app.settings.randomWait = !world.app.settings.randomWait;
+
+    GuiTest::ShowPageOf(window->Match().m_panelMatchCombat);
+    const FrameMainMatchPage& match = window->Match();
+    EXPECT_EQ(match.m_textKeepTrophiesLow->GetValue(), "1777");
+    EXPECT_EQ(match.m_choicePriority->GetSelection(), static_cast<int>(match.m_choicePriority->GetCount()) - 1);
+    EXPECT_EQ(match.m_checkDelayNextSearch->GetValue(), world.app.settings.randomWait);
+    EXPECT_FALSE(world.app.settingsModified);
+}
+
 // The robot hears at once of boosting, walls and buildings switched on by the player, not of
 // anything switched off, nor of other switches, nor of what a push of the record switches on.
 TEST(GUIFrameMainSettings, FeatureSwitchedOnOnlyFromOffToOn)

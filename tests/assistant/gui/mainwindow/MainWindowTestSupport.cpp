@@ -45,6 +45,14 @@ MainWindowWorld::MainWindowWorld(std::optional<std::string> emulatorVersion, std
     robot.dataTable.version = "2.50";
 }
 
+MainWindowProbe::MainWindowProbe(wxWindow* parent, const TrayIconFactory& makeTrayIcon,
+                                 const ServicesWait& waitForServices, GuiTest::Pages pages)
+    : GUIFrameMain(parent, makeTrayIcon, waitForServices)
+{
+    if (pages == GuiTest::Pages::EachOpened)
+        GuiTest::OpenEveryPage(*m_notebookMain);
+}
+
 void MainWindowProbe::DrainQueue()
 {
     wxTimerEvent tick(uiQueueTimer);

@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/log/MemoryLogListener.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/platform/ScopedEnvironment.h"
 
 #include <memory>
@@ -42,7 +43,9 @@ struct MainWindowWorld {
 
 class MainWindowProbe : public GUIFrameMain {
 public:
-    using GUIFrameMain::GUIFrameMain;
+    explicit MainWindowProbe(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {},
+                             const ServicesWait& waitForServices = {},
+                             GuiTest::Pages pages = GuiTest::Pages::EachOpened);
     ~MainWindowProbe() override { DetachFromOtherThreads(); }
 
     FrameMainHeader& Header() { return *this; }

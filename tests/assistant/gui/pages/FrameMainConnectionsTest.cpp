@@ -46,11 +46,21 @@ void NumberInCreationOrder(wxWindow* window, std::map<const wxEvtHandler*, size_
         NumberInCreationOrder(child, order);
 }
 
+bool IsOnPage(const wxWindow* window, const wxWindow* page)
+{
+    for (; window; window = window->GetParent()) {
+        if (window == page)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // The wiring as a whole: every row reaches exactly one handler; the number of rows per handler;
 // and the order: the frame's own events, the ribbon tools, then the controls in the order they
-// were created, the four data-view rows (caught on the frame) at the data view's place.
+// were created, the four data-view rows (caught on the frame) at the data view's place, the
+// Match/Combat page's, which come when the page is first opened, last.
 TEST(FrameMainConnections, TableHasItsRowsPerHandlerInCreationOrder)
 {
     WindowPtr<ProbeFrame> frame(new ProbeFrame);
@@ -149,13 +159,21 @@ TEST(FrameMainConnections, TableHasItsRowsPerHandlerInCreationOrder)
     std::map<const wxEvtHandler*, size_t> created;
     NumberInCreationOrder(&*frame, created);
     const wxWindow* dataView = frame->Donate().m_dataViewDonate;
+    const wxWindow* matchPage = frame->MatchCombat().m_panelMatchCombat;
     EXPECT_EQ(rows[std::size(frameRows)].control, frame->Header().m_choiceCOCClient);
     size_t previous = 0;
+    bool pastTheMatchPage = false;
     std::vector<std::string> dataViewRows;
     for (size_t i = std::size(frameRows); i < rows.size(); ++i) {
         const wxEvtHandler* control = rows[i].control ? rows[i].control : dataView;
         if (control == dataView)
             dataViewRows.push_back(reached[i].handler);
+        const bool onTheMatchPage = IsOnPage(dynamic_cast<const wxWindow*>(control), matchPage);
+        if (onTheMatchPage && !pastTheMatchPage) {
+            pastTheMatchPage = true;
+            previous = 0;
+        }
+        EXPECT_EQ(onTheMatchPage, pastTheMatchPage) << "row " << i << ": " << reached[i].handler;
         ASSERT_EQ(created.count(control), 1u) << "row " << i;
         EXPECT_GE(created[control], previous)
             << "row " << i << ": " << reached[i].handler << " of \""

@@ -4,10 +4,12 @@
 #include <wx/bookctrl.h>
 #include <wx/display.h>
 #include <wx/scrolwin.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 using GuiTest::WindowPtr;
 
@@ -135,6 +137,36 @@ protected:
 };
 
 } // namespace
+
+// The Match/Combat page, built when first opened and so in sight, scrolls down where the screen is
+// short of room, as the pages built with the window do, but never sideways: it shows from its left
+// edge. The player opens it with a click on its tab.
+TEST_F(FrameMainSmallScreen, TheMatchCombatPageOpenedInSightDoesNotScrollSideways)
+{
+    m_frame.reset(new ProbeFrame(GuiTest::Pages::AsBuilt));
+    m_frame->Show();
+    GuiTest::Flush();
+    wxNotebook* notebook = m_frame->Header().m_notebookMain;
+    auto* page = dynamic_cast<wxScrolledWindow*>(m_frame->MatchCombat().m_panelMatchCombat);
+    ASSERT_NE(page, nullptr);
+    std::optional<wxPoint> tab;
+    for (wxPoint at(0, notebook->GetCharHeight()); !tab && at.x < notebook->GetClientSize().x; at.x += 4) {
+        if (notebook->HitTest(at) == 2)
+            tab = notebook->ClientToScreen(at + wxPoint(8, 0));
+    }
+    ASSERT_TRUE(tab.has_value());
+    wxUIActionSimulator input;
+    input.MouseMove(*tab);
+    GuiTest::Flush();
+    input.MouseClick();
+    GuiTest::Flush();
+    ASSERT_EQ(notebook->GetSelection(), 2);
+    int startX = -1;
+    int startY = -1;
+    page->GetViewStart(&startX, &startY);
+    EXPECT_EQ(startX, 0);
+    EXPECT_LE(page->GetVirtualSize().x, page->GetClientSize().x);
+}
 
 TEST_F(FrameMainSmallScreen, FrameOpensInsideTheWorkAreaAndKeepsItsMinimum)
 {

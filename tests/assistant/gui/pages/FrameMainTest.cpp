@@ -45,6 +45,37 @@ TEST(FrameMain, OpensOnTheAccountPageOfNinePages)
     EXPECT_FALSE(frame->IsShown());
 }
 
+// The Match/Combat page, with more controls than any other, is built when it is first opened: until
+// then it is empty and nothing of it is wired; opened, its controls reach their handlers; opened
+// again, it is the same page.
+TEST(FrameMain, TheMatchCombatPageIsBuiltWhenFirstOpened)
+{
+    WindowPtr<ProbeFrame> frame(new ProbeFrame(GuiTest::Pages::AsBuilt));
+    wxNotebook* notebook = frame->Header().m_notebookMain;
+    FrameMainMatchPage& match = frame->MatchCombat();
+    EXPECT_EQ(notebook->GetPage(2), match.m_panelMatchCombat);
+    EXPECT_TRUE(match.m_panelMatchCombat->GetChildren().empty());
+    EXPECT_EQ(match.m_checkDelayNextSearch, nullptr);
+    const size_t rowsUnopened = frame->Connections().size();
+
+    notebook->SetSelection(2);
+    ASSERT_NE(match.m_checkDelayNextSearch, nullptr);
+    EXPECT_GT(frame->Connections().size(), rowsUnopened);
+    ExpectEachRouteReachesItsHandler(
+        *frame, {{match.m_checkDelayNextSearch, wxEVT_CHECKBOX, "OnCheckSettingChanged"},
+                 {match.m_textMatchTimes, wxEVT_TEXT, "OnTextSettingChanged"},
+                 {match.m_buttonTuneParameters, wxEVT_BUTTON, "OnButtonClickTuneParameters"}});
+
+    const wxCheckBox* built = match.m_checkDelayNextSearch;
+    const size_t rowsOpened = frame->Connections().size();
+    const size_t children = match.m_panelMatchCombat->GetChildren().size();
+    notebook->SetSelection(0);
+    notebook->SetSelection(2);
+    EXPECT_EQ(match.m_checkDelayNextSearch, built);
+    EXPECT_EQ(frame->Connections().size(), rowsOpened);
+    EXPECT_EQ(match.m_panelMatchCombat->GetChildren().size(), children);
+}
+
 TEST(FrameMain, ControlsCarryTheirFixedIds)
 {
     WindowPtr<ProbeFrame> frame(new ProbeFrame);

@@ -1,13 +1,14 @@
 #include "tests/assistant/gui/pages/ProbeFrame.h"
 
-#include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <gtest/gtest.h>
 
-ProbeFrame::ProbeFrame()
+ProbeFrame::ProbeFrame(GuiTest::Pages pages)
     : FrameMain(nullptr, wxID_ANY, _("COC Quillfern"), wxDefaultPosition, wxSize(586, 726),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
+    if (pages == GuiTest::Pages::EachOpened)
+        GuiTest::OpenEveryPage(*m_notebookMain);
 }
 
 void ExpectEachRouteReachesItsHandler(ProbeFrame& frame, const std::vector<Route>& routes)

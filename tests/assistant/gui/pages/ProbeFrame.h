@@ -4,6 +4,7 @@
 // which window id, and opens the page structs to the tests.
 
 #include "assistant/gui/pages/FrameMain.h"
+#include "tests/assistant/gui/harness/GuiTest.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct HandlerCall {
 class ProbeFrame : public FrameMain {
 public:
     // What the subclass passes: no parent, any id, the title, 586 x 726, the default frame style.
-    ProbeFrame();
+    explicit ProbeFrame(GuiTest::Pages pages = GuiTest::Pages::EachOpened);
 
     std::vector<HandlerCall> calls;
 
