@@ -19,8 +19,10 @@ jobs=$(nproc)
 common=(-DQUILLFERN_BENCH=OFF -DQUILLFERN_UNITY_BUILD=ON -DQUILLFERN_GUI=ON
   -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=OFF)
 
+# -noreset: an X server that starts over when its last client leaves drops a program connecting
+# meanwhile (scripts/test.sh says more).
 run_tests() { # <build folder> <log>
-  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" >"$2" 2>&1
+  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir "$1" --output-on-failure -j "$jobs" >"$2" 2>&1
 }
 
 # What each suppression silenced in a build's run, summed over its test processes from CTest's

@@ -36,7 +36,7 @@ cd "$run"
 QUILLFERN_SOAK_CYCLES="$cycles" QUILLFERN_SOAK_SEED="${QUILLFERN_SOAK_SEED:-1}" QUILLFERN_SOAK_RUN="$run/game" \
 QUILLFERN_TIME_SCALE="$scale" QUILLFERN_SOURCE_DIR="$root" QUILLFERN_BUILD_DIR="$root/build" \
 GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  xvfb-run -a -s "-screen 0 1600x1200x24" "$root/build/tests/assistant/app/test_app" --gtest_color=no \
+  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$root/build/tests/assistant/app/test_app" --gtest_color=no \
   --gtest_filter='SoakTest.*' 2>&1 | grep --line-buffered -v -e '^Recognized: ' -e 'Adding duplicate image handler' \
   >"$run/output.txt" &
 runner=$!

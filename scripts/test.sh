@@ -30,16 +30,19 @@ lines_only="-O2 -g1 -DNDEBUG"
 # for several of them.
 "$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
+# Each X server runs with -noreset: by default it starts over whenever its last client leaves, and
+# a program that connects meanwhile is dropped before it is answered (its toolkit then cannot
+# start), which happens when one test's windows close as the next test opens its own.
 # The faulted run judges the program's recovery by limits in game time, which runs ten times as
 # fast as real time: on a small machine the other tests, run beside it, take the cores it needs and
 # stretch its game time (screenshots answered too late, the emulator restarted in a battle). It
 # runs at normal priority, the rest of the normal build's tests just below it.
 faults_log="$root/build/test-run-faults.log"
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -R '^test_app_faults$' \
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -R '^test_app_faults$' \
   >"$faults_log" 2>&1 &
 faults_tests=$!
 normal_log="$root/build/test-run.log"
-xvfb-run -a -s "-screen 0 1600x1200x24" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
   -E '^test_app_faults$' >"$normal_log" 2>&1 &
 normal_tests=$!
 
