@@ -9,12 +9,11 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-class wxBookCtrlBase;
-
 #include <filesystem>
 #include <memory>
 
 class wxApp;
+class wxBookCtrlBase;
 
 namespace GuiTest {
 

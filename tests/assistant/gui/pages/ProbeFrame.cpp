@@ -1,6 +1,5 @@
 #include "tests/assistant/gui/pages/ProbeFrame.h"
 
-
 #include <gtest/gtest.h>
 
 ProbeFrame::ProbeFrame(GuiTest::Pages pages)
