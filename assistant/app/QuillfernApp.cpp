@@ -183,7 +183,7 @@ bool QuillfernApp::OnInit()
         return false;
     }
     m_mainFrame = frame;
-    frame->Show(true);
+    frame->ShowThenBuildRemainingPages();
     return true;
 }
 

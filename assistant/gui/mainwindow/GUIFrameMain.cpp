@@ -61,6 +61,7 @@ wxEND_EVENT_TABLE()
 GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon, const ServicesWait& waitForServices)
     : FrameMain(parent, wxID_ANY, _("COC Quillfern"), wxDefaultPosition, wxSize(586, 726),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      makeTrayIcon(makeTrayIcon),
       uiQueueTimer(this, kUIQueueTimerId)
 {
     if (waitForServices)
@@ -70,11 +71,7 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
     SetIcon(ProgramIcon());
     _LogVersion();
-    const Tamsel::String version = WxStringToUtf8(m_textVersion->GetValue());
-    app.title += ": " + version;
-    m_labelStatisticsCorner->SetLabel(m_textVersion->GetValue());
-    m_buttonBackendPatch->Hide();
-    m_buttonBackendUnPatch->Hide();
+    app.title += ": " + WxStringToUtf8(ProgramVersion());
     Bind(wxEVT_SCREENSHOT, &GUIFrameMain::OnScreenshotEvent, this);
     Bind(wxEVT_UI_QUEUE_WAKE, &GUIFrameMain::OnUIQueueWake, this);
     // A Realtime page coming back into sight shows the newest screenshot and log line at once.
@@ -96,25 +93,38 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
     for (const SLevelColour& colour : LevelColours())
         colourTable[colour.name] = wxColour(colour.red, colour.green, colour.blue);
-    _FillTrainingChoices();
-    uiQueueTimer.Start(kUIQueuePeriodMs);
     // Level 9, Intermediate, Gold and Elixir.
     m_specialistLevel = 4;
     m_specialistStage = 1;
     m_specialistPrefer = 0;
     UpdateTitle();
-    _LoadToolBitmaps();
-    _CreateTrayIcon(makeTrayIcon);
-    _AddListColumns();
-    _AddDonateColumns();
+    _AddListColumns(*m_listActivities, ActivityColumns());
     FitToPages();
     _FillOperationNames();
     _LogStartupLines();
     _ShowRegistryChoices();
     _CheckEmulator();
+    _ShowSettingsOn(*this);
+    _OpenHelpOnNewVersion();
+}
+
+void GUIFrameMain::OnRemainingPagesBuilt()
+{
+    // Neither the ribbon's other images nor the tray icon are needed before the window is seen.
+    _LoadToolBitmaps();
+    _CreateTrayIcon();
+    m_labelStatisticsCorner->SetLabel(ProgramVersion());
+    // The backend patch is offered for the emulator versions that need it.
+    const bool patchable = BSManager::getSingleton().IsVersionGreaterThan(0, 9, 0, 0);
+    m_buttonBackendPatch->Show(patchable);
+    m_buttonBackendUnPatch->Show(patchable);
+    _FillTrainingChoices();
+    _AddListColumns(*m_listLog, LogColumns());
+    _AddDonateColumns();
     m_imageShowerRealtime->ClearBackground();
     PushSettingsIntoWidgets();
-    _OpenHelpOnNewVersion();
+    // The messages that came meanwhile wait in the queue for the pages that show them.
+    uiQueueTimer.Start(kUIQueuePeriodMs);
 }
 
 GUIFrameMain::~GUIFrameMain()
@@ -160,7 +170,7 @@ void GUIFrameMain::UpdateTitle()
 
 void GUIFrameMain::_LogVersion()
 {
-    const wxString line = "Version: " + m_textVersion->GetValue() + ", Compile Date: " + m_textBuildDate->GetValue();
+    const wxString line = "Version: " + ProgramVersion() + ", Compile Date: " + BuildDate();
     LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_INFO, WxStringToUtf8(line));
 }
 
@@ -194,7 +204,7 @@ void GUIFrameMain::_LoadToolBitmaps()
         image.bitmap->LoadFile(image.file, wxBITMAP_TYPE_PNG);
 }
 
-void GUIFrameMain::_CreateTrayIcon(const TrayIconFactory& makeTrayIcon)
+void GUIFrameMain::_CreateTrayIcon()
 {
     // Without a notification area a hidden window could not be brought back: no tray icon then.
     if (!makeTrayIcon || !wxTaskBarIcon::IsAvailable())
@@ -204,21 +214,15 @@ void GUIFrameMain::_CreateTrayIcon(const TrayIconFactory& makeTrayIcon)
         wxLogError("Could not set icon.");
 }
 
-void GUIFrameMain::_AddListColumns()
+void GUIFrameMain::_AddListColumns(wxListCtrl& list, std::span<const SListColumn> columns)
 {
-    const struct {
-        wxListCtrl* list;
-        std::span<const SListColumn> columns;
-    } lists[] = {{m_listLog, LogColumns()}, {m_listActivities, ActivityColumns()}};
-    for (const auto& list : lists) {
-        std::vector<wxString> widestCells;
-        for (std::size_t column = 0; column < list.columns.size(); ++column) {
-            list.list->InsertColumn(static_cast<long>(column), wxGetTranslation(list.columns[column].header));
-            list.list->SetColumnWidth(static_cast<int>(column), list.columns[column].width);
-            widestCells.emplace_back(list.columns[column].widestCell ? list.columns[column].widestCell : "");
-        }
-        FitColumnsToTitlesAndWidestCells(*list.list, widestCells);
+    std::vector<wxString> widestCells;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        list.InsertColumn(static_cast<long>(column), wxGetTranslation(columns[column].header));
+        list.SetColumnWidth(static_cast<int>(column), columns[column].width);
+        widestCells.emplace_back(columns[column].widestCell ? columns[column].widestCell : "");
     }
+    FitColumnsToTitlesAndWidestCells(list, widestCells);
 }
 
 void GUIFrameMain::_AddDonateColumns()
@@ -267,8 +271,6 @@ void GUIFrameMain::_LogStartupLines()
     if (emulator.IsVersionGreaterThan(0, 9, 0, 0)) {
         LogToLogic(Tamsel::LOG_LEVEL_WARNING, "Your BlueStacks version is higher than 0.9, try 'Backend Patch' in "
                                               "system page to run it in hidden backend.");
-        m_buttonBackendPatch->Show();
-        m_buttonBackendUnPatch->Show();
     }
     if (app.gameLanguage != app.uiLanguage)
         LogToLogic(Tamsel::LOG_LEVEL_WARNING, app.gameLanguage == 0 ? "COC game language is set to Chinese."
@@ -305,7 +307,7 @@ void GUIFrameMain::_CheckEmulator()
 void GUIFrameMain::_OpenHelpOnNewVersion()
 {
     Platform::RegKey& key = BSManager::getSingleton().GetProgramKey();
-    const std::string version = WxStringToUtf8(m_textVersion->GetValue()).c_str();
+    const std::string version = WxStringToUtf8(ProgramVersion()).c_str();
     std::string shown;
     if (!key.Exists() || !key.QueryValue("Version", shown))
         shown.clear();

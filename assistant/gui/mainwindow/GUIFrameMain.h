@@ -27,6 +27,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+
+namespace GUIFrameMainTables {
+struct SListColumn;
+}
 
 // The robot thread's word to the main window that a screenshot waits in its LatestFrame.
 wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
@@ -68,7 +73,8 @@ public:
 
     // Needs the application's services, the robot with its data table, the emulator manager and
     // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
-    // notification area, the window has no tray icon.
+    // notification area, the window has no tray icon; it is made with the pages built after the
+    // window is shown.
     explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {},
                           const ServicesWait& waitForServices = {});
     ~GUIFrameMain() override;
@@ -190,6 +196,9 @@ protected:
     // The same for a page built when first opened: its choices exist now, so the record's values
     // are taken into their range again before the page shows them.
     void OnPageBuilt(wxWindow& page) override;
+    // The pages built behind the shown window get what the constructor gives the Account page:
+    // their columns, choices and labels, then every setting.
+    void OnRemainingPagesBuilt() override;
 
     // Settings binding and files (GUIFrameMainSettings.cpp). The pages whose members are bound.
     SettingsBindingPages BoundPages();
@@ -224,6 +233,8 @@ protected:
     // Moves the selected rule by the model's move, `step` rows, keeping it selected.
     void MoveSelectedDonateRule(bool (DonateListModel::*move)(const wxDataViewItem&), int step);
 
+    // Kept for the pages built behind the shown window, which make the icon.
+    TrayIconFactory makeTrayIcon;
     wxTaskBarIcon* taskBarIcon = nullptr;
     bool reloadingSettings = false;
     wxTimer uiQueueTimer;
@@ -290,8 +301,8 @@ private:
     void _LogVersion();
     void _FillTrainingChoices();
     void _LoadToolBitmaps();
-    void _CreateTrayIcon(const TrayIconFactory& makeTrayIcon);
-    void _AddListColumns();
+    void _CreateTrayIcon();
+    void _AddListColumns(wxListCtrl& list, std::span<const GUIFrameMainTables::SListColumn> columns);
     void _AddDonateColumns();
     void _FillOperationNames();
     void _LogStartupLines();
@@ -300,6 +311,9 @@ private:
     // Until the sound library has started and the robot's sounds are loaded.
     void _WaitForSounds();
     void _OpenHelpOnNewVersion();
+    // The record's values into the bound members and on into the controls built in that part of
+    // the window, with `reloadingSettings` set.
+    void _ShowSettingsOn(wxWindow& part);
     // Checks the game language's tool of the language and unchecks the other.
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).

@@ -70,13 +70,18 @@ void GUIFrameMain::PushSettingsIntoWidgets()
 
 void GUIFrameMain::OnPageBuilt(wxWindow& page)
 {
+    _ShowSettingsOn(page);
+}
+
+void GUIFrameMain::_ShowSettingsOn(wxWindow& part)
+{
     reloadingSettings = true;
     {
         ApplicationServices& app = ApplicationServices::getSingleton();
         std::lock_guard lock(app.settingsMutex);
         CopySettingsToMembers(BoundPages(), app.settings);
     }
-    page.TransferDataToWindow();
+    part.TransferDataToWindow();
     reloadingSettings = false;
 }
 

@@ -3,7 +3,11 @@
 #include "assistant/gui/widgets/FrameMainLayout.h"
 #include "assistant/gui/widgets/WorkArea.h"
 
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
 #include <algorithm>
+#include <chrono>
 
 using namespace FrameMainLayout;
 
@@ -51,15 +55,18 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     auto* notebookRow = new wxBoxSizer(wxHORIZONTAL);
     // Tabs that do not fit scroll: GTK notebooks cannot wrap them onto further rows.
     m_notebookMain = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    BuildOverviewPage(on);
-    BuildTrainingPage(on);
-    AddMatchCombatPage();
-    BuildDonatePage(on);
-    BuildUpgradePage(on);
-    BuildRealtimePage();
-    BuildSystemPage(on);
+    // Every page is there under its title from the start; the Account page, which the window opens
+    // on, is built before the window is shown, the others behind it (BuildRemainingPages).
+    m_panelOverview = AddScrolledPage(m_notebookMain, _("Overview"));
+    m_panelTraining = AddScrolledPage(m_notebookMain, _("Training"));
+    m_panelMatchCombat = AddScrolledPage(m_notebookMain, _("Match/Combat"));
+    m_panelDonate = AddScrolledPage(m_notebookMain, _("Donate"));
+    m_panelUpgrade = AddScrolledPage(m_notebookMain, _("Upgrade"));
+    m_panelRealtime = AddScrolledPage(m_notebookMain, _("Realtime"));
+    m_panelSystem = AddScrolledPage(m_notebookMain, _("System"));
+    m_panelAccount = AddScrolledPage(m_notebookMain, _("Account"), true);
+    m_panelGuider = AddScrolledPage(m_notebookMain, _("Guider"));
     BuildAccountPage(on);
-    BuildGuiderPage();
     notebookRow->Add(m_notebookMain, 1, wxEXPAND | wxALL, 0);
     mainSizer->Add(notebookRow, 1, wxEXPAND, 0);
 
@@ -90,9 +97,61 @@ void FrameMain::FitToPages()
     Layout();
 }
 
+void FrameMain::ShowThenBuildRemainingPages()
+{
+    // A window that is not drawn by then (hidden at once, a compositor that does not answer) has
+    // its pages built all the same.
+    constexpr auto kFirstDrawingWait = std::chrono::seconds(1);
+    m_accountPageDrawn = false;
+    m_panelAccount->Bind(wxEVT_PAINT, &FrameMain::OnAccountPageDrawn, this);
+    Show(true);
+    // Meanwhile the toolkit lays out and draws; the player's input and the other threads' events
+    // wait until the pages are there.
+    const wxEventLoopGuarantor loopBeforeTheMainOne;
+    const auto giveUp = std::chrono::steady_clock::now() + kFirstDrawingWait;
+    while (!m_accountPageDrawn && IsShown() && std::chrono::steady_clock::now() < giveUp) {
+        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+        if (!m_accountPageDrawn)
+            wxMilliSleep(1);
+    }
+    m_panelAccount->Unbind(wxEVT_PAINT, &FrameMain::OnAccountPageDrawn, this);
+    // What was drawn goes to the screen before the window is busy building.
+    Update();
+    BuildRemainingPages();
+}
+
+void FrameMain::OnAccountPageDrawn(wxPaintEvent& event)
+{
+    event.Skip();
+    m_accountPageDrawn = true;
+}
+
+void FrameMain::BuildRemainingPages()
+{
+    if (m_remainingPagesBuilt)
+        return;
+    m_remainingPagesBuilt = true;
+    const size_t firstRow = m_connections.size();
+    {
+        const FrameMainWiring on(m_connections, SharedHandlers());
+        BuildOverviewPage(on);
+        BuildTrainingPage(on);
+        BuildDonatePage(on);
+        BuildUpgradePage(on);
+        BuildRealtimePage();
+        BuildSystemPage(on);
+        BuildGuiderPage();
+    }
+    ConnectEvents(firstRow);
+    OnRemainingPagesBuilt();
+    FitToPages();
+}
+
 void FrameMain::OnMainPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
+    // A page opened before the others were built (before the main loop runs) has them built first.
+    BuildRemainingPages();
     if (m_matchCombatBuilt || m_notebookMain->GetCurrentPage() != m_panelMatchCombat)
         return;
     m_matchCombatBuilt = true;

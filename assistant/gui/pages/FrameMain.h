@@ -1,9 +1,10 @@
 #pragma once
 
-// The generated layout of the main window. The constructor builds every control (those of the
-// Match/Combat page when that page is first opened), binds each value control to its value member
-// through a validator and connects the events to the virtual handlers below, whose default only
-// skips the event so the toolkit's own processing goes on. The hand-written subclass overrides the
+// The generated layout of the main window. The constructor builds the frame, the ribbon, the header
+// and the Account page, BuildRemainingPages the other pages (the Match/Combat page when it is first
+// opened). Each binds its value controls to their value members through validators and connects
+// the events to the virtual handlers below, whose default only skips the event so the toolkit's
+// own processing goes on. The hand-written subclass overrides the
 // handlers and moves the value members to and from the settings.
 //
 // Each page keeps its controls and value members in a struct of its own and is built by its own
@@ -46,6 +47,16 @@ public:
     // no event reaches a handler.
     bool Destroy() override;
 
+    // Builds the pages the window was shown without (all but the Account page and the Match/Combat
+    // page, which waits until it is opened), connects them, lets the subclass fill them
+    // (OnRemainingPagesBuilt) and opens the window at the size that shows them. Once; opening a
+    // page that is not built yet calls it too.
+    void BuildRemainingPages();
+    // Shows the window, waits until its Account page is drawn and builds the other pages: the
+    // player sees the window as soon as it has something to show, and no handler of the program
+    // runs before every page is there.
+    void ShowThenBuildRemainingPages();
+
     FrameMain(const FrameMain&) = delete;
     FrameMain& operator=(const FrameMain&) = delete;
 
@@ -60,6 +71,8 @@ protected:
     // A page built when it is first opened has its controls now, connected; their values are
     // still the ones they were created with.
     virtual void OnPageBuilt(wxWindow& /*page*/) {}
+    // The same for the pages BuildRemainingPages built; the window is fitted to them afterwards.
+    virtual void OnRemainingPagesBuilt() {}
 
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }
@@ -124,9 +137,9 @@ private:
     void BuildTrainingPage(const FrameMainWiring& on);
     // The Match/Combat page holds more controls than any other; it is built when it is first
     // opened, so that the window does not wait for it at start.
-    void AddMatchCombatPage();
     void BuildMatchCombatPage(const FrameMainWiring& on);
     void OnMainPageChanged(wxBookCtrlEvent& event);
+    void OnAccountPageDrawn(wxPaintEvent& event);
     void BuildDonatePage(const FrameMainWiring& on);
     void BuildUpgradePage(const FrameMainWiring& on);
     void BuildRealtimePage();
@@ -143,5 +156,7 @@ private:
     // The ribbon's row and the header in it, which the opening size must show.
     wxSizer* m_topRow = nullptr;
     wxSizer* m_header = nullptr;
+    bool m_remainingPagesBuilt = false;
+    bool m_accountPageDrawn = false;
     bool m_matchCombatBuilt = false;
 };

@@ -6,8 +6,7 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildAccountPage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelAccount = page;
+    wxWindow* page = m_panelAccount;
     const auto button = [&on](wxButton* control, wxObjectEventFunction handler) {
         return on.On(control, wxEVT_BUTTON, handler);
     };
@@ -69,5 +68,5 @@ void FrameMain::BuildAccountPage(const FrameMainWiring& on)
     pageSizer->Add(history, 1, wxEXPAND, 0);
 
     // The window opens on this page.
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Account"), true);
+    page->SetSizer(pageSizer);
 }

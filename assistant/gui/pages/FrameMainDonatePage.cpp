@@ -6,8 +6,7 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildDonatePage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelDonate = page;
+    wxWindow* page = m_panelDonate;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_checkAlwaysOpenChatPanel = on.Check(WithColour(
@@ -60,5 +59,5 @@ void FrameMain::BuildDonatePage(const FrameMainWiring& on)
     Place(joinRow, m_choiceHandleType);
     pageSizer->Add(joinRow, 0, wxEXPAND, 0);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Donate"));
+    page->SetSizer(pageSizer);
 }

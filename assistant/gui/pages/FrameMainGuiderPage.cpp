@@ -17,8 +17,7 @@ wxHyperlinkCtrl* GuideLink(wxWindow* parent, wxWindowID id, const wxString& labe
 
 void FrameMain::BuildGuiderPage()
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelGuider = page;
+    wxWindow* page = m_panelGuider;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* features = FlexGrid(3);
@@ -74,5 +73,5 @@ void FrameMain::BuildGuiderPage()
     }
     m_linkNetDisk->SetHoverColour(ColourOf(Colour::InfoText));
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Guider"));
+    page->SetSizer(pageSizer);
 }

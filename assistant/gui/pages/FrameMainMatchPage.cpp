@@ -5,12 +5,6 @@
 using namespace FrameMainLayout;
 using namespace FrameMainSettingRows;
 
-void FrameMain::AddMatchCombatPage()
-{
-    m_panelMatchCombat = ScrolledPage(m_notebookMain);
-    m_notebookMain->AddPage(m_panelMatchCombat, _("Match/Combat"));
-}
-
 void FrameMain::BuildMatchCombatPage(const FrameMainWiring& on)
 {
     wxWindow* page = m_panelMatchCombat;

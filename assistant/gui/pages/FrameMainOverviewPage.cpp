@@ -75,10 +75,19 @@ void AddLootRow(wxWindow* parent, wxSizer* grid, const LootRow& row)
 
 } // namespace
 
+wxString FrameMainOverviewPage::ProgramVersion()
+{
+    return _("3.02");
+}
+
+wxString FrameMainOverviewPage::BuildDate()
+{
+    return _("2015.11.28");
+}
+
 void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelOverview = page;
+    wxWindow* page = m_panelOverview;
     const auto radio = wxCommandEventHandler(FrameMain::OnRadioSettingChanged);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -295,17 +304,17 @@ void FrameMain::BuildOverviewPage(const FrameMainWiring& on)
     auto* versionBlock = new wxBoxSizer(wxHORIZONTAL);
     m_labelVersion = Label(page, _("Version:"));
     PlaceCentred(versionBlock, m_labelVersion);
-    m_textVersion = WithColour(DisplayField(page, _("3.02"), 50, wxTE_LEFT), Colour::InfoText);
+    m_textVersion = WithColour(DisplayField(page, ProgramVersion(), 50, wxTE_LEFT), Colour::InfoText);
     // Tooltip text is light on GTK themes: on the field's own white it would not show.
     m_textVersion->SetBackgroundColour(ColourOf(Colour::InfoBackground));
     PlaceCentred(versionBlock, m_textVersion);
     m_labelBuildDate = Label(page, _("Build Date:"));
     PlaceCentred(versionBlock, m_labelBuildDate);
-    m_textBuildDate = DisplayField(page, _("2015.11.28"), 80, wxTE_LEFT);
+    m_textBuildDate = DisplayField(page, BuildDate(), 80, wxTE_LEFT);
     PlaceCentred(versionBlock, m_textBuildDate);
     versionFill->Add(versionBlock, 0, wxALIGN_BOTTOM, 0);
     versionRow->Add(versionFill, 1, wxEXPAND, 0);
     pageSizer->Add(versionRow, 1, wxEXPAND, 0);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Overview"));
+    page->SetSizer(pageSizer);
 }

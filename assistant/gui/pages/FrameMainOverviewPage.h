@@ -16,6 +16,11 @@ constexpr int ID_BUTTON_GENERATE = 1032;
 
 // The Overview page: Specialist System, Control Center, statistics and version.
 struct FrameMainOverviewPage {
+    // The version and build date the page shows in its corner; the window names them in its title
+    // and log before the page is built.
+    static wxString ProgramVersion();
+    static wxString BuildDate();
+
     wxPanel* m_panelOverview = nullptr;
 
     // Specialist System

@@ -6,8 +6,7 @@ using namespace FrameMainLayout;
 
 void FrameMain::BuildRealtimePage()
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelRealtime = page;
+    wxWindow* page = m_panelRealtime;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_imageShowerRealtime = new wxImageShower(page, ID_IMAGE_SHOWER_REALTIME, wxEmptyString,
@@ -25,5 +24,5 @@ void FrameMain::BuildRealtimePage()
     m_listLog->SetForegroundColour(ColourOf(Colour::Window));
     pageSizer->Add(m_listLog, 1, wxALL | wxEXPAND, kBorder);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Realtime"));
+    page->SetSizer(pageSizer);
 }

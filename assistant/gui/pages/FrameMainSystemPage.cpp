@@ -21,8 +21,7 @@ wxTextCtrl* ShownString(wxWindow* page, wxString* value, int width)
 
 void FrameMain::BuildSystemPage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelSystem = page;
+    wxWindow* page = m_panelSystem;
     const auto button = [&](const wxString& label, wxObjectEventFunction handler,
                             int id = wxID_ANY) {
         return on.On(new wxButton(page, id, label), wxEVT_BUTTON, handler);
@@ -205,5 +204,5 @@ void FrameMain::BuildSystemPage(const FrameMainWiring& on)
     system.body->Add(systemLines, 0, wxEXPAND, 0);
     pageSizer->Add(system.group, 0, wxEXPAND, 0);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("System"));
+    page->SetSizer(pageSizer);
 }

@@ -95,8 +95,7 @@ void WrapNote(wxStaticText* note, int width)
 
 void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelTraining = page;
+    wxWindow* page = m_panelTraining;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     // Match force; the hero switches are bound and connected but never shown.
@@ -231,5 +230,5 @@ void FrameMain::BuildTrainingPage(const FrameMainWiring& on)
     boostBlock->Add(boostBody, 0, wxEXPAND, 0);
     pageSizer->Add(boostBlock, 0, wxEXPAND, 0);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Training"));
+    page->SetSizer(pageSizer);
 }

@@ -16,8 +16,7 @@ wxTextCtrl* Reserve(wxWindow* page, int* value, int width)
 
 void FrameMain::BuildUpgradePage(const FrameMainWiring& on)
 {
-    wxScrolledWindow* page = ScrolledPage(m_notebookMain);
-    m_panelUpgrade = page;
+    wxWindow* page = m_panelUpgrade;
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
 
     m_checkBuildingsFirst =
@@ -112,5 +111,5 @@ void FrameMain::BuildUpgradePage(const FrameMainWiring& on)
         on.Check(Emphasis(BoundCheck(page, _("Auto Rearm/Reload"), &m_autoRearmReload)));
     Place(pageSizer, m_checkAutoRearmReload);
 
-    FinishScrolledPage(m_notebookMain, page, pageSizer, _("Upgrade"));
+    page->SetSizer(pageSizer);
 }

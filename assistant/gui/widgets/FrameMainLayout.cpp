@@ -165,20 +165,13 @@ wxBitmap LoadImage(const char* path)
     return wxBitmap(wxString::FromUTF8(path), wxBITMAP_TYPE_ANY);
 }
 
-wxScrolledWindow* ScrolledPage(wxNotebook* notebook)
+wxScrolledWindow* AddScrolledPage(wxNotebook* notebook, const wxString& title, bool select)
 {
     constexpr int kScrollStep = 10;
     auto* page = new NotebookPage(notebook);
     page->SetScrollRate(kScrollStep, kScrollStep);
-    return page;
-}
-
-void FinishScrolledPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* pageSizer,
-                        const wxString& title, bool select)
-{
-    page->SetSizer(pageSizer);
-    page->FitInside();
     notebook->AddPage(page, title, select);
+    return page;
 }
 
 wxSize ContentSize(const wxWindow* page)

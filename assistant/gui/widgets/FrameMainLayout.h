@@ -144,14 +144,10 @@ inline wxStaticBitmap* Picture(wxWindow* parent, const char* path)
     return new wxStaticBitmap(parent, wxID_ANY, LoadImage(path));
 }
 
-// A page of the main notebook: a panel that scrolls what does not fit, so that no page makes the
-// window larger than the screen, and that costs no idle time while another page is in front.
-wxScrolledWindow* ScrolledPage(wxNotebook* notebook);
-
-// Sets the page's sizer on its panel, makes the scrolled area as large as what the page holds
-// and adds the page to the notebook.
-void FinishScrolledPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* pageSizer,
-                        const wxString& title, bool select = false);
+// A page of the main notebook, added under its title with nothing in it yet: a panel that scrolls
+// what does not fit, so that no page makes the window larger than the screen, and that costs no
+// idle time while another page is in front. Its builder gives it a sizer when it fills it.
+wxScrolledWindow* AddScrolledPage(wxNotebook* notebook, const wxString& title, bool select = false);
 
 // The size a page needs to show everything it holds without scrolling.
 wxSize ContentSize(const wxWindow* page);

@@ -86,6 +86,26 @@ TEST(GUIFrameMainSettings, TypedChangesMarkTheSettingsModifiedPushesDoNot)
     EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Untitiled.coc*");
 }
 
+// Before its other pages are built the window already shows what it is drawn with as it will stay:
+// the title with the version, the game client the registry holds, the Account page's columns. The
+// queue that feeds the other pages waits for them.
+TEST(GUIFrameMainSettings, TheShownPartIsCompleteBeforeTheOtherPagesAreBuilt)
+{
+    MainWindowWorld world;
+    world.app.gameClient = 3;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr, {}, {}, GuiTest::Pages::AsBuilt));
+    EXPECT_TRUE(window->GetTitle().StartsWith("Quillfern: 3.02 - ")) << window->GetTitle();
+    EXPECT_EQ(window->Header().m_choiceCOCClient->GetSelection(), 3);
+    EXPECT_EQ(window->Account().m_listActivities->GetColumnCount(), 4);
+    EXPECT_FALSE(window->uiQueueTimer.IsRunning());
+
+    window->BuildRemainingPages();
+    EXPECT_GT(window->Training().m_choiceBarracks1Training1->GetCount(), 0u);
+    EXPECT_GT(window->Realtime().m_listLog->GetColumnCount(), 0);
+    EXPECT_TRUE(window->uiQueueTimer.IsRunning());
+    EXPECT_EQ(window->Header().m_choiceCOCClient->GetSelection(), 3);
+}
+
 // The Match/Combat page is built when the player first opens it: its controls then show the record
 // as it stands by then, a choice's value brought into the choice's range, and showing it is no
 // change of the player's.

@@ -155,31 +155,42 @@ TEST(FrameMainConnections, TableHasItsRowsPerHandlerInCreationOrder)
         EXPECT_EQ(reached[i].id, frameRows[i].id) << "row " << i;
     }
 
-    // Then the controls, in creation order, the header's choice first.
+    // Then the controls, in the order they were built: the header's choice, the Account page
+    // (built before the window shows), the other pages in notebook order (built behind the shown
+    // window), the Match/Combat page (built when first opened); within each, in creation order.
     std::map<const wxEvtHandler*, size_t> created;
     NumberInCreationOrder(&*frame, created);
     const wxWindow* dataView = frame->Donate().m_dataViewDonate;
+    const wxWindow* accountPage = frame->Account().m_panelAccount;
     const wxWindow* matchPage = frame->MatchCombat().m_panelMatchCombat;
+    const auto buildStep = [&](const wxEvtHandler* control) {
+        const auto* window = dynamic_cast<const wxWindow*>(control);
+        if (IsOnPage(window, matchPage))
+            return 3;
+        if (IsOnPage(window, accountPage))
+            return 1;
+        return IsOnPage(window, frame->Header().m_notebookMain) ? 2 : 0;
+    };
     EXPECT_EQ(rows[std::size(frameRows)].control, frame->Header().m_choiceCOCClient);
     size_t previous = 0;
-    bool pastTheMatchPage = false;
+    int previousStep = 0;
     std::vector<std::string> dataViewRows;
     for (size_t i = std::size(frameRows); i < rows.size(); ++i) {
         const wxEvtHandler* control = rows[i].control ? rows[i].control : dataView;
         if (control == dataView)
             dataViewRows.push_back(reached[i].handler);
-        const bool onTheMatchPage = IsOnPage(dynamic_cast<const wxWindow*>(control), matchPage);
-        if (onTheMatchPage && !pastTheMatchPage) {
-            pastTheMatchPage = true;
+        const int step = buildStep(control);
+        EXPECT_GE(step, previousStep) << "row " << i << ": " << reached[i].handler;
+        if (step != previousStep)
             previous = 0;
-        }
-        EXPECT_EQ(onTheMatchPage, pastTheMatchPage) << "row " << i << ": " << reached[i].handler;
+        previousStep = step;
         ASSERT_EQ(created.count(control), 1u) << "row " << i;
         EXPECT_GE(created[control], previous)
             << "row " << i << ": " << reached[i].handler << " of \""
             << dynamic_cast<const wxWindow*>(control)->GetLabel() << "\"";
         previous = created[control];
     }
+    EXPECT_EQ(previousStep, 3) << "the Match/Combat page's rows come last";
     const std::vector<std::string> dataViewOrder = {"OnDonateEditingDone",
                                                     "OnDonateEditingStarted",
                                                     "OnDonateStartEditing",

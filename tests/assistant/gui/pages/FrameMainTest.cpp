@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using GuiTest::WindowPtr;
 
 namespace {
@@ -43,6 +45,73 @@ TEST(FrameMain, OpensOnTheAccountPageOfNinePages)
     EXPECT_EQ(frame->GetMinSize().x, 586);
     EXPECT_EQ(frame->GetMinSize().y, 680);
     EXPECT_FALSE(frame->IsShown());
+}
+
+// Before the window is shown only the Account page, which it opens on, is built; the other pages
+// follow at once (BuildRemainingPages, which does it once), or when one of them is opened first.
+// The Match/Combat page still waits until it is opened.
+TEST(FrameMain, OnlyTheAccountPageIsBuiltBeforeTheRest)
+{
+    const auto builtPages = [](ProbeFrame& frame) {
+        std::vector<size_t> built;
+        wxNotebook* notebook = frame.Header().m_notebookMain;
+        for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+            if (!notebook->GetPage(page)->GetChildren().empty())
+                built.push_back(page);
+        }
+        return built;
+    };
+    const std::vector<size_t> allButMatch = {0, 1, 3, 4, 5, 6, 7, 8};
+
+    WindowPtr<ProbeFrame> frame(new ProbeFrame(GuiTest::Pages::AsBuilt));
+    EXPECT_EQ(builtPages(*frame), std::vector<size_t>{7});
+    EXPECT_EQ(frame->Overview().m_buttonGenerate, nullptr);
+    const size_t rowsBefore = frame->Connections().size();
+    frame->BuildRemainingPages();
+    EXPECT_EQ(builtPages(*frame), allButMatch);
+    ExpectEachRouteReachesItsHandler(
+        *frame, {{frame->Overview().m_buttonGenerate, wxEVT_BUTTON, "OnButtonClickGenerate"},
+                 {frame->Upgrade().m_checkWalls, wxEVT_CHECKBOX, "OnCheckSettingChanged"}});
+    const size_t rowsBuilt = frame->Connections().size();
+    EXPECT_GT(rowsBuilt, rowsBefore);
+    frame->BuildRemainingPages();
+    EXPECT_EQ(frame->Connections().size(), rowsBuilt);
+    EXPECT_TRUE(frame->calls.empty()) << "built twice";
+
+    WindowPtr<ProbeFrame> opened(new ProbeFrame(GuiTest::Pages::AsBuilt));
+    opened->Header().m_notebookMain->SetSelection(5);
+    EXPECT_EQ(builtPages(*opened), allButMatch);
+}
+
+// Shown, the window is drawn with its Account page before the other pages are built, and neither
+// the player's input nor another thread's event reaches the program before they are: both wait
+// until the main loop runs.
+TEST(FrameMain, IsDrawnBeforeItsOtherPagesAreBuiltAndHandlesNothingMeanwhile)
+{
+    WindowPtr<ProbeFrame> frame(new ProbeFrame(GuiTest::Pages::AsBuilt));
+    std::vector<HandlerCall>& calls = frame->calls;
+    frame->Account().m_panelAccount->Bind(wxEVT_PAINT, [&calls](wxPaintEvent& event) {
+        calls.push_back({"drawn", wxID_ANY});
+        event.Skip();
+    });
+    frame->Bind(wxEVT_THREAD, [&calls](wxThreadEvent&) { calls.push_back({"thread", wxID_ANY}); });
+    wxButton* login = frame->Account().m_buttonLogin;
+    login->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, login->GetId()));
+    frame->GetEventHandler()->QueueEvent(new wxThreadEvent);
+
+    frame->ShowThenBuildRemainingPages();
+    GuiTest::Flush();
+    std::vector<std::string> order;
+    for (const HandlerCall& call : calls) {
+        if (order.empty() || order.back() != call.handler)
+            order.push_back(call.handler);
+    }
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[0], "drawn");
+    EXPECT_EQ(order[1], "OnRemainingPagesBuilt");
+    const std::set<std::string> afterwards(order.begin() + 2, order.end());
+    EXPECT_TRUE(afterwards.count("OnButtonClickLogin"));
+    EXPECT_TRUE(afterwards.count("thread"));
 }
 
 // The Match/Combat page, with more controls than any other, is built when it is first opened: until

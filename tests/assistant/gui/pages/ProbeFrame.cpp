@@ -8,6 +8,8 @@ ProbeFrame::ProbeFrame(GuiTest::Pages pages)
 {
     if (pages == GuiTest::Pages::EachOpened)
         GuiTest::OpenEveryPage(*m_notebookMain);
+    // Building the pages is the frame's own doing, not a call a test looks for.
+    calls.clear();
 }
 
 void ExpectEachRouteReachesItsHandler(ProbeFrame& frame, const std::vector<Route>& routes)

@@ -35,6 +35,7 @@ public:
     FrameMainGuiderPage& Guider() { return *this; }
 
 protected:
+    void OnRemainingPagesBuilt() override { calls.push_back({"OnRemainingPagesBuilt", wxID_ANY}); }
     // The close request is recorded and neither skipped nor vetoed, so the frame stays.
     void OnClose(wxCloseEvent& event) override { Record("OnClose", event); }
 
