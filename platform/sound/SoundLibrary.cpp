@@ -1,9 +1,7 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include "engine/log/Logging.h"
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
+#include "platform/sound/SdlCalls.h"
 
 #include <fstream>
 #include <iterator>
@@ -37,7 +35,11 @@ struct Library {
 // thread it did not start, only when told that the thread is done. Every call comes through
 // TheLibrary(), so each calling thread tells it as the thread ends.
 struct SdlThreadData {
-    ~SdlThreadData() { SDL_TLSCleanup(); }
+    ~SdlThreadData()
+    {
+        if (const SdlCalls* sdl = LoadedSdl())
+            sdl->TLSCleanup();
+    }
 };
 
 Library& TheLibrary()
@@ -47,16 +49,23 @@ Library& TheLibrary()
     return library;
 }
 
+// SDL's calls once the library has started (they were loaded to start it).
+const SdlCalls& Sdl()
+{
+    return *LoadedSdl();
+}
+
 bool OpenOutput(int frequency)
 {
     // SDL would otherwise take SIGINT and SIGTERM for a quit event that nobody here reads, and the
     // program would no longer end on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const SdlCalls& sdl = Sdl();
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0)
+    if (sdl.OpenAudio(frequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0)
         return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -74,14 +83,14 @@ std::vector<unsigned char> ReadPart(const char* path, std::uint64_t offset, std:
 
 bool IsPlaying(const Stream& stream)
 {
-    return stream.channel >= 0 && Mix_Playing(stream.channel) != 0 && Mix_GetChunk(stream.channel) == stream.chunk;
+    return stream.channel >= 0 && Sdl().Playing(stream.channel) != 0 && Sdl().GetChunk(stream.channel) == stream.chunk;
 }
 
 void FreeStream(Stream& stream)
 {
     if (IsPlaying(stream))
-        Mix_HaltChannel(stream.channel);
-    Mix_FreeChunk(stream.chunk);
+        Sdl().HaltChannel(stream.channel);
+    Sdl().FreeChunk(stream.chunk);
 }
 
 } // namespace
@@ -92,19 +101,25 @@ bool BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32_t, HWND
     std::lock_guard lock(library.mutex);
     if (library.started)
         return false;
+    std::string missing;
+    const SdlCalls* sdl = LoadSdl(missing);
+    if (!sdl) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound can not start: " << missing);
+        return false;
+    }
     const int rate = frequency != 0 ? static_cast<int>(frequency) : kDefaultFrequency;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    sdl->ResetHint(SDL_HINT_AUDIODRIVER);
     if (device == 0 || !OpenOutput(rate)) {
         if (device != 0) {
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "No audio device (" << SDL_GetError() << "), sounds are skipped.");
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "No audio device (" << sdl->GetError() << "), sounds are skipped.");
         }
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentDriver, SDL_HINT_OVERRIDE);
+        sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentDriver, SDL_HINT_OVERRIDE);
         if (!OpenOutput(rate)) {
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound can not start: " << SDL_GetError());
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound can not start: " << sdl->GetError());
             return false;
         }
     }
-    Mix_AllocateChannels(kMixingChannels);
+    sdl->AllocateChannels(kMixingChannels);
     library.started = true;
     return true;
 }
@@ -118,8 +133,8 @@ bool BASS_Free()
     for (auto& entry : library.streams)
         FreeStream(entry.second);
     library.streams.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().CloseAudio();
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     library.started = false;
     return true;
 }
@@ -143,7 +158,7 @@ HSTREAM BASS_StreamCreateFile(bool memory, const void* file, std::uint64_t offse
     }
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    Mix_Chunk* chunk = Sdl().LoadWAV_RW(Sdl().RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk)
         return 0;
     do {
@@ -164,9 +179,9 @@ bool BASS_ChannelPlay(std::uint32_t handle, bool restart)
     if (IsPlaying(stream)) {
         if (!restart)
             return true;
-        Mix_HaltChannel(stream.channel);
+        Sdl().HaltChannel(stream.channel);
     }
-    stream.channel = Mix_PlayChannel(-1, stream.chunk, 0);
+    stream.channel = Sdl().PlayChannel(-1, stream.chunk, 0);
     return stream.channel >= 0;
 }
 
