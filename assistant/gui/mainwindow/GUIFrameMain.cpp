@@ -78,12 +78,6 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     Bind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
     m_notebookMain->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
 
-    soundStart = std::async(std::launch::async, [&robot] {
-        Tamsel::EnsureThreadSignalStack();
-        if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
-            LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
-        robot._LoadSounds();
-    });
     // From here on lines and robot messages reach the window; they wait in its queues until the
     // main loop runs.
     LogListenerOutlet::Instance().Set(this);
@@ -110,7 +104,14 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
 void GUIFrameMain::OnRemainingPagesBuilt()
 {
-    // Neither the ribbon's other images nor the tray icon are needed before the window is seen.
+    // Neither the ribbon's other images nor the tray icon nor sound are needed before the window is
+    // seen; loading the sound libraries beside the window's start slowed it down.
+    soundStart = std::async(std::launch::async, [&robot = Robot::getSingleton()] {
+        Tamsel::EnsureThreadSignalStack();
+        if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
+            LogFromConstructor(Tamsel::FindDefaultLog(), Tamsel::LOG_LEVEL_ERROR, "BASS_Init Failed!");
+        robot._LoadSounds();
+    });
     _LoadToolBitmaps();
     _CreateTrayIcon();
     m_labelStatisticsCorner->SetLabel(ProgramVersion());
