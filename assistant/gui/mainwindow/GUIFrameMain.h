@@ -197,7 +197,8 @@ protected:
     // are taken into their range again before the page shows them.
     void OnPageBuilt(wxWindow& page) override;
     // The pages built behind the shown window get what the constructor gives the Account page:
-    // their columns, choices and labels, then every setting.
+    // their columns, choices and labels, then every setting. Sound, the tray icon and the queue
+    // timer that moves the robot's messages into the pages start with them.
     void OnRemainingPagesBuilt() override;
 
     // Settings binding and files (GUIFrameMainSettings.cpp). The pages whose members are bound.

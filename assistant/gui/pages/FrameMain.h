@@ -4,8 +4,8 @@
 // and the Account page, BuildRemainingPages the other pages (the Match/Combat page when it is first
 // opened). Each binds its value controls to their value members through validators and connects
 // the events to the virtual handlers below, whose default only skips the event so the toolkit's
-// own processing goes on. The hand-written subclass overrides the
-// handlers and moves the value members to and from the settings.
+// own processing goes on. The hand-written subclass overrides the handlers and moves the value
+// members to and from the settings.
 //
 // Each page keeps its controls and value members in a struct of its own and is built by its own
 // source file (FrameMain<Page>Page.cpp), which writes down each control's connection as it
