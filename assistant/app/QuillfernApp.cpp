@@ -71,10 +71,15 @@ void WriteStartError(std::string_view line)
     std::cerr << "QuillfernApp::OnInit, " << line << std::endl;
 }
 
+enum class StartFailureBox { eInformation, eError };
+
 // A start-up failure before or instead of the log: the box (untranslated), then standard error.
-void ReportStartFailure(const std::string& box, const std::string& errorLine)
+void ReportStartFailure(const std::string& box, const std::string& errorLine, StartFailureBox kind)
 {
-    wxMessageBox(wxString::FromUTF8(box), "Information", wxOK | wxICON_INFORMATION);
+    if (kind == StartFailureBox::eError)
+        wxMessageBox(wxString::FromUTF8(box), "Error", wxOK | wxICON_ERROR);
+    else
+        wxMessageBox(wxString::FromUTF8(box), "Information", wxOK | wxICON_INFORMATION);
     WriteStartError(errorLine);
 }
 
@@ -191,7 +196,8 @@ bool QuillfernApp::_ReadConfiguration()
 {
     QuillfernServices& services = *m_services;
     if (!services.configFile.Load(kConfigFile)) {
-        ReportStartFailure("Can not load config file!", std::string("can not load config file!") + kConfigFile);
+        ReportStartFailure("Can not load config file!", std::string("can not load config file!") + kConfigFile,
+                           StartFailureBox::eInformation);
         return false;
     }
     services.config = &services.configFile;
@@ -205,9 +211,9 @@ bool QuillfernApp::_StartLogSystem()
     std::filesystem::create_directories("Log", ignored);
     std::string failure;
     if (!Tamsel::BaseApp::InitializeLogSystem(services.configFile, kAppName, &failure)) {
-        // Without a log the box is the only place that can say which file could not be opened.
+        // Without a log the box is the only place that can say which file could not be opened and why.
         ReportStartFailure(failure.empty() ? "InitializeLogSystem failed!" : "InitializeLogSystem failed!\n" + failure,
-                           "InitializeLogSystem failed!");
+                           "InitializeLogSystem failed!", StartFailureBox::eError);
         return false;
     }
     services.logManager.reset(Tamsel::LogManager::getSingletonPtr());

@@ -13,13 +13,13 @@ namespace {
 
 constexpr std::int32_t kDefaultFlushCount = 32;
 
-void CreateParentDirectory(std::string_view fileName)
+std::error_code CreateParentDirectory(std::string_view fileName)
 {
     const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
-    if (parent.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::create_directories(parent, ignored);
+    std::error_code error;
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, error);
+    return error;
 }
 
 } // namespace
@@ -29,9 +29,9 @@ FileAppender::FileAppender(std::string_view fileName, std::string_view defaultNa
     : IAppender(format),
       m_fileName(fileName.empty() ? defaultName : fileName),
       m_encoding(encoding),
-      m_flushCount(flushCount > 0 ? flushCount : kDefaultFlushCount)
+      m_flushCount(flushCount > 0 ? flushCount : kDefaultFlushCount),
+      m_folderError(CreateParentDirectory(fileName))
 {
-    CreateParentDirectory(fileName);
 }
 
 FileAppender::~FileAppender()
@@ -124,9 +124,12 @@ bool FileAppender::_Open(const char* mode)
 {
     _Close();
     m_file = std::fopen(m_fileName.c_str(), mode);
-    if (m_file)
-        m_wholeLength = std::ftell(m_file);
-    return m_file != nullptr;
+    if (!m_file) {
+        m_openError = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    m_wholeLength = std::ftell(m_file);
+    return true;
 }
 
 void FileAppender::_Close()

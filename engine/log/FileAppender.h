@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 namespace Tamsel {
 
@@ -37,6 +38,9 @@ public:
 
     const String& GetFileName() const { return m_fileName; }
     bool IsOpen() const { return m_file != nullptr; }
+    // Why the file is not open. A folder that could not be made tells more than the open that then
+    // found no such file (a read-only home: permission denied, not a missing file).
+    std::error_code OpenError() const { return m_folderError ? m_folderError : m_openError; }
 
 protected:
     // An empty file name becomes the default name. The file's directory is created.
@@ -84,6 +88,8 @@ private:
     // The file's length after the last good flush: what holds whole records only.
     long m_wholeLength = 0;
     bool m_failing = false;
+    std::error_code m_folderError;
+    std::error_code m_openError;
     std::mutex m_mutex;
 };
 
