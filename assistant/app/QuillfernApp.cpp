@@ -14,6 +14,7 @@
 #include "engine/system/SysInfo.h"
 #include "engine/text/StringUtil.h"
 #include "platform/power/KeepAwake.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
@@ -83,16 +84,27 @@ void ReportStartFailure(const std::string& box, const std::string& errorLine, St
     WriteStartError(errorLine);
 }
 
-// A damaged configuration still starts the program, on the built-in settings: the log file, the
-// servers and the keys may then differ from what the player set, so the player is told.
-void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+// A damaged file still starts the program, without what it held: the player is told in the log
+// and in a box.
+void ReportDamagedFile(const std::string& line)
 {
-    const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config);
-    if (!damage)
-        return;
-    const std::string line = std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.";
     LogStartup(Tamsel::LOG_LEVEL_ERROR, line);
     wxMessageBox(wxString::FromUTF8(line), "Error", wxOK | wxICON_ERROR);
+}
+
+// On the built-in settings the log file, the servers and the keys may differ from what the player set.
+void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+{
+    if (const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config))
+        ReportDamagedFile(std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.");
+}
+
+// The registry is first read before the log exists (by the emulator manager), so its damage waits
+// for this report.
+void ReportDamagedRegistry()
+{
+    if (const std::optional<std::string> report = Platform::GetRegistry().TakeDamageReport())
+        ReportDamagedFile(*report);
 }
 
 } // namespace
@@ -147,6 +159,7 @@ bool QuillfernApp::OnInit()
         return false;
     }
     ReportDamagedConfiguration(services.configFile);
+    ReportDamagedRegistry();
     _PrepareDataFolders();
     if (!_MountDataPackage()) {
         _Shutdown();

@@ -1,5 +1,7 @@
 #include "engine/log/FileAppender.h"
 
+#include "engine/core/Clock.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +45,7 @@ void FileAppender::_Finish()
 {
     if (!m_file)
         return;
+    _WriteLostRecordsNotice();
     _WriteFileEnd();
     _Close();
 }
@@ -72,6 +75,7 @@ void FileAppender::_FlushWhole()
     if (std::fflush(m_file) == 0 && !std::ferror(m_file)) {
         m_wholeLength = std::ftell(m_file);
         m_failing = false;
+        m_lost.Flushed();
         return;
     }
     // A full disk cut the records written since the last good flush somewhere in the middle: they
@@ -82,6 +86,7 @@ void FileAppender::_FlushWhole()
     while (::ftruncate(::fileno(m_file), m_wholeLength) != 0 && errno == EINTR) {
     }
     std::fseek(m_file, m_wholeLength, SEEK_SET);
+    m_lost.CutOff(err);
     if (!m_failing)
         std::fprintf(stderr, "Log file write failed, records lost: %s: %s\n", m_fileName.c_str(), std::strerror(err));
     m_failing = true;
@@ -97,7 +102,9 @@ void FileAppender::_WriteBytes(const void* bytes, std::size_t length)
 {
     if (!m_file || !bytes)
         return;
+    _WriteLostRecordsNotice();
     _WriteText(std::string_view(static_cast<const char*>(bytes), length));
+    m_lost.Written(WallNow());
     if (++m_writeCount >= m_flushCount) {
         m_writeCount = 0;
         _FlushWhole();
@@ -118,6 +125,12 @@ void FileAppender::_WriteText(std::string_view text)
         fwrite_unlocked("\r\n", 1, 2, m_file);
         text.remove_prefix(run + 1);
     }
+}
+
+void FileAppender::_WriteLostRecordsNotice()
+{
+    if (const std::optional<String> notice = m_lost.TakeNotice(*GetFormat()))
+        _WriteText(*notice);
 }
 
 bool FileAppender::_Open(const char* mode)

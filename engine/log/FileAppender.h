@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/log/IAppender.h"
+#include "engine/log/LostLogRecords.h"
 
 #include <cstdio>
 #include <mutex>
@@ -23,6 +24,8 @@ enum ELogEncoding : std::int32_t {
 //
 // A log file holds whole records only: when a flush fails (a full disk), the records written since
 // the last good flush are cut off again and lost, with one line on stderr for a run of failures.
+// Once the file can be written again, a line in it tells how many records were lost, written over
+// which time, and why (LostLogRecords).
 //
 // The log thread writes, but a log's Flush may come from any thread and an appender may be shared
 // by several logs, so writes, rolls and flushes take the appender's lock: a flush never meets a
@@ -74,6 +77,9 @@ protected:
     // Flushes; on failure cuts the file back to its length after the last good flush.
     void _FlushWhole();
 
+    // The line that tells the records lost since the file last took a write, before what comes next.
+    void _WriteLostRecordsNotice();
+
     // What the destructor writes before closing (the file-end line, or paragraph and footer).
     virtual void _WriteFileEnd() = 0;
     // The derived destructor calls this, while its _WriteFileEnd is still reachable.
@@ -90,6 +96,7 @@ private:
     bool m_failing = false;
     std::error_code m_folderError;
     std::error_code m_openError;
+    LostLogRecords m_lost;
     std::mutex m_mutex;
 };
 

@@ -302,6 +302,24 @@ TEST_F(AppStartTest, ADamagedConfigurationIsSaidAndTheStartGoesOn)
     }
 }
 
+// A damaged registry file, found before the log exists, is kept beside the new one and said in the
+// log and in a box; the start goes on with what could be read.
+TEST_F(AppStartTest, ADamagedRegistryIsKeptSaidAndTheStartGoesOn)
+{
+    const std::filesystem::path file = home / "registry.ini";
+    const std::string damaged = ReadBytes(file) + "\"Cut\"=dword:000";
+    WriteBytes(file, damaged);
+    const std::string line = file.string() + " is damaged (cut short): it is kept as " + file.string() +
+                             ".damaged and a new one holds what could be read.";
+    bool started = false;
+    wxTEST_DIALOG(started = Start(), ExpectBox("Error", line, wxOK, wxICON_ERROR, wxID_OK));
+    ASSERT_TRUE(started);
+    Stop();
+    EXPECT_NE(LogText().find(line), std::string::npos);
+    EXPECT_EQ(ReadBytes(home / "registry.ini.damaged"), damaged);
+    EXPECT_EQ(RegistryNumber("Language"), 1u);
+}
+
 TEST_F(AppStartTest, AMissingCatalogueIsShownAndTheStartGoesOn)
 {
     SetRegistryNumber("Language", 0);
