@@ -5,8 +5,9 @@
 #   pointed at the stand-in server, the interface in English), installs the stand-in emulator with
 #   the stand-in game in RUN-FOLDER/emulator (with no lifetime of its own: `stop` ends it) and starts
 #   it, and starts the stand-in server on loopback (its output in RUN-FOLDER/server/output). Then run
-#   the program with QUILLFERN_HOME=RUN-FOLDER/home.
-# stop: quits the emulator and ends the server.
+#   the program with QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
+# stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
+#   the script fails naming what still runs.
 #
 # Nothing that outlives the script keeps its standard streams: `home=$(standins.sh start ...)` returns.
 #
@@ -56,10 +57,10 @@ start() {
   echo $! >"$server/pid"
   sleep infinity >"$server/input" </dev/null 2>/dev/null &
   echo $! >"$server/input.pid"
+  trap 'stop || true' EXIT
   if ! wait_for_line "$server/output" '^ready' 30; then
     echo "standins.sh: the stand-in server did not start:" >&2
     cat "$server/output" >&2
-    stop
     exit 1
   fi
   local plain secure fingerprint
@@ -87,6 +88,7 @@ INI
     cat "$emulator/launcher.log" >&2
     exit 1
   fi
+  trap - EXIT
   echo "$home"
 }
 
@@ -104,14 +106,24 @@ wait_gone() { # pid tenths-of-a-second
   ! running "$1"
 }
 
+end_process() { # pid: gives it 5 s to end by itself, then ends it; fails when it still runs
+  wait_gone "$1" 50 && return 0
+  kill -TERM "$1" 2>/dev/null || true
+  wait_gone "$1" 50 && return 0
+  kill -KILL "$1" 2>/dev/null || true
+  wait_gone "$1" 20
+}
+
 stop() {
+  local left=()
   if [ -x "$emulator/install/HD-Quit.exe" ]; then
     "$emulator/install/HD-Quit.exe" || true
-    # The quit tool returns as the emulator lets go of it, a moment before its process ends.
+    # The quit tool returns as the emulator lets go of it, a moment before its process ends, or
+    # gives up on an emulator that does not quit.
     local emulator_pid
     emulator_pid=$(sed -n 's/^started \([0-9]*\) .*/\1/p' "$emulator/input.log" 2>/dev/null | tail -n 1)
     if [ -n "$emulator_pid" ] && grep -qaF "$emulator" "/proc/$emulator_pid/cmdline" 2>/dev/null; then
-      wait_gone "$emulator_pid" 50 || true
+      end_process "$emulator_pid" || left+=("the stand-in emulator ($emulator_pid)")
     fi
   fi
   if [ -f "$server/input.pid" ]; then
@@ -121,9 +133,16 @@ stop() {
   if [ -f "$server/pid" ]; then
     local pid
     pid=$(cat "$server/pid")
-    # It ends by itself once its input is closed; a server that does not is ended.
-    wait_gone "$pid" 50 || { kill "$pid" 2>/dev/null || true; wait_gone "$pid" 50 || true; }
-    rm -f "$server/pid"
+    # It ends by itself once its input is closed.
+    if end_process "$pid"; then
+      rm -f "$server/pid"
+    else
+      left+=("the stand-in server ($pid)")
+    fi
+  fi
+  if [ ${#left[@]} -gt 0 ]; then
+    echo "standins.sh: still running after TERM and KILL: ${left[*]}" >&2
+    return 1
   fi
 }
 

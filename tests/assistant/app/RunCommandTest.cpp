@@ -2,6 +2,7 @@
 // main window appears, Start is pressed with the pointer and the robot plays until the game ended an
 // attack; the program is ended as its user ends it, and the script leaves no stand-in running.
 
+#include "tests/assistant/app/RunningProcesses.h"
 #include "tests/assistant/app/ScreenWindows.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/ScopedEnvironment.h"
@@ -13,16 +14,12 @@
 
 #include <wx/uiaction.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,73 +32,6 @@ const fs::path kRun = kSource / "build/standin-run";
 // The test's own runtime folder and run.sh's output, in the build: the test binary works in the source
 // folder, which they must not litter.
 const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
-
-// The process's parent and state from /proc; none when it is gone.
-struct ProcessStat {
-    pid_t parent = 0;
-    char state = 0;
-    std::string name;
-};
-
-std::optional<ProcessStat> StatOf(pid_t pid)
-{
-    const std::string line = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-        return std::nullopt;
-    ProcessStat stat;
-    stat.name = line.substr(open + 1, close - open - 1);
-    std::istringstream(line.substr(close + 1)) >> stat.state >> stat.parent;
-    return stat;
-}
-
-// A process that has ended but is not reaped yet is not running.
-bool Running(pid_t pid)
-{
-    const std::optional<ProcessStat> stat = StatOf(pid);
-    return stat && stat->state != 'Z';
-}
-
-std::vector<pid_t> OtherProcesses()
-{
-    std::vector<pid_t> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") == std::string::npos && std::stoi(name) != ::getpid())
-            pids.push_back(std::stoi(name));
-    }
-    return pids;
-}
-
-std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
-{
-    for (const pid_t pid : OtherProcesses())
-        if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->parent == parent && stat->name == name)
-            return pid;
-    return std::nullopt;
-}
-
-// Every process that runs from the run folder, names it on its command line or holds a file of it
-// open: what the script started there and did not end.
-std::string LeftInRunFolder()
-{
-    const std::string run = kRun.string();
-    std::string left;
-    for (const pid_t pid : OtherProcesses()) {
-        const fs::path proc = "/proc/" + std::to_string(pid);
-        std::string commandLine = ReadWhole(proc / "cmdline");
-        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
-        std::error_code error, unreadable;
-        bool uses = commandLine.find(run) != std::string::npos ||
-                    fs::read_symlink(proc / "cwd", unreadable).string().starts_with(run);
-        for (fs::directory_iterator fd(proc / "fd", error); !error && fd != fs::directory_iterator(); fd.increment(error))
-            uses = uses || fs::read_symlink(fd->path(), unreadable).string().starts_with(run);
-        if (uses && Running(pid))
-            left += std::to_string(pid) + " " + commandLine + "\n";
-    }
-    return left;
-}
 
 std::size_t AttacksEnded()
 {
@@ -137,7 +67,7 @@ protected:
         m_script.Wait();
         // A script that never got to its own stop (the failure this test guards against) still
         // ends the stand-ins it started.
-        if (!LeftInRunFolder().empty())
+        if (!ProcessesUsing(kRun).empty())
             Standins("stop");
     }
 
@@ -218,7 +148,7 @@ TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
         << "the program still ran 10 s after SIGTERM";
     EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
@@ -245,7 +175,7 @@ TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
         30s))
         << "the program still ran 30 s after its window's close button was pressed";
     EXPECT_EQ(ScriptEnd(), 0) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 // A signal to the script alone, as `kill` or the end of a session sends it, ends the program it
@@ -259,7 +189,7 @@ TEST_F(RunCommandTest, SigtermToTheScriptEndsTheProgramAndTheStandins)
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
         << "the program still ran 10 s after run.sh was sent SIGTERM";
     EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 // Without a display the program cannot start its toolkit: it says why on standard error and ends
@@ -277,7 +207,7 @@ TEST_F(RunCommandTest, WithoutADisplayTheProgramSaysWhyAndEndsWithTheStandins)
     EXPECT_NE(status, 128 + SIGTRAP) << "the program ended on the toolkit's error\n" << log;
     EXPECT_NE(log.find("Unable to initialize GTK+, is DISPLAY set properly?"), std::string::npos) << log;
     EXPECT_EQ(log.find("Gtk-ERROR"), std::string::npos) << log;
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 } // namespace
