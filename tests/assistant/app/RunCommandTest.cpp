@@ -178,6 +178,20 @@ TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
     EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
+// However run.sh started it, the program ends on SIGINT (a shell starts a background command with
+// SIGINT ignored).
+TEST_F(RunCommandTest, SigintEndsTheProgramAndTheStandins)
+{
+    StartScript();
+    ASSERT_TRUE(WaitForMainWindow()) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
+
+    ::kill(*m_program, SIGINT);
+    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
+        << "the program still ran 10 s after SIGINT";
+    EXPECT_EQ(ScriptEnd(), 128 + SIGINT) << Log();
+    EXPECT_EQ(ProcessesUsing(kRun), "");
+}
+
 // A signal to the script alone, as `kill` or the end of a session sends it, ends the program it
 // started and the stand-ins with it.
 TEST_F(RunCommandTest, SigtermToTheScriptEndsTheProgramAndTheStandins)
