@@ -40,11 +40,6 @@ std::size_t AttacksEnded()
 
 class RunCommandTest : public ::testing::Test {
 protected:
-    struct MainWindow {
-        unsigned long window = 0;
-        ScreenWindows::Point start; // the Start tool on the ribbon
-    };
-
     void SetUp() override
     {
         if (fs::path(QUILLFERN_BUILD_FOLDER) != kSource / "build")
@@ -85,12 +80,11 @@ protected:
     std::string Log() const { return "run.sh said:\n" + ReadWhole(m_log); }
 
     // The program's shown window that shows the Start tool, once run.sh started the program.
-    std::optional<MainWindow> WaitForMainWindow()
+    std::optional<unsigned long> WaitForMainWindow()
     {
-        const std::optional<ScreenWindows::Picture> start = ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
-        if (!start)
+        if (!m_startTool || !m_stopTool)
             return std::nullopt;
-        std::optional<MainWindow> found;
+        std::optional<unsigned long> found;
         StandinRun::PlayUntil(
             [&] {
                 if (!m_program)
@@ -98,13 +92,38 @@ protected:
                 if (!m_program)
                     return !m_script.IsRunning();
                 for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
-                    if (const auto capture = ScreenWindows::CaptureWindow(window))
-                        if (const auto at = ScreenWindows::Find(*capture, *start))
-                            found = MainWindow{window, *at};
+                    if (ToolAt(window, *m_startTool))
+                        found = window;
                 return found.has_value() || !Running(*m_program);
             },
             4min);
         return found;
+    }
+
+    // Where the window shows the tool's picture on the screen.
+    static std::optional<ScreenWindows::Point> ToolAt(unsigned long window, const ScreenWindows::Picture& tool)
+    {
+        const std::optional<ScreenWindows::Capture> capture = ScreenWindows::CaptureWindow(window);
+        return capture ? ScreenWindows::Find(*capture, tool) : std::nullopt;
+    }
+
+    // Presses the robot's Start or Stop tool, as the window shows it, and waits until the window
+    // shows the other one; false when it did not. The window moves once it has built its pages
+    // (the input meanwhile waits): a press that came as it moved missed the tool, and the player
+    // presses it again where it now is.
+    bool PressRobotTool(unsigned long window, const ScreenWindows::Picture& shown, const ScreenWindows::Picture& then)
+    {
+        for (int press = 0; press < 2; ++press) {
+            const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
+            if (!tool)
+                return false;
+            wxUIActionSimulator player;
+            player.MouseMove(tool->x, tool->y);
+            player.MouseClick();
+            if (StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s))
+                return true;
+        }
+        return false;
     }
 
     // Waits for run.sh to end after the program ended; its exit code, or -1 when it did not end.
@@ -126,6 +145,10 @@ protected:
 
     const fs::path m_runtime = kTestFolder / "runtime";
     const fs::path m_log = kTestFolder / "run.sh.log";
+    const std::optional<ScreenWindows::Picture> m_startTool =
+        ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
+    const std::optional<ScreenWindows::Picture> m_stopTool =
+        ScreenWindows::LoadPicture((kSource / "data/res/stop_48.png").string());
     Tamsel::Process m_script;
     std::optional<pid_t> m_program;
 };
@@ -133,13 +156,11 @@ protected:
 TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
 {
     StartScript();
-    const std::optional<MainWindow> main = WaitForMainWindow();
+    const std::optional<unsigned long> main = WaitForMainWindow();
     ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
 
     const std::size_t endedBefore = AttacksEnded();
-    wxUIActionSimulator player;
-    player.MouseMove(main->start.x, main->start.y);
-    player.MouseClick();
+    ASSERT_TRUE(PressRobotTool(*main, *m_startTool, *m_stopTool)) << "the robot did not start";
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() > endedBefore; }, 6min))
         << "no attack ended in the game's journal within 6 minutes of pressing Start\n"
         << Log();
@@ -154,17 +175,17 @@ TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
 TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
 {
     StartScript();
-    const std::optional<MainWindow> main = WaitForMainWindow();
+    const std::optional<unsigned long> main = WaitForMainWindow();
     ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
 
-    ASSERT_TRUE(ScreenWindows::PressCloseButton(main->window));
+    ASSERT_TRUE(ScreenWindows::PressCloseButton(*main));
     // The program may ask whether to save the settings first: the player answers No, with the
     // pointer over the question and the No button's key.
     bool answered = false;
     EXPECT_TRUE(StandinRun::PlayUntil(
         [&] {
             for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
-                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main->window) {
+                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != *main) {
                     wxUIActionSimulator player;
                     player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
                     player.Char('n', wxMOD_ALT);
