@@ -4,8 +4,9 @@
 # start: makes RUN-FOLDER/home a home for the program (the build's data, the default configuration
 #   pointed at the stand-in server, the interface in English), installs the stand-in emulator with
 #   the stand-in game in RUN-FOLDER/emulator (with no lifetime of its own: `stop` ends it) and starts
-#   it, and starts the stand-in server on loopback (its output in RUN-FOLDER/server/output). Then run
-#   the program with QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
+#   it, set up as the program sets it up (its key mappings in place), and starts the stand-in server
+#   on loopback (its output in RUN-FOLDER/server/output). Then run the program with
+#   QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
 # stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
 #   the script fails naming what still runs.
 #
@@ -81,6 +82,10 @@ INI
   [ -f "$scenario" ] || scenario="$root/tools/standin-emulator/scenarios/startup.json"
   "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
       --scenario "$scenario" --lifetime-seconds 31536000
+  # The program puts the key mappings in place when the first zoom-out fails, and then restarts the
+  # emulator: a first Start that plays at once needs them there already. The home's game client is
+  # the default one, whose package the stand-in game runs.
+  cp "$home/data/keyMapping.cfg" "$emulator/user/BlueStacks/UserData/InputMapper/com.supercell.clashofclans.cfg"
   # The emulator outlives this script: nothing it inherits may be its caller's output, which a
   # reader would otherwise wait on until the emulator ends.
   if ! "$emulator/install/HD-StartLauncher.exe" </dev/null >"$emulator/launcher.log" 2>&1; then

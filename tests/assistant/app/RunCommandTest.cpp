@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,37 @@ const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant
 std::size_t AttacksEnded()
 {
     return GameJournalEntries(kRun / "emulator/journal.log", "result").size();
+}
+
+// The emulator as a fresh clone's first run finds it, before the program ever set it up: without
+// the key mappings that the program puts in place after a failed zoom-out.
+void ForgetKeyMappings()
+{
+    std::error_code missing;
+    fs::remove_all(kRun / "emulator/user/BlueStacks/UserData/InputMapper", missing);
+}
+
+// The program's log files in the run's home, with their sizes.
+using LogSizes = std::map<fs::path, std::uintmax_t>;
+
+LogSizes ProgramLogSizes()
+{
+    LogSizes sizes;
+    std::error_code missing;
+    for (const auto& file : fs::directory_iterator(kRun / "home/Log", missing))
+        sizes[file.path()] = file.file_size();
+    return sizes;
+}
+
+// What the program logged since the sizes were taken: the home's log holds earlier runs too.
+std::string ProgramLogSince(const LogSizes& before)
+{
+    std::string text;
+    for (const auto& [file, size] : ProgramLogSizes()) {
+        const auto earlier = before.find(file);
+        text += ReadWhole(file).substr(earlier == before.end() || earlier->second > size ? 0 : earlier->second);
+    }
+    return text;
 }
 
 class RunCommandTest : public ::testing::Test {
@@ -153,8 +185,12 @@ protected:
     std::optional<pid_t> m_program;
 };
 
-TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
+// On stand-ins that run.sh set up the first Start plays at once, with no failed zoom-out and the
+// emulator's restart that follows it.
+TEST_F(RunCommandTest, StartPlaysAnAttackAtOnceAndSigtermEndsTheProgramAndTheStandins)
 {
+    ForgetKeyMappings();
+    const LogSizes logBefore = ProgramLogSizes();
     StartScript();
     const std::optional<unsigned long> main = WaitForMainWindow();
     ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
@@ -164,6 +200,8 @@ TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() > endedBefore; }, 6min))
         << "no attack ended in the game's journal within 6 minutes of pressing Start\n"
         << Log();
+    EXPECT_EQ(ProgramLogSince(logBefore).find("Game screen is zoomed out failed"), std::string::npos)
+        << "the first Start's zoom-out failed: the emulator had no key mappings";
 
     ::kill(*m_program, SIGTERM);
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
