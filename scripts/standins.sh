@@ -10,7 +10,7 @@
 # stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
 #   the script fails naming what still runs.
 #
-# Nothing that outlives the script keeps its standard streams: `home=$(standins.sh start ...)` returns.
+# Nothing that outlives the script keeps its standard streams: `$(standins.sh start ...)` returns.
 #
 # The environment reaches the stand-ins: QUILLFERN_TIME_SCALE speeds them up with the program, and
 # XDG_RUNTIME_DIR is where the program finds the emulator's window.
@@ -94,7 +94,7 @@ INI
     exit 1
   fi
   trap - EXIT
-  echo "$home"
+  echo "standins.sh: the stand-ins run; the program's home (QUILLFERN_HOME): $home"
 }
 
 running() { # pid: a process that ended but is not reaped yet no longer runs

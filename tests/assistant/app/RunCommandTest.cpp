@@ -158,6 +158,28 @@ protected:
         return false;
     }
 
+    // Presses the window's close button and waits for the program's end. The program may ask
+    // whether to save the settings first: the player answers No, with the pointer over the question
+    // and the No button's key.
+    void CloseWithTheButton(unsigned long main)
+    {
+        ASSERT_TRUE(ScreenWindows::PressCloseButton(main));
+        bool answered = false;
+        EXPECT_TRUE(StandinRun::PlayUntil(
+            [&] {
+                for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
+                    if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main) {
+                        wxUIActionSimulator player;
+                        player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
+                        player.Char('n', wxMOD_ALT);
+                        answered = true;
+                    }
+                return !Running(*m_program);
+            },
+            30s))
+            << "the program still ran 30 s after its window's close button was pressed";
+    }
+
     // Waits for run.sh to end after the program ended; its exit code, or -1 when it did not end.
     int ScriptEnd()
     {
@@ -186,8 +208,10 @@ protected:
 };
 
 // On stand-ins that run.sh set up the first Start plays at once, with no failed zoom-out and the
-// emulator's restart that follows it.
-TEST_F(RunCommandTest, StartPlaysAnAttackAtOnceAndSigtermEndsTheProgramAndTheStandins)
+// emulator's restart that follows it. The player stops the robot and closes the window. What run.sh
+// says stays readable: the program's standard output (the digit reader's trace) goes to the file it
+// names.
+TEST_F(RunCommandTest, StartPlaysAnAttackAtOnceAndTheCloseButtonEndsTheProgramAndTheStandins)
 {
     ForgetKeyMappings();
     const LogSizes logBefore = ProgramLogSizes();
@@ -203,38 +227,17 @@ TEST_F(RunCommandTest, StartPlaysAnAttackAtOnceAndSigtermEndsTheProgramAndTheSta
     EXPECT_EQ(ProgramLogSince(logBefore).find("Game screen is zoomed out failed"), std::string::npos)
         << "the first Start's zoom-out failed: the emulator had no key mappings";
 
-    ::kill(*m_program, SIGTERM);
-    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
-        << "the program still ran 10 s after SIGTERM";
-    EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
-    EXPECT_EQ(ProcessesUsing(kRun), "");
-}
-
-TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
-{
-    StartScript();
-    const std::optional<unsigned long> main = WaitForMainWindow();
-    ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
-
-    ASSERT_TRUE(ScreenWindows::PressCloseButton(*main));
-    // The program may ask whether to save the settings first: the player answers No, with the
-    // pointer over the question and the No button's key.
-    bool answered = false;
-    EXPECT_TRUE(StandinRun::PlayUntil(
-        [&] {
-            for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
-                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != *main) {
-                    wxUIActionSimulator player;
-                    player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
-                    player.Char('n', wxMOD_ALT);
-                    answered = true;
-                }
-            return !Running(*m_program);
-        },
-        30s))
-        << "the program still ran 30 s after its window's close button was pressed";
+    ASSERT_TRUE(PressRobotTool(*main, *m_stopTool, *m_startTool)) << "the robot did not stop";
+    CloseWithTheButton(*main);
     EXPECT_EQ(ScriptEnd(), 0) << Log();
     EXPECT_EQ(ProcessesUsing(kRun), "");
+
+    const fs::path output = kRun / "program-output.log";
+    const std::string said = ReadWhole(m_log);
+    EXPECT_EQ(said.find("Recognized:"), std::string::npos) << "run.sh's output holds the digit reader's trace";
+    EXPECT_NE(said.find("run.sh: the program's standard output goes to " + output.string() + "\n"), std::string::npos)
+        << Log();
+    EXPECT_NE(ReadWhole(output).find("Recognized:"), std::string::npos);
 }
 
 // However run.sh started it, the program ends on SIGINT (a shell starts a background command with
