@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         if (fs::path(QUILLFERN_BUILD_FOLDER) != kSource / "build")
-            GTEST_SKIP() << "run.sh runs the tree built in the source folder's build/";
+            GTEST_SKIP() << "run.sh runs only the tree built in the source folder's build/";
         ASSERT_FALSE(kRun.empty());
         fs::create_directories(m_runtime);
     }
