@@ -427,9 +427,12 @@ void StateGameMatching::_SaveScreenshot(Robot& robot, bool matched, EDrawnKind d
     const Tamsel::String directory = Tamsel::FileManager::GetInstance().GetCurrentDir() + folder;
     std::error_code ignored;
     std::filesystem::create_directories(directory.c_str(), ignored);
-    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Screenshot saved.");
     const Tamsel::String path = directory + stamp + ".png";
-    copy.Save(path);
+    if (std::string error; !copy.Save(path, error)) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Screenshot NOT saved: " << error);
+        return;
+    }
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Screenshot saved.");
     if (folder == kMatchedFolder)
         robot.targetNote = path;
 }

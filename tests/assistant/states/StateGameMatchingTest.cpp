@@ -1,6 +1,10 @@
 #include "tests/assistant/states/StateGameMatchingSupport.h"
 
+#include "engine/io/FileManager.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -470,3 +474,32 @@ TEST_F(StateGameMatchingTest, AResultScreenThatGoesDuringTheSettleIsNoBase)
         EXPECT_FALSE(line.starts_with("Available loot(") && line.find("G: 0, E: 0, DE: 0") != std::string::npos) << line;
 }
 
+// The annotated screenshot of a matched base is logged as saved once it is; a save that fails is
+// logged with its cause and leaves the attack no note of a file that is not there.
+TEST_F(StateGameMatchingTest, TheScreenshotOfABaseIsLoggedAsSavedOnlyOnceItIs)
+{
+    const std::filesystem::path screenshots =
+        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "screenshots";
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "a file where the folder would be" : "saved");
+        Settings().sys.screenshotMatch = true;
+        if (blocked)
+            std::ofstream(screenshots) << "not a folder";
+        StartSearch(Planned({RichBase().Made()}));
+        ASSERT_EQ(PassUntilLeaving(), eGameCombat);
+
+        EXPECT_EQ(Logged("Screenshot saved."), !blocked);
+        EXPECT_EQ(std::filesystem::exists(robot->targetNote.c_str()), !blocked);
+        const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
+        const auto failure = std::find_if(warnings.begin(), warnings.end(), [](const std::string& line) {
+            return line.starts_with("Screenshot NOT saved: ");
+        });
+        ASSERT_EQ(failure != warnings.end(), blocked);
+        if (blocked) {
+            EXPECT_NE(failure->find("screenshots/matched/"), std::string::npos) << *failure;
+            EXPECT_NE(failure->find("Not a directory"), std::string::npos) << *failure;
+            EXPECT_TRUE(robot->targetNote.empty());
+        }
+        StartOver();
+    }
+}
