@@ -44,26 +44,30 @@ std::unique_ptr<HostedWindow> HostedWindow::Open(WindowInfo info, std::string* e
     }
     const std::uint64_t number = NextWindowNumber();
     const std::string path = WindowWire::SocketPath(folder, number);
+    // The socket is bound under a name no listing takes for a window's and renamed once it listens:
+    // a listing clears a window's name that refuses connections, as a crashed owner leaves it, and
+    // would clear the name of a window caught between bind and listen, losing that window for good.
+    const std::string unlisted = path + ".new";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    if (unlisted.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
         Fail(error, "window socket path too long: " + path);
         return nullptr;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(address.sun_path, unlisted.c_str(), unlisted.size() + 1);
 
     const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd < 0) {
         Fail(error, "socket");
         return nullptr;
     }
-    ::unlink(path.c_str());
+    ::unlink(unlisted.c_str());
     if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd, kBacklog) != 0) {
+        ::listen(listenFd, kBacklog) != 0 || ::rename(unlisted.c_str(), path.c_str()) != 0) {
         Fail(error, "can not listen on " + path);
         ::close(listenFd);
-        ::unlink(path.c_str());
+        ::unlink(unlisted.c_str());
         return nullptr;
     }
     const int wakeFd = ::eventfd(0, EFD_CLOEXEC);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Platform;
 
@@ -174,6 +176,31 @@ TEST_F(SocketWindowTest, GarbageFromAPeerIsDroppedAndTheWindowKeepsServing)
     EXPECT_TRUE(IsWindow(window->GetHandle()));
     WindowMessage message;
     EXPECT_FALSE(window->PeekMessage(message));
+}
+
+// Another process lists the windows while one opens (the program looks for the emulator's window
+// while the emulator starts): a listing clears names that refuse connections, so a window's name
+// must not exist before the window takes connections, or the window is lost for good.
+TEST_F(SocketWindowTest, AWindowOpenedWhileOthersListTheWindowsStaysFound)
+{
+    std::atomic<bool> opening{true};
+    std::vector<std::thread> listers;
+    for (int i = 0; i < 2; ++i)
+        listers.emplace_back([&] {
+            SocketWindowSystem lister{folder.Path().string()};
+            while (opening)
+                lister.ListWindows();
+        });
+    int lost = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto opened = HostedWindow::Open(EmulatorWindow(u"Starting"), nullptr, folder.Path().string());
+        ASSERT_TRUE(opened);
+        lost += IsWindow(opened->GetHandle()) ? 0 : 1;
+    }
+    opening = false;
+    for (std::thread& lister : listers)
+        lister.join();
+    EXPECT_EQ(lost, 0) << "of 300 windows opened";
 }
 
 TEST(WindowWireTest, AReplyWithTextsBeyondTheLimitIsRefused)
