@@ -14,6 +14,10 @@ cd "$root"
 "$root/scripts/install-dependencies.sh"
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# No session bus: starting sound, SDL connects to it, and without an address libdbus forks to
+# launch one. A child forked while another thread holds one of ThreadSanitizer's own locks spins on
+# that lock for good (a GUI test hung so for 43 minutes). The tests need no session bus.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 jobs=$(nproc)
 # Benchmarks measure speed, which a sanitizer build does not have; everything else is built.
 common=(-DQUILLFERN_BENCH=OFF -DQUILLFERN_UNITY_BUILD=ON -DQUILLFERN_GUI=ON
