@@ -22,12 +22,16 @@ trap '"$root/scripts/standins.sh" stop "$run"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 "$root/scripts/standins.sh" start "$run" "$root/build"
+# The digit reader traces every glyph it reads on standard output: that goes to a file, out of the
+# player's sight; what the program says on standard error stays on the terminal.
+output="$run/program-output.log"
+echo "run.sh: the program's standard output goes to $output"
 # The program runs beside the script rather than in its place in the foreground: bash holds a
 # signal to itself until its foreground command ends, so a SIGTERM or SIGINT sent to this script
 # alone (kill, a session ending) would leave the program and the stand-ins running. A signal to the
 # script is passed on to the program; the script ends once the program did, and its exit trap then
 # stops the stand-ins.
-QUILLFERN_HOME="$run/home" build/assistant/app/quillfern "$@" &
+QUILLFERN_HOME="$run/home" build/assistant/app/quillfern "$@" >"$output" &
 program=$!
 ended_by=0
 trap 'ended_by=130; kill -TERM "$program" 2>/dev/null || true' INT

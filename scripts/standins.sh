@@ -4,11 +4,13 @@
 # start: makes RUN-FOLDER/home a home for the program (the build's data, the default configuration
 #   pointed at the stand-in server, the interface in English), installs the stand-in emulator with
 #   the stand-in game in RUN-FOLDER/emulator (with no lifetime of its own: `stop` ends it) and starts
-#   it, and starts the stand-in server on loopback (its output in RUN-FOLDER/server/output). Then run
-#   the program with QUILLFERN_HOME=RUN-FOLDER/home.
-# stop: quits the emulator and ends the server.
+#   it, set up as the program sets it up (its key mappings in place), and starts the stand-in server
+#   on loopback (its output in RUN-FOLDER/server/output). Then run the program with
+#   QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
+# stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
+#   the script fails naming what still runs.
 #
-# Nothing that outlives the script keeps its standard streams: `home=$(standins.sh start ...)` returns.
+# Nothing that outlives the script keeps its standard streams: `$(standins.sh start ...)` returns.
 #
 # The environment reaches the stand-ins: QUILLFERN_TIME_SCALE speeds them up with the program, and
 # XDG_RUNTIME_DIR is where the program finds the emulator's window.
@@ -56,10 +58,10 @@ start() {
   echo $! >"$server/pid"
   sleep infinity >"$server/input" </dev/null 2>/dev/null &
   echo $! >"$server/input.pid"
+  trap 'stop || true' EXIT
   if ! wait_for_line "$server/output" '^ready' 30; then
     echo "standins.sh: the stand-in server did not start:" >&2
     cat "$server/output" >&2
-    stop
     exit 1
   fi
   local plain secure fingerprint
@@ -80,6 +82,10 @@ INI
   [ -f "$scenario" ] || scenario="$root/tools/standin-emulator/scenarios/startup.json"
   "$build/tools/standin-emulator/standin-emulator" install --home "$emulator" \
       --scenario "$scenario" --lifetime-seconds 31536000
+  # The program puts the key mappings in place when the first zoom-out fails, and then restarts the
+  # emulator: a first Start that plays at once needs them there already. The home's game client is
+  # the default one, whose package the stand-in game runs.
+  cp "$home/data/keyMapping.cfg" "$emulator/user/BlueStacks/UserData/InputMapper/com.supercell.clashofclans.cfg"
   # The emulator outlives this script: nothing it inherits may be its caller's output, which a
   # reader would otherwise wait on until the emulator ends.
   if ! "$emulator/install/HD-StartLauncher.exe" </dev/null >"$emulator/launcher.log" 2>&1; then
@@ -87,7 +93,8 @@ INI
     cat "$emulator/launcher.log" >&2
     exit 1
   fi
-  echo "$home"
+  trap - EXIT
+  echo "standins.sh: the stand-ins run; the program's home (QUILLFERN_HOME): $home"
 }
 
 running() { # pid: a process that ended but is not reaped yet no longer runs
@@ -104,14 +111,24 @@ wait_gone() { # pid tenths-of-a-second
   ! running "$1"
 }
 
+end_process() { # pid: gives it 5 s to end by itself, then ends it; fails when it still runs
+  wait_gone "$1" 50 && return 0
+  kill -TERM "$1" 2>/dev/null || true
+  wait_gone "$1" 50 && return 0
+  kill -KILL "$1" 2>/dev/null || true
+  wait_gone "$1" 20
+}
+
 stop() {
+  local left=()
   if [ -x "$emulator/install/HD-Quit.exe" ]; then
     "$emulator/install/HD-Quit.exe" || true
-    # The quit tool returns as the emulator lets go of it, a moment before its process ends.
+    # The quit tool returns as the emulator lets go of it, a moment before its process ends, or
+    # gives up on an emulator that does not quit.
     local emulator_pid
     emulator_pid=$(sed -n 's/^started \([0-9]*\) .*/\1/p' "$emulator/input.log" 2>/dev/null | tail -n 1)
     if [ -n "$emulator_pid" ] && grep -qaF "$emulator" "/proc/$emulator_pid/cmdline" 2>/dev/null; then
-      wait_gone "$emulator_pid" 50 || true
+      end_process "$emulator_pid" || left+=("the stand-in emulator ($emulator_pid)")
     fi
   fi
   if [ -f "$server/input.pid" ]; then
@@ -121,9 +138,16 @@ stop() {
   if [ -f "$server/pid" ]; then
     local pid
     pid=$(cat "$server/pid")
-    # It ends by itself once its input is closed; a server that does not is ended.
-    wait_gone "$pid" 50 || { kill "$pid" 2>/dev/null || true; wait_gone "$pid" 50 || true; }
-    rm -f "$server/pid"
+    # It ends by itself once its input is closed.
+    if end_process "$pid"; then
+      rm -f "$server/pid"
+    else
+      left+=("the stand-in server ($pid)")
+    fi
+  fi
+  if [ ${#left[@]} -gt 0 ]; then
+    echo "standins.sh: still running after TERM and KILL: ${left[*]}" >&2
+    return 1
   fi
 }
 

@@ -14,6 +14,7 @@
 #include "engine/system/SysInfo.h"
 #include "engine/text/StringUtil.h"
 #include "platform/power/KeepAwake.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
@@ -71,23 +72,39 @@ void WriteStartError(std::string_view line)
     std::cerr << "QuillfernApp::OnInit, " << line << std::endl;
 }
 
+enum class StartFailureBox { eInformation, eError };
+
 // A start-up failure before or instead of the log: the box (untranslated), then standard error.
-void ReportStartFailure(const std::string& box, const std::string& errorLine)
+void ReportStartFailure(const std::string& box, const std::string& errorLine, StartFailureBox kind)
 {
-    wxMessageBox(wxString::FromUTF8(box), "Information", wxOK | wxICON_INFORMATION);
+    if (kind == StartFailureBox::eError)
+        wxMessageBox(wxString::FromUTF8(box), "Error", wxOK | wxICON_ERROR);
+    else
+        wxMessageBox(wxString::FromUTF8(box), "Information", wxOK | wxICON_INFORMATION);
     WriteStartError(errorLine);
 }
 
-// A damaged configuration still starts the program, on the built-in settings: the log file, the
-// servers and the keys may then differ from what the player set, so the player is told.
-void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+// A damaged file still starts the program, without what it held: the player is told in the log
+// and in a box.
+void ReportDamagedFile(const std::string& line)
 {
-    const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config);
-    if (!damage)
-        return;
-    const std::string line = std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.";
     LogStartup(Tamsel::LOG_LEVEL_ERROR, line);
     wxMessageBox(wxString::FromUTF8(line), "Error", wxOK | wxICON_ERROR);
+}
+
+// On the built-in settings the log file, the servers and the keys may differ from what the player set.
+void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+{
+    if (const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config))
+        ReportDamagedFile(std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.");
+}
+
+// The registry is first read before the log exists (by the emulator manager), so its damage waits
+// for this report.
+void ReportDamagedRegistry()
+{
+    if (const std::optional<std::string> report = Platform::GetRegistry().TakeDamageReport())
+        ReportDamagedFile(*report);
 }
 
 } // namespace
@@ -142,6 +159,7 @@ bool QuillfernApp::OnInit()
         return false;
     }
     ReportDamagedConfiguration(services.configFile);
+    ReportDamagedRegistry();
     _PrepareDataFolders();
     if (!_MountDataPackage()) {
         _Shutdown();
@@ -191,7 +209,8 @@ bool QuillfernApp::_ReadConfiguration()
 {
     QuillfernServices& services = *m_services;
     if (!services.configFile.Load(kConfigFile)) {
-        ReportStartFailure("Can not load config file!", std::string("can not load config file!") + kConfigFile);
+        ReportStartFailure("Can not load config file!", std::string("can not load config file!") + kConfigFile,
+                           StartFailureBox::eInformation);
         return false;
     }
     services.config = &services.configFile;
@@ -205,9 +224,9 @@ bool QuillfernApp::_StartLogSystem()
     std::filesystem::create_directories("Log", ignored);
     std::string failure;
     if (!Tamsel::BaseApp::InitializeLogSystem(services.configFile, kAppName, &failure)) {
-        // Without a log the box is the only place that can say which file could not be opened.
+        // Without a log the box is the only place that can say which file could not be opened and why.
         ReportStartFailure(failure.empty() ? "InitializeLogSystem failed!" : "InitializeLogSystem failed!\n" + failure,
-                           "InitializeLogSystem failed!");
+                           "InitializeLogSystem failed!", StartFailureBox::eError);
         return false;
     }
     services.logManager.reset(Tamsel::LogManager::getSingletonPtr());

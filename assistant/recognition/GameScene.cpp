@@ -53,12 +53,12 @@ cv::Mat DecodeFile(const std::string& path, bool color)
     return bytes.empty() ? cv::Mat() : Decode(bytes, color);
 }
 
-bool EncodeAs(std::string_view extension, const cv::Mat& image, std::vector<unsigned char>& bytes)
+bool EncodeAs(std::string_view extension, const cv::Mat& image, std::vector<unsigned char>& bytes, std::string& error)
 {
     const bool png = extension.size() == 4 && extension[0] == '.'
                      && std::equal(extension.begin() + 1, extension.end(), "png",
                                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    std::string error = "no encoder for \"" + std::string(extension) + "\"";
+    error = "no encoder for \"" + std::string(extension) + "\"";
     if (png && EncodePng(image, bytes, error))
         return true;
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image not encoded: " << error);
@@ -242,16 +242,25 @@ GameScenePtr GameScene::BitwiseOp(const GameScene* other, int operation) const
 
 bool GameScene::Save(const Tamsel::String& path) const
 {
-    if (!IsValid())
+    std::string error;
+    return Save(path, error);
+}
+
+bool GameScene::Save(const Tamsel::String& path, std::string& error) const
+{
+    if (!IsValid()) {
+        error = "no image";
         return false;
+    }
     // Encoded first and written whole: a full disk leaves no cut-off image behind.
     const std::filesystem::path file(std::string(path.data(), path.size()));
     std::vector<unsigned char> bytes;
     bool encoded = false;
-    SceneLog::Guarded(TAMSEL_FUNCTION, [&] { encoded = EncodeAs(file.extension().string(), m_image, bytes); });
+    if (!SceneLog::Guarded(TAMSEL_FUNCTION,
+                           [&] { encoded = EncodeAs(file.extension().string(), m_image, bytes, error); }))
+        error = "the image could not be encoded";
     if (!encoded)
         return false;
-    std::string error;
     if (!Tamsel::WriteWholeFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                 error)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Image not saved: " << error);
@@ -265,7 +274,10 @@ void GameScene::Encode(const Tamsel::String& extension, std::vector<unsigned cha
     if (!IsValid())
         return;
     SceneLog::Guarded(TAMSEL_FUNCTION,
-                      [&] { EncodeAs(std::string_view(extension.data(), extension.size()), m_image, bytes); });
+                      [&] {
+                          std::string error;
+                          EncodeAs(std::string_view(extension.data(), extension.size()), m_image, bytes, error);
+                      });
 }
 
 void GameScene::DrawRect(const SRect& rect, int red, int green, int blue, int thickness, int lineType)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GameScene;
@@ -61,6 +62,8 @@ public:
     // PNG only (".png", any case): the format of every image the program writes. Other extensions
     // and images other than 8-bit grey, BGR or BGRA are refused with an Error line.
     bool Save(const Tamsel::String& path) const;
+    // The same, with why it failed.
+    bool Save(const Tamsel::String& path, std::string& error) const;
     void Encode(const Tamsel::String& extension, std::vector<unsigned char>& bytes) const;
 
     // Colours are red, green, blue; only the low 8 bits of each are used.

@@ -17,6 +17,9 @@ public:
     virtual void OnLeave(Robot& robot) = 0;
     // The first call after OnEnter gets 1000 ms, whatever time has passed.
     virtual void DoState(std::int32_t elapsedMs, Robot& robot) = 0;
+    // Each new frame while the state is current and no change is pending, also one that comes inside
+    // the state's own waits: what the game did meanwhile may show on no frame that a step looks at.
+    virtual void OnFrame(Robot&) {}
 
     // Set by the robot after OnEnter, cleared by the next DoState.
     bool justEntered = false;

@@ -88,8 +88,14 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
         _OnScreenshotFailed();
         return;
     }
-    if (_TakeFrame(bitmap))
-        _CheckAbnormalScreens();
+    const std::uint64_t framesBefore = frameStamp.sequence;
+    if (!_TakeFrame(bitmap))
+        return;
+    _CheckAbnormalScreens();
+    // A refused frame leaves the last one the scene: the state has seen it.
+    IState* state = _State(currentState);
+    if (state && frameStamp.sequence != framesBefore && pendingState == eStateMax)
+        state->OnFrame(*this);
 }
 
 void Robot::_OnHeartBeatTimeout()

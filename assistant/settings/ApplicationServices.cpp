@@ -4,6 +4,7 @@
 #include "assistant/settings/SettingsFile.h"
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 #include "engine/text/StringUtil.h"
 #include "platform/registry/RegKey.h"
 #include "platform/skin/Skin.h"
@@ -64,26 +65,34 @@ std::filesystem::path NarrowPath(const Tamsel::WString& path)
     return std::filesystem::path(std::string(narrow.begin(), narrow.end()));
 }
 
-std::string Printable(const Tamsel::WString& path)
+std::string Utf8Of(const Tamsel::WString& path)
 {
     Tamsel::String utf8;
     Tamsel::StringUtil::WideToUtf8(path, utf8);
     return std::string(utf8.begin(), utf8.end());
 }
 
-// The lines that tell why a load failed; the loading method logs them under its own name.
+// A file name for a log line: it may come from the registry, which anyone can edit.
+std::string Printable(const Tamsel::WString& path)
+{
+    return Tamsel::PrintableBytes(Utf8Of(path));
+}
+
+// The lines that tell why a load failed, each naming the file; the loading method logs them under
+// its own name.
 std::vector<std::string> LoadFailureLines(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
 {
     using Ravelin::ESettingsFileError;
+    const std::string named = Printable(path) + ": " + result.detail;
     switch (result.error) {
     case ESettingsFileError::eNone: return {};
     case ESettingsFileError::eCannotOpen: return {"Load file failed: " + Printable(path)};
-    case ESettingsFileError::eWrongFormat: return {"Wrong file format: " + result.detail};
-    case ESettingsFileError::eWrongVersion: return {"Wrong file version: " + result.detail};
-    case ESettingsFileError::eWrongLength: return {"Wrong file length: " + result.detail};
+    case ESettingsFileError::eWrongFormat: return {"Wrong file format: " + named};
+    case ESettingsFileError::eWrongVersion: return {"Wrong file version: " + named};
+    case ESettingsFileError::eWrongLength: return {"Wrong file length: " + named};
     case ESettingsFileError::eWrongJson:
-    case ESettingsFileError::eWrongData: return {"Wrong data", Printable(path) + ": " + result.detail};
-    case ESettingsFileError::eOutOfRange: return {"Setting out of range: " + result.detail};
+    case ESettingsFileError::eWrongData: return {"Wrong data", named};
+    case ESettingsFileError::eOutOfRange: return {"Setting out of range: " + named};
     }
     return {};
 }
@@ -168,7 +177,7 @@ void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
     settingsModified = false;
     settingsPath = path;
     Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
-    if (!key.SetValue(kSaveFileValue, Printable(path)))
+    if (!key.SetValue(kSaveFileValue, Utf8Of(path)))
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Can not remember the settings file in the registry");
 }
 

@@ -3,6 +3,7 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "assistant/settings/SettingsJson.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,24 +43,6 @@ SSettingsFileResult Failure(ESettingsFileError error, std::string detail)
     return SSettingsFileResult{error, std::move(detail), std::nullopt};
 }
 
-// The magic of a file that is not ours may be any bytes; the log is text.
-std::string PrintableBytes(std::string_view bytes)
-{
-    constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && code < 0x7f && code != '\\') {
-            text += byte;
-        } else {
-            text += "\\x";
-            text += kDigits[code >> 4];
-            text += kDigits[code & 0xf];
-        }
-    }
-    return text;
-}
-
 // The bytes left after the current position, so that a length from the header never makes us
 // allocate more than the file holds.
 std::size_t RemainingBytes(std::FILE* file)
@@ -89,8 +72,9 @@ SSettingsFileResult ReadSettingsFile(const std::filesystem::path& path, SCOCSett
     const char* magicBytes = reinterpret_cast<const char*>(header);
     const char* magicEnd = std::find(magicBytes, magicBytes + kSettingsMagicBytes, '\0');
     const std::string_view magic(magicBytes, static_cast<std::size_t>(magicEnd - magicBytes));
+    // The magic of a file that is not ours may be any bytes; the log is text.
     if (magic != kSettingsFileMagic)
-        return Failure(ESettingsFileError::eWrongFormat, PrintableBytes(magic));
+        return Failure(ESettingsFileError::eWrongFormat, Tamsel::PrintableBytes(magic));
 
     const std::int32_t version = ReadLittleEndian(header + kVersionOffset);
     if (version != kSettingsFileVersion)

@@ -35,8 +35,8 @@ enum class ESettingsFileError {
 
 struct SSettingsFileResult {
     ESettingsFileError error = ESettingsFileError::eNone;
-    // For the log line: the path, the magic as read (bytes outside printable ASCII as \xNN), the
-    // version, the length, or the reason.
+    // For the log line: the path, the magic as read (made printable), the version, the length, or
+    // the reason (a value of the wrong kind: the setting's path first).
     std::string detail;
     std::optional<SSettingOutOfRange> outOfRange; // with eOutOfRange
 

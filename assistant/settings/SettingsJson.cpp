@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace Ravelin {
@@ -97,6 +98,38 @@ void Write(Json::Value& slot, const DonateInfoList& list)
     throw Json::LogicError(std::string(what) + ": expected " + expected);
 }
 
+// A value that could not be read, told with the path of the setting it stands under, as the range
+// check names a setting ("training.startMatchForce: Value is not convertible to Int.").
+class SettingDataError : public Json::LogicError {
+public:
+    SettingDataError(std::string path, std::string reason)
+        : Json::LogicError(path + ": " + reason), m_path(std::move(path)), m_reason(std::move(reason))
+    {
+    }
+
+    const std::string& Path() const { return m_path; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::string m_path;
+    std::string m_reason;
+};
+
+// Reads one step down the record (a field's name, "[20]" for a map's key or a list's position); a
+// failure in it gets the step put in front of its path, so the path is made only for a failure.
+template <class ReadStep>
+void Within(std::string_view step, ReadStep&& read)
+{
+    try {
+        read();
+    } catch (const SettingDataError& error) {
+        const char* separator = error.Path().starts_with('[') ? "" : ".";
+        throw SettingDataError(std::string(step) + separator + error.Path(), error.Reason());
+    } catch (const Json::Exception& error) {
+        throw SettingDataError(std::string(step), error.what());
+    }
+}
+
 const Json::Value& ObjectMember(const Json::Value& object, const char* what, const char* member)
 {
     if (!object.isObject())
@@ -129,7 +162,7 @@ void Read(const Json::Value& value, bool& out) { out = TruthOf(value); }
 void Read(const Json::Value& value, EBuildingType& out)
 {
     out = static_cast<EBuildingType>(
-        value.isNull() ? 0 : ObjectMember(value, "mType", kBuildingTypeName).asInt());
+        value.isNull() ? 0 : ObjectMember(value, kBuildingTypeName, kBuildingTypeName).asInt());
 }
 template <Record R>
 void Read(const Json::Value& value, R& record);
@@ -137,12 +170,18 @@ template <class V>
 void Read(const Json::Value& value, Tamsel::Map<std::int32_t, V>& map);
 void Read(const Json::Value& value, DonateInfoList& list);
 
+// A missing or null value keeps the field, except EBuildingType, which is always assigned.
+template <class T>
+void ReadPresent(const Json::Value& value, T& out)
+{
+    if (!value.isNull() || std::is_same_v<T, EBuildingType>)
+        Read(value, out);
+}
+
 template <class T>
 void ReadMember(const Json::Value& object, const char* key, T& member)
 {
-    const Json::Value& value = object[key];
-    if (!value.isNull() || std::is_same_v<T, EBuildingType>)
-        Read(value, member);
+    Within(key, [&] { ReadPresent(object[key], member); });
 }
 
 template <Record R>
@@ -173,16 +212,17 @@ void Read(const Json::Value& value, Tamsel::Map<std::int32_t, V>& map)
             DataError(kMapName<V>, "a \"first\" key in every element");
         const std::int32_t key = first.asInt();
         V entry{};
-        ReadMember(element, "second", entry);
+        Within("[" + std::to_string(key) + "]", [&] { ReadPresent(element["second"], entry); });
         map[key] = std::move(entry);
     }
 }
 
 void Read(const Json::Value& value, DonateInfoList& list)
 {
-    for (const Json::Value& element : ArrayMember(value, kListName)) {
+    const Json::Value& elements = ArrayMember(value, kListName);
+    for (Json::ArrayIndex index = 0; index < elements.size(); ++index) {
         SDonateInfo rule{};
-        Read(element, rule);
+        Within("[" + std::to_string(index) + "]", [&] { Read(elements[index], rule); });
         list.push_back(rule);
     }
 }
@@ -197,8 +237,7 @@ Json::Value& ToJsonOf(Json::Value& node, const T& value)
 template <class T>
 const Json::Value& FromJsonOf(const Json::Value& node, T& value)
 {
-    if (!node.isNull() || std::is_same_v<T, EBuildingType>)
-        Read(node, value);
+    ReadPresent(node, value);
     return node;
 }
 

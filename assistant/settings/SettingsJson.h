@@ -26,7 +26,9 @@
 //   of its key; other entries stay. The donation list is appended to;
 // - an object or array where another kind is expected, or a map element without "first", is an
 //   error.
-// Errors are thrown as Json::Exception; the fields read before the error keep their new values.
+// Errors are thrown as Json::Exception, whose text starts with the path of the setting that could
+// not be read as the range check writes it ("training.trainingInfoes[4].mType: ...", map entries by
+// key, donation rules by position); the fields read before the error keep their new values.
 namespace Ravelin {
 
 Json::Value& ToJson(Json::Value& node, const SCOCSettings& value);

@@ -14,6 +14,7 @@ struct SLootReading {
     std::optional<std::int32_t> elixir = 0;
     std::optional<std::int32_t> darkElixir = 0;
 
+    bool AllRead() const { return gold && elixir && darkElixir; }
     bool operator==(const SLootReading&) const = default;
 };
 

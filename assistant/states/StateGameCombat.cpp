@@ -248,7 +248,7 @@ bool StateGameCombat::_LeaveOnLowLoot(std::int32_t elapsedMs, Robot& robot)
         return false;
     const SLootReading loot = ReadLootPanel(robot);
     // A figure misread as 0 would end a rich battle.
-    if (!loot.gold || !loot.elixir || !loot.darkElixir) {
+    if (!loot.AllRead()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Check low loot: a loot figure cannot be read, no decision");
         return false;
     }

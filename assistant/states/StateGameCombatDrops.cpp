@@ -120,11 +120,15 @@ std::optional<std::int32_t> StateGameCombat::_DropKindOnGroup(Robot& robot,
         const float along = static_cast<float>(kindDropped) / static_cast<float>(limit);
         const float share = static_cast<float>(troops) / static_cast<float>(limit);
         Ravelin::DropPointList picked;
-        const bool any = policy.scatter && troops != 1
-                             ? group.PickSpreadPoints(picked, CombatMapInfo::SpreadStart(along),
-                                                      CombatMapInfo::SpreadStep(robot.random.Between(1, 3)),
-                                                      CombatMapInfo::SpreadShare(share), robot.random)
-                             : group.PickPoint(picked, along, share, robot.random);
+        // The spread picks none from a group of fewer points than its step over the share (one
+        // point, or a few for a small share), or when chance leaves out every point it visits; the
+        // kind's troops would then stay on the bar though the side has points, so the sub-group goes
+        // on one point. Only an empty group ends the kind's turn.
+        const bool any = (policy.scatter && troops != 1 &&
+                          group.PickSpreadPoints(picked, CombatMapInfo::SpreadStart(along),
+                                                 CombatMapInfo::SpreadStep(robot.random.Between(1, 3)),
+                                                 CombatMapInfo::SpreadShare(share), robot.random)) ||
+                         group.PickPoint(picked, along, share, robot.random);
         if (!any)
             break;
         if (!_DropOnPoints(robot, picked, troops, turn.moveInward))

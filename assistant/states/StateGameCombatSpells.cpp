@@ -88,7 +88,7 @@ void StateGameCombat::_DropRageHealing_CheckAndDrop(Robot& robot)
     if (robot.matchKind == static_cast<std::uint32_t>(ICombatSenses::kMatchedForLoot)) {
         const SLootReading loot = ReadLootPanel(robot);
         // A figure that cannot be read says nothing about the loot: it must not end the spells.
-        if (loot.gold && loot.elixir && loot.darkElixir &&
+        if (loot.AllRead() &&
             std::int64_t{*loot.gold} + *loot.elixir + std::int64_t{kDarkElixirWeight} * *loot.darkElixir <
                 kLowLootForSpells) {
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Low available loots");

@@ -30,6 +30,12 @@ constexpr std::int32_t kFurtherLooksForSearchButton = 10;
 constexpr std::int32_t kAfterShieldConfirmedMs = 300;
 constexpr std::int32_t kResultSettleMs = 200;
 constexpr std::int32_t kAfterNextMs = 200;
+// Frames taken after "next" that show the base passed over still, loot and all, before the search
+// takes it for the next base: with screenshots 300 ms apart, three seconds, beyond the lag of any tap.
+// It is then a base as rich as the last, shown without a frame of the clouds between, or the same
+// base of a game that lost the tap or froze: read again, its loot counts towards a frozen game, and
+// the white-screen time-out goes on counting.
+constexpr std::int32_t kFramesBeforeBasePassedOverCounts = 10;
 
 // The attack panel's close button, and the shield dialog's confirm button from its text.
 const cv::Point kPanelCloseButton(765, 28);
@@ -66,10 +72,10 @@ void DrawLine(GameScene& scene, const std::string& text, const cv::Point& at, co
     scene.DrawText(text.c_str(), at, colour[0], colour[1], colour[2], face, 1.0, 1, kLineType);
 }
 
-bool IsLootReadable(Robot& robot)
+// The result screen's buttons, with the next button's hits.
+bool IsResultPanelShown(Robot& robot, SRectList& nextButton)
 {
-    const SLootReading loot = ReadLootPanel(robot);
-    return loot.gold && loot.elixir && loot.darkElixir;
+    return robot.IsSubSceneMatched("combat_abort") && robot._IsSubSceneMatched("match_next", nextButton);
 }
 
 std::string Thousands(std::int32_t value)
@@ -122,6 +128,7 @@ void StateGameMatching::OnEnter(Robot& robot)
     _tickTimer.Start(kTickMs, true, false);
     _waitTicks = 0;
     _leavingBase = false;
+    _unreadableLootFrames = 0;
     _DescribeConditions(robot);
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, _conditionsText);
     _lastWasTrophyDrop = robot.matchKind == kKeepTrophiesLow;
@@ -172,7 +179,7 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
         return;
     robot.targetNote.clear();
     SRectList nextButton;
-    if (!_IsResultShown(robot, nextButton)) {
+    if (_LookForBase(robot, nextButton) == EBaseShown::eNone) {
         _WaitForResult(robot);
         return;
     }
@@ -180,11 +187,11 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
         return;
     // The base is judged on the screenshot the settle leaves: one that no longer shows it (the clouds,
     // a dialog over the panel) would offer no loot.
-    if (!_IsResultShown(robot, nextButton)) {
+    const EBaseShown shown = _LookForBase(robot, nextButton);
+    if (shown == EBaseShown::eNone) {
         _WaitForResult(robot);
         return;
     }
-    _waitTicks = 0;
     ++_searchCount;
     _DescribeConditions(robot);
     ++robot.searchCount;
@@ -195,15 +202,22 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     const bool keepCopy = settings.sys.screenshotMatch || settings.sys.screenshotDefenseSkipped || robot.screenshotPassed;
     _sceneCopy = keepCopy && robot.scene ? robot.scene->Clone() : nullptr;
 
-    const Ravelin::SSetting_match& m = settings.match;
-    if ((m.matchTownHallLevel && m.trophiesTHLevel != 0) || (m.matchTownHallOutside && m.trophiesETH != 0)) {
-        _RecogLootTrophies(robot);
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG,
-                   "Available loot(" << _searchCount << "), Trophies: " << robot.targetTrophies);
-    }
     EDrawnKind drawn = EDrawnKind::eResources;
     cv::Point townHall(0, 0);
-    const bool matched = _EvaluateBase(robot, drawn, townHall);
+    bool matched = false;
+    if (shown == EBaseShown::eLootUnreadable) {
+        // Judged on a figure that cannot be read, it would offer none, or the last base's.
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT read the available loot, skip this base.");
+        robot.targetGold = robot.targetElixir = robot.targetDarkElixir = 0;
+    } else {
+        const Ravelin::SSetting_match& m = settings.match;
+        if ((m.matchTownHallLevel && m.trophiesTHLevel != 0) || (m.matchTownHallOutside && m.trophiesETH != 0)) {
+            _RecogLootTrophies(robot);
+            TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG,
+                       "Available loot(" << _searchCount << "), Trophies: " << robot.targetTrophies);
+        }
+        matched = _EvaluateBase(robot, drawn, townHall);
+    }
     Tamsel::String weights;
     // An evaluation that restarted the game (the same loot over and over) decides nothing more.
     if (!robot.IsWorking() || _Decide(robot, matched, nextButton.front(), weights))
@@ -211,18 +225,40 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     _sceneCopy.reset();
 }
 
-bool StateGameMatching::_IsResultShown(Robot& robot, SRectList& nextButton)
+StateGameMatching::EBaseShown StateGameMatching::_LookForBase(Robot& robot, SRectList& nextButton)
 {
-    // A screenshot from before the last input shows the base already left, and the clouds that
-    // follow still show the buttons: a base is shown once a later screenshot has its loot readable.
-    if (!robot.IsFrameAfterInput())
-        return false;
-    if (!robot.IsSubSceneMatched("combat_abort") || !robot._IsSubSceneMatched("match_next", nextButton) ||
-        !IsLootReadable(robot)) {
-        _leavingBase = false;
-        return false;
+    // A screenshot from before the last input shows the base already left.
+    if (!robot.IsFrameAfterInput() || _leavingBase || !IsResultPanelShown(robot, nextButton)) {
+        _unreadableLootFrames = 0;
+        return EBaseShown::eNone;
     }
-    return !_leavingBase;
+    if (ReadLootPanel(robot).AllRead()) {
+        _unreadableLootFrames = 0;
+        return EBaseShown::eLootRead;
+    }
+    // The clouds between two bases may show the buttons too: a figure is unreadable for good only
+    // when it stays so on several screenshots.
+    if (robot.frameStamp.sequence != _lastUnreadableLootFrame) {
+        _lastUnreadableLootFrame = robot.frameStamp.sequence;
+        ++_unreadableLootFrames;
+    }
+    return _unreadableLootFrames < kFrozenLootReadings ? EBaseShown::eNone : EBaseShown::eLootUnreadable;
+}
+
+void StateGameMatching::OnFrame(Robot& robot)
+{
+    if (!_leavingBase || !robot.IsFrameAfterInput())
+        return;
+    SRectList nextButton;
+    if (IsResultPanelShown(robot, nextButton) && ReadLootPanel(robot) == _passedOverLoot) {
+        if (++_framesOfBasePassedOver < kFramesBeforeBasePassedOverCounts)
+            return;
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The base passed over still shows, take it for the next one.");
+    } else {
+        // The game has moved on: the white-screen time-out counts from here.
+        _waitTicks = 0;
+    }
+    _leavingBase = false;
 }
 
 void StateGameMatching::_StartNewBase(Robot& robot)
@@ -352,6 +388,8 @@ bool StateGameMatching::_PassOver(Robot& robot, const SRect& nextButton)
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "No match, next...");
     _leavingBase = true;
+    _passedOverLoot = ReadLootPanel(robot);
+    _framesOfBasePassedOver = 0;
     if (ClickAndCarryOn(robot, nextButton.Center(), 1, kClickPauseMs) && WaitAndCarryOn(robot, kAfterNextMs) &&
         settings.randomWait)
         robot.Wait(settings.randomWaitSeconds * 1000);
@@ -389,9 +427,12 @@ void StateGameMatching::_SaveScreenshot(Robot& robot, bool matched, EDrawnKind d
     const Tamsel::String directory = Tamsel::FileManager::GetInstance().GetCurrentDir() + folder;
     std::error_code ignored;
     std::filesystem::create_directories(directory.c_str(), ignored);
-    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Screenshot saved.");
     const Tamsel::String path = directory + stamp + ".png";
-    copy.Save(path);
+    if (std::string error; !copy.Save(path, error)) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Screenshot NOT saved: " << error);
+        return;
+    }
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Screenshot saved.");
     if (folder == kMatchedFolder)
         robot.targetNote = path;
 }

@@ -26,11 +26,9 @@ public:
     void OnEnter(Robot& robot) override;
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
+    // After "next", watches every frame taken since the tap for the game leaving the base passed over.
+    void OnFrame(Robot& robot) override;
 
-    // The result screen of a new base is shown: on a screenshot taken after the last input, with its
-    // buttons and its loot readable, and, after "next", once a screenshot since the tap showed the
-    // game leaving the base passed over. The next button's hits are kept.
-    bool _IsResultShown(Robot& robot, SRectList& nextButton);
     // Forgets what was judged of the last base: its texts, its buildings in the combat map and which
     // of its analyses have run.
     void _StartNewBase(Robot& robot);
@@ -66,9 +64,15 @@ public:
 private:
     // Which condition the annotation of a matched base shows.
     enum class EDrawnKind { eResources, eTownHallLevel, eTownHallOutside };
+    // What the current screenshot shows of the next base.
+    enum class EBaseShown { eNone, eLootRead, eLootUnreadable };
 
     // The entry after the attack panel's search button showed; false when it ended the search.
     bool _StartSearch(Robot& robot, const SRect& searchButton);
+    // A new base is shown on a screenshot taken after the last input, with its buttons and, after
+    // "next", once the game was seen leaving the base passed over; its loot read, or unreadable on
+    // as many fresh screenshots in a row as make a frozen game. The next button's hits are kept.
+    EBaseShown _LookForBase(Robot& robot, SRectList& nextButton);
     void _WaitForResult(Robot& robot);
     // Judges the base on screen; true when it meets a condition.
     bool _EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall);
@@ -86,7 +90,9 @@ private:
     // The town hall's level by its templates and the first hit; false when none shows.
     bool _FindTownHall(Robot& robot, std::int32_t& level, SRect& hit);
     void _AddTownHall(Robot& robot, std::int32_t level, const cv::Point& centre, std::int32_t borderDistance);
-    // Counts a reading equal to the previous one; true at the third in a row.
+    // The same loot read this many times in a row is a game frozen on one base.
+    static constexpr std::int32_t kFrozenLootReadings = 3;
+    // Counts a reading equal to the previous one; true at the last of kFrozenLootReadings in a row.
     bool _IsFrozenLoot(const SLootReading& reading);
     bool _IsWizard(Robot& robot, const SRect& hit, const cv::Vec3i& colour, const char* name);
     void _DrawCount(std::int32_t count, const cv::Point& at);
@@ -104,9 +110,16 @@ private:
     bool _darkStorageJudged = false;
     std::int32_t _searchCost = 0;
     bool _defenseJudged = false;
-    // "next" was tapped and no screenshot since has shown the game without the base passed over: the
-    // game takes the tap in its own time, and until it does the result on screen is that base.
+    // "next" was tapped and no frame since has shown the game without the base passed over: the game
+    // takes the tap in its own time, and until it does the result on screen is that base. Frames
+    // taken since the tap that showed the base passed over still, with the loot it was passed over with.
     bool _leavingBase = false;
+    SLootReading _passedOverLoot;
+    std::int32_t _framesOfBasePassedOver = 0;
+    // Fresh screenshots in a row that showed the result screen with a loot figure unreadable, and the
+    // number of the last of them.
+    std::int32_t _unreadableLootFrames = 0;
+    std::uint64_t _lastUnreadableLootFrame = 0;
     // The loot panel's last reading and how often in a row it read the same; kept across searches,
     // so that a game frozen on one base is noticed however often the search is started anew.
     SLootReading _lastLoot;

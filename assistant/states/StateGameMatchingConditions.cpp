@@ -156,7 +156,7 @@ bool StateGameMatching::_IsFrozenLoot(const SLootReading& reading)
         _lastLoot = reading;
         return false;
     }
-    if (++_sameLootCount < 2)
+    if (++_sameLootCount < kFrozenLootReadings - 1)
         return false;
     _lastLoot = {};
     _sameLootCount = 0;

@@ -79,7 +79,8 @@ bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName, std
     if (!fileAppender->IsOpen()) {
         std::error_code ignored;
         const std::filesystem::path file = std::filesystem::absolute(fileAppender->GetFileName().c_str(), ignored);
-        const std::string reason = "Can not open the log file " + file.string();
+        const std::string reason =
+            "Can not open the log file " + file.string() + ": " + fileAppender->OpenError().message();
         std::fprintf(stderr, "BaseApp::InitializeLogSystem, %s\n", reason.c_str());
         if (failure)
             *failure = reason;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -10,8 +11,13 @@ namespace Tamsel {
 // Replaces a file's whole content so that a reader, or the disk after a crash, sees either the old
 // content or the new one and never a mixture: the bytes go to a temporary file beside the target,
 // which is flushed to disk and then renamed over it. A failed write, flush or close leaves the old
-// file untouched and removes the temporary file. The target's permissions are kept; a symbolic
-// link is followed and the file it names is replaced.
+// file untouched and removes the temporary file. The target's permissions are kept, and the
+// temporary file has them before it holds a byte; a file its user may not write is refused, as
+// opening it for writing would refuse it. A symbolic link is followed and the file it names is
+// replaced, or made when it does not exist yet.
+//
+// The temporary file is "<target>.tmp<number>". One that a killed writer left behind is removed
+// by the next replacement of the same file; one that a running writer holds is left to it.
 //
 // A target that exists and is not a regular file (a device such as /dev/null), or a link to a file
 // that has no name, cannot be replaced; it is written in place, and every write is still checked.
@@ -34,14 +40,17 @@ private:
     bool Fail(std::string_view step, const std::filesystem::path& file, int err, std::string& error);
     // False, with the first failure's reason, once a step has failed or before Open succeeded.
     bool Usable(std::string& error);
+    // The file a link names, also one that does not exist yet; false when that cannot be known.
+    bool FindTarget(std::string& error);
 
     std::filesystem::path m_requested;
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     int m_fd = -1;
+    int m_lockFd = -1; // holds the temporary file's lock from Open until it is renamed or removed
     bool m_inPlace = false;
-    bool m_keepMode = false;
-    mode_t m_mode = 0;
+    // The replaced file's mode; none for a new file, which is made as any other new file.
+    std::optional<mode_t> m_mode;
     std::string m_error;
 };
 

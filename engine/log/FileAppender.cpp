@@ -1,5 +1,7 @@
 #include "engine/log/FileAppender.h"
 
+#include "engine/core/Clock.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,13 +15,13 @@ namespace {
 
 constexpr std::int32_t kDefaultFlushCount = 32;
 
-void CreateParentDirectory(std::string_view fileName)
+std::error_code CreateParentDirectory(std::string_view fileName)
 {
     const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
-    if (parent.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::create_directories(parent, ignored);
+    std::error_code error;
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, error);
+    return error;
 }
 
 } // namespace
@@ -29,9 +31,9 @@ FileAppender::FileAppender(std::string_view fileName, std::string_view defaultNa
     : IAppender(format),
       m_fileName(fileName.empty() ? defaultName : fileName),
       m_encoding(encoding),
-      m_flushCount(flushCount > 0 ? flushCount : kDefaultFlushCount)
+      m_flushCount(flushCount > 0 ? flushCount : kDefaultFlushCount),
+      m_folderError(CreateParentDirectory(fileName))
 {
-    CreateParentDirectory(fileName);
 }
 
 FileAppender::~FileAppender()
@@ -43,6 +45,7 @@ void FileAppender::_Finish()
 {
     if (!m_file)
         return;
+    _WriteLostRecordsNotice();
     _WriteFileEnd();
     _Close();
 }
@@ -72,6 +75,7 @@ void FileAppender::_FlushWhole()
     if (std::fflush(m_file) == 0 && !std::ferror(m_file)) {
         m_wholeLength = std::ftell(m_file);
         m_failing = false;
+        m_lost.Flushed();
         return;
     }
     // A full disk cut the records written since the last good flush somewhere in the middle: they
@@ -82,6 +86,7 @@ void FileAppender::_FlushWhole()
     while (::ftruncate(::fileno(m_file), m_wholeLength) != 0 && errno == EINTR) {
     }
     std::fseek(m_file, m_wholeLength, SEEK_SET);
+    m_lost.CutOff(err);
     if (!m_failing)
         std::fprintf(stderr, "Log file write failed, records lost: %s: %s\n", m_fileName.c_str(), std::strerror(err));
     m_failing = true;
@@ -97,7 +102,9 @@ void FileAppender::_WriteBytes(const void* bytes, std::size_t length)
 {
     if (!m_file || !bytes)
         return;
+    _WriteLostRecordsNotice();
     _WriteText(std::string_view(static_cast<const char*>(bytes), length));
+    m_lost.Written(WallNow());
     if (++m_writeCount >= m_flushCount) {
         m_writeCount = 0;
         _FlushWhole();
@@ -120,13 +127,22 @@ void FileAppender::_WriteText(std::string_view text)
     }
 }
 
+void FileAppender::_WriteLostRecordsNotice()
+{
+    if (const std::optional<String> notice = m_lost.TakeNotice(*GetFormat()))
+        _WriteText(*notice);
+}
+
 bool FileAppender::_Open(const char* mode)
 {
     _Close();
     m_file = std::fopen(m_fileName.c_str(), mode);
-    if (m_file)
-        m_wholeLength = std::ftell(m_file);
-    return m_file != nullptr;
+    if (!m_file) {
+        m_openError = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    m_wholeLength = std::ftell(m_file);
+    return true;
 }
 
 void FileAppender::_Close()

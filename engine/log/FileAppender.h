@@ -2,10 +2,12 @@
 
 #include "engine/core/Object.h"
 #include "engine/log/IAppender.h"
+#include "engine/log/LostLogRecords.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 namespace Tamsel {
 
@@ -22,6 +24,8 @@ enum ELogEncoding : std::int32_t {
 //
 // A log file holds whole records only: when a flush fails (a full disk), the records written since
 // the last good flush are cut off again and lost, with one line on stderr for a run of failures.
+// Once the file can be written again, a line in it tells how many records were lost, written over
+// which time, and why (LostLogRecords).
 //
 // The log thread writes, but a log's Flush may come from any thread and an appender may be shared
 // by several logs, so writes, rolls and flushes take the appender's lock: a flush never meets a
@@ -37,6 +41,9 @@ public:
 
     const String& GetFileName() const { return m_fileName; }
     bool IsOpen() const { return m_file != nullptr; }
+    // Why the file is not open. A folder that could not be made tells more than the open that then
+    // found no such file (a read-only home: permission denied, not a missing file).
+    std::error_code OpenError() const { return m_folderError ? m_folderError : m_openError; }
 
 protected:
     // An empty file name becomes the default name. The file's directory is created.
@@ -70,6 +77,9 @@ protected:
     // Flushes; on failure cuts the file back to its length after the last good flush.
     void _FlushWhole();
 
+    // The line that tells the records lost since the file last took a write, before what comes next.
+    void _WriteLostRecordsNotice();
+
     // What the destructor writes before closing (the file-end line, or paragraph and footer).
     virtual void _WriteFileEnd() = 0;
     // The derived destructor calls this, while its _WriteFileEnd is still reachable.
@@ -84,6 +94,9 @@ private:
     // The file's length after the last good flush: what holds whole records only.
     long m_wholeLength = 0;
     bool m_failing = false;
+    std::error_code m_folderError;
+    std::error_code m_openError;
+    LostLogRecords m_lost;
     std::mutex m_mutex;
 };
 

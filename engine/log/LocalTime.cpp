@@ -1,7 +1,5 @@
 #include "engine/log/LocalTime.h"
 
-#include "engine/core/Clock.h"
-
 #include <chrono>
 #include <ctime>
 
@@ -34,11 +32,17 @@ SLocalTime ToLocalTime(std::int64_t secondsSinceEpoch)
 
 SLocalTime LocalTimeNow()
 {
-    const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(WallNow().time_since_epoch());
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-    SLocalTime local = ToLocalTime(seconds.count());
-    local.millisecond = static_cast<int>((sinceEpoch - seconds).count());
+    const SLogTime now = ToLogTime(WallNow());
+    SLocalTime local = ToLocalTime(now.seconds);
+    local.millisecond = now.milliseconds;
     return local;
+}
+
+SLogTime ToLogTime(IClock::WallTime time)
+{
+    const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    return {seconds.count(), static_cast<std::int32_t>((sinceEpoch - seconds).count())};
 }
 
 } // namespace Tamsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Clock.h"
+
 #include <cstdint>
 
 namespace Tamsel {
@@ -24,5 +26,13 @@ struct SLocalTime {
 SLocalTime ToLocalTime(std::int64_t secondsSinceEpoch);
 // The local calendar time of the engine clock's wall time, to the millisecond.
 SLocalTime LocalTimeNow();
+
+// A wall time as a log record carries it: seconds since 1970-01-01 UTC and the milliseconds
+// (0 to 999) within that second, also before 1970.
+struct SLogTime {
+    std::int64_t seconds = 0;
+    std::int32_t milliseconds = 0;
+};
+SLogTime ToLogTime(IClock::WallTime time);
 
 } // namespace Tamsel

@@ -2,9 +2,9 @@
 
 #include "engine/core/Clock.h"
 #include "engine/log/IAppender.h"
+#include "engine/log/LocalTime.h"
 #include "engine/log/LogManager.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -17,11 +17,9 @@ constexpr std::size_t kFormatBufferSize = 2048;
 
 void StampNow(LogRecordView& record)
 {
-    const auto sinceEpoch = WallNow().time_since_epoch();
-    const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(sinceEpoch).count();
-    const auto seconds = milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000;
-    record.time = seconds;
-    record.milliseconds = static_cast<std::int32_t>(milliseconds - seconds * 1000);
+    const SLogTime now = ToLogTime(WallNow());
+    record.time = now.seconds;
+    record.milliseconds = now.milliseconds;
 }
 
 } // namespace

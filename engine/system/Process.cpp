@@ -133,12 +133,12 @@ bool Process::Launch(const String& executable, const String& arguments, const St
     argv.push_back(nullptr);
 
     SpawnSetup setup;
-    // A session of its own, as a new console gives on Windows; signal handling starts from the
-    // defaults rather than ours (SIGPIPE is ignored here and that would carry over).
+    // A session of its own, as a new console gives on Windows; every signal starts at its default
+    // and unblocked: an ignored signal carries over into the child, and ours may be ignored (SIGPIPE
+    // here, SIGINT and SIGQUIT when a shell started us in the background).
     sigset_t noSignals, defaults;
     sigemptyset(&noSignals);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    sigfillset(&defaults);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
     posix_spawnattr_setflags(&setup.attributes,

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -52,6 +54,22 @@ private:
     int m_error = 0;
 };
 
+// Why a file that was read is not one this store wrote: lines that cannot be read, or a last line
+// without its end (the store ends every line, and a value cut within its digits still reads).
+std::optional<std::string> FindDamage(std::string_view text, const std::vector<std::string>& problems)
+{
+    if (!problems.empty()) {
+        std::string damage = problems.front();
+        if (const std::size_t more = problems.size() - 1; more > 0)
+            damage += ", and " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
+                      " that cannot be read";
+        return damage;
+    }
+    if (!text.empty() && !text.ends_with('\n'))
+        return "cut short";
+    return std::nullopt;
+}
+
 } // namespace
 
 FileRegistryStore::FileRegistryStore(std::filesystem::path file) : m_file(std::move(file)) {}
@@ -63,7 +81,7 @@ std::filesystem::path FileRegistryStore::DefaultFile()
     return folder / "registry.ini";
 }
 
-bool FileRegistryStore::_Load(RegistryTree& tree) const
+bool FileRegistryStore::_Load(RegistryTree& tree, std::optional<std::string>* damage) const
 {
     std::error_code ec;
     const auto size = std::filesystem::file_size(m_file, ec);
@@ -76,8 +94,13 @@ bool FileRegistryStore::_Load(RegistryTree& tree) const
         return false;
     }
     if (size > kMaxFileBytes) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << size
-                                                              << " bytes is too large for a registry file");
+        const std::string tooLarge = std::to_string(size) + " bytes is too large for a registry file";
+        if (damage) {
+            *damage = tooLarge;
+            tree = RegistryTree();
+            return true;
+        }
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << tooLarge);
         return false;
     }
     std::ifstream in(m_file, std::ios::binary);
@@ -92,7 +115,31 @@ bool FileRegistryStore::_Load(RegistryTree& tree) const
     if (_ChangedSinceLastRead(text.view()))
         for (const std::string& problem : problems)
             TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << m_file.string() << ", " << problem);
+    if (damage)
+        *damage = FindDamage(text.view(), problems);
     return true;
+}
+
+bool FileRegistryStore::_KeepDamaged(const std::string& damage)
+{
+    std::filesystem::path kept = m_file;
+    kept += ".damaged";
+    std::error_code ec;
+    std::filesystem::copy_file(m_file, kept, std::filesystem::copy_options::overwrite_existing, ec);
+    const std::string outcome =
+        ec ? "it cannot be kept as " + kept.string() + " (" + ec.message() +
+                 "), so it is left as it is and no change is saved."
+           : "it is kept as " + kept.string() + " and a new one holds what could be read.";
+    const std::string report = m_file.string() + " is damaged (" + damage + "): " + outcome;
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, report);
+    m_damageReport = report;
+    return !ec;
+}
+
+std::optional<std::string> FileRegistryStore::TakeDamageReport()
+{
+    std::lock_guard lock(m_writeMutex);
+    return std::exchange(m_damageReport, std::nullopt);
 }
 
 bool FileRegistryStore::_ChangedSinceLastRead(std::string_view text) const
@@ -125,7 +172,8 @@ bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
         return false;
     }
     RegistryTree tree;
-    if (!_Load(tree) || !change(tree))
+    std::optional<std::string> damage;
+    if (!_Load(tree, &damage) || !change(tree) || (damage && !_KeepDamaged(*damage)))
         return false;
     std::string error;
     if (!Tamsel::WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {

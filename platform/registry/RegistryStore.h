@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -21,6 +22,9 @@ public:
     // Creates the key when it is missing. False when the path or name is invalid or the change
     // could not be stored (nothing is changed then).
     bool SetValue(Hive hive, std::string_view path, std::string_view name, RegValue value);
+    // What the store found damaged and did about it, for the program to tell its user; each report
+    // is given once, none when nothing was found.
+    virtual std::optional<std::string> TakeDamageReport() { return std::nullopt; }
 
 protected:
     // Calls `read` with the current tree; false when the tree could not be read.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +16,7 @@ extern char** environ;
 
 namespace Platform {
 
-bool ShellOpen(const Tamsel::WString& target)
+bool ShellOpen(const Tamsel::WString& target, ShellOpenFailed onFailed)
 {
     Tamsel::String narrow;
     Tamsel::StringUtil::WideToAnsi(target, narrow);
@@ -32,11 +33,14 @@ bool ShellOpen(const Tamsel::WString& target)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not start xdg-open: " << std::strerror(error));
         return false;
     }
-    std::thread([pid] {
+    std::thread([pid, onFailed = std::move(onFailed)] {
         Tamsel::EnsureThreadSignalStack();
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended = -1;
+        while ((ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0 && onFailed)
+            onFailed(WEXITSTATUS(status));
     }).detach();
     return true;
 }

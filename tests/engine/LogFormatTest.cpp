@@ -82,6 +82,13 @@ protected:
     std::optional<std::string> m_previousZone;
 };
 
+// The line that tells records lost to the test's full disk, written at the given seconds past 09:03.
+std::string LostNotice(const char* at, const std::string& what)
+{
+    return Stored(std::string("[2026-01-05 09:03:") + at + "] Log [Error] LogFile, " + what +
+                  ": the log file could not be written (File too large)\n");
+}
+
 String TextLine(const char* log, const char* level, const char* function, const char* message)
 {
     return String("[2026-01-05 09:03:07.042] ") + log + level + function + ", " + message + "\n";
@@ -183,7 +190,49 @@ TEST_F(LogFileTest, ALogFileKeepsWholeRecordsOnAFullDiskAndAfterACut)
         }
         appender.Write(LOG_LEVEL_INFO, "five\n");
     }
-    EXPECT_EQ(ReadFile(path), "cut off\r\none\r\ntwo\r\nfive\r\n" + kFileEnd);
+    EXPECT_EQ(ReadFile(path), "cut off\r\none\r\ntwo\r\n" +
+                                  LostNotice("07.042", "2 records written from [2026-01-05 09:03:07.042] to "
+                                                       "[2026-01-05 09:03:07.042] were lost") +
+                                  "five\r\n" + kFileEnd);
+}
+
+// What a full disk cost is told in the file once it takes writes again, before the next record or
+// the file's end: a notice cut off with the records it came before is told again, with them.
+TEST_F(LogFileTest, RecordsLostToAFullDiskAreToldOnceTheFileTakesWritesAgain)
+{
+    const std::string path(File("app.log"));
+    {
+        FileAppenderText appender(path, false, LOG_ENCODING_NONE, 2);
+        appender.Write(LOG_LEVEL_INFO, "one\n");
+        appender.Write(LOG_LEVEL_INFO, "two\n");
+        {
+            FileSizeLimit fullDisk(ReadFile(path).size());
+            appender.Write(LOG_LEVEL_INFO, "three\n");
+            m_clock.Advance(1s);
+            appender.Write(LOG_LEVEL_INFO, "four\n");
+            m_clock.Advance(1s);
+            appender.Write(LOG_LEVEL_INFO, "five\n");
+            appender.Write(LOG_LEVEL_INFO, "six\n");
+        }
+        m_clock.Advance(1s);
+        appender.Write(LOG_LEVEL_INFO, "seven\n");
+        appender.Write(LOG_LEVEL_INFO, "eight\n");
+        appender.Write(LOG_LEVEL_INFO, "nine\n");
+        appender.Write(LOG_LEVEL_INFO, "ten\n");
+        {
+            FileSizeLimit fullDisk(ReadFile(path).size());
+            m_clock.Advance(1s);
+            appender.Write(LOG_LEVEL_INFO, "eleven\n");
+            appender.Flush();
+        }
+        m_clock.Advance(1s);
+    }
+    EXPECT_EQ(ReadFile(path), "one\r\ntwo\r\n" +
+                                  LostNotice("10.042", "4 records written from [2026-01-05 09:03:07.042] to "
+                                                       "[2026-01-05 09:03:09.042] were lost") +
+                                  "seven\r\neight\r\nnine\r\nten\r\n" +
+                                  LostNotice("12.042", "1 record written at [2026-01-05 09:03:11.042] was lost") +
+                                  kFileEnd);
 }
 
 TEST_F(LogFileTest, HtmlFileIsContinuedOverItsFooterOnly)

@@ -8,11 +8,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tamsel;
@@ -130,6 +135,39 @@ TEST(Process, ALaunchedChildKeepsNoneOfOurStandardStreams)
                                             String(std::to_string(Process::GetCurrentPid()).c_str()) + "/fd/1\"",
                              "", Process::StandardStreams::Shared));
     EXPECT_EQ(child.Wait(), 0);
+}
+
+// Neither what we ignore nor what we block reaches the child: a shell starts its background commands
+// with SIGINT and SIGQUIT ignored, and the emulator we start must still end on them.
+TEST(Process, ALaunchedChildStartsWithEverySignalAtItsDefaultAndNoneBlocked)
+{
+    const auto interrupt = std::signal(SIGINT, SIG_IGN);
+    const auto quit = std::signal(SIGQUIT, SIG_IGN);
+    sigset_t blocked, ours;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &ours);
+    Process child;
+    const bool launched = child.Launch("sleep", "30", "");
+    ::pthread_sigmask(SIG_SETMASK, &ours, nullptr);
+    std::signal(SIGQUIT, quit);
+    std::signal(SIGINT, interrupt);
+    ASSERT_TRUE(launched);
+
+    // The status's sets of ignored and blocked signals, bit n - 1 for signal n.
+    std::ifstream status("/proc/" + std::to_string(child.GetPid()) + "/status");
+    std::uint64_t ignored = ~0ull, blockedThere = ~0ull;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigIgn:"))
+            ignored = std::stoull(line.substr(7), nullptr, 16);
+        if (line.starts_with("SigBlk:"))
+            blockedThere = std::stoull(line.substr(7), nullptr, 16);
+    }
+    child.Kill();
+    // Past the standard signals, glibc's spawn leaves its own two internal ones ignored.
+    constexpr std::uint64_t kStandardSignals = (1ull << SIGSYS) - 1;
+    EXPECT_EQ(ignored & kStandardSignals, 0u) << std::hex << ignored;
+    EXPECT_EQ(blockedThere, 0u) << std::hex << blockedThere;
 }
 
 TEST(Process, KillEndsAndForgetsTheChild)

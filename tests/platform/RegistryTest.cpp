@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace {
@@ -237,6 +240,78 @@ TEST(FileRegistryStore, DamagedLinesAreReportedOncePerChangeOfTheFile)
     readTimes(12);
     ASSERT_EQ(log.Count(), 3u);
     EXPECT_NE(log.Lines().back().message.find("line 3"), std::string::npos) << log.Lines().back().message;
+}
+
+// A file the store did not write is copied aside before a change replaces it, and the report of it
+// waits for the program: given once, naming the file and the reason.
+TEST(FileRegistryStore, ADamagedFileIsKeptBesideTheNewOneAndReportedOnce)
+{
+    const std::string whole = "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\n\r\n";
+    std::mt19937 generator(55);
+    std::string noise(4096, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(generator() & 0xff);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string damage; // the start of the reason
+        bool keepsGood;
+    } cases[] = {
+        {"random bytes", noise, "line 1: ", false},
+        {"cut within a value", whole + "\"Cut\"=dword:000", "cut short)", true},
+        {"a line that cannot be read", whole + "NoQuotes=1\r\n\"Bad\"=x\r\n",
+         "line 4: bad value name, and 1 more line that cannot be read)", true},
+        {"too large", std::string(5u << 20, ';'), "5242880 bytes is too large for a registry file)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto file = folder / "registry.ini";
+        WriteBytes(file, c.bytes);
+        FileRegistryStore store(file);
+        Tamsel::ScopedLogCapture log;
+        RegKey key(HKEY_CURRENT_USER, "K", store);
+        ASSERT_TRUE(key.SetValue("New", 1u));
+
+        EXPECT_EQ(ReadBytes(folder / "registry.ini.damaged"), c.bytes);
+        EXPECT_TRUE(key.HasValue("New"));
+        EXPECT_EQ(key.HasValue("Good"), c.keepsGood);
+        const std::optional<std::string> report = store.TakeDamageReport();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->rfind(file.string() + " is damaged (" + c.damage, 0), 0u) << *report;
+        const std::string kept =
+            "): it is kept as " + file.string() + ".damaged and a new one holds what could be read.";
+        EXPECT_TRUE(report->ends_with(kept)) << *report;
+        EXPECT_TRUE(log.Contains(*report));
+        EXPECT_FALSE(store.TakeDamageReport());
+
+        // The new file is whole: the next change reports nothing and keeps the copy.
+        ASSERT_TRUE(key.SetValue("Next", 2u));
+        EXPECT_FALSE(store.TakeDamageReport());
+        EXPECT_EQ(ReadBytes(folder / "registry.ini.damaged"), c.bytes);
+    }
+
+    TempFolder folder;
+    FileRegistryStore store(folder / "registry.ini");
+    ASSERT_TRUE(RegKey(HKEY_CURRENT_USER, "K", store).SetValue("Good", 10u));
+    ASSERT_TRUE(RegKey(HKEY_CURRENT_USER, "K", store).SetValue("Next", 2u));
+    EXPECT_FALSE(store.TakeDamageReport());
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.ini.damaged"));
+}
+
+// Nothing is lost when the damaged file cannot be kept: it stays as it is and the change fails.
+TEST(FileRegistryStore, ADamagedFileThatCannotBeKeptIsLeftAsItIs)
+{
+    TempFolder folder;
+    const auto file = folder / "registry.ini";
+    WriteBytes(file, "garbage");
+    std::filesystem::create_directory(folder / "registry.ini.damaged");
+    FileRegistryStore store(file);
+    EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, "K", store).SetValue("New", 1u));
+    EXPECT_EQ(ReadBytes(file), "garbage");
+    const std::optional<std::string> report = store.TakeDamageReport();
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find("it cannot be kept as " + file.string() + ".damaged ("), std::string::npos) << *report;
 }
 
 TEST(FileRegistryStore, DefaultFileIsInTheHomeFolder)

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
+
 using namespace Platform;
 
 namespace {
@@ -100,18 +102,37 @@ TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
     EXPECT_NE(BASS_StreamCreateFile(false, Write("alert.wav", ShortWav()).c_str(), 0, 0, 0), 0u);
 }
 
+// SDL's count of the blocks it allocated and has not freed. SDL is loaded by then: the library
+// loads it when it first starts.
+int SdlAllocations()
+{
+    void* const sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!sdl)
+        return -1;
+    const auto count = reinterpret_cast<int (*)()>(::dlsym(sdl, "SDL_GetNumAllocations"));
+    const int allocations = count ? count() : -1;
+    ::dlclose(sdl);
+    return allocations;
+}
+
 // The audio layer keeps data for each thread that calls it (the text of its last error). A thread
-// that started the library and ended leaves none of it behind: a sanitizer build's leak check
-// would find it when the program ends.
+// that started the library and ended leaves none of it behind.
 TEST_F(SoundLibraryTest, AThreadThatStartedTheLibraryLeavesNothingBehindWhenItEnds)
 {
+    // Without a driver, SDL sets its error text on the starting thread.
+    const ScopedEnvironment noDriver("SDL_AUDIODRIVER", "no-such-driver");
+    // A first start and stop here makes what SDL keeps for the process and for this thread.
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Free());
+    const int before = SdlAllocations();
+    ASSERT_GE(before, 0);
+
     bool started = false;
-    {
-        const ScopedEnvironment noDriver("SDL_AUDIODRIVER", "no-such-driver");
-        std::thread starter([&started] { started = BASS_Init(-1, 44100, 0, nullptr, nullptr); });
-        starter.join();
-    }
-    EXPECT_TRUE(started);
+    std::thread starter([&started] { started = BASS_Init(-1, 44100, 0, nullptr, nullptr); });
+    starter.join();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(SdlAllocations(), before);
 }
 
 } // namespace

@@ -19,6 +19,10 @@ int main(int argc, char** argv)
         std::cerr << "quillfern: " << error << std::endl;
         return 1;
     }
+    // A shell starts a command it runs in the background with SIGINT and SIGQUIT ignored, and exec
+    // keeps them so: SIGINT ends the program however it was started.
+    for (const int signal : {SIGINT, SIGQUIT})
+        std::signal(signal, SIG_DFL);
     // A peer that goes away must not end the program: sends report it instead.
     std::signal(SIGPIPE, SIG_IGN);
     // Programming errors of the toolkit are not the player's to answer.

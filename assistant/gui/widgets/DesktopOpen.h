@@ -4,6 +4,8 @@
 
 class wxWindow;
 
-// Shows a file or folder with the desktop's default application. When the desktop's opener cannot
-// be started, the player is told in an error box that names the target; false then.
+// Shows a file or folder with the desktop's default application for the window that asks (not
+// null). The player is told in an error box that names the target when the desktop's opener cannot
+// be started (false then), and later, from the window's own events, when it ended without showing
+// the target; not once the window is gone.
 bool OpenWithDesktop(wxWindow* parent, const Tamsel::WString& target);

@@ -13,6 +13,11 @@
 //   the X screen, against an empty frame of the toolkit started and timed the same way (both without
 //   the toolkit's OpenGL probe, as the program starts); the median of seven starts of each, taken in
 //   turns.
+// - Startup/TakingInput: from the same starts until the window takes input, every page built: the
+//   answer to a window manager's ping after which the window answers every ping within a tenth of a
+//   second for a second. The program's window shows with one page, builds the others before its
+//   main loop runs and then grows to show them, and input waits meanwhile; the loop in which it
+//   draws its first page answers pings too, so a first answer alone does not tell.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays, and the half second
@@ -69,6 +74,10 @@ constexpr int kStarts = 7;
 // seconds and leaves the server to the programs being timed.
 constexpr auto kWindowPoll = std::chrono::milliseconds(50);
 constexpr auto kStartGiveUp = std::chrono::minutes(1);
+// A wait for input that a player does not notice, and how long the window must answer within it
+// for its start to be over.
+constexpr auto kAtOnce = std::chrono::milliseconds(100);
+constexpr auto kSettled = std::chrono::seconds(1);
 
 // CPU seconds of a thread of this process (the scheduler's nanoseconds); 0 when it is gone.
 double ThreadCpuSeconds(std::uint32_t threadId)
@@ -116,14 +125,20 @@ struct SPageSpent {
     double wall = 0;  // real seconds
 };
 
+// Seconds from starting an executable until its window is shown and until it takes input.
+struct SStartup {
+    double shown = 0;
+    double takingInput = 0;
+};
+
 struct SFigures {
     std::map<EGameState, SSpent> robotByState;
     std::map<int, SPageSpent> byPage;
     double residentAfterFirstBattle = 0;
     double residentAfterLastBattle = 0;
     std::vector<SSpent> cycles; // of the whole process
-    double startupSeconds = 0;
-    double bareFrameSeconds = 0;
+    SStartup startup;
+    SStartup bareFrame;
     std::string error;
 };
 
@@ -142,37 +157,69 @@ int BattlesEnded(const std::filesystem::path& journal)
     return results;
 }
 
-// Seconds from starting the executable until a window of its process is shown on the X screen. It
-// is then ended as SIGTERM ends it. Without a window, why not goes to the error; the program's own
-// output goes to ours, so that a start that failed says why.
-std::optional<double> SecondsToWindow(const char* executable, std::string& error)
+// Pings the shown window until it has answered every ping at once for kSettled; the time of the
+// answer that began that run, or nothing when the process ended or the time was up.
+std::optional<std::chrono::steady_clock::time_point> TakesInputAt(Tamsel::Process& process, unsigned long window,
+                                                                  std::chrono::steady_clock::time_point giveUp)
+{
+    std::optional<std::chrono::steady_clock::time_point> answeringSince;
+    while (process.IsRunning() && std::chrono::steady_clock::now() < giveUp) {
+        if (!ScreenWindows::AnswersPing(window, kAtOnce)) {
+            answeringSince.reset();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!answeringSince)
+            answeringSince = now;
+        else if (now - *answeringSince >= kSettled)
+            return answeringSince;
+        std::this_thread::sleep_for(kWindowPoll);
+    }
+    return std::nullopt;
+}
+
+// Seconds from starting the executable until a window of its process is shown on the X screen and
+// until it takes input. It is then ended as SIGTERM ends it. Without a window, why not goes to the
+// error; the program's own output goes to ours, so that a start that failed says why.
+std::optional<SStartup> TimeStart(const char* executable, std::string& error)
 {
     const auto started = std::chrono::steady_clock::now();
+    const auto giveUp = started + kStartGiveUp;
+    const auto since = [started](std::chrono::steady_clock::time_point then) { return Seconds(then - started).count(); };
     Tamsel::Process process;
     if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", "", Tamsel::Process::StandardStreams::Shared)) {
         error = std::string(executable) + " did not start";
         return std::nullopt;
     }
-    while (process.IsRunning()) {
-        const double seconds = Seconds(std::chrono::steady_clock::now() - started).count();
-        if (!ScreenWindows::ShownWindowsOf(process.GetPid()).empty()) {
-            ::kill(process.GetPid(), SIGTERM);
-            process.Wait();
-            return seconds;
+    while (process.IsRunning() && std::chrono::steady_clock::now() < giveUp) {
+        const auto looked = std::chrono::steady_clock::now();
+        const std::vector<unsigned long> shown = ScreenWindows::ShownWindowsOf(process.GetPid());
+        if (shown.empty()) {
+            std::this_thread::sleep_for(kWindowPoll);
+            continue;
         }
-        if (std::chrono::steady_clock::now() - started > kStartGiveUp) {
-            error = std::string(executable) + " showed no window in time";
-            process.Kill();
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(kWindowPoll);
+        const std::optional<std::chrono::steady_clock::time_point> takingInput =
+            TakesInputAt(process, shown.front(), giveUp);
+        if (!takingInput)
+            break;
+        ::kill(process.GetPid(), SIGTERM);
+        process.Wait();
+        return SStartup{since(looked), since(*takingInput)};
     }
-    error = std::string(executable) + " ended with " + std::to_string(process.Wait()) + " before it showed a window";
+    if (process.IsRunning()) {
+        error = std::string(executable) + " did not show a window taking input in time";
+        process.Kill();
+        return std::nullopt;
+    }
+    error = std::string(executable) + " ended with " + std::to_string(process.Wait()) + " while it started";
     return std::nullopt;
 }
 
-double Median(std::vector<double> values)
+double MedianOf(const std::vector<SStartup>& starts, double SStartup::*part)
 {
+    std::vector<double> values;
+    for (const SStartup& start : starts)
+        values.push_back(start.*part);
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -184,18 +231,18 @@ double Median(std::vector<double> values)
 void MeasureStartup(SFigures& figures)
 {
     const ScopedEnvironment noOpenGLProbe("GDK_GL", "disable");
-    std::vector<double> program;
-    std::vector<double> bareFrame;
+    std::vector<SStartup> program;
+    std::vector<SStartup> bareFrame;
     for (int start = 0; start < kStarts; ++start) {
-        for (auto [executable, seconds] : {std::pair{QUILLFERN_PROGRAM, &program}, {QUILLFERN_BARE_FRAME, &bareFrame}}) {
-            const std::optional<double> shown = SecondsToWindow(executable, figures.error);
-            if (!shown)
+        for (auto [executable, starts] : {std::pair{QUILLFERN_PROGRAM, &program}, {QUILLFERN_BARE_FRAME, &bareFrame}}) {
+            const std::optional<SStartup> timed = TimeStart(executable, figures.error);
+            if (!timed)
                 return;
-            seconds->push_back(*shown);
+            starts->push_back(*timed);
         }
     }
-    figures.startupSeconds = Median(program);
-    figures.bareFrameSeconds = Median(bareFrame);
+    for (auto [starts, median] : {std::pair{&program, &figures.startup}, {&bareFrame, &figures.bareFrame}})
+        *median = {MedianOf(*starts, &SStartup::shown), MedianOf(*starts, &SStartup::takingInput)};
 }
 
 // The player registers from the Account page, which logs the new account in.
@@ -472,10 +519,16 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("Cycle[peer]", [](benchmark::State& state) {
         Report(state, MeanOfCycles(&SSpent::wall, kTimeScale));
     })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup[ours]", [](benchmark::State& state) { Report(state, Figures().startupSeconds); })
-        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup[peer]", [](benchmark::State& state) { Report(state, Figures().bareFrameSeconds); })
-        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, double SStartup::*> startupRows[] = {{"", &SStartup::shown},
+                                                                        {"/TakingInput", &SStartup::takingInput}};
+    for (const auto& [name, part] : startupRows) {
+        benchmark::RegisterBenchmark((std::string("Startup[ours]") + name).c_str(), [part](benchmark::State& state) {
+            Report(state, Figures().startup.*part);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Startup[peer]") + name).c_str(), [part](benchmark::State& state) {
+            Report(state, Figures().bareFrame.*part);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     const std::pair<const char*, int> pages[] = {{"Realtime", kRealtimePage}, {"OtherPage", kOtherPage}};
     for (const auto& [name, page] : pages) {
         benchmark::RegisterBenchmark((std::string("GuiPeriod[ours]/") + name).c_str(), GuiPeriod, page, &SPageSpent::gui)

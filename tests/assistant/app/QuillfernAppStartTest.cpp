@@ -6,6 +6,7 @@
 #include "platform/registry/RegKey.h"
 #include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
+#include "tests/engine/ScopedPermissionChecks.h"
 #include "tests/platform/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -234,22 +235,30 @@ TEST_F(AppStartTest, AFailedStartLeavesNothingRunning)
     }
 }
 
-// A log that cannot be written ends the start, and the box says which file could not be opened.
-TEST_F(AppStartTest, ALogThatCannotBeOpenedEndsTheStartWithItsPlace)
+// A log that cannot be written ends the start, and the error box says which file could not be
+// opened and why: here a read-only home, where the log's folder cannot be made.
+TEST_F(AppStartTest, ALogThatCannotBeOpenedEndsTheStartWithItsPlaceAndReason)
 {
-    WriteBytes(home / "Log", "a file where the log folder belongs");
+    std::filesystem::permissions(home, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool started = true;
-    std::string message;
     testing::internal::CaptureStderr();
-    wxTEST_DIALOG(started = Start(), GuiTest::AnswerDialog<wxMessageDialog>([&](wxMessageDialog& box) {
-                      message = box.GetMessage().utf8_string();
-                      EXPECT_EQ(box.GetCaption(), "Information");
-                      return wxID_OK;
-                  }));
+    {
+        ScopedPermissionChecks asAPlayer;
+        wxTEST_DIALOG(started = Start(), GuiTest::AnswerDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                          const std::string message = box.GetMessage().utf8_string();
+                          const std::string place = (std::filesystem::canonical(home) / "Log/Quillfern_").string();
+                          EXPECT_TRUE(message.starts_with("InitializeLogSystem failed!\nCan not open the log file " +
+                                                          place))
+                              << message;
+                          EXPECT_TRUE(message.ends_with(".log: Permission denied")) << message;
+                          EXPECT_EQ(box.GetCaption(), "Error");
+                          EXPECT_TRUE(box.GetMessageDialogStyle() & wxICON_ERROR);
+                          return wxID_OK;
+                      }));
+    }
     const std::string errors = testing::internal::GetCapturedStderr();
+    std::filesystem::permissions(home, std::filesystem::perms::owner_all);
     EXPECT_FALSE(started);
-    const std::string place = (std::filesystem::canonical(home) / "Log/Quillfern_").string();
-    EXPECT_TRUE(message.starts_with("InitializeLogSystem failed!\nCan not open the log file " + place)) << message;
     EXPECT_NE(errors.find("QuillfernApp::OnInit, InitializeLogSystem failed!\n"), std::string::npos) << errors;
     EXPECT_EQ(App().GetServices(), nullptr);
     EXPECT_TRUE(LockIsFree());
@@ -291,6 +300,24 @@ TEST_F(AppStartTest, ADamagedConfigurationIsSaidAndTheStartGoesOn)
             log += ReadBytes(file);
         EXPECT_NE(log.find(line), std::string::npos);
     }
+}
+
+// A damaged registry file, found before the log exists, is kept beside the new one and said in the
+// log and in a box; the start goes on with what could be read.
+TEST_F(AppStartTest, ADamagedRegistryIsKeptSaidAndTheStartGoesOn)
+{
+    const std::filesystem::path file = home / "registry.ini";
+    const std::string damaged = ReadBytes(file) + "\"Cut\"=dword:000";
+    WriteBytes(file, damaged);
+    const std::string line = file.string() + " is damaged (cut short): it is kept as " + file.string() +
+                             ".damaged and a new one holds what could be read.";
+    bool started = false;
+    wxTEST_DIALOG(started = Start(), ExpectBox("Error", line, wxOK, wxICON_ERROR, wxID_OK));
+    ASSERT_TRUE(started);
+    Stop();
+    EXPECT_NE(LogText().find(line), std::string::npos);
+    EXPECT_EQ(ReadBytes(home / "registry.ini.damaged"), damaged);
+    EXPECT_EQ(RegistryNumber("Language"), 1u);
 }
 
 TEST_F(AppStartTest, AMissingCatalogueIsShownAndTheStartGoesOn)

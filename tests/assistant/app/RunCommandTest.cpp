@@ -2,6 +2,7 @@
 // main window appears, Start is pressed with the pointer and the robot plays until the game ended an
 // attack; the program is ended as its user ends it, and the script leaves no stand-in running.
 
+#include "tests/assistant/app/RunningProcesses.h"
 #include "tests/assistant/app/ScreenWindows.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/ScopedEnvironment.h"
@@ -13,16 +14,13 @@
 
 #include <wx/uiaction.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,89 +34,48 @@ const fs::path kRun = kSource / "build/standin-run";
 // folder, which they must not litter.
 const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
 
-// The process's parent and state from /proc; none when it is gone.
-struct ProcessStat {
-    pid_t parent = 0;
-    char state = 0;
-    std::string name;
-};
-
-std::optional<ProcessStat> StatOf(pid_t pid)
-{
-    const std::string line = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-        return std::nullopt;
-    ProcessStat stat;
-    stat.name = line.substr(open + 1, close - open - 1);
-    std::istringstream(line.substr(close + 1)) >> stat.state >> stat.parent;
-    return stat;
-}
-
-// A process that has ended but is not reaped yet is not running.
-bool Running(pid_t pid)
-{
-    const std::optional<ProcessStat> stat = StatOf(pid);
-    return stat && stat->state != 'Z';
-}
-
-std::vector<pid_t> OtherProcesses()
-{
-    std::vector<pid_t> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") == std::string::npos && std::stoi(name) != ::getpid())
-            pids.push_back(std::stoi(name));
-    }
-    return pids;
-}
-
-std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
-{
-    for (const pid_t pid : OtherProcesses())
-        if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->parent == parent && stat->name == name)
-            return pid;
-    return std::nullopt;
-}
-
-// Every process that runs from the run folder, names it on its command line or holds a file of it
-// open: what the script started there and did not end.
-std::string LeftInRunFolder()
-{
-    const std::string run = kRun.string();
-    std::string left;
-    for (const pid_t pid : OtherProcesses()) {
-        const fs::path proc = "/proc/" + std::to_string(pid);
-        std::string commandLine = ReadWhole(proc / "cmdline");
-        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
-        std::error_code error, unreadable;
-        bool uses = commandLine.find(run) != std::string::npos ||
-                    fs::read_symlink(proc / "cwd", unreadable).string().starts_with(run);
-        for (fs::directory_iterator fd(proc / "fd", error); !error && fd != fs::directory_iterator(); fd.increment(error))
-            uses = uses || fs::read_symlink(fd->path(), unreadable).string().starts_with(run);
-        if (uses && Running(pid))
-            left += std::to_string(pid) + " " + commandLine + "\n";
-    }
-    return left;
-}
-
 std::size_t AttacksEnded()
 {
     return GameJournalEntries(kRun / "emulator/journal.log", "result").size();
 }
 
+// The emulator as a fresh clone's first run finds it, before the program ever set it up: without
+// the key mappings that the program puts in place after a failed zoom-out.
+void ForgetKeyMappings()
+{
+    std::error_code missing;
+    fs::remove_all(kRun / "emulator/user/BlueStacks/UserData/InputMapper", missing);
+}
+
+// The program's log files in the run's home, with their sizes.
+using LogSizes = std::map<fs::path, std::uintmax_t>;
+
+LogSizes ProgramLogSizes()
+{
+    LogSizes sizes;
+    std::error_code missing;
+    for (const auto& file : fs::directory_iterator(kRun / "home/Log", missing))
+        sizes[file.path()] = file.file_size();
+    return sizes;
+}
+
+// What the program logged since the sizes were taken: the home's log holds earlier runs too.
+std::string ProgramLogSince(const LogSizes& before)
+{
+    std::string text;
+    for (const auto& [file, size] : ProgramLogSizes()) {
+        const auto earlier = before.find(file);
+        text += ReadWhole(file).substr(earlier == before.end() || earlier->second > size ? 0 : earlier->second);
+    }
+    return text;
+}
+
 class RunCommandTest : public ::testing::Test {
 protected:
-    struct MainWindow {
-        unsigned long window = 0;
-        ScreenWindows::Point start; // the Start tool on the ribbon
-    };
-
     void SetUp() override
     {
         if (fs::path(QUILLFERN_BUILD_FOLDER) != kSource / "build")
-            GTEST_SKIP() << "run.sh runs the tree built in the source folder's build/";
+            GTEST_SKIP() << "run.sh runs only the tree built in the source folder's build/";
         ASSERT_FALSE(kRun.empty());
         fs::create_directories(m_runtime);
     }
@@ -137,7 +94,7 @@ protected:
         m_script.Wait();
         // A script that never got to its own stop (the failure this test guards against) still
         // ends the stand-ins it started.
-        if (!LeftInRunFolder().empty())
+        if (!ProcessesUsing(kRun).empty())
             Standins("stop");
     }
 
@@ -155,12 +112,11 @@ protected:
     std::string Log() const { return "run.sh said:\n" + ReadWhole(m_log); }
 
     // The program's shown window that shows the Start tool, once run.sh started the program.
-    std::optional<MainWindow> WaitForMainWindow()
+    std::optional<unsigned long> WaitForMainWindow()
     {
-        const std::optional<ScreenWindows::Picture> start = ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
-        if (!start)
+        if (!m_startTool || !m_stopTool)
             return std::nullopt;
-        std::optional<MainWindow> found;
+        std::optional<unsigned long> found;
         StandinRun::PlayUntil(
             [&] {
                 if (!m_program)
@@ -168,13 +124,60 @@ protected:
                 if (!m_program)
                     return !m_script.IsRunning();
                 for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
-                    if (const auto capture = ScreenWindows::CaptureWindow(window))
-                        if (const auto at = ScreenWindows::Find(*capture, *start))
-                            found = MainWindow{window, *at};
+                    if (ToolAt(window, *m_startTool))
+                        found = window;
                 return found.has_value() || !Running(*m_program);
             },
             4min);
         return found;
+    }
+
+    // Where the window shows the tool's picture on the screen.
+    static std::optional<ScreenWindows::Point> ToolAt(unsigned long window, const ScreenWindows::Picture& tool)
+    {
+        const std::optional<ScreenWindows::Capture> capture = ScreenWindows::CaptureWindow(window);
+        return capture ? ScreenWindows::Find(*capture, tool) : std::nullopt;
+    }
+
+    // Presses the robot's Start or Stop tool, as the window shows it, and waits until the window
+    // shows the other one; false when it did not. The window moves once it has built its pages
+    // (the input meanwhile waits): a press that came as it moved missed the tool, and the player
+    // presses it again where it now is.
+    bool PressRobotTool(unsigned long window, const ScreenWindows::Picture& shown, const ScreenWindows::Picture& then)
+    {
+        for (int press = 0; press < 2; ++press) {
+            const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
+            if (!tool)
+                return false;
+            wxUIActionSimulator player;
+            player.MouseMove(tool->x, tool->y);
+            player.MouseClick();
+            if (StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s))
+                return true;
+        }
+        return false;
+    }
+
+    // Presses the window's close button and waits for the program's end. The program may ask
+    // whether to save the settings first: the player answers No, with the pointer over the question
+    // and the No button's key.
+    void CloseWithTheButton(unsigned long main)
+    {
+        ASSERT_TRUE(ScreenWindows::PressCloseButton(main));
+        bool answered = false;
+        EXPECT_TRUE(StandinRun::PlayUntil(
+            [&] {
+                for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
+                    if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main) {
+                        wxUIActionSimulator player;
+                        player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
+                        player.Char('n', wxMOD_ALT);
+                        answered = true;
+                    }
+                return !Running(*m_program);
+            },
+            30s))
+            << "the program still ran 30 s after its window's close button was pressed";
     }
 
     // Waits for run.sh to end after the program ended; its exit code, or -1 when it did not end.
@@ -196,56 +199,59 @@ protected:
 
     const fs::path m_runtime = kTestFolder / "runtime";
     const fs::path m_log = kTestFolder / "run.sh.log";
+    const std::optional<ScreenWindows::Picture> m_startTool =
+        ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
+    const std::optional<ScreenWindows::Picture> m_stopTool =
+        ScreenWindows::LoadPicture((kSource / "data/res/stop_48.png").string());
     Tamsel::Process m_script;
     std::optional<pid_t> m_program;
 };
 
-TEST_F(RunCommandTest, StartPlaysAnAttackAndSigtermEndsTheProgramAndTheStandins)
+// On stand-ins that run.sh set up the first Start plays at once, with no failed zoom-out and the
+// emulator's restart that follows it. The player stops the robot and closes the window. What run.sh
+// says stays readable: the program's standard output (the digit reader's trace) goes to the file it
+// names.
+TEST_F(RunCommandTest, StartPlaysAnAttackAtOnceAndTheCloseButtonEndsTheProgramAndTheStandins)
 {
+    ForgetKeyMappings();
+    const LogSizes logBefore = ProgramLogSizes();
     StartScript();
-    const std::optional<MainWindow> main = WaitForMainWindow();
+    const std::optional<unsigned long> main = WaitForMainWindow();
     ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
 
     const std::size_t endedBefore = AttacksEnded();
-    wxUIActionSimulator player;
-    player.MouseMove(main->start.x, main->start.y);
-    player.MouseClick();
+    ASSERT_TRUE(PressRobotTool(*main, *m_startTool, *m_stopTool)) << "the robot did not start";
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return AttacksEnded() > endedBefore; }, 6min))
         << "no attack ended in the game's journal within 6 minutes of pressing Start\n"
         << Log();
+    EXPECT_EQ(ProgramLogSince(logBefore).find("Game screen is zoomed out failed"), std::string::npos)
+        << "the first Start's zoom-out failed: the emulator had no key mappings";
 
-    ::kill(*m_program, SIGTERM);
-    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
-        << "the program still ran 10 s after SIGTERM";
-    EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    ASSERT_TRUE(PressRobotTool(*main, *m_stopTool, *m_startTool)) << "the robot did not stop";
+    CloseWithTheButton(*main);
+    EXPECT_EQ(ScriptEnd(), 0) << Log();
+    EXPECT_EQ(ProcessesUsing(kRun), "");
+
+    const fs::path output = kRun / "program-output.log";
+    const std::string said = ReadWhole(m_log);
+    EXPECT_EQ(said.find("Recognized:"), std::string::npos) << "run.sh's output holds the digit reader's trace";
+    EXPECT_NE(said.find("run.sh: the program's standard output goes to " + output.string() + "\n"), std::string::npos)
+        << Log();
+    EXPECT_NE(ReadWhole(output).find("Recognized:"), std::string::npos);
 }
 
-TEST_F(RunCommandTest, TheWindowsCloseButtonEndsTheProgramAndTheStandins)
+// However run.sh started it, the program ends on SIGINT (a shell starts a background command with
+// SIGINT ignored).
+TEST_F(RunCommandTest, SigintEndsTheProgramAndTheStandins)
 {
     StartScript();
-    const std::optional<MainWindow> main = WaitForMainWindow();
-    ASSERT_TRUE(main) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
+    ASSERT_TRUE(WaitForMainWindow()) << "run.sh showed no main window with its Start tool within 4 minutes\n" << Log();
 
-    ASSERT_TRUE(ScreenWindows::PressCloseButton(main->window));
-    // The program may ask whether to save the settings first: the player answers No, with the
-    // pointer over the question and the No button's key.
-    bool answered = false;
-    EXPECT_TRUE(StandinRun::PlayUntil(
-        [&] {
-            for (const unsigned long window : ScreenWindows::ShownWindowsOf(*m_program))
-                if (const auto question = ScreenWindows::CaptureWindow(window); question && !answered && window != main->window) {
-                    wxUIActionSimulator player;
-                    player.MouseMove(question->left + question->width / 2, question->top + question->height / 2);
-                    player.Char('n', wxMOD_ALT);
-                    answered = true;
-                }
-            return !Running(*m_program);
-        },
-        30s))
-        << "the program still ran 30 s after its window's close button was pressed";
-    EXPECT_EQ(ScriptEnd(), 0) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    ::kill(*m_program, SIGINT);
+    EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
+        << "the program still ran 10 s after SIGINT";
+    EXPECT_EQ(ScriptEnd(), 128 + SIGINT) << Log();
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 // A signal to the script alone, as `kill` or the end of a session sends it, ends the program it
@@ -259,7 +265,7 @@ TEST_F(RunCommandTest, SigtermToTheScriptEndsTheProgramAndTheStandins)
     EXPECT_TRUE(StandinRun::PlayUntil([&] { return !Running(*m_program); }, 10s))
         << "the program still ran 10 s after run.sh was sent SIGTERM";
     EXPECT_EQ(ScriptEnd(), 128 + SIGTERM) << Log();
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 // Without a display the program cannot start its toolkit: it says why on standard error and ends
@@ -277,7 +283,7 @@ TEST_F(RunCommandTest, WithoutADisplayTheProgramSaysWhyAndEndsWithTheStandins)
     EXPECT_NE(status, 128 + SIGTRAP) << "the program ended on the toolkit's error\n" << log;
     EXPECT_NE(log.find("Unable to initialize GTK+, is DISPLAY set properly?"), std::string::npos) << log;
     EXPECT_EQ(log.find("Gtk-ERROR"), std::string::npos) << log;
-    EXPECT_EQ(LeftInRunFolder(), "");
+    EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <memory>
@@ -70,6 +73,23 @@ bool Near(std::uint32_t a, std::uint32_t b)
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > kTolerance)
             return false;
     return true;
+}
+
+// A message of the window manager's protocols to the window (its close button, its ping), with the
+// protocol's argument.
+bool SendProtocolMessage(Display* display, Window window, const char* protocol, long argument)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    event.xclient.data.l[1] = argument;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    return sent;
 }
 
 } // namespace
@@ -169,18 +189,39 @@ std::optional<Point> Find(const Capture& capture, const Picture& picture)
 bool PressCloseButton(unsigned long window)
 {
     Connection x;
+    return x.display && SendProtocolMessage(x.display, window, "WM_DELETE_WINDOW", CurrentTime);
+}
+
+bool AnswersPing(unsigned long window, std::chrono::milliseconds within)
+{
+    Connection x;
     if (!x.display)
         return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(x.display, window, False, NoEventMask, &event) != 0;
-    XFlush(x.display);
-    return sent;
+    const auto giveUp = std::chrono::steady_clock::now() + within;
+    // The toolkit sends its answer to the root window, to whoever watches the windows on it.
+    const Window root = DefaultRootWindow(x.display);
+    XSelectInput(x.display, root, SubstructureNotifyMask);
+    // Where a window manager puts its time stamp: each ping is told from the others by it.
+    static std::atomic<long> lastPing{0};
+    const long ping = ++lastPing;
+    if (!SendProtocolMessage(x.display, window, "_NET_WM_PING", ping))
+        return false;
+    const Atom pingAtom = XInternAtom(x.display, "_NET_WM_PING", False);
+    for (;;) {
+        while (XPending(x.display)) {
+            XEvent answer;
+            XNextEvent(x.display, &answer);
+            if (answer.type == ClientMessage && answer.xclient.window == root &&
+                static_cast<Atom>(answer.xclient.data.l[0]) == pingAtom && answer.xclient.data.l[1] == ping &&
+                static_cast<unsigned long>(answer.xclient.data.l[2]) == window)
+                return true;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd readable{ConnectionNumber(x.display), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
 }
 
 } // namespace ScreenWindows

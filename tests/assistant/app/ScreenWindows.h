@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,5 +46,9 @@ std::optional<Picture> LoadPicture(const std::string& pngPath);
 std::optional<Point> Find(const Capture& capture, const Picture& picture);
 // Asks the window to close, as a window manager does when its close button is pressed.
 bool PressCloseButton(unsigned long window);
+// Whether the window answers a window manager's ping (_NET_WM_PING) within the time. The toolkit
+// answers from the loop that handles the window's events: while its thread is busy, the answer
+// waits as the player's input does.
+bool AnswersPing(unsigned long window, std::chrono::milliseconds within);
 
 } // namespace ScreenWindows

@@ -24,6 +24,21 @@ FaultKind LastingEmulatorFault(const char* name, std::vector<EFaultPhase> phases
             hold};
 }
 
+FaultKind PlayedThrough(FaultKind kind)
+{
+    kind.playedThrough = true;
+    return kind;
+}
+
+// The game goes on through a fault of the server's: the robot asks the server only once an attack
+// has begun.
+FaultKind ServerFault(const char* name, std::vector<std::string> on, std::vector<std::string> off,
+                      std::chrono::milliseconds hold)
+{
+    return PlayedThrough({name, EFaultTarget::eServer, {EFaultPhase::eVillage, EFaultPhase::eSearching},
+                          std::move(on), std::move(off), hold});
+}
+
 const std::vector<FaultKind>& Kinds()
 {
     const std::vector<EFaultPhase> anyPhase{EFaultPhase::eVillage, EFaultPhase::eSearching};
@@ -33,12 +48,12 @@ const std::vector<FaultKind>& Kinds()
         LastingEmulatorFault("wrong-frame-size", anyPhase, 10min),
         // While screenshots arrive a silent heartbeat is tolerated: the hold spans two of the
         // robot's 120 s heartbeat requests, so that at least one meets the silence.
-        LastingEmulatorFault("no-heartbeat", anyPhase, 4min),
+        PlayedThrough(LastingEmulatorFault("no-heartbeat", anyPhase, 4min)),
         // The clouds between two searched bases never clear: only a search shows it.
         LastingEmulatorFault("white-screen", {EFaultPhase::eSearching}, 10min),
         // Every frame comes late: the robot plays on through it, judging each screen on a frame
         // taken after its own tap, so the fault lasts its hold.
-        LastingEmulatorFault("lagging-frames", anyPhase, 1min),
+        PlayedThrough(LastingEmulatorFault("lagging-frames", anyPhase, 1min)),
         GameEvent("need-rest", true),
         GameEvent("disconnected"),
         GameEvent("not-active"),
@@ -50,11 +65,11 @@ const std::vector<FaultKind>& Kinds()
         GameEvent("maintenance"),
         GameEvent("game-stopped"),
         {"village attacked", EFaultTarget::eEmulator, anyPhase, {"fault attack on"}, {}, 0ms},
-        {"server close", EFaultTarget::eServer, anyPhase, {"close"}, {}, 0ms},
-        {"server stall", EFaultTarget::eServer, anyPhase, {"stall on"}, {"stall off"}, 60s},
+        ServerFault("server close", {"close"}, {}, 0ms),
+        ServerFault("server stall", {"stall on"}, {"stall off"}, 60s),
         // The key changes for new encrypted links: the link is closed so that the next one meets it.
-        {"server wrong key", EFaultTarget::eServer, anyPhase, {"wrong-key on", "close"}, {"wrong-key off"}, 60s},
-        {"server malformed frame", EFaultTarget::eServer, anyPhase, {"truncated"}, {}, 0ms},
+        ServerFault("server wrong key", {"wrong-key on", "close"}, {"wrong-key off"}, 60s),
+        ServerFault("server malformed frame", {"truncated"}, {}, 0ms),
     };
     return kinds;
 }

@@ -28,6 +28,9 @@ struct FaultKind {
     std::chrono::milliseconds hold{0};
     // The pause the game asks for before it may be started again (need rest, another device).
     bool asksForPause = false;
+    // Whether the robot is meant to play on through it: then no search it is in ends for it, and each
+    // base shown while it lasts must be read.
+    bool playedThrough = false;
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the

@@ -4,22 +4,28 @@
 // many cycles as asked (QUILLFERN_SOAK_CYCLES, QUILLFERN_SOAK_SEED, QUILLFERN_SOAK_RUN, the folder
 // kept for a look afterwards) and QUILLFERN_TIME_SCALE.
 
+#include "tests/assistant/app/SearchLog.h"
+#include "tests/assistant/app/SearchesRead.h"
 #include "tests/assistant/app/SoakFaults.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/tools/standin-emulator/GameJournalReading.h"
 
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsFile.h"
+#include "engine/core/Clock.h"
 #include "engine/io/FileManager.h"
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -150,6 +156,8 @@ protected:
         const std::size_t logFrom = game.EmulatorLog().size();
         m_wasLoggedIn = game.LoggedIn();
         const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t cameAtMs = Tamsel::MonotonicMilliseconds();
+        const std::size_t journalWhenItCame = m_searchLog->JournalEntries();
         ++tally.injected;
         std::cout << "fault " << kind.name << " (robot in " << EGameStateToString(game.TheRobot().currentState) << ")"
                   << std::endl;
@@ -172,6 +180,9 @@ protected:
         const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
         const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
                                                 game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
+        if (!kind.playedThrough)
+            m_searchEndingFaults.push_back(
+                {cameAtMs, Tamsel::MonotonicMilliseconds(), journalWhenItCame, m_searchLog->JournalEntries()});
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             (std::chrono::steady_clock::now() - start) * game.timeScale);
         tally.longest = std::max(tally.longest, took);
@@ -244,6 +255,7 @@ protected:
     {
         ASSERT_TRUE(game.StartStandins());
         ASSERT_TRUE(game.StartProgram());
+        m_searchLog.emplace(Journal());
         const std::filesystem::path settingsFile = game.home / "Soak.cfg";
         Tamsel::WString settingsPath;
         Tamsel::StringUtil::Utf8ToWide(settingsFile.string().c_str(), settingsPath);
@@ -274,8 +286,15 @@ protected:
         const std::string server = game.ServerOutput();
         const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
         const SAttackReports reports = AttackReports(server);
-        const std::size_t journalSearches = JournalSearches();
         game.EndProgram();
+        // The game's journal is complete now that nobody plays, and so are the robot's readings.
+        const std::vector<GameJournalEntry> journal = GameJournalEntries(Journal());
+        const std::size_t journalSearches = static_cast<std::size_t>(std::count_if(
+            journal.begin(), journal.end(), [](const GameJournalEntry& entry) { return entry.event == "search"; }));
+        const std::vector<SLootReading> readings = m_searchLog->Readings();
+        const std::vector<std::size_t> neverRead = BasesNeverRead(journal, readings, m_searchEndingFaults);
+        const std::vector<std::uint64_t> restarts = m_searchLog->RestartsMs();
+        const std::size_t unexplainedRestarts = RestartsOutsideFaults(restarts, m_searchEndingFaults);
 
         std::ostringstream report;
         report << "soak: " << attacks << " attacks ended in " << seconds << " s at time scale " << game.timeScale
@@ -287,6 +306,10 @@ protected:
                << (loggedIn ? std::to_string(reports.attacks) : std::string("none (no login)")) << "\n";
         report << "  searches: " << journalSearches << " in the game's journal, " << reports.searches
                << " reported to the server\n";
+        report << "  bases shown and never read: " << neverRead.size()
+               << " outside a search a fault ended (" << readings.size() << " readings of a base's loot)\n";
+        report << "  \"No response during matching\" restarts: " << unexplainedRestarts << " outside a fault ("
+               << restarts.size() << " in all)\n";
         report << "  start: " << atStart << "\n";
         if (m_afterTenAttacks)
             report << "  after 10 attacks: " << *m_afterTenAttacks << "\n";
@@ -303,6 +326,9 @@ protected:
         const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);
         EXPECT_TRUE(readResult) << readResult.detail;
         EXPECT_TRUE(CrashReports(game.home).empty()) << "no crash report";
+        EXPECT_EQ(neverRead.size(), 0u) << "bases the game showed that the robot passed over unread:\n"
+                                        << JournalLines(journal, neverRead);
+        EXPECT_EQ(unexplainedRestarts, 0u) << "the search waited for a base until it gave up, with no fault";
         for (const auto& [name, tally] : tallies)
             EXPECT_EQ(tally.recovered, tally.injected) << name;
     }
@@ -337,17 +363,19 @@ protected:
         return reports;
     }
 
-    // The bases the game showed in searches: its journal's "search" lines.
-    std::size_t JournalSearches() const
+    std::filesystem::path Journal() const { return game.run / "emulator/journal.log"; }
+
+    // The entries as the journal wrote them, each with its place among them.
+    static std::string JournalLines(std::span<const GameJournalEntry> journal, std::span<const std::size_t> entries)
     {
-        std::ifstream journal(game.run / "emulator/journal.log");
-        std::size_t count = 0;
-        for (std::string line; std::getline(journal, line);) {
-            std::istringstream words(line);
-            std::string at, event;
-            count += words >> at >> event && event == "search";
+        std::ostringstream lines;
+        for (const std::size_t entry : entries) {
+            lines << "  #" << entry << ": " << journal[entry].ms << " " << journal[entry].event;
+            for (const std::string& field : journal[entry].fields)
+                lines << " " << field;
+            lines << "\n";
         }
-        return count;
+        return lines.str();
     }
 
     // Give-up limits only, in the game's time: a phase of the cycle and a whole cycle. On a machine
@@ -361,6 +389,9 @@ protected:
     bool m_wasLoggedIn = false;
     // The process's figures once ten attacks ended: what later growth is measured from.
     std::optional<ProcessFigures> m_afterTenAttacks;
+    std::vector<SFaultWindow> m_searchEndingFaults;
+    // Made once the program runs; it outlives the run below, whose program logs into it to its end.
+    std::optional<SearchLog> m_searchLog;
     TempFolder folder;
     const std::optional<std::string> keptRun = Environment("QUILLFERN_SOAK_RUN");
     StandinRun game{keptRun ? std::filesystem::path(*keptRun) : folder / "run",

@@ -301,6 +301,29 @@ TEST(GameSceneTest, SaveAndLoadFileWithTheLoadLine)
     std::filesystem::remove(path);
 }
 
+// A save that fails says why.
+TEST(GameSceneTest, AFailedSaveGivesItsCause)
+{
+    struct Case {
+        const char* name;
+        GameScene scene;
+        const char* path;
+        const char* cause;
+    };
+    const GameScene image(cv::Mat(5, 7, CV_8UC3, cv::Scalar(9, 8, 7)));
+    const Case cases[] = {
+        {"no image", GameScene(), "unused.png", "no image"},
+        {"no encoder", image, "image.unknown-extension", "no encoder for \".unknown-extension\""},
+        {"no folder", image, "/nonexistent-folder/image.png", "cannot create /nonexistent-folder/image.png: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.scene.Save(c.path, error));
+        EXPECT_TRUE(error.starts_with(c.cause)) << error;
+    }
+}
+
 TEST(GameSceneTest, EmptySceneGivesNeutralResults)
 {
     GameScene empty;

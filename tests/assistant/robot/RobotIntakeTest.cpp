@@ -162,6 +162,23 @@ TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
     EXPECT_EQ(Clicks(), 0u);
 }
 
+// The current state is shown each new frame as it comes, whichever step of it waits meanwhile; a
+// refused frame is no new one, and a frame that brings a change of state is left to the next state.
+TEST_F(RobotIntakeTest, TheCurrentStateSeesEachNewFrameButNotARefusedOneNorOneThatChangesTheState)
+{
+    robot->currentState = eGameMain;
+    std::vector<std::uint64_t> seen;
+    State(eGameMain).onFrame = [&seen](Robot& r) { seen.push_back(r.frameStamp.sequence); };
+    Deliver(Screen(Backdrop::eVillage));
+    Deliver(Screen(Backdrop::eDesktop));
+    Deliver(Screen(Backdrop::eVillage), {640, 480, 32, 640 * 480 * 4});
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2}));
+
+    Deliver(Screen(Backdrop::eVillage).Draw("abnormal_disconnected"));
+    EXPECT_EQ(robot->pendingState, eGameRestarting);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(RobotIntakeTest, EachAbnormalScreenIsHandledAsTheCurrentStateCalls)
 {
     struct Case {

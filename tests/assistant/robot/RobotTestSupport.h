@@ -60,8 +60,15 @@ public:
             onStep(robot);
     }
 
+    void OnFrame(Robot& robot) override
+    {
+        if (onFrame)
+            onFrame(robot);
+    }
+
     std::function<void(Robot&)> onStep;
     std::function<void(Robot&)> onLeave;
+    std::function<void(Robot&)> onFrame;
 
 private:
     EGameState m_id;

@@ -161,33 +161,42 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
         changed.donate.donateSetting.clear();
         goodBody = BuildSettingsFile(changed).substr(kSettingsHeaderBytes);
     }
+    // Every line that refuses a file names it.
+    const auto in = [&](const char* name) { return (folder / name).string() + ": "; };
     struct Case {
         const char* name;
         std::filesystem::path file;
-        const char* logged;
+        std::string logged;
     } cases[] = {
-        {"missing", folder / "missing.coc", "Load file failed: "},
+        {"missing", folder / "missing.coc", "Load file failed: " + (folder / "missing.coc").string()},
         {"truncated body", FileWithBody("truncated.coc", goodBody.substr(0, goodBody.size() - 40)), "Wrong data"},
         {"mistyped body", FileWithBody("mistyped.coc", R"({"SCOCSettings":{"randomWaitSeconds":1,"sys":[]}})"),
-         "Wrong data"},
+         in("mistyped.coc") + "sys: SSetting_System: expected an object"},
         {"nested deeper than the parser goes",
          FileWithBody("deep.coc", std::string(1001, '[') + std::string(1001, ']')), "Wrong data"},
         {"wrong magic", [&] {
              WriteBytes(folder / "magic.coc", "COC_Other" + std::string(100, '\0'));
              return folder / "magic.coc";
          }(),
-         "Wrong file format: COC_Other"},
+         "Wrong file format: " + in("magic.coc") + "COC_Other"},
         {"binary magic", [&] {
              WriteBytes(folder / "binary.coc", std::string("\x1c\x1a\\a\xff\n", 6) + std::string(100, '\0'));
              return folder / "binary.coc";
          }(),
-         "Wrong file format: \\x1c\\x1a\\x5ca\\xff\\x0a"},
+         "Wrong file format: " + in("binary.coc") + "\\x1c\\x1a\\x5ca\\xff\\x0a"},
+        {"version 2", [&] {
+             std::string bytes = BuildSettingsFile(app.settings);
+             bytes[64] = 2;
+             WriteBytes(folder / "version.coc", bytes);
+             return folder / "version.coc";
+         }(),
+         "Wrong file version: " + in("version.coc") + "2"},
         {"value out of range", [&] {
              SCOCSettings wrong = app.settings;
              wrong.match.townHallLevel = 99;
              return FileWithBody("range.coc", BuildSettingsFile(wrong).substr(kSettingsHeaderBytes));
          }(),
-         "Setting out of range: match.townHallLevel is 99, allowed 0 to 3"},
+         "Setting out of range: " + in("range.coc") + "match.townHallLevel is 99, allowed 0 to 3"},
     };
     const SCOCSettings before = app.settings;
     Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", "kept.coc");
@@ -242,6 +251,32 @@ TEST_F(ApplicationServicesTest, LoadLastSettingsFallsBackToTheDefaultFile)
     fresh.LoadLastSettings();
     EXPECT_EQ(fresh.settings, ResetRecord());
     EXPECT_EQ(fresh.settingsPath, u"default.coc");
+}
+
+// A file name reaches the log made printable: one from the registry may hold control bytes, which
+// would make the log binary and act on the terminal that shows it. A Chinese name stays readable.
+TEST_F(ApplicationServicesTest, FileNamesReachTheLogPrintable)
+{
+    const std::string chinese = (folder / "\xe8\xae\xbe\xe7\xbd\xae.coc").string();
+    const struct {
+        std::string saved;
+        std::string logged;
+    } cases[] = {
+        {"my\033[31mred\001.coc", "Load file failed: my\\x1b[31mred\\x01.coc"},
+        {chinese, "Load file failed: " + chinese},
+    };
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    controls += '\x7f';
+    for (const auto& c : cases) {
+        log.Clear();
+        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", c.saved);
+        app.LoadLastSettings();
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        for (const auto& line : log.Lines())
+            EXPECT_EQ(line.message.find_first_of(controls), std::string::npos) << line.message;
+    }
 }
 
 TEST_F(ApplicationServicesTest, RegistryChoicesAreClampedAndWrittenBackAsUsed)

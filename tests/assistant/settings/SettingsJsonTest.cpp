@@ -79,47 +79,58 @@ TEST(SettingsJson, CompactTextHasKeysInByteOrderAndNoLineFeed)
 struct ReadingCase {
     const char* name;
     const char* json;
-    bool throws;
+    const char* error; // what the read throws, led by the setting's path; none: it reads
     std::function<void(SCOCSettings&)> expectedChange; // applied to the record before reading
 };
+
+// The text of the error the read throws; empty when it reads.
+std::string ReadError(const Json::Value& root, SCOCSettings& read)
+{
+    try {
+        FromJson(root, read);
+    } catch (const Json::Exception& error) {
+        return error.what();
+    }
+    return {};
+}
 
 TEST(SettingsJson, ReadingRules)
 {
     const ReadingCase cases[] = {
-        {"no SCOCSettings member", R"({"other":1})", false, [](SCOCSettings&) {}},
-        {"null record", R"({"SCOCSettings":null})", false, [](SCOCSettings&) {}},
-        {"number 0 into a bool", R"({"SCOCSettings":{"autoDonate":0}})", false,
+        {"no SCOCSettings member", R"({"other":1})", nullptr, [](SCOCSettings&) {}},
+        {"null record", R"({"SCOCSettings":null})", nullptr, [](SCOCSettings&) {}},
+        {"number 0 into a bool", R"({"SCOCSettings":{"autoDonate":0}})", nullptr,
          [](SCOCSettings& s) { s.autoDonate = false; }},
-        {"real into an int", R"({"SCOCSettings":{"randomWaitSeconds":3.9}})", false,
+        {"real into an int", R"({"SCOCSettings":{"randomWaitSeconds":3.9}})", nullptr,
          [](SCOCSettings& s) { s.randomWaitSeconds = 3; }},
-        {"negative real into an int", R"({"SCOCSettings":{"randomWaitSeconds":-3.9}})", false,
+        {"negative real into an int", R"({"SCOCSettings":{"randomWaitSeconds":-3.9}})", nullptr,
          [](SCOCSettings& s) { s.randomWaitSeconds = -3; }},
-        {"true into an int", R"({"SCOCSettings":{"randomWaitSeconds":true}})", false,
+        {"true into an int", R"({"SCOCSettings":{"randomWaitSeconds":true}})", nullptr,
          [](SCOCSettings& s) { s.randomWaitSeconds = 1; }},
-        {"null keeps an int", R"({"SCOCSettings":{"randomWaitSeconds":null}})", false,
+        {"null keeps an int", R"({"SCOCSettings":{"randomWaitSeconds":null}})", nullptr,
          [](SCOCSettings&) {}},
-        {"non-empty string into a bool", R"({"SCOCSettings":{"noMatch":"no"}})", false,
+        {"non-empty string into a bool", R"({"SCOCSettings":{"noMatch":"no"}})", nullptr,
          [](SCOCSettings& s) { s.noMatch = true; }},
-        {"empty string into a bool", R"({"SCOCSettings":{"autoGather":""}})", false,
+        {"empty string into a bool", R"({"SCOCSettings":{"autoGather":""}})", nullptr,
          [](SCOCSettings& s) { s.autoGather = false; }},
-        {"empty array into a bool", R"({"SCOCSettings":{"autoGather":[]}})", false,
+        {"empty array into a bool", R"({"SCOCSettings":{"autoGather":[]}})", nullptr,
          [](SCOCSettings& s) { s.autoGather = false; }},
-        {"object into a bool", R"({"SCOCSettings":{"noMatch":{"a":1}}})", false,
+        {"object into a bool", R"({"SCOCSettings":{"noMatch":{"a":1}}})", nullptr,
          [](SCOCSettings& s) { s.noMatch = true; }},
-        {"real into a bool", R"({"SCOCSettings":{"noMatch":0.5}})", false,
+        {"real into a bool", R"({"SCOCSettings":{"noMatch":0.5}})", nullptr,
          [](SCOCSettings& s) { s.noMatch = true; }},
         {"policy element starts from defaults",
          R"({"SCOCSettings":{"tune":{"SSetting_TuneParams":{"policies":{"mapTroopParams":[)"
          R"({"first":20,"second":{"SPolicyParams":{}}}]}}}}})",
-         false, [](SCOCSettings& s) { s.tune.policies[20] = SPolicyParams{}; }},
+         nullptr, [](SCOCSettings& s) { s.tune.policies[20] = SPolicyParams{}; }},
         {"training row without mType gets 0",
          R"({"SCOCSettings":{"training":{"SSetting_Training":{"trainingInfoes":{"mapMillitryTrainingInfo":[)"
          R"({"first":5,"second":{"SMillitryTrainingInfo":{"restUnit":9}}}]}}}}})",
-         false, [](SCOCSettings& s) { s.training.trainingInfoes[5] = SMillitryTrainingInfo{{}, 0, 0, 9}; }},
+         nullptr, [](SCOCSettings& s) { s.training.trainingInfoes[5] = SMillitryTrainingInfo{{}, 0, 0, 9}; }},
         {"map merges by key",
          R"({"SCOCSettings":{"combat":{"SSetting_combat":{"ethDropSetting":{"SCombatDropSetting":)"
          R"({"otherTroops":{"mapIntInt":[{"first":3,"second":8},{"first":40,"second":2},{"first":41}]}}}}}}})",
-         false,
+         nullptr,
          [](SCOCSettings& s) {
              s.combat.ethDropSetting.otherTroops[3] = 8;
              s.combat.ethDropSetting.otherTroops[40] = 2;
@@ -128,27 +139,45 @@ TEST(SettingsJson, ReadingRules)
         {"null map keeps the map",
          R"({"SCOCSettings":{"combat":{"SSetting_combat":{"activeDropSetting":{"SCombatDropSetting":)"
          R"({"otherTroops":{"mapIntInt":null}}}}}}})",
-         false, [](SCOCSettings&) {}},
+         nullptr, [](SCOCSettings&) {}},
         {"donation list is appended to",
          R"({"SCOCSettings":{"donate":{"SSetting_Donate":{"donateSetting":{"vectorDonateInfo":[)"
          R"({"SDonateInfo":{"troop":8,"provide":true}}]}}}}})",
-         false, [](SCOCSettings& s) { s.donate.donateSetting.push_back(SDonateInfo{eDragon, true}); }},
-        {"string into an int", R"({"SCOCSettings":{"randomWaitSeconds":"3"}})", true, nullptr},
-        {"int out of range", R"({"SCOCSettings":{"randomWaitSeconds":2147483648}})", true, nullptr},
-        {"array into an int", R"({"SCOCSettings":{"randomWaitSeconds":[1]}})", true, nullptr},
-        {"number for a record", R"({"SCOCSettings":{"sys":5}})", true, nullptr},
-        {"number for a record body", R"({"SCOCSettings":{"sys":{"SSetting_System":5}}})", true, nullptr},
-        {"array for the root", R"([1])", true, nullptr},
-        {"object for a map array",
-         R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":{}}}})", true, nullptr},
-        {"number as a map element",
-         R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":[1]}}})", true, nullptr},
-        {"map element without first",
-         R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":[{"second":{}}]}}})", true, nullptr},
+         nullptr, [](SCOCSettings& s) { s.donate.donateSetting.push_back(SDonateInfo{eDragon, true}); }},
+        // Every error names the setting, as the range check does.
+        {"string into an int", R"({"SCOCSettings":{"randomWaitSeconds":"3"}})",
+         "randomWaitSeconds: Value is not convertible to Int.", nullptr},
+        {"int out of range", R"({"SCOCSettings":{"randomWaitSeconds":2147483648}})",
+         "randomWaitSeconds: LargestInt out of Int range", nullptr},
+        {"array into an int", R"({"SCOCSettings":{"randomWaitSeconds":[1]}})",
+         "randomWaitSeconds: Value is not convertible to Int.", nullptr},
+        {"string into a record's int", R"({"SCOCSettings":{"training":{"SSetting_Training":{"startMatchForce":"5"}}}})",
+         "training.startMatchForce: Value is not convertible to Int.", nullptr},
+        {"int out of range in a map entry",
+         R"({"SCOCSettings":{"tune":{"SSetting_TuneParams":{"policies":{"mapTroopParams":[)"
+         R"({"first":20,"second":{"SPolicyParams":{"troop":-2147483649}}}]}}}}})",
+         "tune.policies[20].troop: LargestInt out of Int range", nullptr},
+        {"string for a donation rule's troop",
+         R"({"SCOCSettings":{"donate":{"SSetting_Donate":{"donateSetting":{"vectorDonateInfo":[)"
+         R"({"SDonateInfo":{"troop":8}},{"SDonateInfo":{"troop":"dragon"}}]}}}}})",
+         "donate.donateSetting[1].troop: Value is not convertible to Int.", nullptr},
+        {"string for a map key",
+         R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":[{"first":"x","second":{}}]}}})",
+         "pickBuildings: Value is not convertible to Int.", nullptr},
+        {"number for a record", R"({"SCOCSettings":{"sys":5}})", "sys: SSetting_System: expected an object", nullptr},
+        {"number for a record body", R"({"SCOCSettings":{"sys":{"SSetting_System":5}}})",
+         "sys: SSetting_System: expected an object", nullptr},
+        {"array for the root", R"([1])", "SCOCSettings: expected an object", nullptr},
+        {"object for a map array", R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":{}}}})",
+         "pickBuildings: mapBuildingPos: expected an array", nullptr},
+        {"number as a map element", R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":[1]}}})",
+         "pickBuildings: mapBuildingPos: expected an object", nullptr},
+        {"map element without first", R"({"SCOCSettings":{"pickBuildings":{"mapBuildingPos":[{"second":{}}]}}})",
+         R"(pickBuildings: mapBuildingPos: expected a "first" key in every element)", nullptr},
         {"number for mType", R"({"SCOCSettings":{"training":{"SSetting_Training":{"trainingInfoes":)"
                              R"({"mapMillitryTrainingInfo":[{"first":1,"second":{"SMillitryTrainingInfo":)"
                              R"({"mType":4}}}]}}}}})",
-         true, nullptr},
+         "training.trainingInfoes[1].mType: EBuildingType: expected an object", nullptr},
     };
 
     for (const ReadingCase& c : cases) {
@@ -156,11 +185,9 @@ TEST(SettingsJson, ReadingRules)
         read.combat.ethDropSetting.otherTroops[40] = 6;
         SCOCSettings expected = read;
         const Json::Value root = Parse(c.json);
-        if (c.throws) {
-            EXPECT_THROW(FromJson(root, read), Json::Exception) << c.name;
+        EXPECT_EQ(ReadError(root, read), c.error ? c.error : "") << c.name;
+        if (c.error)
             continue;
-        }
-        EXPECT_NO_THROW(FromJson(root, read)) << c.name;
         c.expectedChange(expected);
         EXPECT_EQ(read, expected) << c.name;
     }

@@ -225,6 +225,32 @@ TEST_F(DropSchemeTest, AnEmptySubGroupEndsTheKindsTurn)
     EXPECT_EQ(turns[1].taps.size(), 2u);
 }
 
+// A side of fewer points than a sub-group's spread steps over (on one point the barbarians' and
+// the archers' spreads visit none) still gets every troop of its kinds, on the points it has.
+TEST_F(DropSchemeTest, ASideOfFewPointsGetsEveryTroopOfItsKindsOnThosePoints)
+{
+    for (const std::size_t points : {1u, 2u, 3u}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        StartWith({{"barbarian", 20}, {"archer", 16}, {"giant", 4}}, false);
+        SetPolicy("giant", 0, 1, 1, 4, true);
+        SetPolicy("barbarian", 1, 1, 10, 20, true);
+        SetPolicy("archer", 2, 1, 8, 16, true);
+        robot->combatMap.deployGroups.at(1).points.resize(points);
+        StateGameCombat& combat = Combat();
+        combat._deploySides = {1};
+        combat._batch = 1;
+        combat._DropSchemeDefault(*robot, 1.0f);
+
+        const std::vector<SCardTurn> turns = Turns();
+        ASSERT_EQ(turns.size(), 3u);
+        for (const SCardTurn& turn : turns)
+            EXPECT_TRUE(AllIn(turn.taps, GroupTaps(1, true)));
+        for (const char* kind : {"giant", "barbarian", "archer"})
+            EXPECT_EQ(game->Model().army.troops.at(kind), 0) << kind << " left on the bar";
+        StartOver();
+    }
+}
+
 TEST_F(DropSchemeTest, AStopInTheMiddleOfASchemeEndsItAtOnce)
 {
     for (const bool perCollector : {false, true}) {

@@ -544,8 +544,7 @@ void StateGameCombatTest::EnterAWholeAttack(std::map<std::string, int> troops, s
     combat.activeDropSetting.activeDropHealing = spells.contains("healing") ? 1 : 0;
     combat.leaveCombatInAdvance = false;
     combat.leaveCombatInAdvanceLowLoot = false;
-    // The archers' sub-groups each land on one point; the barbarians' spread over several, where a
-    // sub-group may find no point left and end the kind's turn on that side until the next batch.
+    // The archers' sub-groups each land on one point; the barbarians' spread over several.
     Settings().tune.policies = {{0, TroopPolicy(1, 0, 2, false)}, {1, TroopPolicy(0, 1, 3, true)}};
     AnswerAfter(0ms, SidesReply({1, 3, 5, 7}));
     Start(ScenarioFile().StartOn("matching").With([troops, spells](GameModel& m) {

@@ -1,6 +1,10 @@
 #include "tests/assistant/states/StateGameMatchingSupport.h"
 
+#include "engine/io/FileManager.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -277,57 +281,182 @@ TEST_F(StateGameMatchingTest, TheEntryLooksForTheSearchButtonOnlyOnceThePanelHad
     EXPECT_GE(taps[1].releasedAtMs - taps[0].releasedAtMs, 11 * 1500);
 }
 
-// With every frame coming late, or the game acting on every tap late (the frames captured meanwhile
-// still show the base the "next" was tapped on), each base the game shows is read once, with its own
-// loot, and none is left unread.
-TEST_F(StateGameMatchingTest, OnLaggingFramesOrInputEveryBaseShownIsReadExactlyOnce)
+namespace {
+
+// A base the game showed, as its journal wrote it: when, and its loot as the search logs it.
+struct SShownBase {
+    std::int64_t atMs = 0;
+    std::string loot;
+};
+
+void JournalSearches(InProcessStandin& game, std::vector<SShownBase>& shown)
+{
+    game.Model().journal.SetSink([&shown](const std::string& line) {
+        std::istringstream words(line);
+        std::int64_t at = 0;
+        std::string event, gold, elixir, darkElixir;
+        if (words >> at >> event >> gold >> elixir >> darkElixir && event == "search")
+            shown.push_back({at, "G: " + gold + ", E: " + elixir + ", DE: " + darkElixir});
+    });
+}
+
+// The loot of each base the search read, in order, from its "Available loot(N), G: ..., E: ..., DE: ..."
+// lines (the base's activity follows when it was judged).
+std::vector<std::string> LootRead(const std::vector<std::string>& debugLines)
+{
+    std::vector<std::string> read;
+    for (const std::string& line : debugLines) {
+        if (line.starts_with("Available loot(")) {
+            const std::size_t from = line.find("G: ");
+            read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
+        }
+    }
+    return read;
+}
+
+std::vector<std::string> LootOf(const std::vector<SShownBase>& shown, std::size_t count)
+{
+    std::vector<std::string> loot;
+    for (std::size_t i = 0; i < std::min(count, shown.size()); ++i)
+        loot.push_back(shown[i].loot);
+    return loot;
+}
+
+const char* const kNoResponse = "No response during matching, try to restart COC task...";
+const char* const kFrozenLoot = "Available loots are same for three times continuously, restart COC task...";
+
+} // namespace
+
+// Journal against readings: each base the game shows is read once, with its own loot, and none is
+// left unread (but the last), whenever the robot looks after "next": with frames or taps coming late
+// (the frames captured meanwhile still show the base the "next" was tapped on), with the player's delay
+// before the next search, with clouds too short for a look to fall in them, or with a robot so slow
+// that no tick falls in them.
+TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRobotTakeTheirTime)
 {
     struct Case {
         const char* name;
-        std::int64_t frameLagMs;
-        std::int64_t inputLagMs;
+        int bases;
+        std::int64_t frameLagMs = 0;
+        std::int64_t inputLagMs = 0;
+        std::int32_t delaySeconds = 0; // the player's delay before the next search; 0: none
+        std::int64_t cloudsMs = 0;     // 0: the game's own
+        std::chrono::milliseconds robotBusy{0};
     };
     const Case cases[] = {
-        {"frames 400 ms late", 400, 0},
-        {"taps taken 700 ms late: the base left still shows after the tap", 0, 700},
-        {"frames and taps late: the clouds come during the settle", 200, 600},
-        {"frames and taps 400 ms late", 400, 400},
+        {"frames 400 ms late", 22, 400},
+        {"taps taken 700 ms late: the base left still shows after the tap", 22, 0, 700},
+        {"frames and taps late: the clouds come during the settle", 22, 200, 600},
+        {"frames and taps 400 ms late", 22, 400, 400},
+        {"the player's delay of 1 s", 5, 0, 0, 1},
+        {"the player's delay of 2 s", 5, 0, 0, 2},
+        {"the player's delay of 3 s on lagging frames", 5, 400, 0, 3},
+        {"clouds of 200 ms", 8, 0, 0, 0, 200},
+        {"a robot busy 1.7 s a pass: no tick falls in the clouds", 5, 0, 0, 0, 0, 1700ms},
+        {"a busy robot on lagging frames and short clouds", 5, 400, 0, 0, 200, 900ms},
     };
-    constexpr int kBases = 22;
-    std::vector<Base> bases;
-    for (int i = 0; i < kBases; ++i)
-        bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
     Settings().match.goldMatch = 300000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> shown;
-        Start(Planned(bases));
-        game->Model().journal.SetSink([&shown](const std::string& line) {
-            std::istringstream words(line);
-            std::string at, event, gold, elixir, darkElixir;
-            if (words >> at >> event >> gold >> elixir >> darkElixir && event == "search")
-                shown.push_back("G: " + gold + ", E: " + elixir + ", DE: " + darkElixir);
-        });
+        std::vector<Base> bases;
+        for (int i = 0; i < c.bases; ++i)
+            bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
+        Settings().randomWait = c.delaySeconds > 0;
+        Settings().randomWaitSeconds = c.delaySeconds;
+        ScenarioFile scenario;
+        if (c.cloudsMs > 0)
+            scenario.Leaves("clouds", c.cloudsMs, "matching");
+        Start(Planned(bases, scenario));
+        std::vector<SShownBase> shown;
+        JournalSearches(*game, shown);
         game->frameLagMs = c.frameLagMs;
         game->inputLagMs = c.inputLagMs;
+        robotBusy = c.robotBusy;
         robot->trophies = kPlayerTrophies;
         Enter(eGameMatching);
-        EXPECT_TRUE(PassUntil([&] { return robot->searchCount >= kBases - 1; }));
+        EXPECT_TRUE(
+            PassUntil([&] { return robot->searchCount >= c.bases - 1 || robot->currentState != eGameMatching; }));
 
-        std::vector<std::string> read;
-        for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)) {
-            // "Available loot(N), G: ..., E: ..., DE: ...", then the base's activity when it was judged.
-            if (line.starts_with("Available loot(")) {
-                const std::size_t from = line.find("G: ");
-                read.push_back(line.substr(from, line.find(',', line.find("DE: ")) - from));
-            }
-        }
+        const std::vector<std::string> read = LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG));
+        EXPECT_EQ(robot->currentState, eGameMatching);
         EXPECT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount));
         EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
-        const auto readable = static_cast<std::ptrdiff_t>(std::min(shown.size(), read.size()));
-        EXPECT_EQ(read, std::vector<std::string>(shown.begin(), shown.begin() + readable));
-        EXPECT_FALSE(Logged("Available loots are same for three times continuously, restart COC task..."));
+        EXPECT_EQ(read, LootOf(shown, read.size()));
+        EXPECT_FALSE(Logged(kNoResponse));
+        EXPECT_FALSE(Logged(kFrozenLoot));
         StartOver();
+        robotBusy = 0ms;
+    }
+}
+
+// A loot figure the reader cannot make out on any screenshot: each base is passed over after a few
+// looks, with a line that says so, rather than waited on until the game is restarted.
+TEST_F(StateGameMatchingTest, ABaseWhoseLootStaysUnreadableIsPassedOverWithinSeconds)
+{
+    std::vector<Base> bases;
+    for (int i = 0; i < 4; ++i)
+        bases.push_back(HandMadeBase(9).Loot(400000, 30000 + 500 * i, 100 + i).Made());
+    Settings().match.goldMatch = 300000;
+    Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")));
+    std::vector<SShownBase> shown;
+    JournalSearches(*game, shown);
+    robot->trophies = kPlayerTrophies;
+    Enter(eGameMatching);
+    ASSERT_TRUE(PassUntil([&] { return shown.size() == bases.size() || robot->currentState != eGameMatching; }));
+
+    EXPECT_EQ(robot->currentState, eGameMatching);
+    EXPECT_FALSE(Logged(kNoResponse));
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i].atMs - shown[i - 1].atMs, 5000) << "base " << i;
+    const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
+    EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
+    EXPECT_EQ(robot->targetGold, 0);
+}
+
+// After "next" the search waits for a frame that shows the game leaving the base passed over. A base
+// that still shows, loot and all, on ten frames since the tap is taken for the next one: a base as rich
+// as the last, shown without clouds between, is read once, and a game that keeps the base (the tap
+// lost, the game frozen) is found out by the same loot read three times in a row, or, searching by the
+// town hall alone, by the white-screen time-out.
+TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInTheEnd)
+{
+    struct Case {
+        const char* name;
+        ScenarioFile scenario;
+        bool byTownHall;
+        std::vector<std::string> read;
+        const char* restart; // none: the search goes on
+    };
+    const std::string sameLoot = "G: 20000, E: 30000, DE: 100";
+    const Base same = HandMadeBase(9).Loot(20000, 30000, 100).Made();
+    const Base other = HandMadeBase(9).Loot(21000, 30000, 100).Made();
+    const Case cases[] = {
+        {"two bases alike without clouds between", ScenarioFile().Leaves("clouds", 0, "matching"), false,
+         {sameLoot, sameLoot, "G: 21000, E: 30000, DE: 100"}, nullptr},
+        {"the game keeps the base", ScenarioFile().Unanswered("matching", "match_next"), false,
+         {sameLoot, sameLoot, sameLoot}, kFrozenLoot},
+        {"the game keeps the base, searching by the town hall", ScenarioFile().Unanswered("matching", "match_next"),
+         true, {}, kNoResponse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().match.goldMatch = 300000;
+        Settings().match.matchResource = !c.byTownHall;
+        Settings().match.matchTownHallLevel = c.byTownHall;
+        Settings().match.townHallLevel = 3; // up to 6
+        Settings().sys.whiteScreenDelayTime = 10;
+        StartSearch(Planned({same, same, other, other}, c.scenario));
+        PassUntil([&] { return robot->currentState != eGameMatching || (!c.restart && robot->searchCount >= 3); },
+                  2min);
+
+        EXPECT_EQ(LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)), c.read);
+        EXPECT_EQ(robot->currentState == eGameMatching, c.restart == nullptr);
+        EXPECT_EQ(Logged(kNoResponse), c.restart == kNoResponse);
+        EXPECT_EQ(Logged(kFrozenLoot), c.restart == kFrozenLoot);
+        StartOver();
+        Settings() = {};
+        JudgeByLootOnly(Settings());
     }
 }
 
@@ -343,4 +472,34 @@ TEST_F(StateGameMatchingTest, AResultScreenThatGoesDuringTheSettleIsNoBase)
     ASSERT_TRUE(PassUntil([&] { return robot->searchCount >= 4; }, std::chrono::minutes(2)));
     for (const std::string& line : LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG))
         EXPECT_FALSE(line.starts_with("Available loot(") && line.find("G: 0, E: 0, DE: 0") != std::string::npos) << line;
+}
+
+// The annotated screenshot of a matched base is logged as saved once it is; a save that fails is
+// logged with its cause and leaves the attack no note of a file that is not there.
+TEST_F(StateGameMatchingTest, TheScreenshotOfABaseIsLoggedAsSavedOnlyOnceItIs)
+{
+    const std::filesystem::path screenshots =
+        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "screenshots";
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "a file where the folder would be" : "saved");
+        Settings().sys.screenshotMatch = true;
+        if (blocked)
+            std::ofstream(screenshots) << "not a folder";
+        StartSearch(Planned({RichBase().Made()}));
+        ASSERT_EQ(PassUntilLeaving(), eGameCombat);
+
+        EXPECT_EQ(Logged("Screenshot saved."), !blocked);
+        EXPECT_EQ(std::filesystem::exists(robot->targetNote.c_str()), !blocked);
+        const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
+        const auto failure = std::find_if(warnings.begin(), warnings.end(), [](const std::string& line) {
+            return line.starts_with("Screenshot NOT saved: ");
+        });
+        ASSERT_EQ(failure != warnings.end(), blocked);
+        if (blocked) {
+            EXPECT_NE(failure->find("screenshots/matched/"), std::string::npos) << *failure;
+            EXPECT_NE(failure->find("Not a directory"), std::string::npos) << *failure;
+            EXPECT_TRUE(robot->targetNote.empty());
+        }
+        StartOver();
+    }
 }

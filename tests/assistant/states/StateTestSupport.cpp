@@ -95,6 +95,7 @@ void StateTest::Enter(EGameState state)
 void StateTest::Pass(int count)
 {
     for (int i = 0; i < count; ++i) {
+        clock.Advance(robotBusy);
         robot->RunPass();
         game->Update();
     }

@@ -86,6 +86,9 @@ protected:
     std::function<bool(const Tamsel::PacketPtr&)> gameServer;
     // Whether the robot of the next Start uses its wide search (SRobotSetup::wideSearch).
     bool wideSearch = true;
+    // How long each pass of the robot is busy before it runs, as on a slow or loaded machine: its
+    // timers fire late, and the game moves on meanwhile.
+    std::chrono::milliseconds robotBusy{0};
 
     Tamsel::ManualClock clock;
     GameTimeClock gameClock{clock, [this] { return game.get(); }};

@@ -4,6 +4,7 @@
 #include "engine/core/Clock.h"
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
+#include "tests/engine/ScopedPermissionChecks.h"
 #include "tests/engine/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -119,25 +120,38 @@ TEST_F(InitializeLogSystemTest, HtmlLogWithInstanceExtension)
 }
 
 // A log file that cannot be opened is a failed start, in both formats: no manager, and the reason
-// names the file.
+// names the file and says why.
 TEST_F(InitializeLogSystemTest, ALogFileThatCannotBeOpenedFails)
 {
-    // A file where the log's folder would be made.
+    // A file where the log's folder would be made; a folder where none can be made.
     std::ofstream(m_folder / "taken") << "in the way";
-    for (const char* format : {"Text", "HTML"}) {
-        SCOPED_TRACE(format);
-        MapConfig config;
-        config.values = {
-            {"Log.LogFileFormat", format},
-            {"Log.RollingType", "None"},
-            {"Log.LogFile", (m_folder / "taken/app.log").string()},
-        };
-        std::string failure;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(BaseApp::InitializeLogSystem(config, "ignored", &failure));
-        const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(LogManager::getSingletonPtr(), nullptr);
-        EXPECT_EQ(failure, "Can not open the log file " + (m_folder / "taken/app.log").string());
-        EXPECT_NE(errors.find("BaseApp::InitializeLogSystem, " + failure), std::string::npos) << errors;
+    std::filesystem::create_directory(m_folder / "read-only");
+    std::filesystem::permissions(m_folder / "read-only", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_exec);
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } places[] = {
+        {m_folder / "taken/app.log", "Not a directory"},
+        {m_folder / "read-only/Log/app.log", "Permission denied"},
+    };
+    ScopedPermissionChecks asAPlayer;
+    for (const auto& place : places) {
+        for (const char* format : {"Text", "HTML"}) {
+            SCOPED_TRACE(place.file.string() + " " + format);
+            MapConfig config;
+            config.values = {
+                {"Log.LogFileFormat", format},
+                {"Log.RollingType", "None"},
+                {"Log.LogFile", place.file.string()},
+            };
+            std::string failure;
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(BaseApp::InitializeLogSystem(config, "ignored", &failure));
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(LogManager::getSingletonPtr(), nullptr);
+            EXPECT_EQ(failure, "Can not open the log file " + place.file.string() + ": " + place.reason);
+            EXPECT_NE(errors.find("BaseApp::InitializeLogSystem, " + failure), std::string::npos) << errors;
+        }
     }
 }

@@ -282,6 +282,62 @@ TEST(GameModelTest, ADropLowersItsCardsCountNeverBelowZeroAndOnlyOnTheGrassOutsi
     EXPECT_EQ(model.army.spells["rage"], 1);
 }
 
+// The count on a kind's card; none without a card.
+std::optional<int> CardCount(const GameModel& model, const std::string& kind)
+{
+    for (const auto& [name, count] : TroopBar(model.army, model.battle)) {
+        if (name == kind)
+            return count;
+    }
+    return std::nullopt;
+}
+
+// Training goes on during a battle and refills the camps as the drops empty them, but the battle
+// has the army that entered it: a kind it has spent stays spent, and once the last troop it brought
+// has fallen it ends. What trained meanwhile waits at home.
+TEST(GameModelTest, TrainingDuringABattleFillsTheCampsAtHomeNotTheBattlesArmy)
+{
+    const struct {
+        const char* kind;
+        bool spell;
+        std::size_t building; // of the starting army
+        int slot;
+        int trainedIn24s;
+    } cases[] = {
+        {"archer", false, 0, 2, 4}, // barracks, 6 s each
+        {"minion", false, 4, 1, 2}, // dark barracks, 12 s each
+        {"rage", true, 6, 3, 4},    // spell factory, 6 s each
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GameModel model(4);
+        model.Advance(0);
+        model.Act("search");
+        const Base& base = *model.search.base;
+        model.army.troops = {{"barbarian", 1}};
+        model.army.spells.clear();
+        auto& home = c.spell ? model.army.spells : model.army.troops;
+        home[c.kind] = 2;
+        ASSERT_EQ(model.army.Queue(c.building, c.slot, 10, model.village.stores), 10);
+        for (const char* kind : {"barbarian", c.kind, c.kind}) {
+            model.battle.selected = kind;
+            ASSERT_TRUE(model.battle.Drop(OnTheGrass(base), base, model.army, 0));
+        }
+        int mostShown = 0;
+        for (std::int64_t t = 1000; t <= Battle::kTroopLifeMs; t += 1000) {
+            model.Advance(t);
+            mostShown = std::max(mostShown, CardCount(model, c.kind).value_or(-1));
+        }
+        EXPECT_EQ(mostShown, 0) << "the card's count while the troops fight";
+        EXPECT_FALSE(model.battle.Drop(OnTheGrass(base), base, model.army, model.Now())) << "none left";
+        model.Advance(24000);
+        EXPECT_TRUE(model.battle.ended) << "the army it brought is spent";
+        model.Act("returnHome");
+        EXPECT_EQ(home[c.kind], c.trainedIn24s);
+        EXPECT_EQ(model.army.troops["barbarian"], 0);
+    }
+}
+
 TEST(GameModelTest, TheBattleTakesLootAsItDestroysAndTheReturnAddsItWithTheBonusAndTheTrophies)
 {
     GameModel model(4);

@@ -48,6 +48,17 @@ double WalkedPixels(std::int64_t ageMs)
     return kWalkPixelsPerSecond * static_cast<double>(ageMs) / 1000.0;
 }
 
+// One unit of the kind taken out; false when none is left. A spent kind keeps its entry: its card
+// stays on the bar, blank.
+bool TakeOne(std::map<std::string, int>& stock, const std::string& kind)
+{
+    const auto found = stock.find(kind);
+    if (found == stock.end() || found->second <= 0)
+        return false;
+    --found->second;
+    return true;
+}
+
 bool Alive(const Dropped& troop, std::int64_t nowMs)
 {
     const std::int64_t age = nowMs - troop.atMs;
@@ -97,6 +108,10 @@ bool Battle::Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs
     const bool spell = IsSpell(selected);
     if (!spell && !base.InDeployArea(at))
         return false;
+    if (!started) {
+        troops = army.troops;
+        spells = army.spells;
+    }
     if (selected == "bk" || selected == "aq") {
         bool& onField = selected == "bk" ? kingOnField : queenOnField;
         if (onField)
@@ -107,11 +122,9 @@ bool Battle::Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs
             return false;
         castleDropped = true;
     } else {
-        auto& stock = spell ? army.spells : army.troops;
-        const auto found = stock.find(selected);
-        if (found == stock.end() || found->second <= 0)
+        if (!TakeOne(spell ? spells : troops, selected))
             return false;
-        --found->second;
+        TakeOne(spell ? army.spells : army.troops, selected);
     }
     if (!started) {
         started = true;
@@ -121,7 +134,7 @@ bool Battle::Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs
     return true;
 }
 
-void Battle::Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base, const Army& army)
+void Battle::Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base)
 {
     if (!started || ended)
         return;
@@ -142,7 +155,7 @@ void Battle::Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base, c
     takenElixir = static_cast<std::int64_t>(static_cast<double>(base.elixir) * share);
     takenDarkElixir = static_cast<std::int64_t>(static_cast<double>(base.darkElixir) * share);
     int troopsLeft = 0;
-    for (const auto& [name, count] : army.troops)
+    for (const auto& [name, count] : troops)
         troopsLeft += count;
     const bool spent = troopsLeft == 0 && toMs >= lastAlive + kQuietEndMs;
     if (destruction >= 100 || spent || toMs - startMs >= kLongestMs)
@@ -151,10 +164,12 @@ void Battle::Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base, c
 
 std::vector<std::pair<std::string, int>> TroopBar(const Army& army, const Battle& battle)
 {
+    const auto& troops = battle.started ? battle.troops : army.troops;
+    const auto& spells = battle.started ? battle.spells : army.spells;
     std::vector<std::pair<std::string, int>> cards;
     for (const char* troop : kTroopOrder) {
-        const auto found = army.troops.find(troop);
-        if (found != army.troops.end())
+        const auto found = troops.find(troop);
+        if (found != troops.end())
             cards.emplace_back(troop, found->second);
     }
     if (army.kingReady)
@@ -166,8 +181,8 @@ std::vector<std::pair<std::string, int>> TroopBar(const Army& army, const Battle
     if (!army.castle.empty() && !battle.castleDropped)
         cards.emplace_back("castle", -1);
     for (const char* spell : kSpellOrder) {
-        const auto found = army.spells.find(spell);
-        if (found != army.spells.end())
+        const auto found = spells.find(spell);
+        if (found != spells.end())
             cards.emplace_back(spell, found->second);
     }
     return cards;

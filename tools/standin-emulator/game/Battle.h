@@ -6,6 +6,7 @@
 #include <opencv2/core/types.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     bool kingOnField = false;
     bool queenOnField = false;
     bool castleDropped = false;
+    // The troops and spells the army brought that are not on the field yet: the camps' when the
+    // first drop starts the battle. Training goes on meanwhile and fills the camps at home only.
+    std::map<std::string, int> troops;
+    std::map<std::string, int> spells;
 
     int Stars() const;
     // A hero's health in percent: full until it is dropped, then falling while it fights.
@@ -48,10 +53,11 @@ public:
     // still walking and one that has fallen.
     std::optional<cv::Point> Striking(const Dropped& troop, const Base& base, std::int64_t nowMs) const;
 
-    // A drop of the selected kind at the point, taken from the army: false when the point is not
-    // in the deploy area or nothing of the kind is left. Spells may be cast anywhere on the field.
+    // A drop of the selected kind at the point, taken from what the battle brought and from the
+    // camps: false when the point is not in the deploy area or nothing of the kind is left. Spells
+    // may be cast anywhere on the field.
     bool Drop(cv::Point at, const Base& base, Army& army, std::int64_t nowMs);
-    void Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base, const Army& army);
+    void Advance(std::int64_t fromMs, std::int64_t toMs, const Base& base);
     void Surrender() { ended = true; }
 
     static constexpr std::int64_t kLongestMs = 180000;

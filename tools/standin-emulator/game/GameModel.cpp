@@ -194,7 +194,7 @@ void GameModel::Advance(std::int64_t nowMs)
     }
     village.Advance(m_nowMs, nowMs);
     if (search.base)
-        battle.Advance(m_nowMs, nowMs, *search.base, army);
+        battle.Advance(m_nowMs, nowMs, *search.base);
     army.Advance(m_nowMs, nowMs, boosted);
     chat.Advance(m_nowMs, nowMs, dice);
     m_nowMs = nowMs;

@@ -91,7 +91,9 @@ std::filesystem::path SaveWindowPng(wxWindow* window, const wxString& name)
     const wxImage shot = bitmap.ConvertToImage();
     std::error_code error;
     std::filesystem::create_directories(ScreenshotFolder(), error);
-    const auto file = ScreenshotFolder() / (name.ToStdString() + ".png");
+    // The name's bytes are UTF-8 whatever locale the run is in: the locale's conversion turns a
+    // name it cannot encode into an empty one, and every such picture into the same hidden ".png".
+    const auto file = ScreenshotFolder() / (name.utf8_string() + ".png");
     if (!shot.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG)) {
         ADD_FAILURE() << "could not save " << file;
         return {};

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,19 @@ wxString PictureName(const char* window, const char* language, const wxString& p
     name.Replace("/", "-");
     name.Replace(" ", "-");
     return name;
+}
+
+// No picture was saved over another, and a listing of the folder shows each.
+::testing::AssertionResult EachInAFileOfItsOwn(const std::vector<std::filesystem::path>& pictures)
+{
+    std::set<std::filesystem::path> seen;
+    for (const std::filesystem::path& picture : pictures) {
+        if (picture.filename().string().starts_with('.'))
+            return ::testing::AssertionFailure() << picture << " is hidden";
+        if (!seen.insert(picture).second)
+            return ::testing::AssertionFailure() << picture << " was saved twice";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void CollectControls(wxWindow* parent, std::vector<wxWindow*>& controls)
@@ -196,7 +211,8 @@ TEST_F(FiguresShownWhole, MainWindow)
         GuiTest::Flush();
         return window;
     };
-    const auto check = [](MainWindowProbe& window, const char* language) {
+    std::vector<std::filesystem::path> pictures;
+    const auto check = [&pictures](MainWindowProbe& window, const char* language) {
         for (const bool longestRun : {false, true}) {
             window.PostPacket(ProtocolUILogic_Client::MakePacket_StatsUpdated(WidestStats(longestRun)));
             window.DrainQueue();
@@ -213,15 +229,20 @@ TEST_F(FiguresShownWhole, MainWindow)
         GuiTest::ShowPageOf(window.Donate().m_dataViewDonate);
         EXPECT_TRUE(ColumnsInView(*window.Donate().m_dataViewDonate));
 
+        // The page's place is in its picture's name: the stand-in Chinese titles of titles as long
+        // as each other are the same.
         wxNotebook* notebook = window.Header().m_notebookMain;
         for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
             GuiTest::ShowPageOf(notebook->GetPage(page));
-            const wxString name = PictureName("FrameMain", language, notebook->GetPageText(page));
-            EXPECT_FALSE(GuiTest::SaveWindowPng(&window, name).empty());
+            const wxString name =
+                PictureName("FrameMain", language, wxString::Format("%zu-", page + 1) + notebook->GetPageText(page));
+            pictures.push_back(GuiTest::SaveWindowPng(&window, name));
+            EXPECT_FALSE(pictures.back().empty());
         }
     };
     InEachLanguage<MainWindowProbe>(open, check);
     m_mainWorld.reset();
+    EXPECT_TRUE(EachInAFileOfItsOwn(pictures));
 }
 
 // The market's lists at their widest: figures the widest 32-bit ones, the longest remark and the

@@ -1,14 +1,19 @@
 #include "engine/io/Path.h"
 #include "protocol/ProtocolUILogic_Server.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
+#include "tests/engine/Eventually.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/platform/FileBytes.h"
 #include "tests/platform/ScopedEnvironment.h"
 
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -181,7 +186,9 @@ TEST(RobotCommands, ScreenshotFolderCommands)
     EXPECT_TRUE(opened.c_str()[0] == '/') << opened;
 }
 
-// Without the desktop's opener the player is told which folder could not be shown.
+// When the desktop cannot show the folder the player is told which one: without xdg-open at once;
+// when xdg-open finds nothing to show it with, once it has said so, which takes it seconds while the
+// window goes on. A window closed meanwhile hears nothing more.
 TEST(RobotCommands, AFolderThatCannotBeOpenedIsSaid)
 {
     struct OpeningProbe : MainWindowProbe {
@@ -192,17 +199,55 @@ TEST(RobotCommands, AFolderThatCannotBeOpenedIsSaid)
     WindowPtr<OpeningProbe> window(new OpeningProbe(nullptr));
     ScratchFolder home;
     GuiTest::ScopedWorkingDirectory inHome(home.Dir());
-    ScratchFolder noPrograms;
-    ScopedEnvironment path("PATH", noPrograms.Dir());
     // The program's relative paths are taken from its home, whatever the working folder.
     const Tamsel::String screenshots = Tamsel::Path("./screenshots/", true).ToString();
     const std::string folder(screenshots.begin(), screenshots.end());
     wxCommandEvent press(wxEVT_BUTTON, wxID_ANY);
-    wxTEST_DIALOG(window->OnButtonClickOpenFolder(press),
-                  GuiTest::ExpectBox("Error",
-                                     wxString::FromUTF8("Can not open it: xdg-open (package xdg-utils) is missing.\n" +
-                                                        folder),
-                                     wxOK, wxICON_ERROR, wxID_OK));
+    {
+        ScratchFolder noPrograms;
+        ScopedEnvironment path("PATH", noPrograms.Dir());
+        wxTEST_DIALOG(window->OnButtonClickOpenFolder(press),
+                      ExpectBox("Error",
+                                wxString::FromUTF8("Can not open it: xdg-open (package xdg-utils) is missing.\n" + folder),
+                                wxOK, wxICON_ERROR, wxID_OK));
+    }
+
+    // An xdg-open with nothing to open a folder with: it waits for the go, then fails as xdg-open does.
+    ScratchFolder programs;
+    const std::filesystem::path xdgOpen = std::filesystem::path(programs.Dir()) / "xdg-open";
+    std::ofstream(xdgOpen) << "#!/bin/sh\necho $$ > \"$0.pid\"\n"
+                              "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 3\n";
+    std::filesystem::permissions(xdgOpen, std::filesystem::perms::owner_all);
+    ScopedEnvironment path("PATH", programs.Dir() + ":/usr/bin:/bin");
+    std::ofstream(xdgOpen.string() + ".go") << "go";
+    window->OnButtonClickOpenFolder(press);
+    bool told = false;
+    bool arrived = false;
+    wxTEST_DIALOG(arrived = Eventually([&] {
+                      GuiTest::Flush();
+                      return told;
+                  }),
+                  GuiTest::AnswerDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                      told = true;
+                      EXPECT_EQ(box.GetCaption(), "Error");
+                      EXPECT_EQ(box.GetMessage().utf8_string(),
+                                "Can not open it: xdg-open failed with status 3.\n" + folder);
+                      EXPECT_TRUE(box.GetMessageDialogStyle() & wxICON_ERROR);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(arrived);
+
+    std::filesystem::remove(xdgOpen.string() + ".go");
+    std::filesystem::remove(xdgOpen.string() + ".pid");
+    window->OnButtonClickOpenFolder(press);
+    std::string pid;
+    ASSERT_TRUE(Eventually([&] { return (pid = ReadBytes(xdgOpen.string() + ".pid")).ends_with('\n'); }));
+    pid.pop_back();
+    window.reset();
+    std::ofstream(xdgOpen.string() + ".go") << "go";
+    // Waited for once it has gone from /proc; any box after that fails the test.
+    EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists("/proc/" + pid); }));
+    GuiTest::Flush();
 }
 
 TEST(RobotCommands, InterfaceLanguageTakesEffectAtTheNextStart)

@@ -233,6 +233,14 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     outOfRange.match.borderDistance = 99;
     std::ofstream(folder / "range.coc", std::ios::binary) << Ravelin::BuildSettingsFile(outOfRange);
     std::ofstream(folder / "noise.coc", std::ios::binary) << std::string(200, '\x9b');
+    // A number where the file says a string, in as many bytes, so that the header's length holds.
+    Ravelin::SCOCSettings mistyped = valid;
+    mistyped.training.startMatchForce = 42;
+    std::string mistypedFile = Ravelin::BuildSettingsFile(mistyped);
+    const std::size_t force = mistypedFile.find(R"("startMatchForce":42)");
+    ASSERT_NE(force, std::string::npos);
+    mistypedFile.replace(force, 20, R"("startMatchForce":"")");
+    std::ofstream(folder / "mistyped.coc", std::ios::binary) << mistypedFile;
 
     const struct {
         const char* file;
@@ -240,6 +248,7 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     } cases[] = {
         {"cut.coc", "Load file failed!\nWrong data:\n" + jsonError},
         {"range.coc", "Load file failed!\nmatch.borderDistance is 99; allowed: 3 to 15"},
+        {"mistyped.coc", "Load file failed!\nWrong data:\ntraining.startMatchForce: Value is not convertible to Int."},
         {"noise.coc", "Load file failed!\nWrong file format."},
         {"missing.coc", "Load file failed!\nThe file cannot be opened."},
     };

@@ -1,0 +1,79 @@
+#include "tests/assistant/app/RunningProcesses.h"
+
+#include "tests/assistant/app/StandinRun.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's parent and state from /proc; none when it is gone.
+struct ProcessStat {
+    pid_t parent = 0;
+    char state = 0;
+    std::string name;
+};
+
+std::optional<ProcessStat> StatOf(pid_t pid)
+{
+    const std::string line = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+        return std::nullopt;
+    ProcessStat stat;
+    stat.name = line.substr(open + 1, close - open - 1);
+    std::istringstream(line.substr(close + 1)) >> stat.state >> stat.parent;
+    return stat;
+}
+
+std::vector<pid_t> OtherProcesses()
+{
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos && std::stoi(name) != ::getpid())
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+} // namespace
+
+bool Running(pid_t pid)
+{
+    const std::optional<ProcessStat> stat = StatOf(pid);
+    return stat && stat->state != 'Z';
+}
+
+std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
+{
+    for (const pid_t pid : OtherProcesses())
+        if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->parent == parent && stat->name == name)
+            return pid;
+    return std::nullopt;
+}
+
+std::string ProcessesUsing(const fs::path& folder)
+{
+    const std::string path = folder.string();
+    std::string left;
+    for (const pid_t pid : OtherProcesses()) {
+        const fs::path proc = "/proc/" + std::to_string(pid);
+        std::string commandLine = ReadWhole(proc / "cmdline");
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        std::error_code error, unreadable;
+        bool uses = commandLine.find(path) != std::string::npos ||
+                    fs::read_symlink(proc / "cwd", unreadable).string().starts_with(path);
+        for (fs::directory_iterator fd(proc / "fd", error); !error && fd != fs::directory_iterator(); fd.increment(error))
+            uses = uses || fs::read_symlink(fd->path(), unreadable).string().starts_with(path);
+        if (uses && Running(pid))
+            left += std::to_string(pid) + " " + commandLine + "\n";
+    }
+    return left;
+}

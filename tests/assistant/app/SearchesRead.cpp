@@ -1,0 +1,76 @@
+#include "tests/assistant/app/SearchesRead.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool IsSearch(const GameJournalEntry& entry)
+{
+    return entry.event == "search";
+}
+
+// "search GOLD ELIXIR DARKELIXIR COST"
+SBaseLoot LootShown(const GameJournalEntry& search)
+{
+    return {search.Number(0), search.Number(1), search.Number(2)};
+}
+
+} // namespace
+
+std::optional<SBaseLoot> LootRead(std::string_view message)
+{
+    // The same beginning with "Trophies: T" reads the base's trophies, not its loot.
+    if (!message.starts_with("Available loot("))
+        return std::nullopt;
+    const std::string text(message);
+    const std::size_t figures = text.find("), G: ");
+    SBaseLoot loot;
+    if (figures == std::string::npos ||
+        std::sscanf(text.c_str() + figures, "), G: %" SCNd64 ", E: %" SCNd64 ", DE: %" SCNd64, &loot.gold,
+                    &loot.elixir, &loot.darkElixir) != 3)
+        return std::nullopt;
+    return loot;
+}
+
+std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
+                                        std::span<const SLootReading> readings, std::span<const SFaultWindow> faults)
+{
+    // Bases are read in the order the game showed them, each before the next is asked for: a reading
+    // is of the first base with its loot after the last one read and among those shown by then. Two
+    // bases can offer the same loot (a restarted game shows its bases over again), so the first
+    // of them later than the one before counts, and never one shown after the reading. A reading of
+    // no such base is a second look at one already read.
+    std::vector<bool> read(journal.size());
+    std::size_t next = 0;
+    for (const SLootReading& reading : readings) {
+        const std::size_t shown = std::min(reading.journalEntries, journal.size());
+        for (std::size_t i = next; i < shown; ++i) {
+            if (IsSearch(journal[i]) && LootShown(journal[i]) == reading.loot) {
+                read[i] = true;
+                next = i + 1;
+                break;
+            }
+        }
+    }
+    const auto endedByFault = [&](std::size_t entry) {
+        return std::any_of(faults.begin(), faults.end(), [entry](const SFaultWindow& fault) {
+            return entry + 1 >= fault.journalFrom && entry < fault.journalTo;
+        });
+    };
+    std::vector<std::size_t> neverRead;
+    for (std::size_t i = 0; i < journal.size(); ++i)
+        if (IsSearch(journal[i]) && !read[i] && i + 1 != journal.size() && !endedByFault(i))
+            neverRead.push_back(i);
+    return neverRead;
+}
+
+std::size_t RestartsOutsideFaults(std::span<const std::uint64_t> restartsMs, std::span<const SFaultWindow> faults)
+{
+    return static_cast<std::size_t>(std::count_if(restartsMs.begin(), restartsMs.end(), [&](std::uint64_t at) {
+        return std::none_of(faults.begin(), faults.end(),
+                            [at](const SFaultWindow& fault) { return at >= fault.fromMs && at <= fault.toMs; });
+    }));
+}
