@@ -4,9 +4,9 @@
 # ThreadSanitizer in build-sanitize-thread/, and runs every test in both, the GUI tests under Xvfb.
 # It takes far longer than scripts/test.sh, which leaves the GUI and the states' tests out of its
 # sanitizer build for time. The address tests run while the thread build compiles, at a lower
-# priority. The reports the sanitizers make inside libraries outside the project are silenced by
-# scripts/lsan.supp and scripts/tsan.supp, which say why for each; a report with a project frame
-# fails the run.
+# priority. What libraries outside the project do themselves is left out by scripts/lsan.supp and
+# scripts/tsan.supp, which say why for each; a race or leak in the project's code fails the run,
+# also where a library called that code (tests/sanitizers checks that it is reported).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,6 +14,10 @@ cd "$root"
 "$root/scripts/install-dependencies.sh"
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# No session bus: starting sound, SDL connects to it, and without an address libdbus forks to
+# launch one. A child forked while another thread holds one of ThreadSanitizer's own locks spins on
+# that lock for good (a GUI test hung so for 43 minutes). The tests need no session bus.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 jobs=$(nproc)
 # Benchmarks measure speed, which a sanitizer build does not have; everything else is built.
 common=(-DQUILLFERN_BENCH=OFF -DQUILLFERN_UNITY_BUILD=ON -DQUILLFERN_GUI=ON

@@ -82,27 +82,39 @@ std::optional<SLevel> Reduce(const cv::Mat& unit, int k, double degree)
     return level;
 }
 
-// cv::parallel_for_, with the order it keeps made visible to ThreadSanitizer: OpenCV hands the parts
-// to its workers through oneTBB, which is built without the sanitizer, so every read of what the
-// caller set up and every read of what a part wrote would look unordered, and the sanitizer would
-// spend longer on reporting and suppressing those than on the search. Parts are not ordered among
-// themselves, so a race between two of them is still seen.
+#if defined(__SANITIZE_THREAD__)
+// A loop body that shows ThreadSanitizer the order OpenCV keeps. OpenCV hands the parts to its
+// workers through oneTBB, which is built without the sanitizer, so every read of what the caller
+// set up and every read of what a part wrote would look unordered. A worker acquires before it
+// reads anything of the body, and the caller releases once the body is made: a lambda would be
+// wrapped by OpenCV's header in a body of its own after the release, which every worker reads
+// before the lambda could acquire. Parts are not ordered among themselves, so a race between two
+// of them is still seen.
+template <class Body>
+struct SOrderedParts final : cv::ParallelLoopBody {
+    explicit SOrderedParts(const Body& partBody) : body(partBody) {}
+    void operator()(const cv::Range& part) const override
+    {
+        __tsan_acquire(&setUp);
+        body(part);
+        __tsan_release(&partsDone);
+    }
+
+    const Body& body;
+    mutable char setUp = 0;
+    mutable char partsDone = 0;
+};
+#endif
+
+// cv::parallel_for_, which ThreadSanitizer sees keep its order.
 template <class Body>
 void ParallelFor(const cv::Range& range, const Body& body, double stripes = -1)
 {
 #if defined(__SANITIZE_THREAD__)
-    char setUp = 0;
-    char partsDone = 0;
-    __tsan_release(&setUp);
-    cv::parallel_for_(
-        range,
-        [&](const cv::Range& part) {
-            __tsan_acquire(&setUp);
-            body(part);
-            __tsan_release(&partsDone);
-        },
-        stripes);
-    __tsan_acquire(&partsDone);
+    const SOrderedParts<Body> parts(body);
+    __tsan_release(&parts.setUp);
+    cv::parallel_for_(range, parts, stripes);
+    __tsan_acquire(&parts.partsDone);
 #else
     cv::parallel_for_(range, body, stripes);
 #endif
