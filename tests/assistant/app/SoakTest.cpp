@@ -158,6 +158,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         const std::uint64_t cameAtMs = Tamsel::MonotonicMilliseconds();
         const std::size_t journalWhenItCame = m_searchLog->JournalEntries();
+        const bool cameInSearch = game.TheRobot().currentState == eGameMatching;
         ++tally.injected;
         std::cout << "fault " << kind.name << " (robot in " << EGameStateToString(game.TheRobot().currentState) << ")"
                   << std::endl;
@@ -180,6 +181,12 @@ protected:
         const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
         const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
                                                 game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
+        // A fault that came during a search ends that search, though maybe only after the robot is back:
+        // a dialog over the "find a match" tap leaves the search unstarted, and the robot waits for a
+        // base until its white-screen time-out. The search it hit is the fault's until the robot leaves it.
+        if (!kind.playedThrough && back && cameInSearch)
+            StandinRun::PlayUntil([&] { return game.TheRobot().currentState != eGameMatching; },
+                                  game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
         if (!kind.playedThrough)
             m_searchEndingFaults.push_back(
                 {cameAtMs, Tamsel::MonotonicMilliseconds(), journalWhenItCame, m_searchLog->JournalEntries()});
