@@ -27,8 +27,9 @@ TEST(GStringArgTest, EachCallFillsTheLowestNumberedPlaceholderOnce)
         SCOPED_TRACE(row.text);
         GString text(row.text, GString::ENCODING_UTF8);
         EXPECT_TRUE(text.Arg(String(row.first)));
-        if (std::string(row.text) != "a%10b")
+        if (std::string(row.text) != "a%10b") {
             EXPECT_TRUE(text.Arg(row.second));
+        }
         EXPECT_EQ(std::string(text.ToUTF8()), row.filled);
     }
 }

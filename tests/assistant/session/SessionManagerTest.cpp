@@ -46,8 +46,9 @@ TEST_F(SessionManagerTest, SendersAlwaysGetAWholeSessionWhileLinksComeAndGo)
     std::thread sender([&] {
         while (!done) {
             const Tamsel::SessionPlayerPtr current = manager.GetCurrentSession();
-            if (current)
+            if (current) {
                 EXPECT_NE(dynamic_cast<SessionGame_Client*>(current.get()), nullptr);
+            }
         }
     });
     for (int i = 0; i < 2000; ++i) {

@@ -95,8 +95,9 @@ TEST(DonateRules, TheFirstRuleThatFitsTheRequestAndTheTroopsAtHandIsChosen)
         const SProvidedTroops provided = ProvidedTroops(c.rules);
         const SDonateInfo* rule = ChooseDonateRule(c.rules, c.request, c.available, provided.set);
         ASSERT_EQ(rule != nullptr, c.chosen.has_value());
-        if (rule)
+        if (rule) {
             EXPECT_EQ(rule->troop, *c.chosen);
+        }
     }
 }
 

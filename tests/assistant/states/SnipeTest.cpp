@@ -309,8 +309,9 @@ TEST_F(SnipeTest, AWholeSnipeDropsItsBatchesNextToTheTownHallAndLeavesOnTheStar)
     EXPECT_EQ(rage - dropped.begin(), 10) << "the rage goes before the second batch";
     const std::set<std::pair<int, int>> targetTaps = TargetTaps();
     for (const auto& d : dropped) {
-        if (d.kind != "rage")
+        if (d.kind != "rage") {
             EXPECT_TRUE(targetTaps.contains({d.at.x, d.at.y})) << d.kind << " " << d.at;
+        }
     }
     EXPECT_TRUE(robot->armyFlags.restoreQueueOnEntry) << "the early exit";
     EXPECT_FALSE(robot->armyFlags.specialUnitsWanted);

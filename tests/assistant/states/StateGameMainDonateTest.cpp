@@ -296,8 +296,9 @@ TEST_F(StateGameMainDonateTest, NoClickWithoutDonatingOnOrWithoutNewRequests)
         }));
         Donate();
         EXPECT_TRUE(Clicks().empty());
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(Logged(c.line));
+        }
         Settings() = {};
         Settings().donate.donateSetting = {Gives(eArcher)};
         StartOver();

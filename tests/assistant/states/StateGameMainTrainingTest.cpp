@@ -364,7 +364,7 @@ TEST_F(TrainingTest, PreparingASearchQueuesTheRestUnitsByKindAndSlot)
         Start(ScenarioFile().With(HalfArmy).With([&c](GameModel& m) {
             m.army.buildings.clear();
             for (const Standin::Game::TrainingKind kind : c.buildings)
-                m.army.buildings.push_back({kind});
+                m.army.buildings.emplace_back().kind = kind;
             m.village.stores[Currency::eElixir] = 3000000;
             m.village.stores[Currency::eDarkElixir] = 100000;
         }));

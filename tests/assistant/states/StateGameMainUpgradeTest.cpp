@@ -244,10 +244,12 @@ TEST_F(StateGameMainUpgradeTest, BuildersDecideWhetherAndHowFarBuildingsAreUpgra
         EXPECT_EQ(BuildingAt(kGoldDefence).level, 6 + c.upgraded);
         EXPECT_EQ(BuildingAt(kElixirDefence).level, 6);
         EXPECT_EQ(reports, c.upgraded ? std::vector<SReport>{BuildingReport(300000, 0, 0)} : std::vector<SReport>{});
-        if (!c.upgraded)
+        if (!c.upgraded) {
             EXPECT_TRUE(Clicks().empty());
-        if (c.line)
+        }
+        if (c.line) {
             EXPECT_TRUE(Logged(c.line));
+        }
         reports.clear();
         StartOver();
     }
@@ -331,8 +333,9 @@ TEST_F(StateGameMainUpgradeTest, WallsAreRaisedWhileTheGoldKeepsTheReserve)
         EXPECT_EQ(game->Value("gold"), c.gold - 1000000 * c.raised);
         EXPECT_EQ(robot->wallGold, 1000000 * c.raised);
         EXPECT_EQ(reports, c.raised ? std::vector<SReport>{WallReport(1000000 * c.raised, 0)} : std::vector<SReport>{});
-        if (!c.raised)
+        if (!c.raised) {
             EXPECT_TRUE(Clicks().empty());
+        }
         reports.clear();
         StartOver();
     }

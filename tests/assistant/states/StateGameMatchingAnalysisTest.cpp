@@ -99,8 +99,9 @@ TEST_F(StateGameMatchingTest, TheOwnersActivityIsReadFromThePinkUnderTheCollecto
                 counts.push_back(line);
         }
         EXPECT_EQ(counts, c.counts ? std::vector<std::string>{c.counts} : std::vector<std::string>{});
-        if (c.gold < 130000)
+        if (c.gold < 130000) {
             EXPECT_TRUE(robot->combatMap.buildings.empty());
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST_F(StateGameMatchingTest, TheTownHallLevelSearchTakesTheLevelsUpToTheChosenO
         Search()._RecogLootTrophies(*robot);
         EXPECT_EQ(Search()._MatchTownHallLevel(*robot), c.matches);
         ASSERT_EQ(robot->combatMap.buildings.size(), c.matches ? 1u : 0u);
-        if (c.matches)
+        if (c.matches) {
             EXPECT_EQ(robot->combatMap.buildings.front().level, c.townHall < 7 ? 6 : c.townHall);
+        }
     }
 }
 
@@ -243,8 +244,9 @@ TEST_F(StateGameMatchingTest, ATownHallOutsideMustStandByTheBorderWithNothingAro
         ShowBase(c.base.Made());
         robot->combatMap.buildings.clear();
         EXPECT_EQ(Search()._MatchTownHallOutside(*robot), c.matches);
-        if (*c.skip)
+        if (*c.skip) {
             EXPECT_EQ(Search().SkipText(), c.skip);
+        }
         ASSERT_EQ(robot->combatMap.buildings.size(), 1u) << "the town hall stays whatever the checks say";
         EXPECT_EQ(robot->combatMap.buildings.front().type, Ravelin::eTownHall);
     }

@@ -82,8 +82,9 @@ TEST_F(StateGameMatchingSeededTest, AHundredSeededBasesAreJudgedOnWhatTheGameGen
         EXPECT_EQ(robot->targetElixir, base.elixir);
         EXPECT_EQ(robot->targetDarkElixir, base.darkElixir);
         const bool judged = base.gold >= 130000 && base.elixir >= 130000;
-        if (!base.inactive || !judged)
+        if (!base.inactive || !judged) {
             EXPECT_EQ(robot->targetActivity, 0);
+        }
 
         const Ravelin::BuildingInfoList& found = robot->combatMap.buildings;
         const auto townHall = std::find_if(found.begin(), found.end(),
@@ -97,8 +98,9 @@ TEST_F(StateGameMatchingSeededTest, AHundredSeededBasesAreJudgedOnWhatTheGameGen
         const auto walls = std::find_if(found.begin(), found.end(),
                                         [](const Ravelin::SBuildingInfo& b) { return b.type == Ravelin::eWall; });
         ASSERT_EQ(walls != found.end(), walled);
-        if (walled)
+        if (walled) {
             EXPECT_EQ(walls->level, base.walls.front().level);
+        }
     }
 }
 

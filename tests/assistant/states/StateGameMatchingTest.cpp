@@ -218,8 +218,9 @@ TEST_F(StateGameMatchingTest, EachEvaluationEndsInAnAttackTheNextBaseOrTheVillag
         EXPECT_EQ(robot->matchKind, c.matchKind);
         EXPECT_EQ(robot->armyFlags.armyUsed, c.armyUsedAfter);
         EXPECT_TRUE(Logged(c.line));
-        if (c.next == eGameReturnToBase)
+        if (c.next == eGameReturnToBase) {
             EXPECT_EQ(game->CurrentScreen(), "returning");
+        }
         StartOver();
         Settings() = {};
         JudgeByLootOnly(Settings());
