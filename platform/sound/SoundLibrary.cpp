@@ -1,6 +1,7 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include "engine/log/Logging.h"
+#include "platform/sound/AlsaMessages.h"
 #include "platform/sound/SdlCalls.h"
 
 #include <fstream>
@@ -108,6 +109,7 @@ bool BASS_Init(std::int32_t device, std::uint32_t frequency, std::uint32_t, HWND
         return false;
     }
     const int rate = frequency != 0 ? static_cast<int>(frequency) : kDefaultFrequency;
+    SendAlsaMessagesToTheLog();
     sdl->ResetHint(SDL_HINT_AUDIODRIVER);
     if (device == 0 || !OpenOutput(rate)) {
         if (device != 0) {

@@ -102,6 +102,26 @@ TEST_F(SoundLibraryTest, AMissingDefaultOutputIsOneLogLineAndSoundsStillLoad)
     EXPECT_NE(BASS_StreamCreateFile(false, Write("alert.wav", ShortWav()).c_str(), 0, 0, 0), 0u);
 }
 
+// The sound card library reports a device it cannot open on standard error unless told otherwise;
+// the player's terminal stays quiet and the report reaches the log.
+TEST_F(SoundLibraryTest, TheSoundCardLibrarysComplaintsGoToTheLogNotTheTerminal)
+{
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+        ::dlclose(alsa);
+    else
+        GTEST_SKIP() << "no sound card library here";
+    Tamsel::ScopedLogCapture capture;
+    const ScopedEnvironment alsaDriver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnvironment noSuchDevice("AUDIODEV", "quillfern_no_such_pcm");
+    ::testing::internal::CaptureStderr();
+    const bool started = BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(terminal.find("ALSA lib"), std::string::npos) << terminal;
+    EXPECT_TRUE(capture.Contains("quillfern_no_such_pcm"));
+    EXPECT_TRUE(capture.Contains("No audio device"));
+}
+
 // SDL's count of the blocks it allocated and has not freed. SDL is loaded by then: the library
 // loads it when it first starts.
 int SdlAllocations()
