@@ -9,10 +9,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace Tamsel {
 class IConfig;
 }
+
+// The log line that tells why a settings file could not be loaded, naming the file (made printable).
+std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path);
 
 // The program's own registry key under HKEY_CURRENT_USER.
 inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";

@@ -248,7 +248,7 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     } cases[] = {
         {"cut.coc", "Load file failed!\nWrong data:\n" + jsonError},
         {"range.coc", "Load file failed!\nmatch.borderDistance is 99; allowed: 3 to 15"},
-        {"mistyped.coc", "Load file failed!\nWrong data:\ntraining.startMatchForce: Value is not convertible to Int."},
+        {"mistyped.coc", "Load file failed!\nWrong data:\ntraining.startMatchForce is a text; allowed: 0 to 9"},
         {"noise.coc", "Load file failed!\nWrong file format."},
         {"missing.coc", "Load file failed!\nThe file cannot be opened."},
     };
