@@ -175,6 +175,7 @@ void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
 {
     settingsPathChosen = true;
     settingsModified = false;
+    settingsFromFile = true;
     settingsPath = path;
     Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
     if (!key.SetValue(kSaveFileValue, Utf8Of(path)))
@@ -189,8 +190,10 @@ void ApplicationServices::LoadLastSettings()
     if (key.QueryValue(kSaveFileValue, saved)) {
         Tamsel::WString path;
         Tamsel::StringUtil::Utf8ToWide(Tamsel::String(saved.begin(), saved.end()), path);
-        if (LoadUserSettings(path, true))
+        Ravelin::SSettingsFileResult loaded = LoadUserSettings(path, true);
+        if (loaded)
             return;
+        settingsRefusedAtStart = SRefusedSettingsFile{path, std::move(loaded)};
     }
     settingsPath = kDefaultSettingsFile;
 }

@@ -147,7 +147,7 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
     PushSettingsIntoWidgets();
     UpdateTitle();
     if (!loaded) {
-        wxMessageBox(LoadFailureText(loaded), _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(LoadFailureText(loaded, WideToWxString(path)), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     TellRobotSettingsChanged();

@@ -41,7 +41,7 @@ wxString SettingOutOfRangeText(const SSettingOutOfRange& wrong)
                             static_cast<long long>(wrong.lowest), static_cast<long long>(wrong.highest));
 }
 
-wxString LoadFailureText(const Ravelin::SSettingsFileResult& result)
+wxString LoadFailureText(const Ravelin::SSettingsFileResult& result, const wxString& file)
 {
-    return _("Load file failed!") + "\n" + LoadFailureReason(result);
+    return _("Load file failed!") + "\n" + file + "\n" + LoadFailureReason(result);
 }
