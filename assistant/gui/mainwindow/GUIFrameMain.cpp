@@ -93,6 +93,7 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     _CheckEmulator();
     _ShowSettingsOn(*this);
     _TellSettingsRefusedAtStart();
+    _ListenForRegistryDamage();
     _OpenHelpOnNewVersion();
 }
 
@@ -144,6 +145,7 @@ void GUIFrameMain::_WaitForSounds()
 
 void GUIFrameMain::DetachFromOtherThreads()
 {
+    _StopListeningForRegistryDamage();
     if (Robot* robot = Robot::getSingletonPtr())
         robot->present.Set(nullptr);
     LogListenerOutlet& outlet = LogListenerOutlet::Instance();

@@ -33,6 +33,9 @@ namespace GUIFrameMainTables {
 struct SListColumn;
 }
 
+namespace Platform {
+class RegistryStore;
+}
 
 // The robot thread's word to the main window that a screenshot waits in its LatestFrame.
 wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
@@ -321,6 +324,10 @@ private:
     // settings file that start-up could not load: a box as Load shows it, and its log line on the
     // Realtime page.
     void _TellSettingsRefusedAtStart();
+    // The registry's damage, told in a box when the main loop next runs, however late it is found.
+    void _ListenForRegistryDamage();
+    void _StopListeningForRegistryDamage();
+    void _TellRegistryDamage();
     // Checks the game language's tool of the language and unchecks the other.
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
@@ -331,6 +338,10 @@ private:
     void _BeginPick(int buttonId);
     void _EndPick();
     void _OnPickCaptureLost(wxMouseCaptureLostEvent& event);
+
+    // The registry whose damage the window tells; none before the window listens and after it
+    // stopped.
+    Platform::RegistryStore* damageReportingRegistry = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include "assistant/gui/widgets/WxText.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/log/LogLevel.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <wx/msgdlg.h>
 
@@ -23,4 +24,29 @@ void GUIFrameMain::_TellSettingsRefusedAtStart()
           true);
     wxMessageBox(LoadFailureText(refused->result, WideToWxString(refused->path)), _("Error"), wxOK | wxICON_ERROR,
                  nullptr);
+}
+
+void GUIFrameMain::_ListenForRegistryDamage()
+{
+    damageReportingRegistry = &Platform::GetRegistry();
+    // Any thread may find the damage; the box waits for the main loop.
+    damageReportingRegistry->SetDamageNotice([this] { CallAfter(&GUIFrameMain::_TellRegistryDamage); });
+    // What was found after start-up told its own, before the window listened.
+    CallAfter(&GUIFrameMain::_TellRegistryDamage);
+}
+
+void GUIFrameMain::_StopListeningForRegistryDamage()
+{
+    if (damageReportingRegistry)
+        damageReportingRegistry->SetDamageNotice({});
+    damageReportingRegistry = nullptr;
+}
+
+void GUIFrameMain::_TellRegistryDamage()
+{
+    if (!damageReportingRegistry)
+        return;
+    if (const std::optional<std::string> report = damageReportingRegistry->TakeDamageReport())
+        wxMessageBox(Utf8ToWxString(Tamsel::String(report->begin(), report->end())), _("Error"),
+                     wxOK | wxICON_ERROR, this);
 }

@@ -1,4 +1,5 @@
 #include "assistant/settings/SettingsFile.h"
+#include "platform/registry/FileRegistryStore.h"
 #include "platform/registry/RegKey.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
@@ -7,6 +8,8 @@
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/app.h>
 
 using GuiTest::ExpectBox;
 using GuiTest::WindowPtr;
@@ -51,4 +54,28 @@ TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
     // Told once: a window opened after it says nothing of it.
     window.reset();
     window.reset(new MainWindowProbe(nullptr));
+}
+
+// Damage the registry finds once the window is open, here on a mere read, is in the log at once
+// and in a box when the main loop next runs.
+TEST(GUIFrameMainFileReports, RegistryDamageFoundLaterIsToldInABox)
+{
+    MainWindowWorld world;
+    TempFolder folder;
+    const std::filesystem::path file = folder / "registry.ini";
+    WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:00000001\r\n");
+    Platform::FileRegistryStore store(file);
+    Platform::ScopedRegistry useStore(store);
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    wxTheApp->ProcessPendingEvents();
+
+    WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:00000001\r\nNoQuotes=1\r\n");
+    const std::string report =
+        file.string() + " is damaged (line 3: bad value name): the values that could be read are used.";
+    {
+        Tamsel::ScopedLogCapture log;
+        EXPECT_TRUE(Platform::RegKey(Platform::HKEY_CURRENT_USER, "K").HasValue("Good"));
+        EXPECT_TRUE(log.Contains(report));
+    }
+    wxTEST_DIALOG(wxTheApp->ProcessPendingEvents(), ErrorBox(report));
 }
