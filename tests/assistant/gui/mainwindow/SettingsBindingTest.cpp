@@ -442,9 +442,9 @@ void Choose(const SBound& bound, int index)
 } // namespace
 
 // Every range-checked setting is bounded on its page by the range the loader checks: a choice
-// offers the range's entries; a number typed at each end of the range and one past it is saved as
-// the field shows it, and the next load takes back what was saved. The settings no page shows are
-// listed.
+// offers the range's entries; a number field is wide enough for either end of a bounded range, and
+// a number typed at each end of the range and one past it is saved as the field shows it, and the
+// next load takes back what was saved. The settings no page shows are listed.
 TEST(SettingsBinding, EveryRangeCheckedSettingIsBoundedOnItsPageAsTheLoaderChecksIt)
 {
     MainWindowWorld world;
@@ -491,6 +491,14 @@ TEST(SettingsBinding, EveryRangeCheckedSettingIsBoundedOnItsPageAsTheLoaderCheck
                 }
                 Choose(*field, before);
                 continue;
+            }
+            auto* text = static_cast<wxTextCtrl*>(field->control);
+            for (const std::int64_t end : {range.lowest, range.highest}) {
+                const wxString shown = wxString::Format("%lld", static_cast<long long>(end));
+                if (end != kNoUpperLimit) {
+                    EXPECT_GE(text->GetSize().x, text->GetSizeFromTextSize(text->GetTextExtent(shown).x).x)
+                        << "too narrow to show " << shown;
+                }
             }
             const struct {
                 std::int64_t typed, held;
