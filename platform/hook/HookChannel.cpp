@@ -2,6 +2,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,11 +55,11 @@ Tamsel::String RuntimeFolder()
     std::string folder = runtime && *runtime ? std::string(runtime) + "/quillfern-hook"
                                              : "/tmp/quillfern-hook-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not create " << folder << ": " << std::strerror(errno));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not create " << Tamsel::PrintableBytes(folder) << ": " << std::strerror(errno));
         return {};
     }
     if (!IsOwnPrivateFolder(folder)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, folder << " is not a private folder of this user");
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Tamsel::PrintableBytes(folder) << " is not a private folder of this user");
         return {};
     }
     return Tamsel::String(folder);
@@ -108,7 +109,7 @@ bool Listener::Open(const Tamsel::String& path)
     int live = Connect(path);
     if (live >= 0) {
         ::close(live);
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Another hook end listens on " << path);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Another hook end listens on " << Tamsel::PrintableBytes(path));
         return false;
     }
     ::unlink(address.sun_path);
@@ -117,7 +118,7 @@ bool Listener::Open(const Tamsel::String& path)
         return false;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 4) != 0) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not listen on " << path << ": " << std::strerror(errno));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not listen on " << Tamsel::PrintableBytes(path) << ": " << std::strerror(errno));
         ::close(fd);
         return false;
     }

@@ -93,6 +93,10 @@ public:
     // saved), with "*" while the settings are modified.
     void UpdateTitle();
 
+    // The end asked from outside the window (a signal): the close without its questions. Settings
+    // not saved stay unsaved, and the log says so.
+    void CloseWithoutQuestions();
+
     // IAIPresent, any thread.
     void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
                       std::uint32_t byteCount) override;
@@ -334,6 +338,8 @@ private:
     void _ShowStatsTexts(const SStatsTexts& texts);
     // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
     bool _PlayerAgreesToClose();
+    // The close once it may go on: the other windows and this one go, the robot is told.
+    void _Close();
     // Pick (GUIFrameMainPick.cpp).
     void _BeginPick(int buttonId);
     void _EndPick();
