@@ -260,7 +260,7 @@ Tamsel::DataInStreamPtr ApplicationServices::OpenDataFile(bool localized, bool c
                                                           const Tamsel::String& name)
 {
     if (!IsConfinedName(name)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << name);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << Tamsel::PrintableBytes(name));
         return {};
     }
     Tamsel::IFileSystem& active = Tamsel::FileManager::GetInstance().GetFileSystem();
