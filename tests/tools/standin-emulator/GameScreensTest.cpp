@@ -265,7 +265,7 @@ TEST_F(GameScreensTest, TheSearchShowsEveryPieceOfTheGeneratedBaseWhereTheSearch
                 EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y, 15, dark) >= 11, b.filled) << b.key;
             }
         }
-        for (const char* key : {"combat_abort", "match_next"})
+        for (const char* key : {"combat_abort", "match_next", "available_loot_gold_icon"})
             EXPECT_TRUE(Matched(key)) << key;
         EXPECT_EQ(Matched("available_loot_de"), shown.hasDarkElixir);
         EXPECT_EQ(robot->Recognition("available_loot_gold", true).c_str(), std::to_string(shown.gold));
