@@ -70,8 +70,9 @@ private:
     // The entry after the attack panel's search button showed; false when it ended the search.
     bool _StartSearch(Robot& robot, const SRect& searchButton);
     // A new base is shown on a screenshot taken after the last input, with its buttons and, after
-    // "next", once the game was seen leaving the base passed over; its loot read, or unreadable on
-    // as many fresh screenshots in a row as make a frozen game. The next button's hits are kept.
+    // "next", once the game was seen leaving the base passed over; its loot read, or its loot panel
+    // shown with a figure unreadable on as many fresh screenshots in a row as make a frozen game. The
+    // next button's hits are kept.
     EBaseShown _LookForBase(Robot& robot, SRectList& nextButton);
     void _WaitForResult(Robot& robot);
     // Judges the base on screen; true when it meets a condition.

@@ -390,36 +390,107 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
     }
 }
 
+namespace {
+
+// The "next" taps posted while the game showed the clouds before a base: the clouds come with the
+// base's journal entry and last as long as the game looks for an opponent.
+std::vector<std::int64_t> NextTapsOnClouds(const std::vector<InProcessStandin::STap>& taps,
+                                           const std::vector<SShownBase>& shown, std::int64_t cloudsMs)
+{
+    const cv::Rect nextButton = Datagen::FindSubScene("match_next")->place;
+    std::vector<std::int64_t> onClouds;
+    for (const InProcessStandin::STap& tap : taps) {
+        // The tap the game took as it came is the one that brought the clouds.
+        const bool inClouds = std::any_of(shown.begin(), shown.end(), [&](const SShownBase& base) {
+            return tap.releasedAtMs > base.atMs && tap.releasedAtMs < base.atMs + cloudsMs;
+        });
+        if (nextButton.contains(tap.at) && inClouds)
+            onClouds.push_back(tap.releasedAtMs);
+    }
+    return onClouds;
+}
+
+} // namespace
+
+// Clouds between two bases that show the result screen's buttons, short or as long as a slow search
+// for an opponent makes them, with taps the game takes at once or late: the clouds are no base, so
+// each base shown is read once and counted once, and no "next" is tapped on the clouds.
+TEST_F(StateGameMatchingTest, CloudsThatShowTheButtonsAreNoBaseHoweverLongTheyLast)
+{
+    struct Case {
+        bool slowSearch;
+        std::int64_t inputLagMs;
+    };
+    const Case cases[] = {{false, 0}, {false, 400}, {true, 0}, {true, 400}};
+    constexpr int kBases = 6;
+    Settings().match.goldMatch = 300000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slowSearch ? "clouds of 20 s" : "clouds of 1.5 s") + ", taps " +
+                     std::to_string(c.inputLagMs) + " ms late");
+        std::vector<Base> bases;
+        for (int i = 0; i < kBases; ++i)
+            bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
+        Start(Planned(bases).With([&c](GameModel& m) {
+            m.buttonsOnClouds = true;
+            m.slowSearch = c.slowSearch;
+        }));
+        std::vector<SShownBase> shown;
+        JournalSearches(*game, shown);
+        game->inputLagMs = c.inputLagMs;
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        EXPECT_TRUE(PassUntil([&] { return robot->searchCount >= kBases || robot->currentState != eGameMatching; }));
+
+        const std::vector<std::string> read = LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG));
+        EXPECT_EQ(robot->currentState, eGameMatching);
+        EXPECT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount)) << "a search counted for the clouds";
+        EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
+        EXPECT_EQ(read, LootOf(shown, read.size()));
+        EXPECT_EQ(NextTapsOnClouds(game->Taps(), shown, game->Model().OpponentSearchMs()), std::vector<std::int64_t>{});
+        EXPECT_FALSE(Logged(kNoResponse));
+        EXPECT_FALSE(Logged(kFrozenLoot));
+        StartOver();
+    }
+}
+
 // A loot figure the reader cannot make out on any screenshot: each base is passed over after a few
-// looks, with a line that says so, rather than waited on until the game is restarted.
+// looks, with a line that says so, rather than waited on until the game is restarted; clouds that show
+// the result screen's buttons between the bases are not taken for one more such base.
 TEST_F(StateGameMatchingTest, ABaseWhoseLootStaysUnreadableIsPassedOverWithinSeconds)
 {
     std::vector<Base> bases;
     for (int i = 0; i < 4; ++i)
         bases.push_back(HandMadeBase(9).Loot(400000, 30000 + 500 * i, 100 + i).Made());
     Settings().match.goldMatch = 300000;
-    Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")));
-    std::vector<SShownBase> shown;
-    JournalSearches(*game, shown);
-    robot->trophies = kPlayerTrophies;
-    Enter(eGameMatching);
-    ASSERT_TRUE(PassUntil([&] { return shown.size() == bases.size() || robot->currentState != eGameMatching; }));
+    for (const bool buttonsOnClouds : {false, true}) {
+        SCOPED_TRACE(buttonsOnClouds ? "buttons on the clouds" : "plain clouds");
+        Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")).With([&](GameModel& m) {
+            m.buttonsOnClouds = buttonsOnClouds;
+        }));
+        std::vector<SShownBase> shown;
+        JournalSearches(*game, shown);
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        ASSERT_TRUE(PassUntil([&] { return shown.size() == bases.size() || robot->currentState != eGameMatching; }));
 
-    EXPECT_EQ(robot->currentState, eGameMatching);
-    EXPECT_FALSE(Logged(kNoResponse));
-    for (std::size_t i = 1; i < shown.size(); ++i)
-        EXPECT_LT(shown[i].atMs - shown[i - 1].atMs, 5000) << "base " << i;
-    const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
-    EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
-    EXPECT_EQ(robot->targetGold, 0);
+        EXPECT_EQ(robot->currentState, eGameMatching);
+        EXPECT_FALSE(Logged(kNoResponse));
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LT(shown[i].atMs - shown[i - 1].atMs, 5000) << "base " << i;
+        const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
+        EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
+        EXPECT_EQ(robot->targetGold, 0);
+        StartOver();
+    }
 }
 
 // After "next" the search waits for a frame that shows the game leaving the base passed over. A base
 // that still shows, loot and all, on ten frames since the tap is taken for the next one: a base as rich
 // as the last, shown without clouds between, is read once, and a game that keeps the base (the tap
 // lost, the game frozen) is found out by the same loot read three times in a row, or, searching by the
-// town hall alone, by the white-screen time-out.
+// town hall alone, by the white-screen time-out. Bases alike with the clouds between come from a game
+// that answered each tap.
 TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInTheEnd)
 {
     struct Case {
