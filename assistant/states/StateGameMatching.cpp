@@ -266,8 +266,10 @@ void StateGameMatching::OnFrame(Robot& robot)
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The base passed over still shows, take it for the next one.");
     } else {
-        // The game has moved on: the white-screen time-out counts from here.
+        // The game has moved on: the white-screen time-out counts from here, and the game answered,
+        // so the next base's loot says nothing of a game frozen on the last.
         _waitTicks = 0;
+        _lastLoot.reset();
     }
     _leavingBase = false;
 }

@@ -499,6 +499,7 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         bool byTownHall;
         std::vector<std::string> read;
         const char* restart; // none: the search goes on
+        int basesAlike = 2;  // then two others
     };
     const std::string sameLoot = "G: 20000, E: 30000, DE: 100";
     const Base same = HandMadeBase(9).Loot(20000, 30000, 100).Made();
@@ -506,6 +507,7 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
     const Case cases[] = {
         {"two bases alike without clouds between", ScenarioFile().Leaves("clouds", 0, "matching"), false,
          {sameLoot, sameLoot, "G: 21000, E: 30000, DE: 100"}, nullptr},
+        {"three bases alike, the clouds between", ScenarioFile(), false, {sameLoot, sameLoot, sameLoot}, nullptr, 3},
         {"the game keeps the base", ScenarioFile().Unanswered("matching", "match_next"), false,
          {sameLoot, sameLoot, sameLoot}, kFrozenLoot},
         {"the game keeps the base, searching by the town hall", ScenarioFile().Unanswered("matching", "match_next"),
@@ -518,7 +520,9 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         Settings().match.matchTownHallLevel = c.byTownHall;
         Settings().match.townHallLevel = 3; // up to 6
         Settings().sys.whiteScreenDelayTime = 10;
-        StartSearch(Planned({same, same, other, other}, c.scenario));
+        std::vector<Base> bases(static_cast<std::size_t>(c.basesAlike), same);
+        bases.insert(bases.end(), {other, other});
+        StartSearch(Planned(bases, c.scenario));
         PassUntil([&] { return robot->currentState != eGameMatching || (!c.restart && robot->searchCount >= 3); },
                   2min);
 
@@ -529,6 +533,62 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         StartOver();
         Settings() = {};
         JudgeByLootOnly(Settings());
+    }
+}
+
+// The same base shown again after an attack on it began, or after the game was started anew, comes
+// from a game that answered: it is attacked each time. Shown three times with nothing between, however
+// often the search was entered, it is a game frozen on that base, and the game is restarted.
+TEST_F(StateGameMatchingTest, TheSameLootIsAFrozenGameOnlyWithNoSignOfLifeBetween)
+{
+    struct Case {
+        const char* name;
+        std::set<EGameState> real;
+        // From the search's choice of the attack until the game can show the village.
+        std::function<void()> between;
+        int attacksEnded;
+        bool restartAtThirdLook;
+    };
+    const Case cases[] = {
+        {"an attack began", {eGameMatching, eGameCombat},
+         [this] { EXPECT_EQ(PassUntilLeaving(), eGameReturnToBase); }, 3, false},
+        {"the game was started anew", {eGameMatching, eGameRestarting},
+         [this] {
+             game->Show("loading");
+             Enter(eGameRestarting);
+             EXPECT_EQ(PassUntilLeaving(), eGameMain);
+         },
+         0, false},
+        {"nothing", {eGameMatching}, [] {}, 0, true},
+    };
+    // A poor base is attacked only to lose trophies: an attack that drops one unit and gives up.
+    Settings().match.goldMatch = 300000;
+    Settings().match.keepCupsBelow = true;
+    Settings().match.cupsBelow = 1000;
+    Settings().match.cupsBelowUpperBound = 199;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        real = c.real;
+        Start(Planned({}));
+        int attacksEnded = 0;
+        game->Model().journal.SetSink([&attacksEnded](const std::string& line) {
+            attacksEnded += line.find(" result ") != std::string::npos;
+        });
+        robot->trophies = kPlayerTrophies;
+        for (int look = 1; look <= 3; ++look) {
+            SCOPED_TRACE("look " + std::to_string(look));
+            game->Model().search.planned = {PoorBase().Made()};
+            game->Show("village");
+            Enter(eGameMatching);
+            const EGameState next = PassUntilLeaving();
+            EXPECT_EQ(next == eGameCombat, !(c.restartAtThirdLook && look == 3));
+            if (next != eGameCombat)
+                break;
+            c.between();
+        }
+        EXPECT_EQ(attacksEnded, c.attacksEnded);
+        EXPECT_EQ(Logged(kFrozenLoot), c.restartAtThirdLook);
+        StartOver();
     }
 }
 
