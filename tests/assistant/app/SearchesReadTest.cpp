@@ -72,6 +72,11 @@ TEST(SearchesReadTest, ABaseShownAndNeverReadCountsUnlessAFaultOrTheRunsEndExpla
          {},
          {}},
         {"a reading of no base shown", {Shown(1), Shown(2), Drop()}, {Read(9, 1), Read(1, 1), Read(2, 2)}, {}, {}},
+        {"a base on screen when a fault came, shown again by the restarted game and read there",
+         {Shown(1), Shown(1), Drop()},
+         {Read(1, 2)},
+         {{0, 0, 1, 1}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
