@@ -104,8 +104,8 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
 void GUIFrameMain::OnRemainingPagesBuilt()
 {
-    // Neither the ribbon's other images nor the tray icon nor sound are needed before the window is
-    // seen; loading the sound libraries beside the window's start slowed it down.
+    // Loading the sound libraries beside the window's start slowed it down: they load on a thread of
+    // their own.
     soundStart = std::async(std::launch::async, [&robot = Robot::getSingleton()] {
         Tamsel::EnsureThreadSignalStack();
         if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))

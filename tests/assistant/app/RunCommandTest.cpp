@@ -139,23 +139,17 @@ protected:
         return capture ? ScreenWindows::Find(*capture, tool) : std::nullopt;
     }
 
-    // Presses the robot's Start or Stop tool, as the window shows it, and waits until the window
-    // shows the other one; false when it did not. The window moves once it has built its pages
-    // (the input meanwhile waits): a press that came as it moved missed the tool, and the player
-    // presses it again where it now is.
+    // Presses the robot's Start or Stop tool once, as the window shows it, and waits until the
+    // window shows the other one; false when it did not.
     bool PressRobotTool(unsigned long window, const ScreenWindows::Picture& shown, const ScreenWindows::Picture& then)
     {
-        for (int press = 0; press < 2; ++press) {
-            const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
-            if (!tool)
-                return false;
-            wxUIActionSimulator player;
-            player.MouseMove(tool->x, tool->y);
-            player.MouseClick();
-            if (StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s))
-                return true;
-        }
-        return false;
+        const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
+        if (!tool)
+            return false;
+        wxUIActionSimulator player;
+        player.MouseMove(tool->x, tool->y);
+        player.MouseClick();
+        return StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s);
     }
 
     // Presses the window's close button and waits for the program's end. The program may ask
