@@ -128,6 +128,12 @@ void GUIFrameMain::OnRemainingPagesBuilt()
     uiQueueTimer.Start(kUIQueuePeriodMs);
 }
 
+bool GUIFrameMain::Destroy()
+{
+    Unbind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
+    return FrameMain::Destroy();
+}
+
 GUIFrameMain::~GUIFrameMain()
 {
     // A window may not go while it holds the mouse.

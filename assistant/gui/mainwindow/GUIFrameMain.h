@@ -78,6 +78,10 @@ public:
     explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {},
                           const ServicesWait& waitForServices = {});
     ~GUIFrameMain() override;
+    // From here on the window's hiding no longer catches the Realtime page up: the toolkit hides a
+    // window that goes while another one stays, and the lines put into the list then raised events
+    // on the window while the toolkit was still going through its handlers of the hiding.
+    bool Destroy() override;
 
     GUIFrameMain(const GUIFrameMain&) = delete;
     GUIFrameMain& operator=(const GUIFrameMain&) = delete;
