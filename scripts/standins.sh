@@ -8,7 +8,8 @@
 #   on loopback (its output in RUN-FOLDER/server/output). Then run the program with
 #   QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
 # stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
-#   the script fails naming what still runs.
+#   the script fails naming what still runs. Only what it started is signalled: a PID it recorded
+#   that another process holds now is said and left alone.
 #
 # Nothing that outlives the script keeps its standard streams: `$(standins.sh start ...)` returns.
 #
@@ -39,6 +40,24 @@ value_of() { # file prefix
   sed -n "s/^$2 //p" "$1" | head -n 1
 }
 
+start_time_of() { # pid: when the process started (field 22 of /proc/PID/stat, clock ticks after boot)
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[19]}"
+}
+
+# A PID alone may name another process by the time stop reads it: the system gives the PID of a
+# process that ended to a later one. With its start time it names only the process started here.
+record() { # pid file
+  echo "$1" >"$2"
+  start_time_of "$1" >"$2.start-time"
+}
+
+recorded_start() { # file: the start time recorded beside the PID, nothing when none was
+  cat "$1.start-time" 2>/dev/null || true
+}
+
 start() {
   mkdir -p "$home" "$emulator" "$server"
   rm -f "$home/Quillfern.ini"
@@ -55,9 +74,9 @@ start() {
   mkfifo "$server/input"
   "$build/tools/standin-server/standin-server" --host 127.0.0.1 --port 0 --secure-port 0 \
       --accounts "$server/accounts.txt" <"$server/input" >"$server/output" 2>&1 &
-  echo $! >"$server/pid"
+  record $! "$server/pid"
   sleep infinity >"$server/input" </dev/null 2>/dev/null &
-  echo $! >"$server/input.pid"
+  record $! "$server/input.pid"
   trap 'stop || true' EXIT
   if ! wait_for_line "$server/output" '^ready' 30; then
     echo "standins.sh: the stand-in server did not start:" >&2
@@ -103,20 +122,46 @@ running() { # pid: a process that ended but is not reaped yet no longer runs
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
-wait_gone() { # pid tenths-of-a-second
-  for _ in $(seq "$2"); do
-    running "$1" || return 0
-    sleep 0.1
-  done
-  ! running "$1"
+ours() { # pid start-time pattern: the process recorded still runs (the PID has the start time
+         # recorded and its command line names the pattern), not another that took its PID since
+  local command_line
+  running "$1" && [ "$(start_time_of "$1")" = "$2" ] || return 1
+  command_line=$(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null) || return 1
+  [[ $command_line == *"$3"* ]]
 }
 
-end_process() { # pid: gives it 5 s to end by itself, then ends it; fails when it still runs
-  wait_gone "$1" 50 && return 0
-  kill -TERM "$1" 2>/dev/null || true
-  wait_gone "$1" 50 && return 0
-  kill -KILL "$1" 2>/dev/null || true
-  wait_gone "$1" 20
+wait_gone() { # pid start-time pattern tenths-of-a-second
+  for _ in $(seq "$4"); do
+    ours "$1" "$2" "$3" || return 0
+    sleep 0.1
+  done
+  ! ours "$1" "$2" "$3"
+}
+
+signal_ours() { # signal pid start-time pattern
+  if ours "$2" "$3" "$4"; then
+    kill "-$1" "$2" 2>/dev/null || true
+  fi
+}
+
+# A recorded PID that runs another process now (ours ended and the system gave its PID to a later
+# one) is said and left alone; false when it is ours.
+another_holds() { # what pid start-time pattern
+  ours "$2" "$3" "$4" && return 1
+  if running "$2"; then
+    echo "standins.sh: PID $2, recorded for $1, is another process now: left alone" >&2
+  fi
+}
+
+end_process() { # what pid start-time pattern: gives it 5 s to end by itself, then ends it; fails
+                # when it still runs
+  another_holds "$@" && return 0
+  shift
+  wait_gone "$@" 50 && return 0
+  signal_ours TERM "$@"
+  wait_gone "$@" 50 && return 0
+  signal_ours KILL "$@"
+  wait_gone "$@" 20
 }
 
 stop() {
@@ -124,23 +169,30 @@ stop() {
   if [ -x "$emulator/install/HD-Quit.exe" ]; then
     "$emulator/install/HD-Quit.exe" || true
     # The quit tool returns as the emulator lets go of it, a moment before its process ends, or
-    # gives up on an emulator that does not quit.
-    local emulator_pid
-    emulator_pid=$(sed -n 's/^started \([0-9]*\) .*/\1/p' "$emulator/input.log" 2>/dev/null | tail -n 1)
-    if [ -n "$emulator_pid" ] && grep -qaF "$emulator" "/proc/$emulator_pid/cmdline" 2>/dev/null; then
-      end_process "$emulator_pid" || left+=("the stand-in emulator ($emulator_pid)")
+    # gives up on an emulator that does not quit. Each emulator that starts (the program restarts
+    # it at times) names itself in its input log: "started PID WIDTHxHEIGHT start-time TICKS".
+    local started emulator_pid emulator_start
+    started=$(grep -a '^started ' "$emulator/input.log" 2>/dev/null | tail -n 1 || true)
+    read -r _ emulator_pid _ _ emulator_start _ <<<"$started"
+    if [ -n "$emulator_pid" ]; then
+      end_process "the stand-in emulator" "$emulator_pid" "$emulator_start" "$emulator" ||
+        left+=("the stand-in emulator ($emulator_pid)")
     fi
   fi
   if [ -f "$server/input.pid" ]; then
-    kill "$(cat "$server/input.pid")" 2>/dev/null || true
-    rm -f "$server/input.pid"
+    local writer writer_start
+    writer=$(cat "$server/input.pid")
+    writer_start=$(recorded_start "$server/input.pid")
+    another_holds "the server's input writer" "$writer" "$writer_start" "sleep infinity" ||
+      kill -TERM "$writer" 2>/dev/null || true
+    rm -f "$server/input.pid" "$server/input.pid.start-time"
   fi
   if [ -f "$server/pid" ]; then
     local pid
     pid=$(cat "$server/pid")
     # It ends by itself once its input is closed.
-    if end_process "$pid"; then
-      rm -f "$server/pid"
+    if end_process "the stand-in server" "$pid" "$(recorded_start "$server/pid")" "$server/accounts.txt"; then
+      rm -f "$server/pid" "$server/pid.start-time"
     else
       left+=("the stand-in server ($pid)")
     fi

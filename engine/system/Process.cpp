@@ -21,6 +21,30 @@ namespace Tamsel {
 
 namespace {
 
+// The fields of /proc/PID/stat from the third (the state) on: the command name before them, in
+// parentheses, may hold blanks. Empty when the process is gone.
+std::vector<std::string> StatFieldsFromTheState(std::int32_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream in(line.substr(close + 1));
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+// The field's index in StatFieldsFromTheState's answer from its number in proc(5).
+constexpr std::size_t StatField(std::size_t number)
+{
+    return number - 3;
+}
+
 std::int32_t ExitCodeOf(int status)
 {
     if (WIFEXITED(status))
@@ -239,24 +263,25 @@ void Process::GetTimes(std::int32_t& userSeconds, std::int32_t& kernelSeconds)
         return;
     }
     userSeconds = kernelSeconds = -1;
-    std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
+    const std::vector<std::string> fields = StatFieldsFromTheState(m_pid);
+    constexpr std::size_t kUserTicks = StatField(14);
+    constexpr std::size_t kKernelTicks = StatField(15);
+    if (fields.size() <= kKernelTicks)
         return;
-    // The command name in parentheses may hold blanks: fields are counted after its end.
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return;
-    std::istringstream fields(line.substr(close + 1));
-    std::string skip;
-    for (int i = 0; i < 11 && fields >> skip; ++i) {
-    }
-    std::uint64_t userTicks = 0, kernelTicks = 0;
-    if (!(fields >> userTicks >> kernelTicks))
-        return;
+    const std::uint64_t userTicks = std::stoull(fields[kUserTicks]);
+    const std::uint64_t kernelTicks = std::stoull(fields[kKernelTicks]);
     long perSecond = ::sysconf(_SC_CLK_TCK);
     userSeconds = SecondsFromTicks(userTicks, perSecond);
     kernelSeconds = SecondsFromTicks(kernelTicks, perSecond);
+}
+
+std::optional<std::uint64_t> Process::StartTimeOf(std::int32_t pid)
+{
+    const std::vector<std::string> fields = StatFieldsFromTheState(pid);
+    constexpr std::size_t kStartTime = StatField(22);
+    if (fields.size() <= kStartTime)
+        return std::nullopt;
+    return std::stoull(fields[kStartTime]);
 }
 
 } // namespace Tamsel

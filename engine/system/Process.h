@@ -4,6 +4,7 @@
 #include "engine/core/STLAllocator.h"
 
 #include <cstdint>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -39,6 +40,9 @@ public:
 
     std::int32_t GetPid() const { return m_pid; }
     static std::uint32_t GetCurrentPid();
+    // When the process started, in clock ticks after the system's boot (/proc/PID/stat): with its
+    // id this names one process, not a later one the system gave the same id. None when it is gone.
+    static std::optional<std::uint64_t> StartTimeOf(std::int32_t pid);
     // The child's processor time in user and kernel mode, whole seconds; both -1 when it cannot be
     // read, both untouched when no child is held.
     void GetTimes(std::int32_t& userSeconds, std::int32_t& kernelSeconds);

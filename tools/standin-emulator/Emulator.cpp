@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/io/WholeWrite.h"
+#include "engine/system/Process.h"
 #include "platform/hook/HookChannel.h"
 #include "platform/hook/HookClient.h"
 #include "platform/registry/RegKey.h"
@@ -117,7 +118,10 @@ public:
             _PlayGameFaults();
             m_player.ShowDesktop(NowMs());
         }
-        _Log("started " + std::to_string(::getpid()) + " " + std::to_string(width) + "x" + std::to_string(height));
+        // Whoever ends the emulator from outside knows it by its PID and start time: the PID alone
+        // may name a later process once this one has ended.
+        _Log("started " + std::to_string(::getpid()) + " " + std::to_string(width) + "x" + std::to_string(height) +
+             " start-time " + std::to_string(Tamsel::Process::StartTimeOf(::getpid()).value_or(0)));
         m_controlThread = std::thread([this] { _ServeControl(); });
         _Loop();
         _Log("quit");

@@ -99,8 +99,8 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
 
 void GUIFrameMain::OnRemainingPagesBuilt()
 {
-    // Neither the ribbon's other images nor the tray icon nor sound are needed before the window is
-    // seen; loading the sound libraries beside the window's start slowed it down.
+    // Loading the sound libraries beside the window's start slowed it down: they load on a thread of
+    // their own.
     soundStart = std::async(std::launch::async, [&robot = Robot::getSingleton()] {
         Tamsel::EnsureThreadSignalStack();
         if (!Platform::BASS_Init(-1, 44100, 0, nullptr, nullptr))
@@ -121,6 +121,12 @@ void GUIFrameMain::OnRemainingPagesBuilt()
     PushSettingsIntoWidgets();
     // The messages that came meanwhile wait in the queue for the pages that show them.
     uiQueueTimer.Start(kUIQueuePeriodMs);
+}
+
+bool GUIFrameMain::Destroy()
+{
+    Unbind(wxEVT_SHOW, &GUIFrameMain::OnRealtimePageMayBeInSight, this);
+    return FrameMain::Destroy();
 }
 
 GUIFrameMain::~GUIFrameMain()

@@ -78,10 +78,14 @@ public:
     // Needs the application's services, the robot with its data table, the emulator manager and
     // (for its lines to be written) the log manager. Without a factory, or on a desktop without a
     // notification area, the window has no tray icon; it is made with the pages built after the
-    // window is shown.
+    // constructor (BuildRemainingPages).
     explicit GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon = {},
                           const ServicesWait& waitForServices = {});
     ~GUIFrameMain() override;
+    // From here on the window's hiding no longer catches the Realtime page up: the toolkit hides a
+    // window that goes while another one stays, and the lines put into the list then raised events
+    // on the window while the toolkit was still going through its handlers of the hiding.
+    bool Destroy() override;
 
     GUIFrameMain(const GUIFrameMain&) = delete;
     GUIFrameMain& operator=(const GUIFrameMain&) = delete;
@@ -205,7 +209,7 @@ protected:
     // The same for a page built when first opened: its choices exist now, so the record's values
     // are taken into their range again before the page shows them.
     void OnPageBuilt(wxWindow& page) override;
-    // The pages built behind the shown window get what the constructor gives the Account page:
+    // The pages built after the constructor get what the constructor gives the Account page:
     // their columns, choices and labels, then every setting. Sound, the tray icon and the queue
     // timer that moves the robot's messages into the pages start with them.
     void OnRemainingPagesBuilt() override;
@@ -243,7 +247,7 @@ protected:
     // Moves the selected rule by the model's move, `step` rows, keeping it selected.
     void MoveSelectedDonateRule(bool (DonateListModel::*move)(const wxDataViewItem&), int step);
 
-    // Kept for the pages built behind the shown window, which make the icon.
+    // Kept for the pages built after the constructor, which make the icon.
     TrayIconFactory makeTrayIcon;
     wxTaskBarIcon* taskBarIcon = nullptr;
     bool reloadingSettings = false;

@@ -3,11 +3,7 @@
 #include "assistant/gui/widgets/FrameMainLayout.h"
 #include "assistant/gui/widgets/WorkArea.h"
 
-#include <wx/evtloop.h>
-#include <wx/utils.h>
-
 #include <algorithm>
-#include <chrono>
 
 using namespace FrameMainLayout;
 
@@ -56,7 +52,7 @@ FrameMain::FrameMain(wxWindow* parent, wxWindowID id, const wxString& title, con
     // Tabs that do not fit scroll: GTK notebooks cannot wrap them onto further rows.
     m_notebookMain = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     // Every page is there under its title from the start; the Account page, which the window opens
-    // on, is built before the window is shown, the others behind it (BuildRemainingPages).
+    // on, is built here, the others once the subclass is there to fill them (BuildRemainingPages).
     m_panelOverview = AddScrolledPage(m_notebookMain, _("Overview"));
     m_panelTraining = AddScrolledPage(m_notebookMain, _("Training"));
     m_panelMatchCombat = AddScrolledPage(m_notebookMain, _("Match/Combat"));
@@ -95,35 +91,6 @@ void FrameMain::FitToPages()
         FitPage(*m_notebookMain->GetPage(page));
     OpenInsideWorkArea(*this, OpeningSize());
     Layout();
-}
-
-void FrameMain::ShowThenBuildRemainingPages()
-{
-    // A window that is not drawn by then (hidden at once, a compositor that does not answer) has
-    // its pages built all the same.
-    constexpr auto kFirstDrawingWait = std::chrono::seconds(1);
-    m_accountPageDrawn = false;
-    m_panelAccount->Bind(wxEVT_PAINT, &FrameMain::OnAccountPageDrawn, this);
-    Show(true);
-    // Meanwhile the toolkit lays out and draws; the player's input and the other threads' events
-    // wait until the pages are there.
-    const wxEventLoopGuarantor loopBeforeTheMainOne;
-    const auto giveUp = std::chrono::steady_clock::now() + kFirstDrawingWait;
-    while (!m_accountPageDrawn && IsShown() && std::chrono::steady_clock::now() < giveUp) {
-        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
-        if (!m_accountPageDrawn)
-            wxMilliSleep(1);
-    }
-    m_panelAccount->Unbind(wxEVT_PAINT, &FrameMain::OnAccountPageDrawn, this);
-    // What was drawn goes to the screen before the window is busy building.
-    Update();
-    BuildRemainingPages();
-}
-
-void FrameMain::OnAccountPageDrawn(wxPaintEvent& event)
-{
-    event.Skip();
-    m_accountPageDrawn = true;
 }
 
 void FrameMain::BuildRemainingPages()

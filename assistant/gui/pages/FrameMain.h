@@ -47,15 +47,11 @@ public:
     // no event reaches a handler.
     bool Destroy() override;
 
-    // Builds the pages the window was shown without (all but the Account page and the Match/Combat
+    // Builds the pages the constructor left out (all but the Account page and the Match/Combat
     // page, which waits until it is opened), connects them, lets the subclass fill them
     // (OnRemainingPagesBuilt) and opens the window at the size that shows them. Once; opening a
     // page that is not built yet calls it too.
     void BuildRemainingPages();
-    // Shows the window, waits until its Account page is drawn and builds the other pages: the
-    // player sees the window as soon as it has something to show, and no handler of the program
-    // runs before every page is there.
-    void ShowThenBuildRemainingPages();
 
     FrameMain(const FrameMain&) = delete;
     FrameMain& operator=(const FrameMain&) = delete;
@@ -139,7 +135,6 @@ private:
     // opened, so that the window does not wait for it at start.
     void BuildMatchCombatPage(const FrameMainWiring& on);
     void OnMainPageChanged(wxBookCtrlEvent& event);
-    void OnAccountPageDrawn(wxPaintEvent& event);
     void BuildDonatePage(const FrameMainWiring& on);
     void BuildUpgradePage(const FrameMainWiring& on);
     void BuildRealtimePage();
@@ -157,6 +152,5 @@ private:
     wxSizer* m_topRow = nullptr;
     wxSizer* m_header = nullptr;
     bool m_remainingPagesBuilt = false;
-    bool m_accountPageDrawn = false;
     bool m_matchCombatBuilt = false;
 };

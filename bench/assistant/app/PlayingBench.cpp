@@ -15,9 +15,9 @@
 //   turns.
 // - Startup/TakingInput: from the same starts until the window takes input, every page built: the
 //   answer to a window manager's ping after which the window answers every ping within a tenth of a
-//   second for a second. The program's window shows with one page, builds the others before its
-//   main loop runs and then grows to show them, and input waits meanwhile; the loop in which it
-//   draws its first page answers pings too, so a first answer alone does not tell.
+//   second for a second. The program's window shows with every page built, but a window that
+//   answers its first ping may still hold input back afterwards (a start that shows early and
+//   builds on), so a first answer alone does not tell.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays, and the half second

@@ -6,6 +6,7 @@
 #include "tests/assistant/app/ScreenWindows.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/ScopedEnvironment.h"
+#include "tests/platform/TempFolder.h"
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 
 #include "engine/system/Process.h"
@@ -30,8 +31,7 @@ using namespace std::chrono_literals;
 const fs::path kSource = QUILLFERN_GUI_TEST_SOURCE_DIR;
 // Where run.sh keeps the stand-ins and the program's home.
 const fs::path kRun = kSource / "build/standin-run";
-// The test's own runtime folder and run.sh's output, in the build: the test binary works in the source
-// folder, which they must not litter.
+// run.sh's output, in the build: the test binary works in the source folder, which it must not litter.
 const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
 
 std::size_t AttacksEnded()
@@ -139,23 +139,17 @@ protected:
         return capture ? ScreenWindows::Find(*capture, tool) : std::nullopt;
     }
 
-    // Presses the robot's Start or Stop tool, as the window shows it, and waits until the window
-    // shows the other one; false when it did not. The window moves once it has built its pages
-    // (the input meanwhile waits): a press that came as it moved missed the tool, and the player
-    // presses it again where it now is.
+    // Presses the robot's Start or Stop tool once, as the window shows it, and waits until the
+    // window shows the other one; false when it did not.
     bool PressRobotTool(unsigned long window, const ScreenWindows::Picture& shown, const ScreenWindows::Picture& then)
     {
-        for (int press = 0; press < 2; ++press) {
-            const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
-            if (!tool)
-                return false;
-            wxUIActionSimulator player;
-            player.MouseMove(tool->x, tool->y);
-            player.MouseClick();
-            if (StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s))
-                return true;
-        }
-        return false;
+        const std::optional<ScreenWindows::Point> tool = ToolAt(window, shown);
+        if (!tool)
+            return false;
+        wxUIActionSimulator player;
+        player.MouseMove(tool->x, tool->y);
+        player.MouseClick();
+        return StandinRun::PlayUntil([&] { return ToolAt(window, then).has_value(); }, 30s);
     }
 
     // Presses the window's close button and waits for the program's end. The program may ask
@@ -197,7 +191,10 @@ protected:
         return script.Wait();
     }
 
-    const fs::path m_runtime = kTestFolder / "runtime";
+    // Short, as the system's own is: a window's socket path must fit in 108 bytes, which one under
+    // a build folder deep in the file system does not.
+    const TempFolder m_runtimeFolder;
+    const fs::path m_runtime = m_runtimeFolder / "runtime";
     const fs::path m_log = kTestFolder / "run.sh.log";
     const std::optional<ScreenWindows::Picture> m_startTool =
         ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());

@@ -8,6 +8,8 @@
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/TempFolder.h"
 
+#include "engine/system/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +68,80 @@ TEST_F(StandinsScriptTest, AStopEndsAnEmulatorThatDoesNotQuit)
 
     EXPECT_EQ(Standins("stop"), 0);
     EXPECT_EQ(ProcessesUsing(run), "");
+}
+
+// A process of the test's own, under the name given (its command line's first word), ended with
+// the test.
+class Bystander {
+public:
+    Bystander(const std::filesystem::path& name, const std::string& arguments)
+    {
+        EXPECT_TRUE(process.Launch(Tamsel::Process::QuoteArgument(name.c_str()), arguments.c_str(), ""));
+    }
+    ~Bystander()
+    {
+        if (process.IsRunning())
+            process.Kill();
+    }
+    Bystander(const Bystander&) = delete;
+    Bystander& operator=(const Bystander&) = delete;
+
+    pid_t Pid() const { return process.GetPid(); }
+    bool Running() { return process.IsRunning(); }
+    std::string StartTime() const { return std::to_string(StartTicks()); }
+    // A start time that is not this process's: that of one that ran under its PID before.
+    std::string EarlierStartTime() const { return std::to_string(StartTicks() - 1); }
+
+private:
+    std::uint64_t StartTicks() const { return Tamsel::Process::StartTimeOf(Pid()).value_or(1); }
+
+    Tamsel::Process process;
+};
+
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+}
+
+// The stand-ins of a run ended long ago, and the system gave the PIDs recorded for them to other
+// processes since: one that names the emulator's folder on its command line, one that runs what
+// the server's input writer runs, and one that started where the server's record says it started.
+// Stop signals none of them, names each, and has nothing of its own left running.
+TEST_F(StandinsScriptTest, AStopLeavesAloneTheProcessesThatHoldTheRecordedPidsNow)
+{
+    const std::filesystem::path emulator = run / "emulator";
+    const std::filesystem::path server = run / "server";
+    // The emulator's tools keep their registry values in the home's registry, as the script has them.
+    std::filesystem::create_directories(run / "home");
+    const ScopedEnvironment inHome("QUILLFERN_HOME", (run / "home").string());
+    ASSERT_EQ(RunToEnd(std::string(QUILLFERN_BUILD_FOLDER) + "/tools/standin-emulator/standin-emulator",
+                       {"install", "--home", emulator.string(), "--scenario",
+                        std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/tools/standin-emulator/scenarios/startup.json"}),
+              0);
+    std::filesystem::create_directories(server);
+    std::filesystem::create_symlink("/bin/sleep", emulator / "bystander");
+    Bystander likeTheEmulator(emulator / "bystander", "600");
+    Bystander likeTheWriter("sleep", "infinity");
+    Bystander elsewhere("sleep", "600");
+
+    WriteFile(emulator / "input.log", "started " + std::to_string(likeTheEmulator.Pid()) + " 860x732 start-time " +
+                                          likeTheEmulator.EarlierStartTime() + "\n");
+    WriteFile(server / "input.pid", std::to_string(likeTheWriter.Pid()) + "\n");
+    WriteFile(server / "input.pid.start-time", likeTheWriter.EarlierStartTime() + "\n");
+    WriteFile(server / "pid", std::to_string(elsewhere.Pid()) + "\n");
+    WriteFile(server / "pid.start-time", elsewhere.StartTime() + "\n");
+
+    const std::filesystem::path said = folder / "stop-said.txt";
+    EXPECT_EQ(RunToEnd("/bin/sh", {"-c", "exec \"$0\" stop \"$1\" 2>\"$2\"",
+                                   std::string(QUILLFERN_GUI_TEST_SOURCE_DIR) + "/scripts/standins.sh", run.string(),
+                                   said.string()}),
+              0)
+        << ReadWhole(said);
+    for (Bystander* bystander : {&likeTheEmulator, &likeTheWriter, &elsewhere}) {
+        EXPECT_TRUE(bystander->Running()) << "stop ended PID " << bystander->Pid();
+        EXPECT_NE(ReadWhole(said).find("PID " + std::to_string(bystander->Pid()) + ","), std::string::npos)
+            << ReadWhole(said);
+    }
 }
 
 } // namespace

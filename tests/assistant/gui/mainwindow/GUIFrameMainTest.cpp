@@ -465,3 +465,20 @@ TEST(GUIFrameMain, AlertsOfTheStatesAreShownOneAtATime)
         EXPECT_EQ(window->LogRows().back().text, "after");
     }
 }
+
+// Lines that come while the Realtime page is out of sight wait for it. The window that goes while
+// another window stays is hidden as it goes: its destruction has begun, and no handler of its own
+// shows the waiting lines then (the list's events, raised while the toolkit was still going through
+// the window's handlers of the hiding, made it read past their end).
+TEST(GUIFrameMain, GoesWithLinesWaitingWhileAnotherWindowStays)
+{
+    MainWindowWorld world;
+    WindowPtr<wxFrame> other(new wxFrame(nullptr, wxID_ANY, "another window"));
+    other->Show(true);
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    window->Show(true);
+    window->Header().m_notebookMain->SetSelection(0);
+    window->On_LogMessage("Logic", Tamsel::LOG_LEVEL_INFO, "a line while the Overview page is in front");
+
+    window.reset();
+}

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 using GuiTest::WindowPtr;
 
 namespace {
@@ -81,37 +79,6 @@ TEST(FrameMain, OnlyTheAccountPageIsBuiltBeforeTheRest)
     WindowPtr<ProbeFrame> opened(new ProbeFrame(GuiTest::Pages::AsBuilt));
     opened->Header().m_notebookMain->SetSelection(5);
     EXPECT_EQ(builtPages(*opened), allButMatch);
-}
-
-// Shown, the window is drawn with its Account page before the other pages are built, and neither
-// the player's input nor another thread's event reaches the program before they are: both wait
-// until the main loop runs.
-TEST(FrameMain, IsDrawnBeforeItsOtherPagesAreBuiltAndHandlesNothingMeanwhile)
-{
-    WindowPtr<ProbeFrame> frame(new ProbeFrame(GuiTest::Pages::AsBuilt));
-    std::vector<HandlerCall>& calls = frame->calls;
-    frame->Account().m_panelAccount->Bind(wxEVT_PAINT, [&calls](wxPaintEvent& event) {
-        calls.push_back({"drawn", wxID_ANY});
-        event.Skip();
-    });
-    frame->Bind(wxEVT_THREAD, [&calls](wxThreadEvent&) { calls.push_back({"thread", wxID_ANY}); });
-    wxButton* login = frame->Account().m_buttonLogin;
-    login->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, login->GetId()));
-    frame->GetEventHandler()->QueueEvent(new wxThreadEvent);
-
-    frame->ShowThenBuildRemainingPages();
-    GuiTest::Flush();
-    std::vector<std::string> order;
-    for (const HandlerCall& call : calls) {
-        if (order.empty() || order.back() != call.handler)
-            order.push_back(call.handler);
-    }
-    ASSERT_GE(order.size(), 4u);
-    EXPECT_EQ(order[0], "drawn");
-    EXPECT_EQ(order[1], "OnRemainingPagesBuilt");
-    const std::set<std::string> afterwards(order.begin() + 2, order.end());
-    EXPECT_TRUE(afterwards.count("OnButtonClickLogin"));
-    EXPECT_TRUE(afterwards.count("thread"));
 }
 
 // The Match/Combat page, with more controls than any other, is built when it is first opened: until

@@ -1,0 +1,66 @@
+// The main window as the player first sees it: complete, where it stays and as large as it stays, so
+// that a press as soon as it shows lands where the player aimed.
+
+#include "tests/assistant/app/AppTestSupport.h"
+#include "tests/assistant/app/PlayingProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/eventfilter.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The pages that hold their controls; the Match/Combat page waits until it is opened.
+int BuiltPages(GUIFrameMain& frame)
+{
+    const wxNotebook* pages = PlayingProgram::Pages::Notebook(frame);
+    int built = 0;
+    for (size_t page = 0; page < pages->GetPageCount(); ++page)
+        built += pages->GetPage(page)->GetChildren().empty() ? 0 : 1;
+    return built;
+}
+
+std::string Text(const wxRect& rect)
+{
+    return std::to_string(rect.width) + "x" + std::to_string(rect.height) + " at " + std::to_string(rect.x) + "," +
+           std::to_string(rect.y);
+}
+
+// The main window as it was when it was shown, from the event the toolkit sends then.
+class WindowAsShown : public wxEventFilter {
+public:
+    WindowAsShown() { wxEvtHandler::AddFilter(this); }
+    ~WindowAsShown() override { wxEvtHandler::RemoveFilter(this); }
+    WindowAsShown(const WindowAsShown&) = delete;
+    WindowAsShown& operator=(const WindowAsShown&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* frame = dynamic_cast<GUIFrameMain*>(event.GetEventObject());
+        if (frame && event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && !rect) {
+            rect = frame->GetScreenRect();
+            builtPages = BuiltPages(*frame);
+        }
+        return Event_Skip;
+    }
+
+    std::optional<wxRect> rect;
+    int builtPages = 0;
+};
+
+} // namespace
+
+TEST_F(AppHomeTest, TheMainWindowShowsWithEveryPageWhereAndAsLargeAsItStays)
+{
+    WindowAsShown shown;
+    ASSERT_TRUE(Start());
+    GuiTest::Flush();
+
+    GUIFrameMain& frame = *App().GetMainFrame();
+    ASSERT_TRUE(shown.rect) << "the main window was never shown";
+    EXPECT_EQ(shown.builtPages, 8) << "pages built when the window showed";
+    EXPECT_EQ(Text(*shown.rect), Text(frame.GetScreenRect())) << "the window moved or changed its size after it showed";
+}
