@@ -6,7 +6,6 @@
 #include "tests/assistant/app/ScreenWindows.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/ScopedEnvironment.h"
-#include "tests/platform/TempFolder.h"
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 
 #include "engine/system/Process.h"
@@ -31,7 +30,8 @@ using namespace std::chrono_literals;
 const fs::path kSource = QUILLFERN_GUI_TEST_SOURCE_DIR;
 // Where run.sh keeps the stand-ins and the program's home.
 const fs::path kRun = kSource / "build/standin-run";
-// run.sh's output, in the build: the test binary works in the source folder, which it must not litter.
+// The test's own runtime folder and run.sh's output, in the build: the test binary works in the source
+// folder, which they must not litter.
 const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
 
 std::size_t AttacksEnded()
@@ -191,10 +191,7 @@ protected:
         return script.Wait();
     }
 
-    // Short, as the system's own is: a window's socket path must fit in 108 bytes, which one under
-    // a build folder deep in the file system does not.
-    const TempFolder m_runtimeFolder;
-    const fs::path m_runtime = m_runtimeFolder / "runtime";
+    const fs::path m_runtime = kTestFolder / "runtime";
     const fs::path m_log = kTestFolder / "run.sh.log";
     const std::optional<ScreenWindows::Picture> m_startTool =
         ScreenWindows::LoadPicture((kSource / "data/res/start_48.png").string());
