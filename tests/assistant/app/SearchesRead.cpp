@@ -38,19 +38,18 @@ std::optional<SBaseLoot> LootRead(std::string_view message)
 std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
                                         std::span<const SLootReading> readings, std::span<const SFaultWindow> faults)
 {
-    // Bases are read in the order the game showed them, each before the next is asked for: a reading
-    // is of the first base with its loot after the last one read and among those shown by then. Two
-    // bases can offer the same loot (a restarted game shows its bases over again), so the first
-    // of them later than the one before counts, and never one shown after the reading. A reading of
-    // no such base is a second look at one already read.
+    // Bases are read in the order the game showed them, each while it is on screen: a reading is of
+    // the latest base with its loot among those shown by then and after the last one read. Two bases
+    // can offer the same loot (a restarted game shows its bases over again, also the one a fault
+    // ended the search on), and the one on screen is the later. A reading of no such base is a
+    // second look at one already read.
     std::vector<bool> read(journal.size());
     std::size_t next = 0;
     for (const SLootReading& reading : readings) {
-        const std::size_t shown = std::min(reading.journalEntries, journal.size());
-        for (std::size_t i = next; i < shown; ++i) {
-            if (IsSearch(journal[i]) && LootShown(journal[i]) == reading.loot) {
-                read[i] = true;
-                next = i + 1;
+        for (std::size_t i = std::min(reading.journalEntries, journal.size()); i > next; --i) {
+            if (IsSearch(journal[i - 1]) && LootShown(journal[i - 1]) == reading.loot) {
+                read[i - 1] = true;
+                next = i;
                 break;
             }
         }

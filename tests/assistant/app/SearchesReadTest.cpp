@@ -72,6 +72,11 @@ TEST(SearchesReadTest, ABaseShownAndNeverReadCountsUnlessAFaultOrTheRunsEndExpla
          {},
          {}},
         {"a reading of no base shown", {Shown(1), Shown(2), Drop()}, {Read(9, 1), Read(1, 1), Read(2, 2)}, {}, {}},
+        {"a restarted game shows again the base a fault ended the search on, and the robot reads it there",
+         {Shown(1), Shown(2), Shown(2), Drop()},
+         {Read(1, 1), Read(2, 3)},
+         {{0, 0, 2, 2}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
