@@ -68,6 +68,17 @@ std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
     return std::nullopt;
 }
 
+std::vector<pid_t> ProcessesNaming(const fs::path& folder)
+{
+    // With its separator: another folder whose name begins with this one's is not named.
+    const std::string path = (folder / "").string();
+    std::vector<pid_t> naming;
+    for (const pid_t pid : OtherProcesses())
+        if (CommandLine(pid).find(path) != std::string::npos && Running(pid))
+            naming.push_back(pid);
+    return naming;
+}
+
 std::string ProcessTree(pid_t root)
 {
     std::map<pid_t, std::vector<pid_t>> children;

@@ -317,6 +317,15 @@ protected:
                << " outside a search a fault ended (" << readings.size() << " readings of a base's loot)\n";
         report << "  \"No response during matching\" restarts: " << unexplainedRestarts << " outside a fault ("
                << restarts.size() << " in all)\n";
+        const std::vector<CpuWaits::SStall> stalls = game.Waits().Stalls();
+        const auto longest = std::max_element(stalls.begin(), stalls.end(), [](const auto& a, const auto& b) {
+            return a.length < b.length;
+        });
+        report << "  stalls of the machine (cpu-waits.log): " << stalls.size();
+        if (longest != stalls.end())
+            report << ", the longest:\n" << Described({*longest});
+        else
+            report << "\n";
         report << "  start: " << atStart << "\n";
         if (m_afterTenAttacks)
             report << "  after 10 attacks: " << *m_afterTenAttacks << "\n";

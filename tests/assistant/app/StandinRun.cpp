@@ -47,7 +47,7 @@ struct StandinRun::ProgramPlace {
 
 StandinRun::StandinRun(std::filesystem::path runFolder, double scale)
     : run(std::move(runFolder)), timeScale(scale),
-      m_runtimeMade(std::filesystem::create_directories(run / "runtime")),
+      m_runtimeMade(std::filesystem::create_directories(run / "runtime")), m_waits(run, run / "cpu-waits.log"),
       m_useRuntime("XDG_RUNTIME_DIR", (run / "runtime").string()), m_silentAudio("SDL_AUDIODRIVER", "dummy"),
       m_fasterStandins("QUILLFERN_TIME_SCALE", std::to_string(scale)), m_fasterClock(scale), m_useClock(m_fasterClock)
 {

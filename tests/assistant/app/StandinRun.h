@@ -2,6 +2,7 @@
 
 #include "assistant/app/QuillfernApp.h"
 #include "platform/registry/FileRegistryStore.h"
+#include "tests/assistant/app/CpuWaits.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/platform/ScopedEnvironment.h"
 
@@ -18,7 +19,8 @@
 // The program as ./scripts/run.sh starts it, in this process: the stand-ins started by the same
 // script in a run folder, the program in the home the script made, Start pressed on the ribbon;
 // every clock of the program and the stand-ins runs `timeScale` times faster than real time.
-// The stand-ins are stopped however the run ends.
+// The stand-ins are stopped however the run ends. How long the machine kept the program and the
+// stand-ins waiting for a processor is watched from the start (the run folder's cpu-waits.log).
 class StandinRun {
 public:
     StandinRun(std::filesystem::path runFolder, double timeScale);
@@ -42,6 +44,7 @@ public:
 
     static QuillfernApp& App();
     Robot& TheRobot() const;
+    const CpuWaits& Waits() const { return m_waits; }
 
     // Runs the program's main loop until the condition holds; false when the time (real time)
     // ran out.
@@ -73,6 +76,7 @@ private:
     int _Standins(const char* command) const;
 
     const bool m_runtimeMade;
+    CpuWaits m_waits;
     ScopedEnvironment m_useRuntime;
     ScopedEnvironment m_silentAudio;
     ScopedEnvironment m_fasterStandins;
