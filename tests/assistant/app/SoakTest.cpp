@@ -14,7 +14,6 @@
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsFile.h"
 #include "engine/core/Clock.h"
-#include "engine/io/FileManager.h"
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +35,6 @@ Ravelin::SSetting_System SystemSettings(const Robot& robot)
 {
     Tamsel::ScopedLock lock(ApplicationServices::getSingleton().settingsMutex);
     return robot.settings.sys;
-}
-
-std::optional<std::string> Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 // The process's cost, as the system counts it.
@@ -79,13 +72,11 @@ std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
                << figures.descriptors;
 }
 
-// Rows of every combat-history file (each file begins with its header line). The program keeps
-// them beside the folder it started in, which for this process is the test's working folder.
+// Rows of every combat-history file (each file begins with its header line).
 std::size_t HistoryRows()
 {
     std::size_t rows = 0;
-    const std::filesystem::path folder =
-        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "CombatHistory";
+    const std::filesystem::path folder = StandinRun::HistoryFolder();
     if (!std::filesystem::exists(folder))
         return 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

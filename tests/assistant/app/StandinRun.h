@@ -30,7 +30,11 @@ public:
 
     // Starts the stand-ins through scripts/standins.sh; false when the script failed.
     bool StartStandins();
-    // Runs the program's start-up in the run's home and presses Start; false when either failed.
+    // Runs the program's start-up in the run's home; false when it failed.
+    bool OpenProgram();
+    // Presses the robot's Start or Stop tool on the ribbon, as the player does; false without it.
+    bool PressStartStop() const;
+    // Both: the program's start-up and Start; false when either failed or the robot did not start.
     bool StartProgram();
     // Ends the program as the toolkit ends it (its exit writes to the run's home); a second call
     // does nothing.
@@ -44,6 +48,9 @@ public:
 
     static QuillfernApp& App();
     Robot& TheRobot() const;
+    // The folder the program keeps its combat history in: in this process, below the folder the
+    // engine took as its current one when it was first used, before any run moved into its home.
+    static std::filesystem::path HistoryFolder();
     const CpuWaits& Waits() const { return m_waits; }
 
     // Runs the program's main loop until the condition holds; false when the time (real time)
@@ -89,6 +96,8 @@ private:
     std::unique_ptr<ProgramPlace> m_program;
 };
 
+// The variable's value; none when it is not set or empty.
+std::optional<std::string> Environment(const char* name);
 // Counts the lines of the text that are exactly `line`, from `from` on.
 std::size_t CountLines(std::string_view text, std::string_view line, std::size_t from = 0);
 // The file's bytes; none when it cannot be read.
