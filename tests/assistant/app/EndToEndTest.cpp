@@ -336,7 +336,7 @@ protected:
 TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
 {
     {
-        StandinRun game(RunFolder("first"), kTimeScale);
+        StandinRun game(RunFolder("first"), kTimeScale, RunFolder("runtime"));
         ::testing::TestPartResultArray failures;
         {
             const ::testing::ScopedFakeTestPartResultReporter intercept(
@@ -355,6 +355,6 @@ TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
                   << Described(stalls) << "The run is played again at time scale " << kSlowerTimeScale << "."
                   << std::endl;
     }
-    StandinRun game(RunFolder("slower"), kSlowerTimeScale);
+    StandinRun game(RunFolder("slower"), kSlowerTimeScale, RunFolder("runtime"));
     PlayAndCompare(game);
 }

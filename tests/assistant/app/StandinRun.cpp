@@ -17,6 +17,15 @@ namespace {
 
 using PlayingProgram::ToolBarWith;
 
+// Before anything of the run writes into them (the watch of its processor waits writes into the run
+// folder from the start).
+bool MakeFolders(std::initializer_list<std::filesystem::path> folders)
+{
+    for (const std::filesystem::path& folder : folders)
+        std::filesystem::create_directories(folder);
+    return true;
+}
+
 } // namespace
 
 // The home, registry and working folder the program runs in, and the guard that ends it: made
@@ -43,9 +52,15 @@ struct StandinRun::ProgramPlace {
 };
 
 StandinRun::StandinRun(std::filesystem::path runFolder, double scale)
+    : StandinRun(runFolder, scale, runFolder / "runtime")
+{
+}
+
+StandinRun::StandinRun(std::filesystem::path runFolder, double scale, const std::filesystem::path& runtime)
     : run(std::move(runFolder)), timeScale(scale),
-      m_runtimeMade(std::filesystem::create_directories(run / "runtime")), m_waits(run, run / "cpu-waits.log"),
-      m_useRuntime("XDG_RUNTIME_DIR", (run / "runtime").string()), m_silentAudio("SDL_AUDIODRIVER", "dummy"),
+      m_foldersMade(MakeFolders({run, runtime})),
+      m_waits(run, run / "cpu-waits.log"), m_useRuntime("XDG_RUNTIME_DIR", runtime.string()),
+      m_silentAudio("SDL_AUDIODRIVER", "dummy"),
       m_fasterStandins("QUILLFERN_TIME_SCALE", std::to_string(scale)), m_fasterClock(scale), m_useClock(m_fasterClock)
 {
 }

@@ -23,7 +23,11 @@
 // stand-ins waiting for a processor is watched from the start (the run folder's cpu-waits.log).
 class StandinRun {
 public:
+    // The runtime folder (XDG_RUNTIME_DIR: the emulator's window, the hook's channel, the single
+    // instance's lock) is the run folder's own unless one is given: the program finds windows in
+    // the folder its process first looked in, so a second run in a process shares the first one's.
     StandinRun(std::filesystem::path runFolder, double timeScale);
+    StandinRun(std::filesystem::path runFolder, double timeScale, const std::filesystem::path& runtime);
     ~StandinRun();
     StandinRun(const StandinRun&) = delete;
     StandinRun& operator=(const StandinRun&) = delete;
@@ -82,7 +86,7 @@ public:
 private:
     int _Standins(const char* command) const;
 
-    const bool m_runtimeMade;
+    const bool m_foldersMade;
     CpuWaits m_waits;
     ScopedEnvironment m_useRuntime;
     ScopedEnvironment m_silentAudio;
