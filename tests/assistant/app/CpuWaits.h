@@ -38,6 +38,7 @@ public:
     CpuWaits& operator=(const CpuWaits&) = delete;
 
     std::vector<SStall> Stalls() const;
+    std::chrono::steady_clock::time_point Started() const { return m_start; }
 
 private:
     // A tenth of a second in which a thread waited half the time or more.
