@@ -74,6 +74,14 @@ function(quillfern_test_timeout out seconds)
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# A test binary's run whose tests passed while some skipped themselves ends with this code
+# (tests/common/SkippedTests.h); CTest reports such a run skipped, not passed, on every test that
+# quillfern_reports_skips names.
+set(QUILLFERN_SKIPPED_TESTS_EXIT_CODE 77)
+function(quillfern_reports_skips)
+  set_tests_properties(${ARGN} PROPERTIES SKIP_RETURN_CODE ${QUILLFERN_SKIPPED_TESTS_EXIT_CODE})
+endfunction()
+
 # quillfern_test(<library> [LIBS <libs>...] [GUI] [RUN_UNSANITIZED] [SHARDS <n>] [TIMEOUT <seconds>]
 #                 [COST <seconds>] [UNSANITIZED <sources>...])
 # One GoogleTest binary per library: every .cpp in tests/<folder>/ becomes test_<library>.
@@ -112,9 +120,9 @@ function(quillfern_test library)
   set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ${run_elsewhere})
   target_compile_options(${target} PRIVATE ${QUILLFERN_WARNINGS})
   if(ARG_CUSTOM_MAIN)
-    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} quillfern_test_exit GTest::gmock)
   else()
-    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBS} quillfern_test_main GTest::gmock)
   endif()
   set(environment "QUILLFERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLFERN_BUILD_DIR=${CMAKE_BINARY_DIR}")
   if(run_elsewhere)
@@ -145,6 +153,7 @@ function(quillfern_test library)
         WORKING_DIRECTORY ${directory}
         ENVIRONMENT "${shard_environment}"
         TIMEOUT ${ARG_TIMEOUT})
+    quillfern_reports_skips(${name})
     if(ARG_COST)
       set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
     endif()

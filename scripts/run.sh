@@ -30,12 +30,15 @@ echo "run.sh: the program's standard output goes to $output"
 # signal to itself until its foreground command ends, so a SIGTERM or SIGINT sent to this script
 # alone (kill, a session ending) would leave the program and the stand-ins running. A signal to the
 # script is passed on to the program; the script ends once the program did, and its exit trap then
-# stops the stand-ins.
-QUILLFERN_HOME="$run/home" build/assistant/app/quillfern "$@" >"$output" &
+# stops the stand-ins. The program has a session of its own: a Ctrl-C on the terminal reaches the
+# script alone, which passes it on once, since a second signal ends the program at once, without
+# its exit.
+QUILLFERN_HOME="$run/home" setsid build/assistant/app/quillfern "$@" >"$output" &
 program=$!
 ended_by=0
 trap 'ended_by=130; kill -TERM "$program" 2>/dev/null || true' INT
 trap 'ended_by=143; kill -TERM "$program" 2>/dev/null || true' TERM
+trap 'ended_by=129; kill -HUP "$program" 2>/dev/null || true' HUP
 status=0
 while :; do
   wait "$program" && status=0 || status=$?

@@ -22,6 +22,7 @@
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -150,6 +151,8 @@ bool QuillfernApp::OnInit()
         wxMessageBox(wxString::FromUTF8(kAlreadyRunning), "Information", wxOK | wxICON_INFORMATION);
         return false;
     }
+    m_endSignals = std::make_unique<Tamsel::EndRequestSignals>(
+        [this](int signal) { CallAfter([this, signal] { _EndAsAsked(signal); }); });
     m_services = std::make_unique<QuillfernServices>();
     QuillfernServices& services = *m_services;
     services.emulator = std::make_unique<BSManager>(SBSManagerSetup{nullptr, TranslateToWide, CurrentHomeFolder()});
@@ -202,7 +205,19 @@ bool QuillfernApp::OnInit()
     }
     m_mainFrame = frame;
     frame->ShowThenBuildRemainingPages();
+    if (m_endAsked)
+        frame->CloseWithoutQuestions();
     return true;
+}
+
+void QuillfernApp::_EndAsAsked(int signal)
+{
+    const char* name = sigabbrev_np(signal);
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "SIG" << (name ? name : "?") << " asks the program to end.");
+    if (GUIFrameMain* frame = GetMainFrame())
+        frame->CloseWithoutQuestions();
+    else
+        m_endAsked = true;
 }
 
 bool QuillfernApp::_ReadConfiguration()
@@ -319,6 +334,8 @@ void QuillfernApp::_Shutdown()
         m_services->Release();
     m_services.reset();
     m_instanceLock.reset();
+    // Last: a signal's end is done once the services are down.
+    m_endSignals.reset();
 }
 
 int QuillfernApp::OnExit()

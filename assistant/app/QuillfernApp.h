@@ -3,6 +3,7 @@
 #include "assistant/app/QuillfernServices.h"
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
 #include "engine/crash/CrashHandler.h"
+#include "engine/system/EndRequestSignals.h"
 #include "platform/instance/SingleInstance.h"
 
 #include <wx/app.h>
@@ -20,6 +21,10 @@
 //
 // A start-up that fails part-way takes down again whatever it had started, the network's threads
 // included, before the process ends.
+//
+// SIGTERM, SIGINT and SIGHUP end the program as the main window's close does, without its
+// questions: settings not saved stay so (the log says it). A second one, or 10 s without an end,
+// ends the process at once (EndRequestSignals).
 class QuillfernApp : public wxApp {
 public:
     QuillfernApp();
@@ -55,8 +60,13 @@ private:
     // Takes down what start-up made (the services in their exit order), then lets another
     // instance start.
     void _Shutdown();
+    // On the main thread, for the signal that asked the end.
+    void _EndAsAsked(int signal);
 
     Tamsel::CrashHandler m_crashHandler;
+    std::unique_ptr<Tamsel::EndRequestSignals> m_endSignals;
+    // A signal asked the end before the main window was there to close.
+    bool m_endAsked = false;
     std::unique_ptr<Platform::SingleInstanceLock> m_instanceLock;
     std::unique_ptr<QuillfernServices> m_services;
     wxWeakRef<GUIFrameMain> m_mainFrame;

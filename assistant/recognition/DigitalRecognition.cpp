@@ -2,6 +2,7 @@
 
 #include "assistant/recognition/GameScene.h"
 #include "assistant/recognition/SceneLog.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -60,11 +61,11 @@ bool DigitalRecognition::Init(const Tamsel::String& path)
         storage["classes"] >> samples.classes;
     });
     if (!read || !opened) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not open digit samples " << file);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not open digit samples " << Tamsel::PrintableBytes(file));
         return false;
     }
     if (const std::string fault = CheckSamples(samples); !fault.empty()) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad digit samples " << file << ": " << fault);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad digit samples " << Tamsel::PrintableBytes(file) << ": " << fault);
         return false;
     }
 

@@ -7,6 +7,7 @@
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
 #include "engine/system/Process.h"
+#include "engine/text/PrintableBytes.h"
 #include "engine/text/StringUtil.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::unique_ptr<ILaunchedTool> BSManager::_Launch(const Tamsel::String& program,
     IToolLauncher& launcher = m_setup.launcher ? *m_setup.launcher : m_processLauncher;
     std::unique_ptr<ILaunchedTool> launched = launcher.Launch(program, arguments);
     if (!launched)
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not start " << program);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not start " << Tamsel::PrintableBytes(program));
     return launched;
 }
 

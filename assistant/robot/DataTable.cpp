@@ -3,6 +3,7 @@
 #include "assistant/settings/SettingsJson.h"
 #include "engine/io/Path.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <json/json.h>
 
@@ -171,7 +172,7 @@ void ReadMap(const Json::Value& parent, const char* containerName, const char* m
             }
         }
         if (!error.empty()) {
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad " << recordName << " \"" << key << "\" left out: " << error);
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Bad " << recordName << " \"" << Tamsel::PrintableBytes(key) << "\" left out: " << error);
             continue;
         }
         map[key] = std::move(record);

@@ -306,6 +306,10 @@ public:
     bool repairNeeded = false;
     bool zoomCheckNeeded = true;
     std::int32_t restartGameCount = 0;
+    // Grows at every sign beyond doubt that the game is alive: an attack begins (a troop card is
+    // tapped), the game or the emulator is started anew. The same loot read before and after one is
+    // no game frozen on a base.
+    std::uint32_t gameLifeSigns = 0;
     // State requests from other threads; one is taken per pass.
     Tamsel::LockedQueue<EGameState> stateQueue;
 

@@ -4,6 +4,7 @@
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/io/FileManager.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -45,13 +46,13 @@ ETemplateLoad LoadTemplate(const Ravelin::SSubSceneInfo& info, SMatchSubScene& l
     const Tamsel::DataInStreamPtr stream = app ? app->OpenDataFile(info.locale, info.xmas, info.filePath)
                                                : Tamsel::DataInStreamPtr();
     if (!stream) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "subScene is NOT exist: " << Described(info));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "subScene is NOT exist: " << Tamsel::PrintableBytes(Described(info)));
         return ETemplateLoad::eNotFound;
     }
     const std::string bytes = ReadWhole(*stream);
     auto decoded = std::make_shared<GameScene>(bytes.data(), bytes.size(), false);
     if (!decoded->IsValid()) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "subScene is invalid: " << Described(info));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "subScene is invalid: " << Tamsel::PrintableBytes(Described(info)));
         return ETemplateLoad::eInvalid;
     }
     loaded.reduced = QuickMatch::AppliesTo(info.method, decoded->GetImage())
@@ -70,7 +71,7 @@ ETemplateLoad LoadTemplate(const Ravelin::SSubSceneInfo& info, SMatchSubScene& l
 Tamsel::String SoundPath(const Ravelin::SSoundInfo& info)
 {
     if (!IsConfinedDataPath(info.filePath)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << info.filePath);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << Tamsel::PrintableBytes(info.filePath));
         return {};
     }
     ApplicationServices* app = ApplicationServices::getSingletonPtr();
@@ -184,7 +185,7 @@ bool Robot::ReloadDataFor(std::uint32_t changes)
             Tamsel::String path;
             sound.stream = OpenSound(info, path);
             if (sound.stream == 0) {
-                TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound is invalid: " << path);
+                TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Sound is invalid: " << Tamsel::PrintableBytes(path));
                 missing = true;
             }
         }

@@ -8,6 +8,7 @@
 #include "engine/io/WholeWrite.h"
 #include "engine/log/LocalTime.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 #include "protocol/ProtocolUILogic_Client.h"
 #include "protocol/server/ProtocolGameServer.h"
 
@@ -158,7 +159,7 @@ std::int32_t Robot::CleanScreenshots(std::int32_t days)
                         static_cast<std::int64_t>(days) * 24)
                     continue;
             }
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Delete: " << path);
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Delete: " << Tamsel::PrintableBytes(path));
             if (files.Delete(path, false))
                 ++deleted;
         }

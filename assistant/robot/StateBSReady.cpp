@@ -19,6 +19,7 @@ constexpr std::int32_t kLeastChecks = 30;
 void StateBSReady::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
+    ++robot.gameLifeSigns;
     robot.Wait(kLauncherSettleMs);
     SRectList hits;
     for (const char* icon : kGameIconKeys) {

@@ -23,6 +23,7 @@ void StateBSRestarting::OnEnter(Robot& robot)
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
     ++robot.abnormalCount;
     robot.UpdateStats();
+    ++robot.gameLifeSigns;
     robot.gameEnteredSinceBSStart = false;
     robot.zoomCheckNeeded = true;
     robot.scene.reset();

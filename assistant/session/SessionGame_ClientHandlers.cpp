@@ -6,6 +6,7 @@
 #include "assistant/session/SessionGame_Client.h"
 #include "engine/log/Logging.h"
 #include "engine/session/CrashLine.h"
+#include "engine/text/PrintableBytes.h"
 #include "protocol/server/AccountJson.h"
 #include "protocol/server/OperationCodes.h"
 #include "protocol/server/RecordCodecs.h"
@@ -61,11 +62,11 @@ void SessionGame_Client::On_OperationResult(std::int32_t operation, bool success
         if (operation == ProtocolGameServer::eOpChangePassword)
             robot->account.OnPasswordChangeAnswered(success);
         if (success) {
-            TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, text);
+            TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, Tamsel::PrintableBytes(text));
             Relay(*robot, [&] { return ProtocolGameServer::Relay_OperationResult(operation, success, text); });
             return;
         }
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, text);
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, Tamsel::PrintableBytes(text));
         _OnRefused(*robot, operation, success, text);
     } catch (...) {
         TAMSEL_CRASH_LINE();
@@ -205,7 +206,7 @@ void SessionGame_Client::On_Ping()
 void SessionGame_Client::On_AccountLoginAtAnotherPlace(const Tamsel::String& text)
 {
     try {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, text);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, Tamsel::PrintableBytes(text));
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, kAnotherPlace);
         Robot* robot = Robot::getSingletonPtr();
         if (!robot)

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <mutex>
 
 namespace {
@@ -78,24 +77,26 @@ std::string Printable(const Tamsel::WString& path)
     return Tamsel::PrintableBytes(Utf8Of(path));
 }
 
-// The lines that tell why a load failed, each naming the file; the loading method logs them under
-// its own name.
-std::vector<std::string> LoadFailureLines(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
+} // namespace
+
+std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
 {
     using Ravelin::ESettingsFileError;
     const std::string named = Printable(path) + ": " + result.detail;
     switch (result.error) {
     case ESettingsFileError::eNone: return {};
-    case ESettingsFileError::eCannotOpen: return {"Load file failed: " + Printable(path)};
-    case ESettingsFileError::eWrongFormat: return {"Wrong file format: " + named};
-    case ESettingsFileError::eWrongVersion: return {"Wrong file version: " + named};
-    case ESettingsFileError::eWrongLength: return {"Wrong file length: " + named};
+    case ESettingsFileError::eCannotOpen: return "Load file failed: " + Printable(path);
+    case ESettingsFileError::eWrongFormat: return "Wrong file format: " + named;
+    case ESettingsFileError::eWrongVersion: return "Wrong file version: " + named;
+    case ESettingsFileError::eWrongLength: return "Wrong file length: " + named;
     case ESettingsFileError::eWrongJson:
-    case ESettingsFileError::eWrongData: return {"Wrong data", named};
-    case ESettingsFileError::eOutOfRange: return {"Setting out of range: " + named};
+    case ESettingsFileError::eWrongData: return "Wrong data: " + named;
+    case ESettingsFileError::eOutOfRange: return "Setting out of range: " + named;
     }
     return {};
 }
+
+namespace {
 
 // A data-file name comes from the data table: it must stay inside the data folders.
 bool IsConfinedName(const Tamsel::String& name)
@@ -147,8 +148,7 @@ Ravelin::SSettingsFileResult ApplicationServices::LoadUserSettings(const Tamsel:
             result = {Ravelin::ESettingsFileError::eOutOfRange, DescribeSettingOutOfRange(*wrong), std::move(wrong)};
     }
     if (!result) {
-        for (const std::string& line : LoadFailureLines(result, path))
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, line);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, SettingsLoadFailureLine(result, path));
         return result;
     }
     settings = std::move(loaded);
@@ -175,6 +175,7 @@ void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
 {
     settingsPathChosen = true;
     settingsModified = false;
+    settingsFromFile = true;
     settingsPath = path;
     Platform::RegKey key(Platform::HKEY_CURRENT_USER, kProgramRegistryKey);
     if (!key.SetValue(kSaveFileValue, Utf8Of(path)))
@@ -189,8 +190,10 @@ void ApplicationServices::LoadLastSettings()
     if (key.QueryValue(kSaveFileValue, saved)) {
         Tamsel::WString path;
         Tamsel::StringUtil::Utf8ToWide(Tamsel::String(saved.begin(), saved.end()), path);
-        if (LoadUserSettings(path, true))
+        Ravelin::SSettingsFileResult loaded = LoadUserSettings(path, true);
+        if (loaded)
             return;
+        settingsRefusedAtStart = SRefusedSettingsFile{path, std::move(loaded)};
     }
     settingsPath = kDefaultSettingsFile;
 }
@@ -257,7 +260,7 @@ Tamsel::DataInStreamPtr ApplicationServices::OpenDataFile(bool localized, bool c
                                                           const Tamsel::String& name)
 {
     if (!IsConfinedName(name)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << name);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Refused data file name: " << Tamsel::PrintableBytes(name));
         return {};
     }
     Tamsel::IFileSystem& active = Tamsel::FileManager::GetInstance().GetFileSystem();

@@ -9,10 +9,21 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace Tamsel {
 class IConfig;
 }
+
+// A settings file that could not be loaded, and why.
+struct SRefusedSettingsFile {
+    Tamsel::WString path;
+    Ravelin::SSettingsFileResult result;
+};
+
+// The log line that tells why a settings file could not be loaded, naming the file (made printable).
+std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path);
 
 // The program's own registry key under HKEY_CURRENT_USER.
 inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";
@@ -45,6 +56,10 @@ public:
     Tamsel::WString settingsPath;   // the current settings file; "default.coc" at first
     bool settingsPathChosen = true; // saving writes `settingsPath` without asking for a name
     bool settingsModified = true;   // the record differs from the file
+    bool settingsFromFile = false;  // the record was loaded from or saved to `settingsPath`
+    // The file that start-up could not load, for the main window to tell; none when it loaded or
+    // there was none to load.
+    std::optional<SRefusedSettingsFile> settingsRefusedAtStart;
 
     // The program's configuration file, once the application has loaded it (not owned). None: every
     // setting read from it keeps its default.
@@ -96,7 +111,8 @@ public:
     bool SaveUserSettings(const Tamsel::WString& path);
 
     // Start-up: the standard tables, then the file named by the registry value "SaveFile"; when
-    // there is none or it cannot be loaded, the current file becomes "default.coc".
+    // there is none or it cannot be loaded, the current file becomes "default.coc". A file that
+    // could not be loaded is kept in `settingsRefusedAtStart`.
     void LoadLastSettings();
 
     // The registry values "Language", "GameLanguage", "UISkin" and "COCClient" of the program's

@@ -1,40 +1,148 @@
 #include "assistant/settings/SettingRanges.h"
 
+#include "records/SettingsFields.h"
+
+#include <charconv>
 #include <string>
+#include <type_traits>
 
 namespace {
 
-// Entries of the Training page's choices, "None" included.
-constexpr std::int32_t kBarracksTroopEntries = 11;
-constexpr std::int32_t kDarkBarracksTroopEntries = 7;
-constexpr std::int32_t kSpellEntries = 6;
-constexpr std::int32_t kDarkSpellEntries = 4;
-constexpr std::int32_t kLastBuilding = 10;
-constexpr std::int32_t kSpellFactory = 9;
-constexpr std::int32_t kDarkSpellFactory = 10;
+// Entries of the Training page's choices, "None" included, counted from 0.
+constexpr std::int64_t kLastBarracksTroop = 10;
+constexpr std::int64_t kLastDarkBarracksTroop = 6;
+constexpr std::int64_t kLastSpell = 5;
+constexpr std::int64_t kLastDarkSpell = 3;
+constexpr std::int64_t kLastBuilding = 10;
 // The longest pause after a troop's drop, in milliseconds.
-constexpr std::int32_t kLongestDropDelay = 60000;
+constexpr std::int64_t kLongestDropDelay = 60000;
 // The trophy fields of the search pages take up to this; the border distance is in grid cells.
-constexpr std::int32_t kMostTrophies = 6000;
-constexpr std::int32_t kNearestBorderDistance = 3;
-constexpr std::int32_t kFarthestBorderDistance = 15;
-// Entries of the Combat page's hero and castle choices.
-constexpr std::int32_t kLastDropTime = 4;
-constexpr std::int32_t kLastSkillCondition = 7;
+constexpr std::int64_t kMostTrophies = 6000;
+// Entries of the Combat page's hero and castle choices, counted from 0.
+constexpr std::int64_t kLastDropTime = 4;
+constexpr std::int64_t kLastSkillCondition = 7;
 
-// Collects the first value out of range; later checks change nothing once one is found.
+// A count: anything from 0 on.
+constexpr SSettingRange Count(std::string_view field)
+{
+    return {field, 0, kNoUpperLimit};
+}
+
+// A unit the barracks table picks, from the list of the buildings given by their keys.
+constexpr SSettingRange Unit(std::string_view field, std::int64_t lastEntry, std::int64_t firstKey,
+                             std::int64_t lastKey)
+{
+    return {field, 0, lastEntry, firstKey, lastKey};
+}
+
+constexpr SSettingRange kRanges[] = {
+    Count("training.totalUnitCount"),
+    {"training.trainingInfoes[].key", 0, kLastBuilding},
+    {"training.trainingInfoes[].mType", 0, kLastBuilding},
+    Count("training.trainingInfoes[].specialCount"),
+    Count("training.trainingInfoes[].specCount2"),
+    // Barracks 0 to 3, dark barracks 4 and 5, buildings without controls 6 to 8 (nothing but
+    // "None"), the spell factory 9 and the dark spell factory 10.
+    Unit("training.trainingInfoes[].specialUnit", kLastBarracksTroop, 0, 3),
+    Unit("training.trainingInfoes[].specialUnit", kLastDarkBarracksTroop, 4, 5),
+    Unit("training.trainingInfoes[].specialUnit", 0, 6, 8),
+    Unit("training.trainingInfoes[].specialUnit", kLastSpell, 9, 9),
+    Unit("training.trainingInfoes[].specialUnit", kLastDarkSpell, 10, 10),
+    Unit("training.trainingInfoes[].restUnit", kLastBarracksTroop, 0, 3),
+    Unit("training.trainingInfoes[].restUnit", kLastDarkBarracksTroop, 4, 5),
+    Unit("training.trainingInfoes[].restUnit", 0, 6, 8),
+    Unit("training.trainingInfoes[].restUnit", kLastSpell, 9, 9),
+    Unit("training.trainingInfoes[].restUnit", kLastDarkSpell, 10, 10),
+    Unit("training.trainingInfoes[].specUnit2", kLastBarracksTroop, 0, 3),
+    Unit("training.trainingInfoes[].specUnit2", kLastDarkBarracksTroop, 4, 5),
+    Unit("training.trainingInfoes[].specUnit2", 0, 6, 8),
+    Unit("training.trainingInfoes[].specUnit2", kLastSpell, 9, 9),
+    Unit("training.trainingInfoes[].specUnit2", kLastDarkSpell, 10, 10),
+    // Hours of the day.
+    {"training.boostPeriod0.startTime", 0, 24},
+    {"training.boostPeriod0.endTime", 0, 24},
+    {"training.boostPeriod1.startTime", 0, 24},
+    {"training.boostPeriod1.endTime", 0, 24},
+    {"training.startMatchForce", 0, 9},
+
+    {"match.resTrophiesLow", 0, kMostTrophies},
+    {"match.resTrophiesHigh", 0, kMostTrophies},
+    {"match.resourcePriority", 0, 3},
+    {"match.resConditionType", 0, 1},
+    Count("match.goldMatch"),
+    Count("match.elixirMatch"),
+    Count("match.darkElixirMatch"),
+    Count("match.goldAndElixirMatch"),
+    Count("match.bothGoldAndElixirMatch"),
+    Count("match.goldAndElixirMatchInActive"),
+    Count("match.darkElixirMatchInActive"),
+    Count("match.borderDistanceInActive"),
+    {"match.resDiscount", 0, 100},
+    {"match.ethTrophiesLow", 0, kMostTrophies},
+    {"match.ethTrophiesHigh", 0, kMostTrophies},
+    {"match.borderDistance", 3, 15},
+    Count("match.trophiesETH"),
+    Count("match.ethBatch1.giant"),
+    Count("match.ethBatch1.barbarian"),
+    Count("match.ethBatch1.archer"),
+    Count("match.ethBatch1.minion"),
+    Count("match.ethBatch1.wizard"),
+    Count("match.ethBatch1.maxTroops"),
+    Count("match.ethBatch2.giant"),
+    Count("match.ethBatch2.barbarian"),
+    Count("match.ethBatch2.archer"),
+    Count("match.ethBatch2.minion"),
+    Count("match.ethBatch2.wizard"),
+    Count("match.ethBatch2.maxTroops"),
+    Count("match.ethBatch3.giant"),
+    Count("match.ethBatch3.barbarian"),
+    Count("match.ethBatch3.archer"),
+    Count("match.ethBatch3.minion"),
+    Count("match.ethBatch3.wizard"),
+    // Only batch 3 chooses between its two entries; the others keep a count of their own.
+    {"match.ethBatch3.maxTroops", 0, 1},
+    {"match.thlTrophiesLow", 0, kMostTrophies},
+    {"match.thlTrophiesHigh", 0, kMostTrophies},
+    {"match.townHallLevel", 0, 3},
+    Count("match.trophiesTHLevel"),
+    Count("match.cupsBelow"),
+    Count("match.cupsBelowUpperBound"),
+    Count("match.tooManyMatches"),
+
+    {"combat.bkDropTime", 0, kLastDropTime},
+    {"combat.bkSkillCondition", 0, kLastSkillCondition},
+    {"combat.aqDropTime", 0, kLastDropTime},
+    {"combat.aqSkillCondition", 0, kLastSkillCondition},
+    {"combat.castleDropTime", 0, kLastDropTime},
+
+    Count("tune.policies[].key"),
+    {"tune.policies[].troop", 0, Ravelin::kTroopTypeCount - 1},
+    Count("tune.policies[].startBatch"),
+    {"tune.policies[].subGroupCount", 1, kNoUpperLimit},
+    {"tune.policies[].maxPerDirection", 1, kNoUpperLimit},
+    {"tune.policies[].delayTimeAfter", 0, kLongestDropDelay},
+    {"tune.policies[].minDropPerPoint", 1, kNoUpperLimit},
+};
+
+template <class T>
+concept KeyedMap = requires { typename T::key_type; typename T::mapped_type; };
+template <class T>
+concept List = !KeyedMap<T> && requires(const T& list) { list.size(); typename T::value_type; };
+template <class T>
+concept Record = requires(const T& record) { Ravelin::Describe(record, [](const char*, const auto&) {}); };
+
+// Collects the first value out of range; later values change nothing once one is found.
 class RangeCheck {
 public:
-    void operator()(const char* field, std::int64_t value, std::int64_t lowest, std::int64_t highest)
+    void operator()(const std::string& path, std::int64_t value)
     {
-        if (!m_found && (value < lowest || value > highest))
-            m_found = SSettingOutOfRange{field, value, lowest, highest};
+        if (m_found)
+            return;
+        const std::optional<SSettingRange> range = FindSettingRange(path);
+        if (range && (value < range->lowest || value > range->highest))
+            m_found = SSettingOutOfRange{Tamsel::String(path.begin(), path.end()), std::to_string(value),
+                                         range->lowest, range->highest};
     }
-    void operator()(const Tamsel::String& field, std::int64_t value, std::int64_t lowest, std::int64_t highest)
-    {
-        (*this)(field.c_str(), value, lowest, highest);
-    }
-    void Count(const char* field, std::int64_t value) { (*this)(field, value, 0, kNoUpperLimit); }
 
     std::optional<SSettingOutOfRange> Found() const { return m_found; }
 
@@ -42,141 +150,89 @@ private:
     std::optional<SSettingOutOfRange> m_found;
 };
 
-Tamsel::String Keyed(const char* map, std::int32_t key, const char* field)
+// Every whole number of the record under its path, map keys as "key" of their entry.
+template <class T>
+void CheckAll(const T& value, const std::string& path, RangeCheck& check)
 {
-    const std::string text = std::string(map) + "[" + std::to_string(key) + "]." + field;
-    return Tamsel::String(text.begin(), text.end());
-}
-
-std::int32_t TroopEntriesOf(std::int32_t building)
-{
-    if (building <= 3)
-        return kBarracksTroopEntries;
-    if (building <= 5)
-        return kDarkBarracksTroopEntries;
-    if (building == kSpellFactory)
-        return kSpellEntries;
-    if (building == kDarkSpellFactory)
-        return kDarkSpellEntries;
-    return 1; // no controls: nothing but "None"
-}
-
-void CheckTraining(const Ravelin::SSetting_Training& training, RangeCheck& check)
-{
-    check.Count("training.totalUnitCount", training.totalUnitCount);
-    check("training.startMatchForce", training.startMatchForce, 0, 9);
-    // Hours of the day.
-    check("training.boostPeriod0.startTime", training.boostPeriod0.startTime, 0, 24);
-    check("training.boostPeriod0.endTime", training.boostPeriod0.endTime, 0, 24);
-    check("training.boostPeriod1.startTime", training.boostPeriod1.startTime, 0, 24);
-    check("training.boostPeriod1.endTime", training.boostPeriod1.endTime, 0, 24);
-    for (const auto& [building, info] : training.trainingInfoes) {
-        check(Keyed("training.trainingInfoes", building, "key"), building, 0, kLastBuilding);
-        const std::int64_t lastEntry = TroopEntriesOf(building) - 1;
-        check(Keyed("training.trainingInfoes", building, "mType"), info.mType, 0, kLastBuilding);
-        check(Keyed("training.trainingInfoes", building, "specialCount"), info.specialCount, 0, kNoUpperLimit);
-        check(Keyed("training.trainingInfoes", building, "specCount2"), info.specCount2, 0, kNoUpperLimit);
-        check(Keyed("training.trainingInfoes", building, "specialUnit"), info.specialUnit, 0, lastEntry);
-        check(Keyed("training.trainingInfoes", building, "specUnit2"), info.specUnit2, 0, lastEntry);
-        check(Keyed("training.trainingInfoes", building, "restUnit"), info.restUnit, 0, lastEntry);
+    if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, Ravelin::EBuildingType>) {
+        check(path, static_cast<std::int64_t>(value));
+    } else if constexpr (KeyedMap<T>) {
+        for (const auto& [key, entry] : value) {
+            const std::string keyed = path + "[" + std::to_string(key) + "]";
+            check(keyed + ".key", key);
+            CheckAll(entry, keyed, check);
+        }
+    } else if constexpr (List<T>) {
+        for (std::size_t index = 0; index < value.size(); ++index)
+            CheckAll(value[index], path + "[" + std::to_string(index) + "]", check);
+    } else if constexpr (Record<T>) {
+        Ravelin::Describe(value, [&](const char* name, const auto& member) {
+            CheckAll(member, path.empty() ? std::string(name) : path + "." + name, check);
+        });
     }
-}
-
-void CheckBatch(const char* name, const Ravelin::SETHBatch& batch, std::int64_t lastMaxTroops, RangeCheck& check)
-{
-    const std::string prefix = std::string("match.") + name + ".";
-    const auto path = [&prefix](const char* field) {
-        const std::string text = prefix + field;
-        return Tamsel::String(text.begin(), text.end());
-    };
-    check(path("giant"), batch.giant, 0, kNoUpperLimit);
-    check(path("barbarian"), batch.barbarian, 0, kNoUpperLimit);
-    check(path("archer"), batch.archer, 0, kNoUpperLimit);
-    check(path("minion"), batch.minion, 0, kNoUpperLimit);
-    check(path("wizard"), batch.wizard, 0, kNoUpperLimit);
-    check(path("maxTroops"), batch.maxTroops, 0, lastMaxTroops);
-}
-
-void CheckMatch(const Ravelin::SSetting_match& match, RangeCheck& check)
-{
-    check("match.resTrophiesLow", match.resTrophiesLow, 0, kMostTrophies);
-    check("match.resTrophiesHigh", match.resTrophiesHigh, 0, kMostTrophies);
-    check("match.ethTrophiesLow", match.ethTrophiesLow, 0, kMostTrophies);
-    check("match.ethTrophiesHigh", match.ethTrophiesHigh, 0, kMostTrophies);
-    check("match.thlTrophiesLow", match.thlTrophiesLow, 0, kMostTrophies);
-    check("match.thlTrophiesHigh", match.thlTrophiesHigh, 0, kMostTrophies);
-    check("match.borderDistance", match.borderDistance, kNearestBorderDistance, kFarthestBorderDistance);
-    check("match.resourcePriority", match.resourcePriority, 0, 3);
-    check("match.resConditionType", match.resConditionType, 0, 1);
-    check("match.townHallLevel", match.townHallLevel, 0, 3);
-    check("match.resDiscount", match.resDiscount, 0, 100);
-    check.Count("match.goldMatch", match.goldMatch);
-    check.Count("match.elixirMatch", match.elixirMatch);
-    check.Count("match.darkElixirMatch", match.darkElixirMatch);
-    check.Count("match.goldAndElixirMatch", match.goldAndElixirMatch);
-    check.Count("match.bothGoldAndElixirMatch", match.bothGoldAndElixirMatch);
-    check.Count("match.goldAndElixirMatchInActive", match.goldAndElixirMatchInActive);
-    check.Count("match.darkElixirMatchInActive", match.darkElixirMatchInActive);
-    check.Count("match.borderDistanceInActive", match.borderDistanceInActive);
-    check.Count("match.trophiesETH", match.trophiesETH);
-    check.Count("match.trophiesTHLevel", match.trophiesTHLevel);
-    check.Count("match.cupsBelow", match.cupsBelow);
-    check.Count("match.cupsBelowUpperBound", match.cupsBelowUpperBound);
-    check.Count("match.tooManyMatches", match.tooManyMatches);
-    // Only batch 3 chooses between its two entries; the others keep a count of their own.
-    CheckBatch("ethBatch1", match.ethBatch1, kNoUpperLimit, check);
-    CheckBatch("ethBatch2", match.ethBatch2, kNoUpperLimit, check);
-    CheckBatch("ethBatch3", match.ethBatch3, 1, check);
-}
-
-void CheckTune(const Ravelin::MapTroopParams& policies, RangeCheck& check)
-{
-    for (const auto& [row, params] : policies) {
-        check(Keyed("tune.policies", row, "key"), row, 0, kNoUpperLimit);
-        check(Keyed("tune.policies", row, "troop"), params.troop, 0, Ravelin::kTroopTypeCount - 1);
-        check(Keyed("tune.policies", row, "startBatch"), params.startBatch, 0, kNoUpperLimit);
-        check(Keyed("tune.policies", row, "subGroupCount"), params.subGroupCount, 1, kNoUpperLimit);
-        check(Keyed("tune.policies", row, "maxPerDirection"), params.maxPerDirection, 1, kNoUpperLimit);
-        check(Keyed("tune.policies", row, "minDropPerPoint"), params.minDropPerPoint, 1, kNoUpperLimit);
-        check(Keyed("tune.policies", row, "delayTimeAfter"), params.delayTimeAfter, 0, kLongestDropDelay);
-    }
-}
-
-void CheckCombat(const Ravelin::SSetting_combat& combat, RangeCheck& check)
-{
-    check("combat.bkDropTime", combat.bkDropTime, 0, kLastDropTime);
-    check("combat.aqDropTime", combat.aqDropTime, 0, kLastDropTime);
-    check("combat.castleDropTime", combat.castleDropTime, 0, kLastDropTime);
-    check("combat.bkSkillCondition", combat.bkSkillCondition, 0, kLastSkillCondition);
-    check("combat.aqSkillCondition", combat.aqSkillCondition, 0, kLastSkillCondition);
 }
 
 } // namespace
+
+std::span<const SSettingRange> SettingRangeTable()
+{
+    return kRanges;
+}
+
+std::optional<SSettingRange> FindSettingRange(std::string_view path)
+{
+    // The key in a path ("[4]") stands as "[]" in the table; its number picks among ranges that
+    // depend on it.
+    std::string pattern;
+    std::optional<std::int64_t> key;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const std::size_t close = path[i] == '[' ? path.find(']', i) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            pattern += path[i];
+            continue;
+        }
+        std::int64_t number = 0;
+        const char* first = path.data() + i + 1;
+        const char* last = path.data() + close;
+        const auto [end, error] = std::from_chars(first, last, number);
+        key = error == std::errc() && end == last ? std::optional(number) : std::nullopt;
+        pattern += "[]";
+        i = close;
+    }
+    for (const SSettingRange& range : kRanges) {
+        if (range.field == pattern && (!key || (*key >= range.firstKey && *key <= range.lastKey)))
+            return range;
+    }
+    return std::nullopt;
+}
 
 std::optional<SSettingOutOfRange> FindSettingOutOfRange(const Ravelin::SSetting_Training& training,
                                                         const Ravelin::SSetting_match& match,
                                                         const Ravelin::MapTroopParams& policies)
 {
     RangeCheck check;
-    CheckTraining(training, check);
-    CheckMatch(match, check);
-    CheckTune(policies, check);
+    CheckAll(training, "training", check);
+    CheckAll(match, "match", check);
+    CheckAll(policies, "tune.policies", check);
     return check.Found();
 }
 
 std::optional<SSettingOutOfRange> FindSettingOutOfRange(const Ravelin::SCOCSettings& settings)
 {
-    if (auto wrong = FindSettingOutOfRange(settings.training, settings.match, settings.tune.policies))
-        return wrong;
     RangeCheck check;
-    CheckCombat(settings.combat, check);
+    CheckAll(settings, "", check);
     return check.Found();
+}
+
+bool IsBoundedBelowOnly(std::int64_t lowest, std::int64_t highest)
+{
+    return highest == kNoUpperLimit && lowest > std::numeric_limits<std::int32_t>::min();
 }
 
 std::string DescribeSettingOutOfRange(const SSettingOutOfRange& wrong)
 {
-    std::string text = std::string(wrong.field.c_str()) + " is " + std::to_string(wrong.value) + ", allowed ";
-    if (wrong.highest == kNoUpperLimit)
+    std::string text = std::string(wrong.field.c_str()) + " is " + wrong.value + ", allowed ";
+    if (IsBoundedBelowOnly(wrong.lowest, wrong.highest))
         return text + "at least " + std::to_string(wrong.lowest);
     return text + std::to_string(wrong.lowest) + " to " + std::to_string(wrong.highest);
 }

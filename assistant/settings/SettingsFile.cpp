@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -41,6 +42,23 @@ void WriteLittleEndian(char* bytes, std::int32_t value)
 SSettingsFileResult Failure(ESettingsFileError error, std::string detail)
 {
     return SSettingsFileResult{error, std::move(detail), std::nullopt};
+}
+
+// A whole number the file holds as something else, or beyond 32 bits, is told as a value out of its
+// setting's range, the range of its type for a setting without one.
+SSettingsFileResult FailureOf(const SettingsReadError& error)
+{
+    const std::optional<SettingsReadError::SNotAWholeNumber>& number = error.NotAWholeNumber();
+    if (!number)
+        return Failure(ESettingsFileError::eWrongData, error.what());
+    const SSettingRange range = FindSettingRange(error.Path())
+                                    .value_or(SSettingRange{{},
+                                                            std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()});
+    SSettingOutOfRange wrong{Tamsel::String(error.Path().begin(), error.Path().end()), number->value,
+                             range.lowest, range.highest};
+    const ESettingsFileError kind = number->isNumber ? ESettingsFileError::eOutOfRange : ESettingsFileError::eWrongData;
+    return SSettingsFileResult{kind, DescribeSettingOutOfRange(wrong), std::move(wrong)};
 }
 
 // The bytes left after the current position, so that a length from the header never makes us
@@ -100,6 +118,8 @@ SSettingsFileResult ReadSettingsFile(const std::filesystem::path& path, SCOCSett
         return {};
     try {
         FromJson(root, settings);
+    } catch (const SettingsReadError& error) {
+        return FailureOf(error);
     } catch (const std::exception& error) {
         return Failure(ESettingsFileError::eWrongData, error.what());
     }

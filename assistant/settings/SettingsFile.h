@@ -30,15 +30,17 @@ enum class ESettingsFileError {
     eWrongLength,  // body length outside 1 to 2 MiB
     eWrongJson,    // body is not a whole JSON document
     eWrongData,    // a value of the wrong JSON kind
-    eOutOfRange,   // a value the program cannot work with (found by the loader's range check)
+    eOutOfRange,   // a value the program cannot work with: beyond 32 bits, or outside its range
 };
 
 struct SSettingsFileResult {
     ESettingsFileError error = ESettingsFileError::eNone;
-    // For the log line: the path, the magic as read (made printable), the version, the length, or
-    // the reason (a value of the wrong kind: the setting's path first).
+    // For the log line, on one line: the path, the magic as read (made printable), the version, the
+    // length, or the reason (a value of the wrong kind: the setting's path first).
     std::string detail;
-    std::optional<SSettingOutOfRange> outOfRange; // with eOutOfRange
+    // With eOutOfRange, and with eWrongData where a whole number is something else: the setting and
+    // its range.
+    std::optional<SSettingOutOfRange> outOfRange;
 
     explicit operator bool() const { return error == ESettingsFileError::eNone; }
 };

@@ -5,7 +5,11 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -98,23 +102,6 @@ void Write(Json::Value& slot, const DonateInfoList& list)
     throw Json::LogicError(std::string(what) + ": expected " + expected);
 }
 
-// A value that could not be read, told with the path of the setting it stands under, as the range
-// check names a setting ("training.startMatchForce: Value is not convertible to Int.").
-class SettingDataError : public Json::LogicError {
-public:
-    SettingDataError(std::string path, std::string reason)
-        : Json::LogicError(path + ": " + reason), m_path(std::move(path)), m_reason(std::move(reason))
-    {
-    }
-
-    const std::string& Path() const { return m_path; }
-    const std::string& Reason() const { return m_reason; }
-
-private:
-    std::string m_path;
-    std::string m_reason;
-};
-
 // Reads one step down the record (a field's name, "[20]" for a map's key or a list's position); a
 // failure in it gets the step put in front of its path, so the path is made only for a failure.
 template <class ReadStep>
@@ -122,12 +109,59 @@ void Within(std::string_view step, ReadStep&& read)
 {
     try {
         read();
-    } catch (const SettingDataError& error) {
-        const char* separator = error.Path().starts_with('[') ? "" : ".";
-        throw SettingDataError(std::string(step) + separator + error.Path(), error.Reason());
+    } catch (const SettingsReadError& error) {
+        const char* separator = error.Path().empty() || error.Path().starts_with('[') ? "" : ".";
+        throw SettingsReadError(std::string(step) + separator + error.Path(), error.Reason(),
+                                error.NotAWholeNumber());
     } catch (const Json::Exception& error) {
-        throw SettingDataError(std::string(step), error.what());
+        throw SettingsReadError(std::string(step), error.what());
     }
+}
+
+// The shortest text that reads back as the same number, without an exponent where the digits are
+// few enough to read.
+std::string NumberText(double number)
+{
+    constexpr double kFixedBelow = 1e15;
+    const auto format = std::fabs(number) < kFixedBelow ? std::chars_format::fixed : std::chars_format::general;
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, number, format);
+    return error == std::errc() ? std::string(text, end) : std::string("a number");
+}
+
+[[noreturn]] void NotAWholeNumber(std::string value, bool isNumber)
+{
+    const std::string reason = value + " is not a whole number of 32 bits";
+    throw SettingsReadError({}, reason, SettingsReadError::SNotAWholeNumber{std::move(value), isNumber});
+}
+
+// A whole number of 32 bits: true 1, false 0, null 0, a real cut toward zero.
+std::int32_t WholeNumberOf(const Json::Value& value)
+{
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    switch (value.type()) {
+    case Json::nullValue: return 0;
+    case Json::booleanValue: return value.asBool() ? 1 : 0;
+    case Json::intValue:
+        if (!value.isInt())
+            NotAWholeNumber(std::to_string(value.asLargestInt()), true);
+        return value.asInt();
+    case Json::uintValue:
+        if (!value.isInt())
+            NotAWholeNumber(std::to_string(value.asLargestUInt()), true);
+        return value.asInt();
+    case Json::realValue: {
+        const double number = value.asDouble();
+        if (!(number >= kLowest && number <= kHighest))
+            NotAWholeNumber(NumberText(number), true);
+        return static_cast<std::int32_t>(number);
+    }
+    case Json::stringValue: NotAWholeNumber("a text", false);
+    case Json::arrayValue: NotAWholeNumber("a list", false);
+    case Json::objectValue: NotAWholeNumber("an object", false);
+    }
+    NotAWholeNumber("unknown", false);
 }
 
 const Json::Value& ObjectMember(const Json::Value& object, const char* what, const char* member)
@@ -157,12 +191,12 @@ bool TruthOf(const Json::Value& value)
 }
 
 // Every Read but the one of EBuildingType is called only for a value that is not null.
-void Read(const Json::Value& value, std::int32_t& out) { out = value.asInt(); }
+void Read(const Json::Value& value, std::int32_t& out) { out = WholeNumberOf(value); }
 void Read(const Json::Value& value, bool& out) { out = TruthOf(value); }
 void Read(const Json::Value& value, EBuildingType& out)
 {
     out = static_cast<EBuildingType>(
-        value.isNull() ? 0 : ObjectMember(value, kBuildingTypeName, kBuildingTypeName).asInt());
+        value.isNull() ? 0 : WholeNumberOf(ObjectMember(value, kBuildingTypeName, kBuildingTypeName)));
 }
 template <Record R>
 void Read(const Json::Value& value, R& record);
@@ -210,7 +244,8 @@ void Read(const Json::Value& value, Tamsel::Map<std::int32_t, V>& map)
         const Json::Value& first = ObjectMember(element, kMapName<V>, "first");
         if (first.isNull())
             DataError(kMapName<V>, "a \"first\" key in every element");
-        const std::int32_t key = first.asInt();
+        std::int32_t key = 0;
+        Within("[].key", [&] { key = WholeNumberOf(first); });
         V entry{};
         Within("[" + std::to_string(key) + "]", [&] { ReadPresent(element["second"], entry); });
         map[key] = std::move(entry);
@@ -225,6 +260,31 @@ void Read(const Json::Value& value, DonateInfoList& list)
         Within("[" + std::to_string(index) + "]", [&] { Read(elements[index], rule); });
         list.push_back(rule);
     }
+}
+
+// The parser's messages ("* Line 1, Column 5\n  Syntax error: ...\n") on one line for the log:
+// "Line 1, Column 5: Syntax error: ...", errors apart by "; ".
+std::string OneLine(std::string_view messages)
+{
+    std::string line;
+    while (!messages.empty()) {
+        const std::size_t end = messages.find('\n');
+        std::string_view part = messages.substr(0, end);
+        messages.remove_prefix(end == std::string_view::npos ? messages.size() : end + 1);
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front())))
+            part.remove_prefix(1);
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back())))
+            part.remove_suffix(1);
+        if (part.empty())
+            continue;
+        const bool nextError = part.starts_with("* ");
+        if (nextError)
+            part.remove_prefix(2);
+        if (!line.empty())
+            line += nextError ? "; " : ": ";
+        line += part;
+    }
+    return line;
 }
 
 template <class T>
@@ -242,6 +302,12 @@ const Json::Value& FromJsonOf(const Json::Value& node, T& value)
 }
 
 } // namespace
+
+SettingsReadError::SettingsReadError(std::string path, std::string reason, std::optional<SNotAWholeNumber> number)
+    : Json::LogicError(path.empty() ? reason : path + ": " + reason), m_path(std::move(path)),
+      m_reason(std::move(reason)), m_number(std::move(number))
+{
+}
 
 #define RAVELIN_SETTINGS_JSON(Type)                                                                \
     Json::Value& ToJson(Json::Value& node, const Type& value) { return ToJsonOf(node, value); }     \
@@ -289,12 +355,15 @@ bool ParseJson(std::string_view text, Json::Value& root, std::string& errors)
     builder["collectComments"] = false;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     // The reader throws, rather than reporting, for some input (nesting beyond its stack limit).
+    std::string messages;
     try {
-        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+        if (reader->parse(text.data(), text.data() + text.size(), &root, &messages))
+            return true;
     } catch (const Json::Exception& error) {
-        errors = error.what();
-        return false;
+        messages = error.what();
     }
+    errors = OneLine(messages);
+    return false;
 }
 
 } // namespace Ravelin

@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,16 +21,39 @@
 // - a missing or null member keeps the field, except EBuildingType, which is always assigned
 //   (missing counts as 0);
 // - an int takes the JSON number (true 1, false 0, a real cut toward zero); a string, array,
-//   object or a number outside the 32-bit range is an error;
+//   object or a number outside the 32-bit range is an error (the same for a map's key);
 // - a bool is true for true, a non-zero number, a non-empty string, array or object;
 // - maps are merged: each element's value starts from the type's defaults and replaces the entry
 //   of its key; other entries stay. The donation list is appended to;
 // - an object or array where another kind is expected, or a map element without "first", is an
 //   error.
-// Errors are thrown as Json::Exception, whose text starts with the path of the setting that could
-// not be read as the range check writes it ("training.trainingInfoes[4].mType: ...", map entries by
-// key, donation rules by position); the fields read before the error keep their new values.
+// Errors are thrown as SettingsReadError (a Json::Exception), whose text starts with the path of the
+// setting that could not be read as the range check writes it ("training.trainingInfoes[4].mType:
+// ...", map entries by key, donation rules by position, "[].key" for a map's key); the fields read
+// before the error keep their new values.
 namespace Ravelin {
+
+class SettingsReadError : public Json::LogicError {
+public:
+    // What the file holds where a whole number should be.
+    struct SNotAWholeNumber {
+        std::string value; // "5000000000", "1e+30"; for what is no number at all, what it is: "a text"
+        bool isNumber = false;
+    };
+
+    SettingsReadError(std::string path, std::string reason, std::optional<SNotAWholeNumber> number = std::nullopt);
+
+    const std::string& Path() const { return m_path; }
+    const std::string& Reason() const { return m_reason; }
+    // Set when the setting is a whole number and the file holds something else or a number outside
+    // the 32-bit range.
+    const std::optional<SNotAWholeNumber>& NotAWholeNumber() const { return m_number; }
+
+private:
+    std::string m_path;
+    std::string m_reason;
+    std::optional<SNotAWholeNumber> m_number;
+};
 
 Json::Value& ToJson(Json::Value& node, const SCOCSettings& value);
 Json::Value& ToJson(Json::Value& node, const SSetting_Donate& value);
@@ -80,8 +104,8 @@ const Json::Value& FromJson(const Json::Value& node, SSetting_System& value);
 // Compact text: no blanks, no line breaks, members in byte order of their keys, no final line feed.
 std::string ToCompactJson(const Json::Value& root);
 
-// Parses a whole document. False, with the parser's messages in `errors`, when the text is not
-// valid JSON; `root` must not be used then.
+// Parses a whole document. False, with the parser's messages in `errors` on one line, when the text
+// is not valid JSON; `root` must not be used then.
 bool ParseJson(std::string_view text, Json::Value& root, std::string& errors);
 
 } // namespace Ravelin

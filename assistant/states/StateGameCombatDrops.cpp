@@ -83,6 +83,7 @@ bool StateGameCombat::_SelectCard(Robot& robot, const Tamsel::String& name, cons
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Card NOT on the bar: " << name);
         return false;
     }
+    ++robot.gameLifeSigns;
     return ClickAndCarryOn(robot, {card.x, card.y}, 1, kCardPauseMs);
 }
 

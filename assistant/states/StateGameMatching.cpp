@@ -78,6 +78,13 @@ bool IsResultPanelShown(Robot& robot, SRectList& nextButton)
     return robot.IsSubSceneMatched("combat_abort") && robot._IsSubSceneMatched("match_next", nextButton);
 }
 
+// The clouds between two bases may show the result screen's buttons too, however long the game looks
+// for an opponent; only a base has the loot panel.
+bool IsLootPanelShown(Robot& robot)
+{
+    return robot.IsSubSceneMatched("available_loot_gold_icon");
+}
+
 std::string Thousands(std::int32_t value)
 {
     return std::to_string(value / 1000) + "K";
@@ -236,8 +243,12 @@ StateGameMatching::EBaseShown StateGameMatching::_LookForBase(Robot& robot, SRec
         _unreadableLootFrames = 0;
         return EBaseShown::eLootRead;
     }
-    // The clouds between two bases may show the buttons too: a figure is unreadable for good only
-    // when it stays so on several screenshots.
+    if (!IsLootPanelShown(robot)) {
+        _unreadableLootFrames = 0;
+        return EBaseShown::eNone;
+    }
+    // A figure may be caught mid-drawing: it is unreadable for good only when it stays so on several
+    // screenshots.
     if (robot.frameStamp.sequence != _lastUnreadableLootFrame) {
         _lastUnreadableLootFrame = robot.frameStamp.sequence;
         ++_unreadableLootFrames;
@@ -255,8 +266,10 @@ void StateGameMatching::OnFrame(Robot& robot)
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The base passed over still shows, take it for the next one.");
     } else {
-        // The game has moved on: the white-screen time-out counts from here.
+        // The game has moved on: the white-screen time-out counts from here, and the game answered,
+        // so the next base's loot says nothing of a game frozen on the last.
         _waitTicks = 0;
+        _lastLoot.reset();
     }
     _leavingBase = false;
 }

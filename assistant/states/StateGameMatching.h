@@ -70,8 +70,9 @@ private:
     // The entry after the attack panel's search button showed; false when it ended the search.
     bool _StartSearch(Robot& robot, const SRect& searchButton);
     // A new base is shown on a screenshot taken after the last input, with its buttons and, after
-    // "next", once the game was seen leaving the base passed over; its loot read, or unreadable on
-    // as many fresh screenshots in a row as make a frozen game. The next button's hits are kept.
+    // "next", once the game was seen leaving the base passed over; its loot read, or its loot panel
+    // shown with a figure unreadable on as many fresh screenshots in a row as make a frozen game. The
+    // next button's hits are kept.
     EBaseShown _LookForBase(Robot& robot, SRectList& nextButton);
     void _WaitForResult(Robot& robot);
     // Judges the base on screen; true when it meets a condition.
@@ -92,8 +93,9 @@ private:
     void _AddTownHall(Robot& robot, std::int32_t level, const cv::Point& centre, std::int32_t borderDistance);
     // The same loot read this many times in a row is a game frozen on one base.
     static constexpr std::int32_t kFrozenLootReadings = 3;
-    // Counts a reading equal to the previous one; true at the last of kFrozenLootReadings in a row.
-    bool _IsFrozenLoot(const SLootReading& reading);
+    // Counts a reading equal to the previous one with no sign of the game's life between; true at the
+    // last of kFrozenLootReadings in a row.
+    bool _IsFrozenLoot(Robot& robot, const SLootReading& reading);
     bool _IsWizard(Robot& robot, const SRect& hit, const cv::Vec3i& colour, const char* name);
     void _DrawCount(std::int32_t count, const cv::Point& at);
 
@@ -120,8 +122,10 @@ private:
     // number of the last of them.
     std::int32_t _unreadableLootFrames = 0;
     std::uint64_t _lastUnreadableLootFrame = 0;
-    // The loot panel's last reading and how often in a row it read the same; kept across searches,
-    // so that a game frozen on one base is noticed however often the search is started anew.
-    SLootReading _lastLoot;
+    // The loot panel's last reading, how often in a row it read the same, and the robot's count of
+    // the game's signs of life then. Kept across searches, so that a game frozen on one base is noticed
+    // however often the search is started anew; forgotten once the game answers a "next" tap.
+    std::optional<SLootReading> _lastLoot;
     std::int32_t _sameLootCount = 0;
+    std::uint32_t _lifeSignsAtLastLoot = 0;
 };

@@ -149,16 +149,18 @@ void StateGameMatching::_AddTownHall(Robot& robot, std::int32_t level, const cv:
     robot.combatMap.buildings.push_back({Ravelin::eTownHall, level, centre.x, centre.y, 0, 0, borderDistance});
 }
 
-bool StateGameMatching::_IsFrozenLoot(const SLootReading& reading)
+bool StateGameMatching::_IsFrozenLoot(Robot& robot, const SLootReading& reading)
 {
-    if (reading != _lastLoot) {
+    // A game that began an attack or was started anew since is not frozen, whatever base it shows.
+    if (reading != _lastLoot || robot.gameLifeSigns != _lifeSignsAtLastLoot) {
         _sameLootCount = 0;
         _lastLoot = reading;
+        _lifeSignsAtLastLoot = robot.gameLifeSigns;
         return false;
     }
     if (++_sameLootCount < kFrozenLootReadings - 1)
         return false;
-    _lastLoot = {};
+    _lastLoot.reset();
     _sameLootCount = 0;
     return true;
 }
@@ -191,7 +193,7 @@ bool StateGameMatching::_MatchResources(Robot& robot)
                                      << ", DE: " << loot.darkElixir << (activity ? ", " : "")
                                      << (activity ? activity : ""));
     };
-    if (_IsFrozenLoot(reading)) {
+    if (_IsFrozenLoot(robot, reading)) {
         logLoot(nullptr);
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
                    "Available loots are same for three times continuously, restart COC task...");

@@ -16,6 +16,7 @@ constexpr std::int32_t kLeastChecks = 30;
 void StateGameRestarting::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
+    ++robot.gameLifeSigns;
     // The last frame shows the game that was left; nothing is matched on it.
     robot.scene.reset();
     _timer.Start(kCheckPeriodMs, true, false);

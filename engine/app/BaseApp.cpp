@@ -6,6 +6,7 @@
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
 #include "engine/session/CrashLine.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <atomic>
 #include <clocale>
@@ -246,9 +247,9 @@ bool BaseApp::Initialize()
         // "--hideconsole" has nothing to hide: a program here has no console window of its own.
 
         TLOG_DEFAULT(LOG_LEVEL_INFO, "BaseApp information: ");
-        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tApplication\t: " << m_appName);
-        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tConfigKey\t: " << m_configKey);
-        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tlocale\t\t: " << m_locale);
+        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tApplication\t: " << PrintableBytes(m_appName));
+        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tConfigKey\t: " << PrintableBytes(m_configKey));
+        TLOG_DEFAULT(LOG_LEVEL_INFO, "\tlocale\t\t: " << PrintableBytes(m_locale));
         TLOG_DEFAULT(LOG_LEVEL_INFO,
                      "\tRun mode\t: " << (ServiceRunState.load() == eServiceNotRun ? "Console" : "WinService"));
         return true;

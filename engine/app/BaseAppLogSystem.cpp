@@ -8,6 +8,7 @@
 #include "engine/log/Logging.h"
 #include "engine/log/RollingFileAppender.h"
 #include "engine/log/SkeletonLog.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,7 +109,7 @@ bool BaseApp::InitializeLogSystem(IConfig& config, std::string_view appName, std
     ILog* log = manager->GetDefaultLog();
     if (log && log->IsLevelEnabled(LOG_LEVEL_DEBUG)) {
         String message = "default log created: ";
-        message += logFile;
+        message += PrintableBytes(logFile);
         log->Log(LOG_LEVEL_DEBUG, __FILE__, __LINE__, "Tamsel::BaseApp::InitializeLogSystem", message);
     }
     return true;

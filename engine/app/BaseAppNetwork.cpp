@@ -5,6 +5,7 @@
 #include "engine/log/LogManager.h"
 #include "engine/log/Logging.h"
 #include "engine/packet/MsgEncoding.h"
+#include "engine/text/PrintableBytes.h"
 #include "engine/text/StringUtil.h"
 #include "network/INetwork.h"
 #include "network/PacketLimits.h"
@@ -223,14 +224,14 @@ bool BaseApp::LoadAndInitializeNetwork(Network::ILinkEventHandlerManager* manage
 
     for (const Network::ServiceInfoBase& service : services) {
         if (engine->AddServiceInfo(service) == -1) {
-            TLOG_DEFAULT(LOG_LEVEL_ERROR, "AddServiceInfo failed! " << service.Name);
+            TLOG_DEFAULT(LOG_LEVEL_ERROR, "AddServiceInfo failed! " << PrintableBytes(service.Name));
             return false;
         }
         if (StartService(*engine, service) == -1) {
-            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Service start failed! " << service.Name);
+            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Service start failed! " << PrintableBytes(service.Name));
             return false;
         }
-        TLOG_DEFAULT(LOG_LEVEL_INFO, (service.IsServer ? "Service started: " : "Connecting: ") << service.Name);
+        TLOG_DEFAULT(LOG_LEVEL_INFO, (service.IsServer ? "Service started: " : "Connecting: ") << PrintableBytes(service.Name));
     }
     return true;
 }
@@ -254,7 +255,7 @@ void BaseApp::TryReconnect(Network::INetwork* engine, Network::ServiceInfo* serv
     else if (service->Protocol >= Network::eProtocolTCP && service->Protocol <= Network::eProtocolHTTPS)
         result = engine->TCP_Connect(service->Name, kReconnectTimeoutMilliseconds);
     if (result == -1)
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Service start failed! " << service->Name);
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Service start failed! " << PrintableBytes(service->Name));
 }
 
 Network::INetwork* BaseApp::CreateNetworkEngine(const String& framework)
@@ -263,7 +264,7 @@ Network::INetwork* BaseApp::CreateNetworkEngine(const String& framework)
         return new Network::Network_Proactor();
     if (framework == "Reactor")
         return new Network::Network_Reactor();
-    TLOG_DEFAULT(LOG_LEVEL_FATAL, "Network framework \"" << framework
+    TLOG_DEFAULT(LOG_LEVEL_FATAL, "Network framework \"" << PrintableBytes(framework)
                                       << "\" is not available in this build!");
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Exception.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -78,9 +79,9 @@ FileConfig::~FileConfig()
     } catch (const Exception& error) {
         TLOG_DEFAULT(LOG_LEVEL_ERROR, error.message());
     } catch (const std::exception& error) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, kSaveFailed << " " << m_fileName << ": " << error.what());
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, kSaveFailed << " " << PrintableBytes(m_fileName) << ": " << PrintableBytes(error.what()));
     } catch (...) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, kSaveFailed << " " << m_fileName);
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, kSaveFailed << " " << PrintableBytes(m_fileName));
     }
 }
 

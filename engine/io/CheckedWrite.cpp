@@ -1,5 +1,7 @@
 #include "engine/io/CheckedWrite.h"
 
+#include "engine/text/PrintableBytes.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,7 +13,7 @@ std::string FileFailure(std::string_view step, const std::filesystem::path& file
 {
     std::string text(step);
     text += ' ';
-    text += file.string();
+    text += PrintableBytes(file.string());
     text += ": ";
     text += std::strerror(err);
     return text;

@@ -3,6 +3,7 @@
 #include "engine/core/Exception.h"
 #include "engine/io/PkgLayout.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -63,7 +64,7 @@ bool PkgFile::Load(const String& path)
     Close();
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << path);
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << PrintableBytes(path));
         return false;
     }
     try {
@@ -77,20 +78,22 @@ bool PkgFile::Load(const String& path)
 
 void PkgFile::_ReadTable(const String& path)
 {
-    const std::string truncated = std::string("[PkgFile::Load] Truncated file : ") + path.c_str();
+    // The path and what the file holds are made outside the program.
+    const std::string shownPath = PrintableBytes(path);
+    const std::string truncated = "[PkgFile::Load] Truncated file : " + shownPath;
     struct stat status;
     if (::fstat(fileno(m_file), &status) != 0)
-        throw DataFormatException(std::string("[PkgFile::Load] Wrong file format : ") + path.c_str());
+        throw DataFormatException("[PkgFile::Load] Wrong file format : " + shownPath);
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 
     unsigned char header[kHeaderSize];
     if (!ReadExactly(m_file, header, kHeaderSize) || std::memcmp(header + kMagicOffset, "UPkg", 5) != 0)
-        throw DataFormatException(std::string("[PkgFile::Load] Wrong file format : ") + path.c_str());
+        throw DataFormatException("[PkgFile::Load] Wrong file format : " + shownPath);
 
     const String version = TextField(header + kVersionOffset, kTextFieldSize);
     if (version != "1.00" && version != "1.01")
-        throw DataFormatException(std::string("[PkgFile::Load] Unsupported version, File : ") + path.c_str() +
-                                  " , Version : " + version.c_str());
+        throw DataFormatException("[PkgFile::Load] Unsupported version, File : " + shownPath +
+                                  " , Version : " + PrintableBytes(version));
     m_version = std::strtof(version.c_str(), nullptr);
     m_packTime = 0;
     std::uint64_t tableStart = kCountOffset100 + 4;
@@ -107,7 +110,7 @@ void PkgFile::_ReadTable(const String& path)
         throw DataFormatException(truncated);
     const auto count = static_cast<std::int32_t>(ReadU32(countBytes));
     if (count < 1)
-        throw DataFormatException(std::string("[PkgFile::Load] No content in file : ") + path.c_str());
+        throw DataFormatException("[PkgFile::Load] No content in file : " + shownPath);
     // The whole table must lie in the file before any of it is read.
     if (tableStart + static_cast<std::uint64_t>(count) * kRecordSize > fileSize)
         throw DataFormatException(truncated);
@@ -123,8 +126,8 @@ void PkgFile::_ReadTable(const String& path)
         item.reserved = ReadU32(record + kReservedOffset);
         item.offset = ReadU32(record + kDataOffset);
         if (entryPath.empty() || static_cast<std::uint64_t>(item.offset) + item.size > fileSize)
-            throw DataFormatException(std::string("[PkgFile::Load] Bad entry in file : ") + path.c_str() +
-                                      " , Entry : " + entryPath.c_str());
+            throw DataFormatException("[PkgFile::Load] Bad entry in file : " + shownPath +
+                                      " , Entry : " + PrintableBytes(entryPath));
         const std::size_t slash = entryPath.rfind('/');
         item.directory = slash == String::npos ? String() : entryPath.substr(0, slash + 1);
         item.fileName = slash == String::npos ? entryPath : entryPath.substr(slash + 1);

@@ -8,6 +8,7 @@
 #include "engine/io/PkgFile.h"
 #include "engine/io/PkgLayout.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <limits>
 
@@ -64,10 +65,10 @@ void AssignOffsets(PackMap& entries, const String& outputPath)
     for (auto& [entryPath, entry] : entries) {
         DataInStreamOS input;
         if (!input.Open(entry.sourceName))
-            throw DataFormatException(std::string("[PkgFile::Pack] File can not open : ") + entry.sourceName.c_str());
+            throw DataFormatException("[PkgFile::Pack] File can not open : " + PrintableBytes(entry.sourceName));
         entry.size = static_cast<std::uint32_t>(input.GetSize());
         if (next + entry.size > std::numeric_limits<std::uint32_t>::max())
-            throw DataFormatException(std::string("[PkgFile::Pack] Package too large : ") + outputPath.c_str());
+            throw DataFormatException("[PkgFile::Pack] Package too large : " + PrintableBytes(outputPath));
         entry.offset = static_cast<std::uint32_t>(next);
         next += entry.size;
     }
@@ -101,10 +102,10 @@ void WriteOrThrow(FileReplacement& output, std::string_view bytes)
 
 void CopyWhole(FileReplacement& output, const PackEntry& entry)
 {
-    const std::string changed = std::string("[PkgFile::Pack] File changed while packing : ") + entry.sourceName.c_str();
+    const std::string changed = "[PkgFile::Pack] File changed while packing : " + PrintableBytes(entry.sourceName);
     DataInStreamOS input;
     if (!input.Open(entry.sourceName))
-        throw DataFormatException(std::string("File can not open : ") + entry.sourceName.c_str());
+        throw DataFormatException("File can not open : " + PrintableBytes(entry.sourceName));
     if (static_cast<std::uint32_t>(input.GetSize()) != entry.size)
         throw DataFormatException(changed);
     Vector<char> block(kEntryCopyBlock);
@@ -135,7 +136,7 @@ bool PkgFile::Pack(const String& sourceDir, const String& outputPath, const Stri
     FileReplacement output(outputPath.c_str());
     std::string error;
     if (!output.Open(error)) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << outputPath << " (" << error << ")");
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "File open failed: " << PrintableBytes(outputPath) << " (" << error << ")");
         return false;
     }
     const Vector<unsigned char> head = BuildHeaderAndTable(entries);
@@ -172,7 +173,7 @@ int PkgFile::Extract(const String& destinationDir)
     std::size_t failed = 0;
     for (auto& [entryPath, item] : m_entries) {
         if (!IsSafeEntryPath(entryPath)) {
-            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Refused to extract an entry outside the folder: " << entryPath);
+            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Refused to extract an entry outside the folder: " << PrintableBytes(entryPath));
             ++failed;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "engine/log/FileAppender.h"
 
 #include "engine/core/Clock.h"
+#include "engine/log/LogLevel.h"
 
 #include <cerrno>
 #include <cstring>
@@ -50,10 +51,14 @@ void FileAppender::_Finish()
     _Close();
 }
 
-void FileAppender::Write(std::int32_t, const String& text)
+void FileAppender::Write(std::int32_t level, const String& text)
 {
     std::lock_guard lock(m_mutex);
     _Append(text);
+    // A warning or an error may be the last the program says before a signal, a crash or a box
+    // that nobody answers ends it: it is in the file once it is logged.
+    if (level >= LOG_LEVEL_WARNING)
+        _FlushWhole();
 }
 
 void FileAppender::_Append(const String& text)
@@ -70,6 +75,7 @@ void FileAppender::Flush()
 
 void FileAppender::_FlushWhole()
 {
+    m_writeCount = 0;
     if (!m_file)
         return;
     if (std::fflush(m_file) == 0 && !std::ferror(m_file)) {
@@ -105,10 +111,8 @@ void FileAppender::_WriteBytes(const void* bytes, std::size_t length)
     _WriteLostRecordsNotice();
     _WriteText(std::string_view(static_cast<const char*>(bytes), length));
     m_lost.Written(WallNow());
-    if (++m_writeCount >= m_flushCount) {
-        m_writeCount = 0;
+    if (++m_writeCount >= m_flushCount)
         _FlushWhole();
-    }
 }
 
 void FileAppender::_WriteText(std::string_view text)
@@ -152,7 +156,6 @@ void FileAppender::_Close()
         std::fclose(m_file);
         m_file = nullptr;
     }
-    m_writeCount = 0;
 }
 
 void FileAppender::_SwitchTo(std::string_view fileName)

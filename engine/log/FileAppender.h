@@ -22,6 +22,9 @@ enum ELogEncoding : std::int32_t {
 // Base of the file appenders. Log files have fixed bytes: every LF written is stored as CR LF
 // (also after a CR already in the text), as a Windows text-mode stream stores it.
 //
+// Records reach the disk every flush-count writes, and a Warning or worse at once. What waits in
+// between is written within about a second by the log manager's thread (LogManager).
+//
 // A log file holds whole records only: when a flush fails (a full disk), the records written since
 // the last good flush are cut off again and lost, with one line on stderr for a run of failures.
 // Once the file can be written again, a line in it tells how many records were lost, written over

@@ -10,11 +10,15 @@
 #include "engine/log/Logging.h"
 #include "engine/log/SkeletonLog.h"
 
+#include <chrono>
+
 namespace Tamsel {
 
 namespace {
 
 constexpr std::int32_t kHtmlFileFormat = 1;
+// The longest a written record waits in an appender's buffer before the log thread flushes it.
+constexpr std::chrono::seconds kLongestUnflushedWait{1};
 
 // A log with its own non-rolling file (truncated at start), console and IDE appenders.
 ILog* MakeStandaloneLog(std::string_view name, std::string_view fileName, std::int32_t level,
@@ -118,6 +122,11 @@ bool LogManager::AddLog(ILog* log)
 void LogManager::FlushAll()
 {
     _WaitUntilWritten();
+    _FlushLogs();
+}
+
+void LogManager::_FlushLogs()
+{
     ScopedLock lock(m_mapMutex);
     for (auto& [name, log] : m_logs)
         log->Flush();
@@ -178,11 +187,31 @@ void LogManager::_StopLogThread()
 
 void LogManager::_LogThread()
 {
+    using Clock = std::chrono::steady_clock;
+    const auto due = [this] { return !m_back.Empty() || !m_running; };
+    // Whether records were written since the last flush, and when they go to the disk at the
+    // latest, whether or not more come.
+    bool unflushed = false;
+    Clock::time_point flushBy;
     std::unique_lock lock(m_queueMutex);
     for (;;) {
-        m_queued.wait(lock, [this] { return !m_back.Empty() || !m_running; });
-        if (!_WriteQueuedRecords(lock) && !m_running)
+        if (unflushed)
+            m_queued.wait_until(lock, flushBy, due);
+        else
+            m_queued.wait(lock, due);
+        const bool wrote = _WriteQueuedRecords(lock);
+        if (!wrote && !m_running)
             return;
+        if (wrote && !unflushed) {
+            unflushed = true;
+            flushBy = Clock::now() + kLongestUnflushedWait;
+        }
+        if (unflushed && Clock::now() >= flushBy) {
+            unflushed = false;
+            lock.unlock();
+            _FlushLogs();
+            lock.lock();
+        }
     }
 }
 

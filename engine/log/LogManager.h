@@ -16,7 +16,8 @@
 namespace Tamsel {
 
 // Keeps the logs by name, the one listener, and (when asynchronous) the log thread that formats and
-// writes every record. Logs registered here are deleted by the manager's destructor, so a pointer
+// writes every record, and flushes every log about a second after it first wrote a record that
+// its appenders may still hold: an idle program's last lines reach the disk too. Logs registered here are deleted by the manager's destructor, so a pointer
 // from GetLog stays valid for the manager's life. While a manager exists, engine exceptions write
 // their message to the default log at Error level.
 class LogManager : public Object, public Singleton<LogManager> {
@@ -65,6 +66,7 @@ private:
     void _StopLogThread();
     void _LogThread();
     bool _WriteQueuedRecords(std::unique_lock<std::mutex>& lock);
+    void _FlushLogs();
     static void _LogException(const std::string& message);
 
     // Logging threads append to the back queue; the log thread exchanges it for its empty front

@@ -5,6 +5,7 @@
 #include "engine/log/Logging.h"
 #include "engine/packet/MsgEncoding.h"
 #include "engine/session/CrashLine.h"
+#include "engine/text/PrintableBytes.h"
 #include "network/INetworkSession.h"
 #include "network/PacketLimits.h"
 #include "network/ServiceInfo.h"
@@ -143,11 +144,11 @@ bool SessionPlayer::OnRecvHttpResponse(const Network::SHttpResponse& /*response*
 bool SessionPlayer::_ExceedsLimit(std::int64_t count, std::int32_t limit)
 {
     const SLinkLimits& limits = _Limits();
-    TLOG_DEFAULT(LOG_LEVEL_DEBUG, "count: " << count << ", Service Name: " << limits.serviceName
+    TLOG_DEFAULT(LOG_LEVEL_DEBUG, "count: " << count << ", Service Name: " << PrintableBytes(limits.serviceName)
                                             << ", Session: " << static_cast<const void*>(GetSession().get()));
     if (limit <= 0 || count <= limit)
         return false;
-    TLOG_DEFAULT(LOG_LEVEL_ERROR, "Exceed limit, shutdown link! " << limits.serviceName);
+    TLOG_DEFAULT(LOG_LEVEL_ERROR, "Exceed limit, shutdown link! " << PrintableBytes(limits.serviceName));
     return true;
 }
 
@@ -328,10 +329,10 @@ bool SessionPlayer::SaveMsgRecords(const String& folder, const String& firstTag,
     std::string error;
     if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(out.GetBuffer()), out.GetSize()),
                              error)) {
-        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Can not write file: " << fileName << ": " << error);
+        TLOG_DEFAULT(LOG_LEVEL_ERROR, "Can not write file: " << PrintableBytes(fileName) << ": " << error);
         return false;
     }
-    TLOG_DEFAULT(LOG_LEVEL_INFO, "MsgRecord saved OK: " << fileName);
+    TLOG_DEFAULT(LOG_LEVEL_INFO, "MsgRecord saved OK: " << PrintableBytes(fileName));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/system/Process.h"
 
 #include "engine/core/Exception.h"
+#include "engine/system/SpawnSetup.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,24 +20,6 @@ extern char** environ;
 namespace Tamsel {
 
 namespace {
-
-// RAII over the spawn attribute and file-action records.
-struct SpawnSetup {
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    SpawnSetup()
-    {
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 std::int32_t ExitCodeOf(int status)
 {
@@ -132,17 +115,8 @@ bool Process::Launch(const String& executable, const String& arguments, const St
         argv.push_back(token.data());
     argv.push_back(nullptr);
 
-    SpawnSetup setup;
-    // A session of its own, as a new console gives on Windows; every signal starts at its default
-    // and unblocked: an ignored signal carries over into the child, and ours may be ignored (SIGPIPE
-    // here, SIGINT and SIGQUIT when a shell started us in the background).
-    sigset_t noSignals, defaults;
-    sigemptyset(&noSignals);
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setflags(&setup.attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A session of its own, as a new console gives on Windows.
+    SpawnSetup setup(POSIX_SPAWN_SETSID);
     if (!workingDirectory.empty() &&
         posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory.c_str()) != 0)
         return false;

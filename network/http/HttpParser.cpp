@@ -1,6 +1,7 @@
 #include "network/http/HttpParser.h"
 
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 
 #include <http_parser.h>
 
@@ -56,7 +57,7 @@ HttpParser::HeaderMap HttpParser::ParseHeader(const String& block)
         const String line = block.substr(start, end == String::npos ? String::npos : end - start);
         const std::size_t colon = line.find(kSeparator);
         if (colon == String::npos)
-            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Wrong head item: " << line);
+            TLOG_DEFAULT(LOG_LEVEL_ERROR, "Wrong head item: " << Tamsel::PrintableBytes(line));
         else
             headers[line.substr(0, colon)] = line.substr(colon + kSeparator.size());
         if (end == String::npos)

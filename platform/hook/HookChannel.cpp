@@ -2,6 +2,8 @@
 
 #include "engine/core/Exception.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
+#include "platform/UnixSocketAddress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +15,6 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace HookChannel {
@@ -22,14 +23,9 @@ namespace {
 
 constexpr std::size_t kCountBytes = 4;
 
-bool FillAddress(const Tamsel::String& path, sockaddr_un& address)
+std::string NarrowPath(const Tamsel::String& path)
 {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    return true;
+    return std::string(path.data(), path.size());
 }
 
 bool IsOwnPrivateFolder(const std::string& path)
@@ -54,11 +50,11 @@ Tamsel::String RuntimeFolder()
     std::string folder = runtime && *runtime ? std::string(runtime) + "/quillfern-hook"
                                              : "/tmp/quillfern-hook-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not create " << folder << ": " << std::strerror(errno));
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not create " << Tamsel::PrintableBytes(folder) << ": " << std::strerror(errno));
         return {};
     }
     if (!IsOwnPrivateFolder(folder)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, folder << " is not a private folder of this user");
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Tamsel::PrintableBytes(folder) << " is not a private folder of this user");
         return {};
     }
     return Tamsel::String(folder);
@@ -102,22 +98,21 @@ Tamsel::String InjectSocketPath(std::uint32_t processId)
 bool Listener::Open(const Tamsel::String& path)
 {
     Close();
-    sockaddr_un address;
-    if (!FillAddress(path, address))
+    const Platform::UnixSocketAddress address(NarrowPath(path));
+    if (!address.IsValid())
         return false;
     int live = Connect(path);
     if (live >= 0) {
         ::close(live);
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Another hook end listens on " << path);
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Another hook end listens on " << Tamsel::PrintableBytes(path));
         return false;
     }
-    ::unlink(address.sun_path);
+    ::unlink(path.c_str());
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 4) != 0) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not listen on " << path << ": " << std::strerror(errno));
+    if (::bind(fd, address.Get(), address.Size()) != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 4) != 0) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not listen on " << Tamsel::PrintableBytes(path) << ": " << std::strerror(errno));
         ::close(fd);
         return false;
     }
@@ -157,13 +152,13 @@ void WakeEvent::Drain()
 
 int Connect(const Tamsel::String& path)
 {
-    sockaddr_un address;
-    if (!FillAddress(path, address))
+    const Platform::UnixSocketAddress address(NarrowPath(path));
+    if (!address.IsValid())
         return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || !PeerIsSameUser(fd)) {
+    if (::connect(fd, address.Get(), address.Size()) != 0 || !PeerIsSameUser(fd)) {
         ::close(fd);
         return -1;
     }

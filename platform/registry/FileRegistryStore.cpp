@@ -2,6 +2,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 #include "platform/registry/RegistryText.h"
 
 #include <cerrno>
@@ -55,7 +56,7 @@ private:
 };
 
 // Why a file that was read is not one this store wrote: lines that cannot be read, or a last line
-// without its end (the store ends every line, and a value cut within its digits still reads).
+// cut within its number (which still reads).
 std::optional<std::string> FindDamage(std::string_view text, const std::vector<std::string>& problems)
 {
     if (!problems.empty()) {
@@ -65,9 +66,32 @@ std::optional<std::string> FindDamage(std::string_view text, const std::vector<s
                       " that cannot be read";
         return damage;
     }
-    if (!text.empty() && !text.ends_with('\n'))
+    if (IsCutWithinANumber(text))
         return "cut short";
     return std::nullopt;
+}
+
+// The first name no file has yet: a damaged file never takes the place of one kept before it.
+std::filesystem::path FreeNameForDamaged(const std::filesystem::path& file)
+{
+    for (int number = 1;; ++number) {
+        std::filesystem::path kept = file;
+        kept += number == 1 ? std::string(".damaged") : ".damaged." + std::to_string(number);
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ignored)))
+            return kept;
+    }
+}
+
+std::size_t HashOf(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+// A path for a log line: the home folder's name may hold any bytes.
+std::string Printable(const std::filesystem::path& path)
+{
+    return Tamsel::PrintableBytes(path.string());
 }
 
 } // namespace
@@ -81,82 +105,99 @@ std::filesystem::path FileRegistryStore::DefaultFile()
     return folder / "registry.ini";
 }
 
-bool FileRegistryStore::_Load(RegistryTree& tree, std::optional<std::string>* damage) const
+std::optional<FileRegistryStore::SLoaded> FileRegistryStore::_Load()
 {
+    const auto unreadable = [this](const std::string& report) {
+        if (_ChangedSinceLastRead(HashOf(report)))
+            _Report(HashOf(report), report);
+        return std::nullopt;
+    };
+    SLoaded loaded;
     std::error_code ec;
     const auto size = std::filesystem::file_size(m_file, ec);
-    if (ec) {
-        if (ec == std::errc::no_such_file_or_directory) {
-            tree = RegistryTree();
-            return true;
-        }
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << ec.message());
-        return false;
+    if (ec == std::errc::no_such_file_or_directory) {
+        _ChangedSinceLastRead(HashOf({}));
+        return loaded;
     }
+    if (ec == std::errc::is_a_directory)
+        return unreadable(Printable(m_file) + " is a folder, not a file: the registry can be neither read nor written.");
+    if (ec)
+        return unreadable("Cannot read " + Printable(m_file) + ": " + ec.message());
     if (size > kMaxFileBytes) {
-        const std::string tooLarge = std::to_string(size) + " bytes is too large for a registry file";
-        if (damage) {
-            *damage = tooLarge;
-            tree = RegistryTree();
-            return true;
-        }
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string() << ": " << tooLarge);
-        return false;
+        loaded.damage = std::to_string(size) + " bytes is too large for a registry file";
+        loaded.nothingRead = true;
+        loaded.content = HashOf(*loaded.damage);
+        loaded.changedSinceLastRead = _ChangedSinceLastRead(loaded.content);
+        return loaded;
     }
     std::ifstream in(m_file, std::ios::binary);
     std::ostringstream text;
     // Streaming an empty file counts as a failed extraction, so only a non-empty file is streamed.
-    if (!in.is_open() || (size != 0 && !(text << in.rdbuf()))) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Cannot read " << m_file.string());
-        return false;
-    }
+    if (!in.is_open() || (size != 0 && !(text << in.rdbuf())))
+        return unreadable("Cannot read " + Printable(m_file));
     std::vector<std::string> problems;
-    tree = ParseRegistryText(text.view(), problems);
-    if (_ChangedSinceLastRead(text.view()))
+    loaded.tree = ParseRegistryText(text.view(), problems);
+    loaded.content = HashOf(text.view());
+    loaded.changedSinceLastRead = _ChangedSinceLastRead(loaded.content);
+    if (loaded.changedSinceLastRead)
         for (const std::string& problem : problems)
-            TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << m_file.string() << ", " << problem);
-    if (damage)
-        *damage = FindDamage(text.view(), problems);
-    return true;
+            TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Skipped in " << Printable(m_file) << ", " << problem);
+    loaded.damage = FindDamage(text.view(), problems);
+    return loaded;
 }
 
-bool FileRegistryStore::_KeepDamaged(const std::string& damage)
+bool FileRegistryStore::_KeepDamaged(const SLoaded& loaded)
 {
-    std::filesystem::path kept = m_file;
-    kept += ".damaged";
+    const std::filesystem::path kept = FreeNameForDamaged(m_file);
     std::error_code ec;
-    std::filesystem::copy_file(m_file, kept, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(m_file, kept, std::filesystem::copy_options::none, ec);
     const std::string outcome =
-        ec ? "it cannot be kept as " + kept.string() + " (" + ec.message() +
+        ec ? "it cannot be kept as " + Printable(kept) + " (" + ec.message() +
                  "), so it is left as it is and no change is saved."
-           : "it is kept as " + kept.string() + " and a new one holds what could be read.";
-    const std::string report = m_file.string() + " is damaged (" + damage + "): " + outcome;
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, report);
-    m_damageReport = report;
+           : "it is kept as " + Printable(kept) + " and a new one holds " +
+                 (loaded.nothingRead ? "only this change." : "what could be read.");
+    _ReportDamage(loaded, outcome);
     return !ec;
+}
+
+void FileRegistryStore::_ReportDamage(const SLoaded& loaded, const std::string& outcome)
+{
+    _Report(loaded.content, Printable(m_file) + " is damaged (" + loaded.damage.value_or("") + "): " + outcome);
+}
+
+void FileRegistryStore::_Report(std::size_t finding, const std::string& report)
+{
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, report);
+    m_reports.Add(finding, report);
 }
 
 std::optional<std::string> FileRegistryStore::TakeDamageReport()
 {
-    std::lock_guard lock(m_writeMutex);
-    return std::exchange(m_damageReport, std::nullopt);
+    return m_reports.Take();
 }
 
-bool FileRegistryStore::_ChangedSinceLastRead(std::string_view text) const
+void FileRegistryStore::SetDamageNotice(std::function<void()> notice)
 {
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    m_reports.SetNotice(std::move(notice));
+}
+
+bool FileRegistryStore::_ChangedSinceLastRead(std::size_t read) const
+{
     std::lock_guard lock(m_lastReadMutex);
-    const bool changed = !m_lastReadHash || *m_lastReadHash != hash;
-    m_lastReadHash = hash;
+    const bool changed = m_lastRead != read;
+    m_lastRead = read;
     return changed;
 }
 
 bool FileRegistryStore::Read(const std::function<void(const RegistryTree&)>& read)
 {
-    RegistryTree tree;
-    if (!_Load(tree))
+    const std::optional<SLoaded> loaded = _Load();
+    if (!loaded)
         return false;
-    read(tree);
+    if (loaded->damage && loaded->changedSinceLastRead)
+        _ReportDamage(*loaded, loaded->nothingRead ? "none of its values are used."
+                                                   : "the values that could be read are used.");
+    read(loaded->tree);
     return true;
 }
 
@@ -168,15 +209,14 @@ bool FileRegistryStore::Modify(const std::function<bool(RegistryTree&)>& change)
     FileLock processLock(lockFile);
     if (processLock.Error() != 0) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR,
-                     "Cannot lock " << lockFile.string() << ": " << std::strerror(processLock.Error()));
+                     "Cannot lock " << Printable(lockFile) << ": " << std::strerror(processLock.Error()));
         return false;
     }
-    RegistryTree tree;
-    std::optional<std::string> damage;
-    if (!_Load(tree, &damage) || !change(tree) || (damage && !_KeepDamaged(*damage)))
+    std::optional<SLoaded> loaded = _Load();
+    if (!loaded || !change(loaded->tree) || (loaded->damage && !_KeepDamaged(*loaded)))
         return false;
     std::string error;
-    if (!Tamsel::WriteFileAtomically(m_file, FormatRegistryText(tree), error)) {
+    if (!Tamsel::WriteFileAtomically(m_file, FormatRegistryText(loaded->tree), error)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Registry not saved: " << error);
         return false;
     }

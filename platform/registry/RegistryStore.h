@@ -25,6 +25,9 @@ public:
     // What the store found damaged and did about it, for the program to tell its user; each report
     // is given once, none when nothing was found.
     virtual std::optional<std::string> TakeDamageReport() { return std::nullopt; }
+    // Called, on the thread that finds it, whenever a report comes for TakeDamageReport; empty:
+    // none. Once this returns, the previous notice is not running and is not called again.
+    virtual void SetDamageNotice(std::function<void()>) {}
 
 protected:
     // Calls `read` with the current tree; false when the tree could not be read.

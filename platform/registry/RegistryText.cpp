@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kDwordPrefix = "dword:";
+constexpr std::size_t kDwordDigits = 8;
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
@@ -60,7 +61,7 @@ std::optional<RegValue> ParseValue(std::string_view data)
         data.remove_prefix(kDwordPrefix.size());
         std::uint32_t number = 0;
         const auto [end, ec] = std::from_chars(data.data(), data.data() + data.size(), number, 16);
-        if (ec != std::errc() || end != data.data() + data.size() || data.empty() || data.size() > 8)
+        if (ec != std::errc() || end != data.data() + data.size() || data.empty() || data.size() > kDwordDigits)
             return std::nullopt;
         return RegValue{number};
     }
@@ -103,7 +104,7 @@ std::string FormatRegistryText(const RegistryTree& tree)
             AppendQuoted(out, value.name);
             out += '=';
             if (const auto* number = std::get_if<std::uint32_t>(&value.value)) {
-                char hex[9];
+                char hex[kDwordDigits + 1];
                 std::snprintf(hex, sizeof hex, "%08x", *number);
                 out += kDwordPrefix;
                 out += hex;
@@ -158,6 +159,20 @@ RegistryTree ParseRegistryText(std::string_view text, std::vector<std::string>& 
             problem("bad value");
     }
     return tree;
+}
+
+bool IsCutWithinANumber(std::string_view text)
+{
+    if (text.empty() || text.ends_with('\n'))
+        return false;
+    std::string_view lastLine = text.substr(text.rfind('\n') + 1);
+    if (lastLine.ends_with('\r'))
+        lastLine.remove_suffix(1);
+    std::string_view data = lastLine;
+    if (!TakeQuoted(data) || !data.starts_with('='))
+        return false;
+    data.remove_prefix(1);
+    return data.starts_with(kDwordPrefix) && data.size() - kDwordPrefix.size() < kDwordDigits;
 }
 
 } // namespace Platform

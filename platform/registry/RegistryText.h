@@ -23,4 +23,9 @@ std::string FormatRegistryText(const RegistryTree& tree);
 // line does not cost the rest of the file.
 RegistryTree ParseRegistryText(std::string_view text, std::vector<std::string>& problems);
 
+// Whether the text was cut within its last line where the cut still reads: a last line without its
+// end holding a number shorter than the eight digits every number is written with. A last line
+// that is whole and lacks only its end, as an editor may leave it, was not cut.
+bool IsCutWithinANumber(std::string_view text);
+
 } // namespace Platform

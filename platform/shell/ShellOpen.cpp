@@ -2,6 +2,7 @@
 
 #include "engine/crash/ThreadSignalStack.h"
 #include "engine/log/Logging.h"
+#include "engine/system/SpawnSetup.h"
 #include "engine/text/StringUtil.h"
 
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -27,8 +27,10 @@ bool ShellOpen(const Tamsel::WString& target, ShellOpenFailed onFailed)
 
     char program[] = "xdg-open";
     char* const arguments[] = {program, argument.data(), nullptr};
+    // The desktop's opener and what it starts must not inherit our ignored SIGPIPE.
+    const Tamsel::SpawnSetup setup;
     pid_t pid = -1;
-    const int error = ::posix_spawnp(&pid, program, nullptr, nullptr, arguments, environ);
+    const int error = ::posix_spawnp(&pid, program, &setup.actions, &setup.attributes, arguments, environ);
     if (error != 0) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Can not start xdg-open: " << std::strerror(error));
         return false;

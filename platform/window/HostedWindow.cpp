@@ -1,5 +1,6 @@
 #include "platform/window/HostedWindow.h"
 
+#include "platform/UnixSocketAddress.h"
 #include "platform/window/SocketWindowSystem.h"
 #include "platform/window/WindowWire.h"
 
@@ -7,7 +8,6 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,14 +48,11 @@ std::unique_ptr<HostedWindow> HostedWindow::Open(WindowInfo info, std::string* e
     // a listing clears a window's name that refuses connections, as a crashed owner leaves it, and
     // would clear the name of a window caught between bind and listen, losing that window for good.
     const std::string unlisted = path + ".new";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (unlisted.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        Fail(error, "window socket path too long: " + path);
+    const UnixSocketAddress address(unlisted);
+    if (!address.IsValid()) {
+        Fail(error, "can not reach the window folder " + folder);
         return nullptr;
     }
-    std::memcpy(address.sun_path, unlisted.c_str(), unlisted.size() + 1);
 
     const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd < 0) {
@@ -63,7 +60,7 @@ std::unique_ptr<HostedWindow> HostedWindow::Open(WindowInfo info, std::string* e
         return nullptr;
     }
     ::unlink(unlisted.c_str());
-    if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (::bind(listenFd, address.Get(), address.Size()) != 0 ||
         ::listen(listenFd, kBacklog) != 0 || ::rename(unlisted.c_str(), path.c_str()) != 0) {
         Fail(error, "can not listen on " + path);
         ::close(listenFd);

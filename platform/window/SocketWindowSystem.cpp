@@ -1,10 +1,10 @@
 #include "platform/window/SocketWindowSystem.h"
 
+#include "platform/UnixSocketAddress.h"
 #include "platform/window/WindowWire.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,16 +76,15 @@ SocketWindowSystem::SocketWindowSystem(std::string folder) : m_folder(std::move(
 
 int SocketWindowSystem::_Connect(std::uint64_t number, bool* ownerGone) const
 {
-    const std::string path = WindowWire::SocketPath(m_folder, number);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (number == 0 || path.size() >= sizeof address.sun_path)
+    if (number == 0)
         return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const UnixSocketAddress address(WindowWire::SocketPath(m_folder, number));
+    if (!address.IsValid())
+        return -1;
     SocketGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0 || !WindowWire::SetPeerTimeouts(fd.Get()))
         return -1;
-    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd.Get(), address.Get(), address.Size()) != 0) {
         if (ownerGone)
             *ownerGone = errno == ECONNREFUSED;
         return -1;

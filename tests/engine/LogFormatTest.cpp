@@ -172,6 +172,41 @@ TEST_F(LogFileTest, TextFileBytesWithByteOrderMarkOnlyOnce)
     }
 }
 
+// A warning or worse is in the file once it is logged, with whatever came before it; lesser records
+// wait for the flush count.
+TEST_F(LogFileTest, AWarningOrWorseReachesTheFileWhenLogged)
+{
+    struct Case {
+        std::int32_t level;
+        bool inTheFile;
+    };
+    const Case cases[] = {{LOG_LEVEL_DEBUG, false}, {LOG_LEVEL_INFO, false}, {LOG_LEVEL_WARNING, true},
+                          {LOG_LEVEL_ERROR, true}, {LOG_LEVEL_FATAL, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string path(File("app.log"));
+        FileAppenderText appender(path, false, LOG_ENCODING_NONE, 32);
+        appender.Write(LOG_LEVEL_INFO, "before\n");
+        appender.Write(c.level, "this one\n");
+        EXPECT_EQ(ReadFile(path), c.inTheFile ? "before\r\nthis one\r\n" : "");
+    }
+}
+
+// The log thread flushes what it wrote within about a second, however long the program then stays
+// silent: an idle program's last records are in the file, not in a buffer a signal or crash loses.
+TEST_F(LogFileTest, AnIdleLogThreadFlushesWhatItWrote)
+{
+    const std::string path(File("app.log"));
+    auto* log = new SkeletonLog("Default", LOG_LEVEL_DEBUG);
+    log->AddAppender(new FileAppenderText(path, false, LOG_ENCODING_NONE, 1000));
+    LogManager manager(log, true);
+    log->Log(LOG_LEVEL_INFO, "a.cpp", 1, "A::B", "the last word");
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (ReadFile(path).find("the last word") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(ReadFile(path).find("the last word"), std::string::npos) << "not in the file 5 s after it was logged";
+}
+
 TEST_F(LogFileTest, ALogFileKeepsWholeRecordsOnAFullDiskAndAfterACut)
 {
     const std::string path(File("app.log"));

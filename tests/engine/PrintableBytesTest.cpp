@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(PrintableBytes, ControlBytesAndWhatIsNoCharacterBecomeEscapes)
+TEST(PrintableBytes, ControlsInvisibleCharactersAndWhatIsNoCharacterBecomeEscapes)
 {
     const struct {
         const char* what;
@@ -25,6 +25,16 @@ TEST(PrintableBytes, ControlBytesAndWhatIsNoCharacterBecomeEscapes)
         {"a character cut by another byte", "\xe8" "a\xbe", "\\xe8a\\xbe"},
         {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"a right-to-left override", "a\xe2\x80\xaegnp.exe", "a\\xe2\\x80\\xaegnp.exe"},
+        {"a left-to-right isolate and its end", "\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},
+        {"the line separator", "one\xe2\x80\xa8two", "one\\xe2\\x80\\xa8two"},
+        {"the paragraph separator", "\xe2\x80\xa9", "\\xe2\\x80\\xa9"},
+        {"a zero-width space", "ad\xe2\x80\x8bmin", "ad\\xe2\\x80\\x8bmin"},
+        {"a byte-order mark", "\xef\xbb\xbf.coc", "\\xef\\xbb\\xbf.coc"},
+        {"a soft hyphen, the lowest format character", "\xc2\xad", "\\xc2\\xad"},
+        {"a language tag, the highest", "\xf3\xa0\x81\xbf", "\\xf3\\xa0\\x81\\xbf"},
+        {"the visible neighbours of the separators and controls", "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xb0",
+         "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xb0"},
         {"nothing", "", ""},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "engine/system/ProcessReaper.h"
 #include "tests/engine/Eventually.h"
 #include "tests/engine/crash/ThreadOverflow.h"
+#include "tests/platform/SignalSets.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,20 +154,10 @@ TEST(Process, ALaunchedChildStartsWithEverySignalAtItsDefaultAndNoneBlocked)
     std::signal(SIGINT, interrupt);
     ASSERT_TRUE(launched);
 
-    // The status's sets of ignored and blocked signals, bit n - 1 for signal n.
-    std::ifstream status("/proc/" + std::to_string(child.GetPid()) + "/status");
-    std::uint64_t ignored = ~0ull, blockedThere = ~0ull;
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("SigIgn:"))
-            ignored = std::stoull(line.substr(7), nullptr, 16);
-        if (line.starts_with("SigBlk:"))
-            blockedThere = std::stoull(line.substr(7), nullptr, 16);
-    }
+    const SignalSets there = ReadSignalSets("/proc/" + std::to_string(child.GetPid()) + "/status");
     child.Kill();
-    // Past the standard signals, glibc's spawn leaves its own two internal ones ignored.
-    constexpr std::uint64_t kStandardSignals = (1ull << SIGSYS) - 1;
-    EXPECT_EQ(ignored & kStandardSignals, 0u) << std::hex << ignored;
-    EXPECT_EQ(blockedThere, 0u) << std::hex << blockedThere;
+    EXPECT_EQ(there.ignored & kStandardSignals, 0u) << std::hex << there.ignored;
+    EXPECT_EQ(there.blocked, 0u) << std::hex << there.blocked;
 }
 
 TEST(Process, KillEndsAndForgetsTheChild)

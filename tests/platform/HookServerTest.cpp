@@ -13,6 +13,9 @@
 #include <cstring>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <memory>
 #include <mutex>
@@ -408,6 +411,24 @@ TEST_F(SocketHookTest, OneServerPerName)
     HookServer second(name.c_str(), &notify, kHookBlockSize);
     EXPECT_FALSE(second.Start());
     EXPECT_FALSE(HookServer(Tamsel::String("../escape"), &notify, kHookBlockSize).Start());
+}
+
+// A socket's address holds 107 bytes; a runtime folder deep in a user's tree puts the hook's past that.
+TEST(HookChannelPathTest, ARuntimeFolderDeeperThanASocketAddressHoldsStillCarriesTheHook)
+{
+    ScopedHookRuntime runtime;
+    const std::string deep = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + std::string(100, 'r');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    const Tamsel::String path = HookChannel::ServerSocketPath("deep");
+    ASSERT_GE(path.size(), sizeof(sockaddr_un::sun_path));
+
+    HookChannel::Listener listener;
+    ASSERT_TRUE(listener.Open(path));
+    const int connected = HookChannel::Connect(path);
+    EXPECT_GE(connected, 0);
+    if (connected >= 0)
+        ::close(connected);
 }
 
 TEST(HookFrameTest, AHeaderThatLiesNeverWritesPastTheBlock)

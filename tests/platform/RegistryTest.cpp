@@ -21,6 +21,18 @@ using namespace Platform;
 
 constexpr const char* kProgramKey = "Software\\Orvane\\Quillfern";
 
+// A registry file of the given bytes in a folder of its own, its store, the log from then on, and
+// the key "K" of it.
+struct StoreOfBytes {
+    explicit StoreOfBytes(const std::string& bytes) { WriteBytes(file, bytes); }
+
+    TempFolder folder;
+    std::filesystem::path file = folder / "registry.ini";
+    FileRegistryStore store{file};
+    Tamsel::ScopedLogCapture log;
+    RegKey key{HKEY_CURRENT_USER, "K", store};
+};
+
 TEST(RegistryTree, KeyExistsFollowsWindowsPathRules)
 {
     RegistryTree tree;
@@ -215,15 +227,76 @@ TEST(FileRegistryStore, AFailedWriteChangesNothing)
     FileRegistryStore unreadable(folder / "registry.ini");
     EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, kProgramKey, unreadable).SetValue("SaveFile", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "registry.ini"));
-    EXPECT_TRUE(log.Contains("Cannot read"));
 }
 
-TEST(FileRegistryStore, DamagedLinesAreReportedOncePerChangeOfTheFile)
+// A folder in place of the file is told as what it is, in the log and for the program, once for as
+// long as it stays; reads and writes find nothing and change nothing.
+TEST(FileRegistryStore, AFolderInPlaceOfTheFileIsNamedAsSuch)
+{
+    TempFolder folder;
+    const auto file = folder / "registry.ini";
+    std::filesystem::create_directory(file);
+    FileRegistryStore store(file);
+    Tamsel::ScopedLogCapture log;
+    RegKey key(HKEY_CURRENT_USER, kProgramKey, store);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(key.Exists());
+        EXPECT_FALSE(key.SetValue("SaveFile", "x"));
+    }
+    const std::string told = file.string() + " is a folder, not a file: the registry can be neither read nor written.";
+    EXPECT_EQ(store.TakeDamageReport(), told);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(told));
+    EXPECT_FALSE(key.Exists());
+    EXPECT_FALSE(store.TakeDamageReport());
+
+    // Once it is gone and back, it is told again.
+    std::filesystem::remove(file);
+    EXPECT_FALSE(key.Exists());
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(key.Exists());
+    EXPECT_EQ(store.TakeDamageReport(), told);
+}
+
+// A file whose only flaw is that its last line has no end (an editor wrote it) is whole: no
+// report, no copy aside. A number cut short on that line still is damage.
+TEST(FileRegistryStore, ALastLineWithoutItsEndIsNoDamage)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"number", "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a", false},
+        {"text", "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\n\"Text\"=\"a\\\"b\"", false},
+        {"key", "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\n[HKEY_CURRENT_USER\\L]", false},
+        {"carriage return only", "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r", false},
+        {"line feed only", "[HKEY_CURRENT_USER\\K]\n\"Good\"=dword:0000000a", false},
+        {"number cut short", "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\n\"Cut\"=dword:0000000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreOfBytes registry(c.bytes);
+        std::uint32_t good = 0;
+        EXPECT_TRUE(registry.key.QueryValue("Good", good));
+        EXPECT_EQ(good, 10u);
+        ASSERT_TRUE(registry.key.SetValue("New", 1u));
+        EXPECT_EQ(std::filesystem::exists(registry.folder / "registry.ini.damaged"), c.damaged);
+        EXPECT_EQ(registry.store.TakeDamageReport().has_value(), c.damaged);
+        EXPECT_EQ(registry.log.Count(), c.damaged ? 2u : 0u);
+    }
+}
+
+// Damage that a read finds is told at once (the log, and a report for the program), once per
+// content of the file; the values that could be read are used.
+TEST(FileRegistryStore, DamageFoundByAReadIsToldOncePerChangeOfTheFile)
 {
     TempFolder folder;
     const auto file = folder / "registry.ini";
     WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\nNoQuotes=1\r\n\"Bad\"=dword:x\r\n");
     FileRegistryStore store(file);
+    int notices = 0;
+    store.SetDamageNotice([&notices] { ++notices; });
     Tamsel::ScopedLogCapture log;
     const auto readTimes = [&](int times) {
         for (int i = 0; i < times; ++i) {
@@ -233,17 +306,38 @@ TEST(FileRegistryStore, DamagedLinesAreReportedOncePerChangeOfTheFile)
         }
     };
     readTimes(12);
-    EXPECT_EQ(log.Count(), 2u);
+    const std::string told = file.string() +
+                             " is damaged (line 3: bad value name, and 1 more line that cannot be read): the values "
+                             "that could be read are used.";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(log.Count(), 3u) << "the two lines skipped and the damage";
+    EXPECT_TRUE(log.Contains(told));
+    EXPECT_EQ(store.TakeDamageReport(), told);
+    EXPECT_FALSE(store.TakeDamageReport());
 
-    // Another process changes the file: its damaged line is reported, once.
+    // Another process changes the file: its damaged line is told, once.
     WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\nStill=damaged\r\n");
     readTimes(12);
-    ASSERT_EQ(log.Count(), 3u);
-    EXPECT_NE(log.Lines().back().message.find("line 3"), std::string::npos) << log.Lines().back().message;
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(log.Count(), 5u);
+    const std::optional<std::string> second = store.TakeDamageReport();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->find("(line 3: bad value name)"), std::string::npos) << *second;
+
+    // A change then keeps the file aside: its report takes the place of the read's while that is
+    // not yet taken, so the program tells the damage once.
+    WriteBytes(file, "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\nAgain=damaged\r\n");
+    readTimes(1);
+    ASSERT_TRUE(RegKey(HKEY_CURRENT_USER, "K", store).SetValue("New", 1u));
+    const std::optional<std::string> kept = store.TakeDamageReport();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->find('\n'), std::string::npos) << *kept;
+    EXPECT_NE(kept->find("it is kept as " + file.string() + ".damaged and"), std::string::npos) << *kept;
+    store.SetDamageNotice({});
 }
 
 // A file the store did not write is copied aside before a change replaces it, and the report of it
-// waits for the program: given once, naming the file and the reason.
+// waits for the program: given once, naming the file, the reason and what the new file holds.
 TEST(FileRegistryStore, ADamagedFileIsKeptBesideTheNewOneAndReportedOnce)
 {
     const std::string whole = "[HKEY_CURRENT_USER\\K]\r\n\"Good\"=dword:0000000a\r\n\r\n";
@@ -256,39 +350,36 @@ TEST(FileRegistryStore, ADamagedFileIsKeptBesideTheNewOneAndReportedOnce)
         std::string bytes;
         std::string damage; // the start of the reason
         bool keepsGood;
+        const char* holds;
     } cases[] = {
-        {"random bytes", noise, "line 1: ", false},
-        {"cut within a value", whole + "\"Cut\"=dword:000", "cut short)", true},
+        {"random bytes", noise, "line 1: ", false, "what could be read"},
+        {"cut within a value", whole + "\"Cut\"=dword:000", "cut short)", true, "what could be read"},
         {"a line that cannot be read", whole + "NoQuotes=1\r\n\"Bad\"=x\r\n",
-         "line 4: bad value name, and 1 more line that cannot be read)", true},
-        {"too large", std::string(5u << 20, ';'), "5242880 bytes is too large for a registry file)", false},
+         "line 4: bad value name, and 1 more line that cannot be read)", true, "what could be read"},
+        {"too large", std::string(5u << 20, ';'), "5242880 bytes is too large for a registry file)", false,
+         "only this change"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const auto file = folder / "registry.ini";
-        WriteBytes(file, c.bytes);
-        FileRegistryStore store(file);
-        Tamsel::ScopedLogCapture log;
-        RegKey key(HKEY_CURRENT_USER, "K", store);
-        ASSERT_TRUE(key.SetValue("New", 1u));
+        StoreOfBytes registry(c.bytes);
+        ASSERT_TRUE(registry.key.SetValue("New", 1u));
 
-        EXPECT_EQ(ReadBytes(folder / "registry.ini.damaged"), c.bytes);
-        EXPECT_TRUE(key.HasValue("New"));
-        EXPECT_EQ(key.HasValue("Good"), c.keepsGood);
-        const std::optional<std::string> report = store.TakeDamageReport();
+        EXPECT_EQ(ReadBytes(registry.folder / "registry.ini.damaged"), c.bytes);
+        EXPECT_TRUE(registry.key.HasValue("New"));
+        EXPECT_EQ(registry.key.HasValue("Good"), c.keepsGood);
+        const std::optional<std::string> report = registry.store.TakeDamageReport();
         ASSERT_TRUE(report);
-        EXPECT_EQ(report->rfind(file.string() + " is damaged (" + c.damage, 0), 0u) << *report;
-        const std::string kept =
-            "): it is kept as " + file.string() + ".damaged and a new one holds what could be read.";
+        const std::string file = registry.file.string();
+        EXPECT_EQ(report->rfind(file + " is damaged (" + c.damage, 0), 0u) << *report;
+        const std::string kept = "): it is kept as " + file + ".damaged and a new one holds " + c.holds + ".";
         EXPECT_TRUE(report->ends_with(kept)) << *report;
-        EXPECT_TRUE(log.Contains(*report));
-        EXPECT_FALSE(store.TakeDamageReport());
+        EXPECT_TRUE(registry.log.Contains(*report));
+        EXPECT_FALSE(registry.store.TakeDamageReport());
 
         // The new file is whole: the next change reports nothing and keeps the copy.
-        ASSERT_TRUE(key.SetValue("Next", 2u));
-        EXPECT_FALSE(store.TakeDamageReport());
-        EXPECT_EQ(ReadBytes(folder / "registry.ini.damaged"), c.bytes);
+        ASSERT_TRUE(registry.key.SetValue("Next", 2u));
+        EXPECT_FALSE(registry.store.TakeDamageReport());
+        EXPECT_EQ(ReadBytes(registry.folder / "registry.ini.damaged"), c.bytes);
     }
 
     TempFolder folder;
@@ -299,13 +390,34 @@ TEST(FileRegistryStore, ADamagedFileIsKeptBesideTheNewOneAndReportedOnce)
     EXPECT_FALSE(std::filesystem::exists(folder / "registry.ini.damaged"));
 }
 
+// A second damage keeps its own copy: the first one's is not written over.
+TEST(FileRegistryStore, EachDamagedFileKeepsItsOwnCopy)
+{
+    TempFolder folder;
+    const auto file = folder / "registry.ini";
+    FileRegistryStore store(file);
+    RegKey key(HKEY_CURRENT_USER, "K", store);
+    const std::string damages[] = {"first damage", "second damage", "third damage"};
+    const char* const names[] = {"registry.ini.damaged", "registry.ini.damaged.2", "registry.ini.damaged.3"};
+    for (std::size_t i = 0; i < std::size(damages); ++i) {
+        WriteBytes(file, damages[i]);
+        ASSERT_TRUE(key.SetValue("New", 1u));
+        const std::optional<std::string> report = store.TakeDamageReport();
+        ASSERT_TRUE(report);
+        EXPECT_NE(report->find("it is kept as " + (folder / names[i]).string() + " and"), std::string::npos)
+            << *report;
+    }
+    for (std::size_t i = 0; i < std::size(damages); ++i)
+        EXPECT_EQ(ReadBytes(folder / names[i]), damages[i]);
+}
+
 // Nothing is lost when the damaged file cannot be kept: it stays as it is and the change fails.
 TEST(FileRegistryStore, ADamagedFileThatCannotBeKeptIsLeftAsItIs)
 {
     TempFolder folder;
-    const auto file = folder / "registry.ini";
+    // A name the copy's longer name cannot have.
+    const auto file = folder / std::string(250, 'r');
     WriteBytes(file, "garbage");
-    std::filesystem::create_directory(folder / "registry.ini.damaged");
     FileRegistryStore store(file);
     EXPECT_FALSE(RegKey(HKEY_CURRENT_USER, "K", store).SetValue("New", 1u));
     EXPECT_EQ(ReadBytes(file), "garbage");

@@ -203,6 +203,27 @@ TEST_F(SocketWindowTest, AWindowOpenedWhileOthersListTheWindowsStaysFound)
     EXPECT_EQ(lost, 0) << "of 300 windows opened";
 }
 
+// A socket's address holds 107 bytes; a home deep in a user's tree puts the window folder past that.
+TEST(SocketWindowPathTest, AWindowInAFolderDeeperThanASocketAddressHoldsIsFoundAndServed)
+{
+    TempFolder base;
+    const std::filesystem::path deep = base.Path() / std::string(60, 'd') / std::string(60, 'e');
+    std::filesystem::create_directories(deep);
+    ASSERT_GE(WindowWire::SocketPath(deep.string(), 1).size(), sizeof(sockaddr_un::sun_path));
+
+    std::string error;
+    const auto window = HostedWindow::Open(EmulatorWindow(u"Deep window"), &error, deep.string());
+    ASSERT_TRUE(window) << error;
+    SocketWindowSystem system{deep.string()};
+    ScopedWindowSystem installed{system};
+    const HWND found = FindWindowW(nullptr, u"Deep window");
+    ASSERT_EQ(found, window->GetHandle());
+    ASSERT_TRUE(PostMessageW(found, WM_KEYDOWN, 0x41, 0));
+    WindowMessage message;
+    ASSERT_TRUE(window->GetMessage(message, kWaitBound));
+    EXPECT_EQ(message.message, static_cast<std::uint32_t>(WM_KEYDOWN));
+}
+
 TEST(WindowWireTest, AReplyWithTextsBeyondTheLimitIsRefused)
 {
     WindowInfo info = EmulatorWindow(u"title");

@@ -137,6 +137,8 @@ void AddAttack(std::vector<SubSceneDescription>& s)
         At("find_a_match", "attackpanel", Art::eButton, {100, 380, 160, 64}),
         At("match_next", "matching", Art::eButton, {664, 470, 120, 56}),
         At("available_loot_de", "matching", Art::eIcon, {16, 134, 20, 20}, 6),
+        // The loot panel's gold line has its icon on every base, with or without dark elixir.
+        At("available_loot_gold_icon", "matching", Art::eIcon, {16, 62, 20, 20}, 6),
         // Above the troop bar's counts, which start at row 529.
         At("combat_abort", "combat", Art::eButton, {24, 470, 96, 40}),
         At("combat_give_up", "combat", Art::eButton, {24, 470, 96, 40}),

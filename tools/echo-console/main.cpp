@@ -6,6 +6,7 @@
 
 #include "engine/app/BaseApp.h"
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 #include "network/ILinkEventHandler.h"
 #include "network/INetwork.h"
 #include "network/INetworkSession.h"
@@ -86,7 +87,7 @@ public:
                                                         Network::INetworkSession* session) override
     {
         const Network::SRawAddr peer = session->GetRemoteAddress();
-        TLOG_DEFAULT(LOG_LEVEL_INFO, "Link opened on " << service->Name << " with " << peer.Host << ":" << peer.Port);
+        TLOG_DEFAULT(LOG_LEVEL_INFO, "Link opened on " << PrintableBytes(service->Name) << " with " << peer.Host << ":" << peer.Port);
         return Network::LinkEventHandlerPtr(new EchoLink);
     }
     bool OnTimer(Network::IEventHandler*) override { return true; }
@@ -94,7 +95,7 @@ public:
     void OnLogicUpdate(const Tamsel::String&) override {}
     void OnConnectFailed(Network::ServiceInfo* service) override
     {
-        TLOG_DEFAULT(LOG_LEVEL_WARNING, "Connect failed: " << service->Name);
+        TLOG_DEFAULT(LOG_LEVEL_WARNING, "Connect failed: " << PrintableBytes(service->Name));
         std::lock_guard<std::mutex> lock(m_failedMutex);
         if (m_failed.empty())
             m_sinceFailure = 0;

@@ -114,7 +114,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_player.Model().english = m_config.english;
             m_player.Model().christmas = m_config.christmas;
-            m_player.Model().whiteScreen = m_faults.contains(EFault::eWhiteScreen);
+            _PlayGameFaults();
             m_player.ShowDesktop(NowMs());
         }
         _Log("started " + std::to_string(::getpid()) + " " + std::to_string(width) + "x" + std::to_string(height));
@@ -141,6 +141,15 @@ private:
     }
 
     void _Log(const std::string& line) { _Append(m_home.InputLog(), line); }
+
+    // The faults that the game behind the screens plays. Under the lock.
+    void _PlayGameFaults()
+    {
+        Game::GameModel& model = m_player.Model();
+        model.whiteScreen = m_faults.contains(EFault::eWhiteScreen);
+        model.slowSearch = m_faults.contains(EFault::eSlowSearch);
+        model.buttonsOnClouds = m_faults.contains(EFault::eButtonsOnClouds);
+    }
 
     // Tests read these files while the emulator runs, and compare the journal with what the assistant
     // recorded: a line is there whole or not at all.
@@ -339,7 +348,7 @@ private:
                 m_faults.erase(*fault);
             m_hook.SetAnswerHeartBeats(!m_faults.contains(EFault::eNoHeartBeat));
             m_refuseHook = m_faults.contains(EFault::eRefuseHook);
-            m_player.Model().whiteScreen = m_faults.contains(EFault::eWhiteScreen);
+            _PlayGameFaults();
             m_player.Model().Changed();
             return "ok";
         }

@@ -131,7 +131,10 @@ void ReadTrigger(const Json::Value& value, const std::string& where, Transition&
         t.wheelSign = direction == "out" ? -1 : 1;
     } else if (value.isMember("after")) {
         t.kind = Transition::EKind::eAfter;
-        t.ms = Int(value["after"], where + ".after");
+        if (value["after"].isString())
+            t.msValue = KnownValue(value["after"].asString(), where + ".after");
+        else
+            t.ms = Int(value["after"], where + ".after");
     } else if (value.isMember("event")) {
         t.kind = Transition::EKind::eEvent;
         t.event = Text(value["event"], where + ".event");
@@ -254,6 +257,11 @@ bool Condition::Holds(const Game::GameModel& model) const
     case EOp::eGreater: return left > right;
     }
     return false;
+}
+
+std::int64_t Transition::AfterMs(const Game::GameModel& model) const
+{
+    return msValue.empty() ? ms : model.Number(msValue).value_or(0);
 }
 
 cv::Mat ComposeScreen(const ScreenDescription& desc, const Game::GameModel& model)

@@ -40,6 +40,7 @@
 //           {"key": "Down", "needsKeyMapping": true, "to": "..."}, Down, Up, Left, Right or a number
 //           {"wheel": "out", "to": "..."},                         out (towards the user) or in
 //           {"after": 4000, "to": "..."},                          milliseconds on this screen
+//           {"after": "opponentSearchMs", "to": "..."},            as many as the game's value
 //           {"event": "building", "to": "..."},                    a layer's tap raised it
 //           {"click": "find_a_match", "if": "gold >= searchCost", "do": ["search"], "to": "..."}
 //         ]
@@ -70,6 +71,7 @@ struct Transition {
     EKind kind = EKind::eClick;
     cv::Rect rect;
     std::int64_t ms = 0;       // long presses: the least hold; after: time on the screen
+    std::string msValue;       // after: the game's value that gives the time instead, when named
     std::uint64_t key = 0;     // the virtual key
     int wheelSign = 0;         // -1 out, +1 in
     bool needsKeyMapping = false;
@@ -79,6 +81,9 @@ struct Transition {
     std::optional<Condition> when;
     std::vector<std::string> actions;
     std::string to;
+
+    // The time a timed move waits on its screen, as the game's model has it now.
+    std::int64_t AfterMs(const Game::GameModel& model) const;
 };
 
 struct Drawing {

@@ -103,7 +103,8 @@ bool ScenarioPlayer::OnTime(std::int64_t nowMs)
 {
     m_model.Advance(nowMs);
     for (const Transition& t : m_scenario.screens.at(m_current).on) {
-        if (t.kind == Transition::EKind::eAfter && nowMs - m_enteredMs >= t.ms && (!t.when || t.when->Holds(m_model)))
+        if (t.kind == Transition::EKind::eAfter && nowMs - m_enteredMs >= t.AfterMs(m_model) &&
+            (!t.when || t.when->Holds(m_model)))
             return _Take(t, nowMs);
     }
     return false;

@@ -25,6 +25,7 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
     {EFault::eDisconnect, "disconnect"},    {EFault::eHangOnQuit, "hang-on-quit"},
     {EFault::eNoHeartBeat, "no-heartbeat"}, {EFault::eRefuseHook, "refuse-hook"},
     {EFault::eWhiteScreen, "white-screen"}, {EFault::eLaggingFrames, "lagging-frames"},
+    {EFault::eSlowSearch, "slow-search"},   {EFault::eButtonsOnClouds, "buttons-on-clouds"},
 };
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.

@@ -18,11 +18,12 @@
 namespace Standin {
 
 // The faults the emulator can play. Crash and disconnect happen at the next screenshot request; a
-// refused hook turns every installation away; a white screen keeps the game's clouds from clearing.
+// refused hook turns every installation away; a white screen keeps the game's clouds from clearing,
+// a slow search keeps them for long, and the clouds may show the result screen's buttons.
 // The scenario's events (an abnormal dialog, an attack on the village) are called up by name too.
 enum class EFault {
     eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat, eRefuseHook, eWhiteScreen,
-    eLaggingFrames
+    eLaggingFrames, eSlowSearch, eButtonsOnClouds
 };
 // How late a lagging frame comes: the hook answers a screenshot this many engine-clock milliseconds
 // after it was asked for, with the frame of that moment.

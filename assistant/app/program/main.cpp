@@ -3,6 +3,7 @@
 
 #include "assistant/app/HomeFolder.h"
 #include "assistant/app/QuillfernApp.h"
+#include "engine/system/EndRequestSignals.h"
 
 #include <wx/log.h>
 
@@ -29,5 +30,8 @@ int main(int argc, char** argv)
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     wxApp::SetInstance(new QuillfernApp);
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    // An end that a signal asked for ends by that signal, as whoever sent it expects.
+    Tamsel::EndRequestSignals::EndByReceivedSignal();
+    return status;
 }

@@ -39,13 +39,6 @@ void LogToLogic(std::int32_t level, std::string_view text)
     LogFromConstructor(Tamsel::FindLog("Logic"), level, text);
 }
 
-wxString FromWide(const Tamsel::WString& text)
-{
-    Tamsel::String utf8;
-    Tamsel::StringUtil::WideToUtf8(text, utf8);
-    return Utf8ToWxString(utf8);
-}
-
 void AppendTranslated(wxChoice* choice, std::span<const char* const> items)
 {
     for (const char* item : items)
@@ -99,6 +92,8 @@ GUIFrameMain::GUIFrameMain(wxWindow* parent, const TrayIconFactory& makeTrayIcon
     _ShowRegistryChoices();
     _CheckEmulator();
     _ShowSettingsOn(*this);
+    _TellSettingsRefusedAtStart();
+    _ListenForRegistryDamage();
     _OpenHelpOnNewVersion();
 }
 
@@ -150,6 +145,7 @@ void GUIFrameMain::_WaitForSounds()
 
 void GUIFrameMain::DetachFromOtherThreads()
 {
+    _StopListeningForRegistryDamage();
     if (Robot* robot = Robot::getSingletonPtr())
         robot->present.Set(nullptr);
     LogListenerOutlet& outlet = LogListenerOutlet::Instance();
@@ -165,8 +161,10 @@ void GUIFrameMain::UpdateTitle()
     Tamsel::StringUtil::WideToUtf8(app.settingsPath, path);
     if (path.empty())
         path = "Untitiled.coc";
-    const std::string name = std::filesystem::path(std::string(path.begin(), path.end())).filename().string();
-    SetTitle(Utf8ToWxString(app.title + " - " + Tamsel::String(name) + (app.settingsModified ? "*" : "")));
+    const std::string file = std::filesystem::path(std::string(path.begin(), path.end())).filename().string();
+    // Until a file is loaded or saved, none is in use, whatever Save would write.
+    const wxString name = app.settingsFromFile ? Utf8ToWxString(Tamsel::String(file)) : _("Default settings");
+    SetTitle(Utf8ToWxString(app.title) + " - " + name + (app.settingsModified ? "*" : ""));
 }
 
 void GUIFrameMain::_LogVersion()
@@ -296,8 +294,8 @@ void GUIFrameMain::_CheckEmulator()
                      _("Error"), wxOK | wxICON_ERROR, nullptr);
         return;
     }
-    m_blueStacksVersion = FromWide(emulator.versionText);
-    m_blueStacksInstalledPath = FromWide(emulator.installDir);
+    m_blueStacksVersion = WideToWxString(emulator.versionText);
+    m_blueStacksInstalledPath = WideToWxString(emulator.installDir);
     if (emulator.IsVersionLessThan(0, 8, 10, 3096)) {
         constexpr const char* kUnsupported = "Unsupported BlueStacks version! Require 0.8.10.3096 or above.";
         LogToLogic(Tamsel::LOG_LEVEL_FATAL, kUnsupported);

@@ -33,6 +33,10 @@ namespace GUIFrameMainTables {
 struct SListColumn;
 }
 
+namespace Platform {
+class RegistryStore;
+}
+
 // The robot thread's word to the main window that a screenshot waits in its LatestFrame.
 wxDECLARE_EVENT(wxEVT_SCREENSHOT, wxThreadEvent);
 // Another thread's word to the main window that a UI message came while its queue timer slept.
@@ -85,8 +89,13 @@ public:
     // Minimising may hide the window only when the tray icon can bring it back.
     bool HasTrayIcon() const { return taskBarIcon != nullptr; }
 
-    // "<application title> - <settings file name>", with "*" while the settings are modified.
+    // "<application title> - <settings file name>" ("Default settings" until a file is loaded or
+    // saved), with "*" while the settings are modified.
     void UpdateTitle();
+
+    // The end asked from outside the window (a signal): the close without its questions. Settings
+    // not saved stay unsaved, and the log says so.
+    void CloseWithoutQuestions();
 
     // IAIPresent, any thread.
     void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
@@ -315,16 +324,30 @@ private:
     // The record's values into the bound members and on into the controls built in that part of
     // the window, with `reloadingSettings` set.
     void _ShowSettingsOn(wxWindow& part);
+    // What could not be used of the files the program keeps (GUIFrameMainFileReports.cpp). The
+    // settings file that start-up could not load: a box as Load shows it, and its log line on the
+    // Realtime page.
+    void _TellSettingsRefusedAtStart();
+    // The registry's damage, told in a box when the main loop next runs, however late it is found.
+    void _ListenForRegistryDamage();
+    void _StopListeningForRegistryDamage();
+    void _TellRegistryDamage();
     // Checks the game language's tool of the language and unchecks the other.
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).
     void _ShowStatsTexts(const SStatsTexts& texts);
     // The close's questions: the robot still working, the settings not saved (GUIFrameMainClose.cpp).
     bool _PlayerAgreesToClose();
+    // The close once it may go on: the other windows and this one go, the robot is told.
+    void _Close();
     // Pick (GUIFrameMainPick.cpp).
     void _BeginPick(int buttonId);
     void _EndPick();
     void _OnPickCaptureLost(wxMouseCaptureLostEvent& event);
+
+    // The registry whose damage the window tells; none before the window listens and after it
+    // stopped.
+    Platform::RegistryStore* damageReportingRegistry = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

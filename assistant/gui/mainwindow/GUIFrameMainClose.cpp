@@ -61,6 +61,18 @@ void GUIFrameMain::OnClose(wxCloseEvent& event)
             event.Veto();
         return;
     }
+    _Close();
+}
+
+void GUIFrameMain::CloseWithoutQuestions()
+{
+    if (ApplicationServices::getSingleton().settingsModified)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "The settings were changed and not saved: the settings file stays as it was.");
+    _Close();
+}
+
+void GUIFrameMain::_Close()
+{
     DestroyIfOpen(g_frameHelp);
     DestroyIfOpen(g_frameBulletin);
     DestroyIfOpen(g_frameMarket);

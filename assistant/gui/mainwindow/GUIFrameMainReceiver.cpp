@@ -174,7 +174,7 @@ void GUIFrameMain::On_InventoryDataDownloaded(Tamsel::Packet& encodedSettings)
     if (const std::optional<SSettingOutOfRange> wrong = FindSettingOutOfRange(data.training, data.match,
                                                                               data.troopParams)) {
         const std::string line = "Downloaded setting refused, " + std::string(wrong->field.c_str()) +
-                                 " is out of range: " + std::to_string(wrong->value);
+                                 " is out of range: " + wrong->value;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, line);
         wxMessageBox(_("The downloaded setting holds a value out of range and was not applied."), _("Error"),
                      wxOK | wxICON_ERROR, this);

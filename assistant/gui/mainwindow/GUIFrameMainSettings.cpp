@@ -147,7 +147,7 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
     PushSettingsIntoWidgets();
     UpdateTitle();
     if (!loaded) {
-        wxMessageBox(LoadFailureText(loaded), _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(LoadFailureText(loaded, WideToWxString(path)), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     TellRobotSettingsChanged();
@@ -180,6 +180,9 @@ Tamsel::WString GUIFrameMain::ChooseFile(const wxString& caption, const wxString
 
 void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
 {
+    // A number typed beyond its range is saved as the range's end: the field the player has not
+    // left yet shows it too.
+    ShowHeldNumbers(BoundPages());
     if (!ApplicationServices::getSingleton().SaveUserSettings(path)) {
         wxMessageBox(_("Write file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
         return;

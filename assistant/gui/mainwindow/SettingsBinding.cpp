@@ -1,15 +1,13 @@
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 
+#include "assistant/gui/widgets/IntegerFieldValidator.h"
+#include "assistant/settings/SettingRanges.h"
+
 #include <wx/intl.h>
 
 #include <algorithm>
 
 namespace {
-
-constexpr std::int32_t kMaxTrophies = 6000;
-constexpr std::int32_t kMinBorderDistance = 3;
-constexpr std::int32_t kMaxBorderDistance = 15;
-constexpr std::int32_t kDefaultBorderDistance = 8;
 
 struct ToMembers {
     void Flag(const char*, wxWindow*, bool& member, bool field) { member = field; }
@@ -28,6 +26,37 @@ struct ToMembers {
     void ChoiceFlag(const char*, wxChoice*, int& member, bool field) { member = field ? 1 : 0; }
 };
 
+// A binder that walks the number fields only.
+struct NumberFieldsOnly {
+    void Flag(const char*, wxWindow*, bool&, bool) {}
+    void Choice(const char*, wxChoice*, int&, std::int32_t) {}
+    void ChoiceFlag(const char*, wxChoice*, int&, bool) {}
+};
+
+IntegerFieldValidator* NumberValidatorOf(wxTextCtrl* text)
+{
+    return text ? dynamic_cast<IntegerFieldValidator*>(text->GetValidator()) : nullptr;
+}
+
+// What the loader would refuse cannot be typed: the field holds the nearest end of the range.
+struct RangesToFields : NumberFieldsOnly {
+    void Number(const char* path, wxTextCtrl* text, int&, std::int32_t)
+    {
+        IntegerFieldValidator* validator = NumberValidatorOf(text);
+        const std::optional<SSettingRange> range = validator ? FindSettingRange(path) : std::nullopt;
+        if (range)
+            validator->SetRange(range->lowest, range->highest);
+    }
+};
+
+struct HeldNumbersToFields : NumberFieldsOnly {
+    void Number(const char*, wxTextCtrl* text, int&, std::int32_t)
+    {
+        if (IntegerFieldValidator* validator = NumberValidatorOf(text))
+            validator->ShowHeldNumber();
+    }
+};
+
 struct FromMembers {
     void Flag(const char*, wxWindow*, bool member, bool& field) { field = member; }
     void Number(const char*, wxTextCtrl*, int member, std::int32_t& field) { field = member; }
@@ -36,10 +65,8 @@ struct FromMembers {
 };
 
 // The robot reads a range as low to high; a range it cannot read is widened from 0.
-void CorrectTrophyRange(std::int32_t& low, std::int32_t& high)
+void CorrectTrophyRange(std::int32_t& low, std::int32_t high)
 {
-    low = std::max(low, 0);
-    high = std::min(high, kMaxTrophies);
     if (low > high)
         low = 0;
 }
@@ -49,19 +76,24 @@ void CorrectTrophyRange(std::int32_t& low, std::int32_t& high)
 void CopySettingsToMembers(const SettingsBindingPages& pages, Ravelin::SCOCSettings& settings)
 {
     DescribeSettingsBindings(pages, settings, ToMembers{});
+    // A page's fields get their ranges with their first values, when the page is built.
+    DescribeSettingsBindings(pages, settings, RangesToFields{});
 }
 
 void CopySettingsFromMembers(const SettingsBindingPages& pages, Ravelin::SCOCSettings& settings)
 {
-    // The field shows the corrected distance too; the trophy ranges keep what was typed.
-    int& borderDistance = pages.match.m_borderDistance;
-    if (borderDistance < kMinBorderDistance || borderDistance > kMaxBorderDistance)
-        borderDistance = kDefaultBorderDistance;
+    // The trophy fields keep what was typed.
     DescribeSettingsBindings(pages, settings, FromMembers{});
     Ravelin::SSetting_match& match = settings.match;
     CorrectTrophyRange(match.resTrophiesLow, match.resTrophiesHigh);
     CorrectTrophyRange(match.ethTrophiesLow, match.ethTrophiesHigh);
     CorrectTrophyRange(match.thlTrophiesLow, match.thlTrophiesHigh);
+}
+
+void ShowHeldNumbers(const SettingsBindingPages& pages)
+{
+    Ravelin::SCOCSettings unused;
+    DescribeSettingsBindings(pages, unused, HeldNumbersToFields{});
 }
 
 std::array<wxButton*, 12> PickButtons(FrameMainTrainingPage& t, FrameMainUpgradePage& u)

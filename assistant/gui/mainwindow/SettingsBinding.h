@@ -46,23 +46,23 @@ struct SBarracksRowBinding {
 inline std::array<SBarracksRowBinding, 6> BarracksRows(FrameMainTrainingPage& t)
 {
     return {{
-        {0, "training.trainingInfoes.0", t.m_textBarracks1Quanta1, &t.m_barracks1SpecialCount,
+        {0, "training.trainingInfoes[0]", t.m_textBarracks1Quanta1, &t.m_barracks1SpecialCount,
          t.m_choiceBarracks1Training1, &t.m_barracks1SpecialUnit, t.m_textBarracks1Quanta2, &t.m_barracks1SpecCount2,
          t.m_choiceBarracks1Training2, &t.m_barracks1SpecUnit2, t.m_choiceBarracks1Rest, &t.m_barracks1RestUnit},
-        {1, "training.trainingInfoes.1", t.m_textBarracks2Quanta1, &t.m_barracks2SpecialCount,
+        {1, "training.trainingInfoes[1]", t.m_textBarracks2Quanta1, &t.m_barracks2SpecialCount,
          t.m_choiceBarracks2Training1, &t.m_barracks2SpecialUnit, t.m_textBarracks2Quanta2, &t.m_barracks2SpecCount2,
          t.m_choiceBarracks2Training2, &t.m_barracks2SpecUnit2, t.m_choiceBarracks2Rest, &t.m_barracks2RestUnit},
-        {2, "training.trainingInfoes.2", t.m_textBarracks3Quanta1, &t.m_barracks3SpecialCount,
+        {2, "training.trainingInfoes[2]", t.m_textBarracks3Quanta1, &t.m_barracks3SpecialCount,
          t.m_choiceBarracks3Training1, &t.m_barracks3SpecialUnit, t.m_textBarracks3Quanta2, &t.m_barracks3SpecCount2,
          t.m_choiceBarracks3Training2, &t.m_barracks3SpecUnit2, t.m_choiceBarracks3Rest, &t.m_barracks3RestUnit},
-        {3, "training.trainingInfoes.3", t.m_textBarracks4Quanta1, &t.m_barracks4SpecialCount,
+        {3, "training.trainingInfoes[3]", t.m_textBarracks4Quanta1, &t.m_barracks4SpecialCount,
          t.m_choiceBarracks4Training1, &t.m_barracks4SpecialUnit, t.m_textBarracks4Quanta2, &t.m_barracks4SpecCount2,
          t.m_choiceBarracks4Training2, &t.m_barracks4SpecUnit2, t.m_choiceBarracks4Rest, &t.m_barracks4RestUnit},
-        {4, "training.trainingInfoes.4", t.m_textDarkBarracks1Quanta1, &t.m_darkBarracks1SpecialCount,
+        {4, "training.trainingInfoes[4]", t.m_textDarkBarracks1Quanta1, &t.m_darkBarracks1SpecialCount,
          t.m_choiceDarkBarracks1Training1, &t.m_darkBarracks1SpecialUnit, t.m_textDarkBarracks1Quanta2,
          &t.m_darkBarracks1SpecCount2, t.m_choiceDarkBarracks1Training2, &t.m_darkBarracks1SpecUnit2,
          t.m_choiceDarkBarracks1Rest, &t.m_darkBarracks1RestUnit},
-        {5, "training.trainingInfoes.5", t.m_textDarkBarracks2Quanta1, &t.m_darkBarracks2SpecialCount,
+        {5, "training.trainingInfoes[5]", t.m_textDarkBarracks2Quanta1, &t.m_darkBarracks2SpecialCount,
          t.m_choiceDarkBarracks2Training1, &t.m_darkBarracks2SpecialUnit, t.m_textDarkBarracks2Quanta2,
          &t.m_darkBarracks2SpecCount2, t.m_choiceDarkBarracks2Training2, &t.m_darkBarracks2SpecUnit2,
          t.m_choiceDarkBarracks2Rest, &t.m_darkBarracks2RestUnit},
@@ -70,7 +70,8 @@ inline std::array<SBarracksRowBinding, 6> BarracksRows(FrameMainTrainingPage& t)
 }
 
 // Calls the binder once per bound field, with the field's path in the record (names as the
-// settings file writes them, map keys as numbers), the control, its value member and the field:
+// settings file writes them, map keys in brackets as the range checks write them:
+// "training.trainingInfoes[4].restUnit"), the control, its value member and the field:
 //   Flag(path, wxWindow* checkOrRadio, bool& member, bool& field)
 //   Number(path, wxTextCtrl*, int& member, std::int32_t& field)
 //   Choice(path, wxChoice*, int& member, std::int32_t& field)         the field is the index
@@ -124,9 +125,9 @@ void DescribeSettingsBindings(const SettingsBindingPages& pages, Ravelin::SCOCSe
         bind.Choice((path + ".specUnit2").c_str(), row.specUnit2Choice, *row.specUnit2, info.specUnit2);
         bind.Choice((path + ".restUnit").c_str(), row.restUnitChoice, *row.restUnit, info.restUnit);
     }
-    bind.Choice("training.trainingInfoes.9.restUnit", t.m_choiceSpellFactory, t.m_spellFactoryRestUnit,
+    bind.Choice("training.trainingInfoes[9].restUnit", t.m_choiceSpellFactory, t.m_spellFactoryRestUnit,
                 training.trainingInfoes[9].restUnit);
-    bind.Choice("training.trainingInfoes.10.restUnit", t.m_choiceDarkSpellFactory, t.m_darkSpellFactoryRestUnit,
+    bind.Choice("training.trainingInfoes[10].restUnit", t.m_choiceDarkSpellFactory, t.m_darkSpellFactoryRestUnit,
                 training.trainingInfoes[10].restUnit);
 
     FrameMainMatchPage& m = pages.match;
@@ -352,10 +353,14 @@ void DescribeSettingsBindings(const SettingsBindingPages& pages, Ravelin::SCOCSe
 }
 
 // The record into the members. A stored index beyond its choice's entries (a file edited by hand,
-// a setting of another version) selects the nearest entry, as a choice cannot show it.
+// a setting of another version) selects the nearest entry, as a choice cannot show it. Every number
+// field of a range-checked setting (SettingRanges.h) holds what is typed into it within that range.
 void CopySettingsToMembers(const SettingsBindingPages& pages, Ravelin::SCOCSettings& settings);
-// The members into the record, with the corrections of the trophy ranges and the border distance.
+// The members into the record; a trophy range whose low end lies above its high one starts at 0.
 void CopySettingsFromMembers(const SettingsBindingPages& pages, Ravelin::SCOCSettings& settings);
+
+// Each number field shows the number it holds: one typed beyond its range shows the range's end.
+void ShowHeldNumbers(const SettingsBindingPages& pages);
 
 // The Pick buttons by their key in `pickBuildings`: Training 0 to 6, Upgrade 7 to 11.
 std::array<wxButton*, 12> PickButtons(FrameMainTrainingPage& training, FrameMainUpgradePage& upgrade);

@@ -19,7 +19,9 @@ wxString LoadFailureReason(const Ravelin::SSettingsFileResult& result)
     case ESettingsFileError::eWrongVersion: return _("Wrong file version: ") + Utf8(result.detail);
     case ESettingsFileError::eWrongLength: return _("Wrong file length: ") + Utf8(result.detail);
     case ESettingsFileError::eWrongJson:
-    case ESettingsFileError::eWrongData: return _("Wrong data:") + "\n" + Utf8(result.detail);
+    case ESettingsFileError::eWrongData:
+        return _("Wrong data:") + "\n" +
+               (result.outOfRange ? SettingOutOfRangeText(*result.outOfRange) : Utf8(result.detail));
     case ESettingsFileError::eOutOfRange:
         return result.outOfRange ? SettingOutOfRangeText(*result.outOfRange) : Utf8(result.detail);
     }
@@ -31,15 +33,15 @@ wxString LoadFailureReason(const Ravelin::SSettingsFileResult& result)
 wxString SettingOutOfRangeText(const SSettingOutOfRange& wrong)
 {
     const wxString field = wxString::FromUTF8(wrong.field.c_str());
-    const auto value = static_cast<long long>(wrong.value);
-    if (wrong.highest == kNoUpperLimit)
-        return wxString::Format(_("%s is %lld; allowed: at least %lld"), field, value,
+    const wxString value = Utf8(wrong.value);
+    if (IsBoundedBelowOnly(wrong.lowest, wrong.highest))
+        return wxString::Format(_("%s is %s; allowed: at least %lld"), field, value,
                                 static_cast<long long>(wrong.lowest));
-    return wxString::Format(_("%s is %lld; allowed: %lld to %lld"), field, value,
+    return wxString::Format(_("%s is %s; allowed: %lld to %lld"), field, value,
                             static_cast<long long>(wrong.lowest), static_cast<long long>(wrong.highest));
 }
 
-wxString LoadFailureText(const Ravelin::SSettingsFileResult& result)
+wxString LoadFailureText(const Ravelin::SSettingsFileResult& result, const wxString& file)
 {
-    return _("Load file failed!") + "\n" + LoadFailureReason(result);
+    return _("Load file failed!") + "\n" + file + "\n" + LoadFailureReason(result);
 }

@@ -10,5 +10,5 @@
 // "match.townHallLevel is 99; allowed: 0 to 3".
 wxString SettingOutOfRangeText(const SSettingOutOfRange& wrong);
 
-// "Load file failed!" and, on the next line, why.
-wxString LoadFailureText(const Ravelin::SSettingsFileResult& result);
+// "Load file failed!", on the next line the file and on the line after it why.
+wxString LoadFailureText(const Ravelin::SSettingsFileResult& result, const wxString& file);

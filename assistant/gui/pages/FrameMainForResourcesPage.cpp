@@ -163,7 +163,8 @@ void FrameMainForResourcesPage::BuildForResourcesPage(wxNotebook* notebook,
     m_checkIncreaseDiscount = on.Check(BoundCheck(
         page, _("Every 20 Search Times, Increase Discount By"), &m_discountConditions));
     PlaceCentred(discount, m_checkIncreaseDiscount);
-    m_textResDiscount = on.Text(Number(page, wxEmptyString, &m_resDiscount, 30));
+    // As wide as the highest discount.
+    m_textResDiscount = on.Text(Number(page, _("100"), &m_resDiscount, 30));
     Place(discount, m_textResDiscount);
     m_labelDiscountPercent = Label(page, _("%"));
     PlaceCentred(discount, m_labelDiscountPercent);

@@ -1,6 +1,7 @@
 #include "assistant/gui/widgets/DesktopOpen.h"
 
 #include "engine/log/Logging.h"
+#include "engine/text/PrintableBytes.h"
 #include "engine/text/StringUtil.h"
 #include "platform/shell/ShellOpen.h"
 
@@ -73,12 +74,14 @@ bool OpenWithDesktop(wxWindow* parent, const Tamsel::WString& target)
     Tamsel::String utf8;
     Tamsel::StringUtil::WideToUtf8(target, utf8);
     const std::string shown(utf8.begin(), utf8.end());
+    // A folder's name is whatever its maker chose, line breaks and terminal escapes included.
+    const std::string logged = Tamsel::PrintableBytes(shown);
     // xdg-open may take seconds to find that the desktop has nothing to show the target with: the
     // window goes on meanwhile and hears of it afterwards.
-    const auto onFailed = [mailbox = MailboxOf(parent), parent, shown](int exitStatus) {
+    const auto onFailed = [mailbox = MailboxOf(parent), parent, shown, logged](int exitStatus) {
         // On the thread that waited: the line carries the name of the call it answers.
         Tamsel::LogToDefault(Tamsel::LOG_LEVEL_WARNING, __FILE__, __LINE__, "OpenWithDesktop",
-                             "xdg-open ended with status " + std::to_string(exitStatus) + " showing " + shown);
+                             "xdg-open ended with status " + std::to_string(exitStatus) + " showing " + logged);
         mailbox->Post([parent, shown, exitStatus] {
             TellCannotOpen(parent, wxString::Format(_("Can not open it: xdg-open failed with status %d."), exitStatus),
                            shown);
@@ -86,7 +89,7 @@ bool OpenWithDesktop(wxWindow* parent, const Tamsel::WString& target)
     };
     if (Platform::ShellOpen(target, onFailed))
         return true;
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "xdg-open could not be started to show " << shown);
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "xdg-open could not be started to show " << logged);
     TellCannotOpen(parent, _("Can not open it: xdg-open (package xdg-utils) is missing."), shown);
     return false;
 }

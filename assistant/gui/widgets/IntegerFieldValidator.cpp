@@ -4,6 +4,12 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(IntegerFieldValidator, wxValidator)
+    EVT_KILL_FOCUS(IntegerFieldValidator::OnKillFocus)
+wxEND_EVENT_TABLE()
+
 bool IntegerFieldValidator::TransferToWindow()
 {
     auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
@@ -17,9 +23,40 @@ bool IntegerFieldValidator::TransferToWindow()
 
 bool IntegerFieldValidator::TransferFromWindow()
 {
-    auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
+    const auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
     if (!field || !m_value)
         return false;
-    *m_value = MyListModel::LeadingWholeNumber(field->GetValue());
+    *m_value = HeldNumber(*field);
     return true;
+}
+
+void IntegerFieldValidator::SetRange(std::int64_t lowest, std::int64_t highest)
+{
+    const auto toInt = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()));
+    };
+    m_lowest = toInt(lowest);
+    m_highest = toInt(highest);
+}
+
+void IntegerFieldValidator::ShowHeldNumber()
+{
+    auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
+    if (!field)
+        return;
+    const wxString held = wxString::Format("%d", HeldNumber(*field));
+    if (field->GetValue() != held)
+        field->ChangeValue(held);
+}
+
+int IntegerFieldValidator::HeldNumber(const wxTextCtrl& field) const
+{
+    return std::clamp(MyListModel::LeadingWholeNumber(field.GetValue()), m_lowest, m_highest);
+}
+
+void IntegerFieldValidator::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    ShowHeldNumber();
 }

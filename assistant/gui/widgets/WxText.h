@@ -13,5 +13,8 @@ Tamsel::String WxStringToUtf8(const wxString& text);
 // A window text from UTF-8 bytes in the engine's string type.
 wxString Utf8ToWxString(const Tamsel::String& text);
 
+// A window text from the engine's wide (UTF-16) text, such as a file's path.
+wxString WideToWxString(const Tamsel::WString& text);
+
 // A whole number in decimal digits, as the lists show it.
 wxString DecimalText(std::int64_t value);

@@ -105,7 +105,7 @@ TEST_F(AppStartTest, StartsInItsHomeAndTakesEverythingDownAtExit)
     GUIFrameMain* frame = App().GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetTitle(), "Quillfern: 3.02 - default.coc*");
+    EXPECT_EQ(frame->GetTitle(), "Quillfern: 3.02 - Default settings*");
 
     for (const char* folder : {"Log", "screenshots/matched", "screenshots/passed", "screenshots/abnormal", "CombatHistory"})
         EXPECT_TRUE(std::filesystem::is_directory(home / folder)) << folder;

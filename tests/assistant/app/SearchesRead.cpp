@@ -44,11 +44,11 @@ std::optional<SBaseLoot> LootRead(std::string_view message)
 std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
                                         std::span<const SLootReading> readings, std::span<const SFaultWindow> faults)
 {
-    // Bases are read in the order the game showed them, each while it is on screen: a reading is of
-    // the latest base with its loot among those shown by then and after the last one read. Two bases
-    // can offer the same loot (a restarted game shows its bases over again, also the one a fault
-    // ended the search on), and the one on screen is the later. A reading of no such base is a
-    // second look at one already read.
+    // Bases are read in the order the game showed them, each before the next is asked for: a reading
+    // is of the last base with its loot among those shown by then and after the last one read. Two
+    // bases can offer the same loot (a restarted game shows its bases over again): the one on screen
+    // is the later, never one shown after the reading, and an earlier one went unread (a fault may
+    // have ended its search). A reading of no such base is a second look at one already read.
     std::vector<bool> read(journal.size());
     std::size_t next = 0;
     for (const SLootReading& reading : readings) {

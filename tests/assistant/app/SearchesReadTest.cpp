@@ -76,10 +76,10 @@ TEST(SearchesReadTest, ABaseShownAndNeverReadCountsUnlessAFaultOrTheRunsEndExpla
          {},
          {}},
         {"a reading of no base shown", {Shown(1), Shown(2), Drop()}, {Read(9, 1), Read(1, 1), Read(2, 2)}, {}, {}},
-        {"a restarted game shows again the base a fault ended the search on, and the robot reads it there",
-         {Shown(1), Shown(2), Shown(2), Drop()},
-         {Read(1, 1), Read(2, 3)},
-         {{0, 0, 2, 2}},
+        {"a base on screen when a fault came, shown again by the restarted game and read there",
+         {Shown(1), Shown(1), Drop()},
+         {Read(1, 2)},
+         {{0, 0, 1, 1}},
          {}},
     };
     for (const Case& c : cases) {

@@ -54,6 +54,10 @@ const std::vector<FaultKind>& Kinds()
         // Every frame comes late: the robot plays on through it, judging each screen on a frame
         // taken after its own tap, so the fault lasts its hold.
         PlayedThrough(LastingEmulatorFault("lagging-frames", anyPhase, 1min)),
+        // The game takes 20 s to find each opponent, and its clouds show the result screen's buttons:
+        // the robot plays on through both, reading every base once, so each lasts its hold.
+        PlayedThrough(LastingEmulatorFault("slow-search", {EFaultPhase::eSearching}, 2min)),
+        PlayedThrough(LastingEmulatorFault("buttons-on-clouds", {EFaultPhase::eSearching}, 2min)),
         GameEvent("need-rest", true),
         GameEvent("disconnected"),
         GameEvent("not-active"),

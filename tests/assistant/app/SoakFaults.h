@@ -34,8 +34,8 @@ struct FaultKind {
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the
-// abnormal dialogs, the white screen, lagging frames, an attack on the village, and the server closing, stalling,
-// handing a wrong key and sending a malformed frame.
+// abnormal dialogs, the white screen, lagging frames, a slow search, buttons on the clouds, an attack on
+// the village, and the server closing, stalling, handing a wrong key and sending a malformed frame.
 std::span<const FaultKind> AllFaultKinds();
 
 // The longest way back the recovery states allow after this fault, in game time: the unknown

@@ -118,11 +118,12 @@ TEST_F(ApplicationDataTest, NamesThatLeaveTheDataFolderAreRefused)
     RecordingFileSystem package;
     files.SetFileSystem(&package);
     Tamsel::ScopedLogCapture log;
-    for (const char* name : {"../secret", "/etc/passwd", "a/../../b", "a\\..\\b", ""}) {
+    for (const char* name : {"../secret", "/etc/passwd", "a/../../b", "a\\..\\b", "", "../x\nforged line"}) {
         EXPECT_FALSE(app.OpenDataFile(false, false, name)) << name;
     }
     EXPECT_TRUE(package.opened.empty());
     EXPECT_TRUE(log.Contains("Refused data file name: ../secret"));
+    EXPECT_TRUE(log.Contains("Refused data file name: ../x\\x0aforged line"));
     EXPECT_FALSE(app.OpenDataFile(false, false, "sub/..name..png"));
     EXPECT_EQ(package.opened.size(), 1u);
 }

@@ -169,7 +169,18 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
         std::string logged;
     } cases[] = {
         {"missing", folder / "missing.coc", "Load file failed: " + (folder / "missing.coc").string()},
-        {"truncated body", FileWithBody("truncated.coc", goodBody.substr(0, goodBody.size() - 40)), "Wrong data"},
+        {"truncated body", FileWithBody("truncated.coc", goodBody.substr(0, goodBody.size() - 40)),
+         "Wrong data: " + in("truncated.coc") + "Line 1, Column "},
+        // A whole number beyond 32 bits, or no number at all, is told with its setting's range.
+        {"overflowing number",
+         FileWithBody("overflow.coc", R"({"SCOCSettings":{"match":{"SSetting_match":{"resDiscount":5000000000}}}})"),
+         "Setting out of range: " + in("overflow.coc") + "match.resDiscount is 5000000000, allowed 0 to 100"},
+        {"text for a number",
+         FileWithBody("text.coc", R"({"SCOCSettings":{"training":{"SSetting_Training":{"startMatchForce":"5"}}}})"),
+         "Wrong data: " + in("text.coc") + "training.startMatchForce is a text, allowed 0 to 9"},
+        {"overflowing number without a range", FileWithBody("wide.coc", R"({"SCOCSettings":{"randomWaitSeconds":-3e9}})"),
+         "Setting out of range: " + in("wide.coc") +
+             "randomWaitSeconds is -3000000000, allowed -2147483648 to 2147483647"},
         {"mistyped body", FileWithBody("mistyped.coc", R"({"SCOCSettings":{"randomWaitSeconds":1,"sys":[]}})"),
          in("mistyped.coc") + "sys: SSetting_System: expected an object"},
         {"nested deeper than the parser goes",
@@ -205,8 +216,10 @@ TEST_F(ApplicationServicesTest, AFailedLoadLeavesEverythingAsItWas)
         EXPECT_FALSE(app.LoadUserSettings(Wide(c.file), true)) << c.name;
         EXPECT_EQ(app.settings, before) << c.name;
         EXPECT_TRUE(log.Contains(c.logged)) << c.name;
-        for (const auto& line : log.Lines())
-            EXPECT_EQ(line.function, "ApplicationServices::LoadUserSettings") << c.name;
+        // One line, whatever the parser's message held.
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos) << log.Lines()[0].message;
+        EXPECT_EQ(log.Lines()[0].function, "ApplicationServices::LoadUserSettings") << c.name;
         EXPECT_EQ(app.settingsPath, u"default.coc") << c.name;
         EXPECT_TRUE(app.settingsModified) << c.name;
         EXPECT_EQ(SavedFileValue(), "kept.coc") << c.name;

@@ -79,7 +79,8 @@ TEST(SettingRanges, ValuesOutsideTheirRangeAreNamed)
         SCOPED_TRACE(c.field);
         SCOCSettings outside = ResetRecord();
         c.set(outside, static_cast<std::int32_t>(c.outside));
-        EXPECT_EQ(FindSettingOutOfRange(outside), (SSettingOutOfRange{c.field, c.outside, c.lowest, c.highest}));
+        EXPECT_EQ(FindSettingOutOfRange(outside),
+                  (SSettingOutOfRange{c.field, std::to_string(c.outside), c.lowest, c.highest}));
         SCOCSettings inside = ResetRecord();
         c.set(inside, c.inside);
         EXPECT_EQ(FindSettingOutOfRange(inside), std::nullopt);
@@ -95,11 +96,11 @@ TEST(SettingRanges, DownloadedPartsAreCheckedAlone)
     EXPECT_EQ(FindSettingOutOfRange(settings.training, settings.match, settings.tune.policies), std::nullopt);
     settings.match.borderDistance = 99;
     EXPECT_EQ(FindSettingOutOfRange(settings.training, settings.match, settings.tune.policies),
-              (SSettingOutOfRange{"match.borderDistance", 99, 3, 15}));
+              (SSettingOutOfRange{"match.borderDistance", "99", 3, 15}));
 }
 
 TEST(SettingRanges, Description)
 {
-    EXPECT_EQ(DescribeSettingOutOfRange({"match.townHallLevel", 99, 0, 3}), "match.townHallLevel is 99, allowed 0 to 3");
-    EXPECT_EQ(DescribeSettingOutOfRange({"match.goldMatch", -1, 0, kNoUpperLimit}), "match.goldMatch is -1, allowed at least 0");
+    EXPECT_EQ(DescribeSettingOutOfRange({"match.townHallLevel", "99", 0, 3}), "match.townHallLevel is 99, allowed 0 to 3");
+    EXPECT_EQ(DescribeSettingOutOfRange({"match.goldMatch", "-1", 0, kNoUpperLimit}), "match.goldMatch is -1, allowed at least 0");
 }

@@ -390,36 +390,107 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
     }
 }
 
+namespace {
+
+// The "next" taps posted while the game showed the clouds before a base: the clouds come with the
+// base's journal entry and last as long as the game looks for an opponent.
+std::vector<std::int64_t> NextTapsOnClouds(const std::vector<InProcessStandin::STap>& taps,
+                                           const std::vector<SShownBase>& shown, std::int64_t cloudsMs)
+{
+    const cv::Rect nextButton = Datagen::FindSubScene("match_next")->place;
+    std::vector<std::int64_t> onClouds;
+    for (const InProcessStandin::STap& tap : taps) {
+        // The tap the game took as it came is the one that brought the clouds.
+        const bool inClouds = std::any_of(shown.begin(), shown.end(), [&](const SShownBase& base) {
+            return tap.releasedAtMs > base.atMs && tap.releasedAtMs < base.atMs + cloudsMs;
+        });
+        if (nextButton.contains(tap.at) && inClouds)
+            onClouds.push_back(tap.releasedAtMs);
+    }
+    return onClouds;
+}
+
+} // namespace
+
+// Clouds between two bases that show the result screen's buttons, short or as long as a slow search
+// for an opponent makes them, with taps the game takes at once or late: the clouds are no base, so
+// each base shown is read once and counted once, and no "next" is tapped on the clouds.
+TEST_F(StateGameMatchingTest, CloudsThatShowTheButtonsAreNoBaseHoweverLongTheyLast)
+{
+    struct Case {
+        bool slowSearch;
+        std::int64_t inputLagMs;
+    };
+    const Case cases[] = {{false, 0}, {false, 400}, {true, 0}, {true, 400}};
+    constexpr int kBases = 6;
+    Settings().match.goldMatch = 300000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slowSearch ? "clouds of 20 s" : "clouds of 1.5 s") + ", taps " +
+                     std::to_string(c.inputLagMs) + " ms late");
+        std::vector<Base> bases;
+        for (int i = 0; i < kBases; ++i)
+            bases.push_back(HandMadeBase(9).Loot(20000 + 1000 * i, 30000 + 500 * i, 100 + i).Made());
+        Start(Planned(bases).With([&c](GameModel& m) {
+            m.buttonsOnClouds = true;
+            m.slowSearch = c.slowSearch;
+        }));
+        std::vector<SShownBase> shown;
+        JournalSearches(*game, shown);
+        game->inputLagMs = c.inputLagMs;
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        EXPECT_TRUE(PassUntil([&] { return robot->searchCount >= kBases || robot->currentState != eGameMatching; }));
+
+        const std::vector<std::string> read = LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG));
+        EXPECT_EQ(robot->currentState, eGameMatching);
+        EXPECT_EQ(read.size(), static_cast<std::size_t>(robot->searchCount)) << "a search counted for the clouds";
+        EXPECT_LE(shown.size(), read.size() + 1) << "a base shown and passed over unread";
+        EXPECT_EQ(read, LootOf(shown, read.size()));
+        EXPECT_EQ(NextTapsOnClouds(game->Taps(), shown, game->Model().OpponentSearchMs()), std::vector<std::int64_t>{});
+        EXPECT_FALSE(Logged(kNoResponse));
+        EXPECT_FALSE(Logged(kFrozenLoot));
+        StartOver();
+    }
+}
+
 // A loot figure the reader cannot make out on any screenshot: each base is passed over after a few
-// looks, with a line that says so, rather than waited on until the game is restarted.
+// looks, with a line that says so, rather than waited on until the game is restarted; clouds that show
+// the result screen's buttons between the bases are not taken for one more such base.
 TEST_F(StateGameMatchingTest, ABaseWhoseLootStaysUnreadableIsPassedOverWithinSeconds)
 {
     std::vector<Base> bases;
     for (int i = 0; i < 4; ++i)
         bases.push_back(HandMadeBase(9).Loot(400000, 30000 + 500 * i, 100 + i).Made());
     Settings().match.goldMatch = 300000;
-    Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")));
-    std::vector<SShownBase> shown;
-    JournalSearches(*game, shown);
-    robot->trophies = kPlayerTrophies;
-    Enter(eGameMatching);
-    ASSERT_TRUE(PassUntil([&] { return shown.size() == bases.size() || robot->currentState != eGameMatching; }));
+    for (const bool buttonsOnClouds : {false, true}) {
+        SCOPED_TRACE(buttonsOnClouds ? "buttons on the clouds" : "plain clouds");
+        Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")).With([&](GameModel& m) {
+            m.buttonsOnClouds = buttonsOnClouds;
+        }));
+        std::vector<SShownBase> shown;
+        JournalSearches(*game, shown);
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        ASSERT_TRUE(PassUntil([&] { return shown.size() == bases.size() || robot->currentState != eGameMatching; }));
 
-    EXPECT_EQ(robot->currentState, eGameMatching);
-    EXPECT_FALSE(Logged(kNoResponse));
-    for (std::size_t i = 1; i < shown.size(); ++i)
-        EXPECT_LT(shown[i].atMs - shown[i - 1].atMs, 5000) << "base " << i;
-    const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
-    EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
-    EXPECT_EQ(robot->targetGold, 0);
+        EXPECT_EQ(robot->currentState, eGameMatching);
+        EXPECT_FALSE(Logged(kNoResponse));
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LT(shown[i].atMs - shown[i - 1].atMs, 5000) << "base " << i;
+        const std::vector<std::string> warnings = LogLines("Logic", Tamsel::LOG_LEVEL_WARNING);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
+        EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
+        EXPECT_EQ(robot->targetGold, 0);
+        StartOver();
+    }
 }
 
 // After "next" the search waits for a frame that shows the game leaving the base passed over. A base
 // that still shows, loot and all, on ten frames since the tap is taken for the next one: a base as rich
 // as the last, shown without clouds between, is read once, and a game that keeps the base (the tap
 // lost, the game frozen) is found out by the same loot read three times in a row, or, searching by the
-// town hall alone, by the white-screen time-out.
+// town hall alone, by the white-screen time-out. Bases alike with the clouds between come from a game
+// that answered each tap.
 TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInTheEnd)
 {
     struct Case {
@@ -428,6 +499,7 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         bool byTownHall;
         std::vector<std::string> read;
         const char* restart; // none: the search goes on
+        int basesAlike = 2;  // then two others
     };
     const std::string sameLoot = "G: 20000, E: 30000, DE: 100";
     const Base same = HandMadeBase(9).Loot(20000, 30000, 100).Made();
@@ -435,6 +507,7 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
     const Case cases[] = {
         {"two bases alike without clouds between", ScenarioFile().Leaves("clouds", 0, "matching"), false,
          {sameLoot, sameLoot, "G: 21000, E: 30000, DE: 100"}, nullptr},
+        {"three bases alike, the clouds between", ScenarioFile(), false, {sameLoot, sameLoot, sameLoot}, nullptr, 3},
         {"the game keeps the base", ScenarioFile().Unanswered("matching", "match_next"), false,
          {sameLoot, sameLoot, sameLoot}, kFrozenLoot},
         {"the game keeps the base, searching by the town hall", ScenarioFile().Unanswered("matching", "match_next"),
@@ -447,7 +520,9 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         Settings().match.matchTownHallLevel = c.byTownHall;
         Settings().match.townHallLevel = 3; // up to 6
         Settings().sys.whiteScreenDelayTime = 10;
-        StartSearch(Planned({same, same, other, other}, c.scenario));
+        std::vector<Base> bases(static_cast<std::size_t>(c.basesAlike), same);
+        bases.insert(bases.end(), {other, other});
+        StartSearch(Planned(bases, c.scenario));
         PassUntil([&] { return robot->currentState != eGameMatching || (!c.restart && robot->searchCount >= 3); },
                   2min);
 
@@ -458,6 +533,62 @@ TEST_F(StateGameMatchingTest, ABaseThatStillShowsAfterNextIsTakenForTheNextInThe
         StartOver();
         Settings() = {};
         JudgeByLootOnly(Settings());
+    }
+}
+
+// The same base shown again after an attack on it began, or after the game was started anew, comes
+// from a game that answered: it is attacked each time. Shown three times with nothing between, however
+// often the search was entered, it is a game frozen on that base, and the game is restarted.
+TEST_F(StateGameMatchingTest, TheSameLootIsAFrozenGameOnlyWithNoSignOfLifeBetween)
+{
+    struct Case {
+        const char* name;
+        std::set<EGameState> real;
+        // From the search's choice of the attack until the game can show the village.
+        std::function<void()> between;
+        int attacksEnded;
+        bool restartAtThirdLook;
+    };
+    const Case cases[] = {
+        {"an attack began", {eGameMatching, eGameCombat},
+         [this] { EXPECT_EQ(PassUntilLeaving(), eGameReturnToBase); }, 3, false},
+        {"the game was started anew", {eGameMatching, eGameRestarting},
+         [this] {
+             game->Show("loading");
+             Enter(eGameRestarting);
+             EXPECT_EQ(PassUntilLeaving(), eGameMain);
+         },
+         0, false},
+        {"nothing", {eGameMatching}, [] {}, 0, true},
+    };
+    // A poor base is attacked only to lose trophies: an attack that drops one unit and gives up.
+    Settings().match.goldMatch = 300000;
+    Settings().match.keepCupsBelow = true;
+    Settings().match.cupsBelow = 1000;
+    Settings().match.cupsBelowUpperBound = 199;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        real = c.real;
+        Start(Planned({}));
+        int attacksEnded = 0;
+        game->Model().journal.SetSink([&attacksEnded](const std::string& line) {
+            attacksEnded += line.find(" result ") != std::string::npos;
+        });
+        robot->trophies = kPlayerTrophies;
+        for (int look = 1; look <= 3; ++look) {
+            SCOPED_TRACE("look " + std::to_string(look));
+            game->Model().search.planned = {PoorBase().Made()};
+            game->Show("village");
+            Enter(eGameMatching);
+            const EGameState next = PassUntilLeaving();
+            EXPECT_EQ(next == eGameCombat, !(c.restartAtThirdLook && look == 3));
+            if (next != eGameCombat)
+                break;
+            c.between();
+        }
+        EXPECT_EQ(attacksEnded, c.attacksEnded);
+        EXPECT_EQ(Logged(kFrozenLoot), c.restartAtThirdLook);
+        StartOver();
     }
 }
 

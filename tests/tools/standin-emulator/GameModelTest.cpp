@@ -451,6 +451,25 @@ TEST(GameModelTest, AWhiteScreenKeepsTheCloudsBetweenTwoBasesUntilItIsOff)
     EXPECT_EQ(player->CurrentScreen(), "matching");
 }
 
+// The clouds between two bases last as long as the game looks for an opponent, a long while when the
+// search is slow.
+TEST(GameModelTest, TheCloudsBetweenTwoBasesLastAsLongAsTheSearchForAnOpponent)
+{
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow" : "quick");
+        auto player = GamePlayer();
+        player->Model().Advance(0);
+        player->Model().slowSearch = slow;
+        player->Model().Act("search");
+        player->Show("clouds", 0);
+        const std::int64_t lasting = slow ? 20000 : 1500;
+        player->OnTime(lasting - 1);
+        EXPECT_EQ(player->CurrentScreen(), "clouds");
+        player->OnTime(lasting);
+        EXPECT_EQ(player->CurrentScreen(), "matching");
+    }
+}
+
 // The frame is composed on the hook's thread: a value of the game too wide for its area must not
 // end the emulator there, but show as an area the reader cannot make out.
 TEST(GameModelTest, AGameValueTooWideForItsAreaShowsAnEmptyArea)

@@ -197,6 +197,9 @@ std::vector<ScreenCase> Cases()
          {"generic_dialog_confirm"}, {"use_gem_confirm"}, {}},
         {"attackpanel", [](GameModel&) {}, {"find_a_match"}, {"match_next"}, {{"one_match_cost", "searchCost"}}},
         {"shielddialog", [](GameModel&) {}, {"shield_is_active"}, {"find_a_match"}, {}},
+        {"clouds", [](GameModel&) {}, {}, {"combat_abort", "match_next", "available_loot_gold_icon"}, {}},
+        {"clouds", [](GameModel& m) { m.buttonsOnClouds = true; }, {"combat_abort", "match_next"},
+         {"available_loot_gold_icon", "available_loot_de"}, {}},
         {"needrest", [](GameModel&) {}, {"abnormal_needrest"}, {"abnormal_anotherdevice"}, {}},
         {"disconnected", [](GameModel&) {}, {"abnormal_disconnected"}, {"abnormal_needrest"}, {}},
         {"notactive", [](GameModel&) {}, {"abnormal_not_active"}, {}, {}},
@@ -265,7 +268,7 @@ TEST_F(GameScreensTest, TheSearchShowsEveryPieceOfTheGeneratedBaseWhereTheSearch
                 EXPECT_EQ(CountUnder(*robot, b, b.rect.br().y, 15, dark) >= 11, b.filled) << b.key;
             }
         }
-        for (const char* key : {"combat_abort", "match_next"})
+        for (const char* key : {"combat_abort", "match_next", "available_loot_gold_icon"})
             EXPECT_TRUE(Matched(key)) << key;
         EXPECT_EQ(Matched("available_loot_de"), shown.hasDarkElixir);
         EXPECT_EQ(robot->Recognition("available_loot_gold", true).c_str(), std::to_string(shown.gold));

@@ -203,6 +203,7 @@ TEST(Scenario, AFileThatIsNoScenarioSaysWhy)
         {screen(R"({"backdrop": "village", "numbers": {"my_gold": "$cheese"}})"), "no value \"cheese\""},
         {screen(R"({"backdrop": "village", "draw": [{"key": "start_match", "if": "gold >> 3"}]})"), "name op value"},
         {screen(R"({"backdrop": "village", "draw": [{"key": "start_match", "if": "gold > lots"}]})"), "no value \"lots\""},
+        {screen(R"({"backdrop": "village", "on": [{"after": "ages", "to": "d"}]})"), "no value \"ages\""},
         {screen(R"({"backdrop": "village", "on": [{"after": 1, "do": ["dance"], "to": "d"}]})"), "no action \"dance\""},
         {screen(R"({"backdrop": "village", "on": [{"event": "building", "to": "d"}]})"), "no layer raises \"building\""},
         {R"({"package": "p", "desktop": "d", "game": "d", "events": {"attack": "x"}, "screens": {"d": {"backdrop": "desktop"}}})",

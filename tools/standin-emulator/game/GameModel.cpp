@@ -38,6 +38,8 @@ const std::map<std::string, ValueEntry, std::less<>>& Values()
         {"requestsWaiting", {[](const GameModel& m) { return m.chat.unseen && !m.chat.requests.empty() ? 1 : 0; }, {}}},
         {"english", {[](const GameModel& m) { return m.english ? 1 : 0; }, {}}},
         {"whiteScreen", {[](const GameModel& m) { return m.whiteScreen ? 1 : 0; }, {}}},
+        {"opponentSearchMs", {[](const GameModel& m) { return m.OpponentSearchMs(); }, {}}},
+        {"buttonsOnClouds", {[](const GameModel& m) { return m.buttonsOnClouds ? 1 : 0; }, {}}},
         {"searchCost", {[](const GameModel& m) { return m.SearchCost(); }, {}}},
         {"canSearch", {[](const GameModel& m) { return m.village.stores[Currency::eGold] >= m.SearchCost() ? 1 : 0; }, {}}},
         {"shield", {[](const GameModel& m) { return m.shield ? 1 : 0; }, {}}},

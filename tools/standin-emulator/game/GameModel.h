@@ -110,10 +110,14 @@ public:
     bool english = false;   // the game's language
     bool christmas = false; // the Christmas look
     bool whiteScreen = false; // the fault: the clouds between bases never clear
+    bool slowSearch = false;  // the fault: the search for an opponent takes long, the clouds last
+    bool buttonsOnClouds = false; // the fault: the clouds between bases show the result screen's buttons
     bool upgradeCostCovered = false; // a notice lies over the upgrade dialog's cost, which cannot be read
 
     // What a search costs at the player's town hall.
     std::int64_t SearchCost() const { return 100 * village.townHallLevel - 150; }
+    // How long the clouds between two bases last while the game looks for an opponent.
+    std::int64_t OpponentSearchMs() const { return slowSearch ? 20000 : 1500; }
 
 private:
     std::int64_t m_nowMs = 0;

@@ -1,6 +1,7 @@
 // The body of a GUI test binary's main (see harness/GuiTest.h).
 
 #include "tests/assistant/gui/harness/GuiTest.h"
+#include "tests/common/SkippedTests.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -59,7 +60,7 @@ int RunAllTests(int argc, char** argv, wxApp* app, bool callOnInit)
     modalHook.Register();
 
     std::filesystem::current_path(QUILLFERN_GUI_TEST_SOURCE_DIR);
-    const int result = RUN_ALL_TESTS();
+    const int result = TestRunExitCode(RUN_ALL_TESTS());
 
     modalHook.Unregister();
     wxTheApp->OnExit();

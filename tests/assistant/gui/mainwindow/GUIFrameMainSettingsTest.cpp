@@ -65,6 +65,7 @@ Tamsel::WString Wide(const std::filesystem::path& path)
 } // namespace
 
 // Pushing the record into the controls is no change of the player's; a typed change is, at once.
+// Until a file is loaded or saved, the title says the defaults are in use.
 TEST(GUIFrameMainSettings, TypedChangesMarkTheSettingsModifiedPushesDoNot)
 {
     MainWindowWorld world;
@@ -74,13 +75,16 @@ TEST(GUIFrameMainSettings, TypedChangesMarkTheSettingsModifiedPushesDoNot)
     world.app.settings.upgrade.reserveGold = 123456;
     window->PushSettingsIntoWidgets();
     EXPECT_FALSE(world.app.settingsModified);
-    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - default.coc");
+    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings");
 
     window->Upgrade().m_textReserveGold->SetValue("7000");
     EXPECT_EQ(world.app.settings.upgrade.reserveGold, 7000);
     EXPECT_TRUE(world.app.settingsModified);
-    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - default.coc*");
+    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings*");
 
+    world.app.settingsFromFile = true;
+    window->UpdateTitle();
+    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - default.coc*");
     world.app.settingsPath.clear();
     window->UpdateTitle();
     EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Untitiled.coc*");
@@ -242,15 +246,16 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     mistypedFile.replace(force, 20, R"("startMatchForce":"")");
     std::ofstream(folder / "mistyped.coc", std::ios::binary) << mistypedFile;
 
+    // The box names the file the player picked.
     const struct {
         const char* file;
-        std::string message;
+        std::string reason;
     } cases[] = {
-        {"cut.coc", "Load file failed!\nWrong data:\n" + jsonError},
-        {"range.coc", "Load file failed!\nmatch.borderDistance is 99; allowed: 3 to 15"},
-        {"mistyped.coc", "Load file failed!\nWrong data:\ntraining.startMatchForce: Value is not convertible to Int."},
-        {"noise.coc", "Load file failed!\nWrong file format."},
-        {"missing.coc", "Load file failed!\nThe file cannot be opened."},
+        {"cut.coc", "Wrong data:\n" + jsonError},
+        {"range.coc", "match.borderDistance is 99; allowed: 3 to 15"},
+        {"mistyped.coc", "Wrong data:\ntraining.startMatchForce is a text; allowed: 0 to 9"},
+        {"noise.coc", "Wrong file format."},
+        {"missing.coc", "The file cannot be opened."},
     };
     world.app.settings.match.cupsBelow = 1000;
     window->PushSettingsIntoWidgets();
@@ -261,8 +266,9 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
         SCOPED_TRACE(c.file);
         wxRibbonToolBarEvent press;
         window->fileAnswers = {Wide(folder / c.file)};
+        const std::string message = "Load file failed!\n" + (folder / c.file).string() + "\n" + c.reason;
         wxTEST_DIALOG(window->OnRibbonToolLoad(press),
-                      ExpectBox("Error", wxString::FromUTF8(c.message), wxOK, wxICON_ERROR, wxID_OK));
+                      ExpectBox("Error", wxString::FromUTF8(message), wxOK, wxICON_ERROR, wxID_OK));
         EXPECT_EQ(world.app.settings, before);
         EXPECT_EQ(world.app.settingsPath, pathBefore);
         EXPECT_TRUE(world.app.settingsModified);

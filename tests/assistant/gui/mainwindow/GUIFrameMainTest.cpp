@@ -55,7 +55,7 @@ TEST(GUIFrameMain, BuildsItsTablesAndRegistersWithTheRobotAndTheLog)
         EXPECT_TRUE(world.robot.present.IsSet());
         EXPECT_EQ(Tamsel::LogManager::getSingleton().GetLogListener(), &LogListenerOutlet::Instance());
 
-        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - default.coc*");
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings*");
         EXPECT_EQ(world.app.title, "Quillfern: 3.02");
         EXPECT_EQ(window->Overview().m_labelStatisticsCorner->GetLabel(), "3.02");
         EXPECT_TRUE(window->uiQueueTimer.IsRunning());

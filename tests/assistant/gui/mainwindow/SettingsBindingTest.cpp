@@ -1,13 +1,16 @@
+#include "assistant/settings/SettingRanges.h"
 #include "assistant/settings/SettingsDefaults.h"
 #include "records/SettingsFields.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
+#include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/radiobut.h>
 
 #include <climits>
+#include <limits>
 #include <map>
 #include <set>
 #include <span>
@@ -26,10 +29,18 @@ concept Describable = requires(T& value) { Ravelin::Describe(value, [](const cha
 template <class T>
 concept KeyedMap = requires { typename T::key_type; typename T::mapped_type; };
 
+// "training.trainingInfoes[4].restUnit" as "training", "trainingInfoes", "4", "restUnit".
 std::vector<std::string> SplitPath(const std::string& path)
 {
+    std::string dotted;
+    for (const char c : path) {
+        if (c == '[')
+            dotted += '.';
+        else if (c != ']')
+            dotted += c;
+    }
     std::vector<std::string> parts;
-    std::stringstream stream(path);
+    std::stringstream stream(dotted);
     for (std::string part; std::getline(stream, part, '.');)
         parts.push_back(part);
     return parts;
@@ -72,7 +83,7 @@ void CollectLeaves(T& value, const std::string& path, std::map<std::string, cons
     const auto child = [&path](const std::string& name) { return path.empty() ? name : path + "." + name; };
     if constexpr (KeyedMap<T>) {
         for (auto& [key, entry] : value)
-            CollectLeaves(entry, child(std::to_string(key)), leaves);
+            CollectLeaves(entry, path + "[" + std::to_string(key) + "]", leaves);
     } else if constexpr (Describable<T>) {
         Ravelin::Describe(value, [&](const char* name, auto& member) { CollectLeaves(member, child(name), leaves); });
     } else {
@@ -119,7 +130,8 @@ std::vector<SBound> BoundFields(MainWindowProbe& window, Ravelin::SCOCSettings& 
     return bound;
 }
 
-// Fields no control edits: the transfers must leave them alone. A trailing "." matches a prefix.
+// Fields no control edits: the transfers must leave them alone. A trailing "." or "[" matches a
+// prefix.
 const char* const kUnbound[] = {
     "version", "training.totalUnitCount", "match.skipDefense.wall12",
     "match.ethBatch1.dropBK", "match.ethBatch1.dropAQ", "match.ethBatch1.dropRage", "match.ethBatch1.dropHealing",
@@ -128,24 +140,24 @@ const char* const kUnbound[] = {
     "match.ethBatch3.giant", "match.ethBatch3.barbarian", "match.ethBatch3.archer", "match.ethBatch3.minion",
     "match.ethBatch3.wizard",
     "combat.inactiveDropSetting.activeDropRage", "combat.inactiveDropSetting.activeDropHealing",
-    "combat.ethDropSetting.", "combat.activeDropSetting.otherTroops.", "combat.inactiveDropSetting.otherTroops.",
-    "tune.", "pickBuildings.", "donate.donateSetting",
+    "combat.ethDropSetting.", "combat.activeDropSetting.otherTroops[", "combat.inactiveDropSetting.otherTroops[",
+    "tune.", "pickBuildings[", "donate.donateSetting",
     // The barracks table: the building kinds, the buildings without controls, the spell factories'
     // special units.
-    "training.trainingInfoes.6.", "training.trainingInfoes.7.", "training.trainingInfoes.8.",
-    "training.trainingInfoes.9.mType", "training.trainingInfoes.9.specialCount", "training.trainingInfoes.9.specialUnit",
-    "training.trainingInfoes.9.specCount2", "training.trainingInfoes.9.specUnit2",
-    "training.trainingInfoes.10.mType", "training.trainingInfoes.10.specialCount",
-    "training.trainingInfoes.10.specialUnit", "training.trainingInfoes.10.specCount2",
-    "training.trainingInfoes.10.specUnit2", "training.trainingInfoes.0.mType", "training.trainingInfoes.1.mType",
-    "training.trainingInfoes.2.mType", "training.trainingInfoes.3.mType", "training.trainingInfoes.4.mType",
-    "training.trainingInfoes.5.mType",
+    "training.trainingInfoes[6].", "training.trainingInfoes[7].", "training.trainingInfoes[8].",
+    "training.trainingInfoes[9].mType", "training.trainingInfoes[9].specialCount", "training.trainingInfoes[9].specialUnit",
+    "training.trainingInfoes[9].specCount2", "training.trainingInfoes[9].specUnit2",
+    "training.trainingInfoes[10].mType", "training.trainingInfoes[10].specialCount",
+    "training.trainingInfoes[10].specialUnit", "training.trainingInfoes[10].specCount2",
+    "training.trainingInfoes[10].specUnit2", "training.trainingInfoes[0].mType", "training.trainingInfoes[1].mType",
+    "training.trainingInfoes[2].mType", "training.trainingInfoes[3].mType", "training.trainingInfoes[4].mType",
+    "training.trainingInfoes[5].mType",
 };
 
 bool IsUnbound(const std::string& path)
 {
     for (const std::string pattern : kUnbound) {
-        if (pattern.back() == '.' ? path.starts_with(pattern) : path == pattern)
+        if (pattern.back() == '.' || pattern.back() == '[' ? path.starts_with(pattern) : path == pattern)
             return true;
     }
     return false;
@@ -204,10 +216,10 @@ void Store(Ravelin::SCOCSettings& record, const SBound& bound, int value)
         At<std::int32_t>(record, bound.path) = value;
 }
 
-// A value for every bound field in one pass. Numbers differ from each other in every pass; flags
-// and choice indices are bit `pass` of the field's position, so that any two fields differ in
-// some pass. Of the three radio buttons one is set. Ranges the transfer corrects are kept valid
-// (every low bound comes before its high one).
+// A value for every bound field in one pass. Numbers differ from each other in every pass, each
+// within its setting's range; flags and choice indices are bit `pass` of the field's position, so
+// that any two fields differ in some pass. Of the three radio buttons one is set. Ranges the
+// transfer corrects are kept valid (every low bound comes before its high one).
 int PassValue(const SBound& bound, std::size_t position, int pass, int shift)
 {
     if (dynamic_cast<wxRadioButton*>(bound.control)) {
@@ -215,10 +227,13 @@ int PassValue(const SBound& bound, std::size_t position, int pass, int shift)
         return kRadio.at(bound.path) == (pass + shift) % 3;
     }
     switch (bound.kind) {
-    case EKind::eNumber:
-        if (bound.path == "match.borderDistance")
-            return 3 + (pass + shift) % 13;
-        return pass * 500 + static_cast<int>(position) + 1 + shift;
+    case EKind::eNumber: {
+        const int value = pass * 500 + static_cast<int>(position) + 1 + shift;
+        const std::optional<SSettingRange> range = FindSettingRange(bound.path);
+        if (!range)
+            return value;
+        return static_cast<int>(range->lowest + (value - range->lowest) % (range->highest - range->lowest + 1));
+    }
     default:
         return static_cast<int>((position >> pass) & 1u) ^ shift;
     }
@@ -328,18 +343,17 @@ TEST(SettingsBinding, BatchOneCastleReinforceIsTheCastleFlag)
     EXPECT_FALSE(world.app.settings.match.ethBatch1.dropRage);
 }
 
-// The trophy ranges and the border distance the robot can use; the members keep what was typed,
-// except the border distance, which the field then shows corrected.
-TEST(SettingsBinding, CorrectionsOfTheTransferFromTheWidgets)
+// The robot reads a trophy range as low to high: one whose low end lies above its high one is
+// read from 0; the members keep what was typed.
+TEST(SettingsBinding, ATrophyRangeUpsideDownStartsAtZero)
 {
     MainWindowWorld world;
     WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
     FrameMainMatchPage& m = window->Match();
     const struct {
         int low, high;
-        std::int32_t storedLow, storedHigh;
-    } ranges[] = {{-5, 100, 0, 100}, {10, 7000, 10, 6000}, {3000, 2000, 0, 2000}, {7000, 8000, 0, 6000},
-                  {0, 6000, 0, 6000}};
+        std::int32_t storedLow;
+    } ranges[] = {{10, 6000, 10}, {3000, 2000, 0}, {2000, 2000, 2000}};
     for (const auto& r : ranges) {
         SCOPED_TRACE(testing::Message() << r.low << " - " << r.high);
         for (auto [low, high] : {std::pair{&m.m_resTrophiesLow, &m.m_resTrophiesHigh},
@@ -354,19 +368,9 @@ TEST(SettingsBinding, CorrectionsOfTheTransferFromTheWidgets)
                                  std::pair{stored.ethTrophiesLow, stored.ethTrophiesHigh},
                                  std::pair{stored.thlTrophiesLow, stored.thlTrophiesHigh}}) {
             EXPECT_EQ(low, r.storedLow);
-            EXPECT_EQ(high, r.storedHigh);
+            EXPECT_EQ(high, r.high);
         }
         EXPECT_EQ(m.m_resTrophiesLow, r.low);
-        EXPECT_EQ(m.m_thlTrophiesHigh, r.high);
-    }
-    const struct {
-        int typed, stored;
-    } distances[] = {{2, 8}, {16, 8}, {3, 3}, {15, 15}, {-1, 8}};
-    for (const auto& d : distances) {
-        m.m_borderDistance = d.typed;
-        window->TransferSettingsFromWidgets();
-        EXPECT_EQ(world.app.settings.match.borderDistance, d.stored) << d.typed;
-        EXPECT_EQ(m.m_borderDistance, d.stored) << d.typed;
     }
 }
 
@@ -384,4 +388,157 @@ TEST(SettingsBinding, TooManySearchesChoice)
     chosen.SetEventObject(action);
     action->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_FALSE(world.app.settings.match.atTooManySearches);
+}
+
+namespace {
+
+// The range-checked settings no settings page shows: what the program keeps for itself, the
+// buildings and units without controls, and the troop tuning, which has an editor of its own.
+// A key span in brackets tells apart the ranges of one field that depend on the key.
+const std::set<std::string> kRangesNotOnAPage = {
+    "training.totalUnitCount", "training.trainingInfoes[].key", "training.trainingInfoes[].mType",
+    "training.trainingInfoes[6-8].specialUnit", "training.trainingInfoes[9].specialUnit",
+    "training.trainingInfoes[10].specialUnit", "training.trainingInfoes[6-8].restUnit",
+    "training.trainingInfoes[6-8].specUnit2", "training.trainingInfoes[9].specUnit2",
+    "training.trainingInfoes[10].specUnit2", "match.ethBatch1.maxTroops", "match.ethBatch2.maxTroops",
+    "match.ethBatch3.giant", "match.ethBatch3.barbarian", "match.ethBatch3.archer", "match.ethBatch3.minion",
+    "match.ethBatch3.wizard", "tune.policies[].key", "tune.policies[].troop", "tune.policies[].startBatch",
+    "tune.policies[].subGroupCount", "tune.policies[].maxPerDirection", "tune.policies[].delayTimeAfter",
+    "tune.policies[].minDropPerPoint",
+};
+
+std::string Label(const SSettingRange& range)
+{
+    std::string label(range.field);
+    const std::size_t key = label.find("[]");
+    if (key == std::string::npos || range.firstKey == std::numeric_limits<std::int32_t>::min())
+        return label;
+    const std::string span = range.firstKey == range.lastKey
+                                 ? std::to_string(range.firstKey)
+                                 : std::to_string(range.firstKey) + "-" + std::to_string(range.lastKey);
+    return label.insert(key + 1, span);
+}
+
+bool SameRange(const std::optional<SSettingRange>& found, const SSettingRange& range)
+{
+    return found && found->field == range.field && found->firstKey == range.firstKey;
+}
+
+// The player's input: the control changes and reports it.
+void Type(const SBound& bound, const wxString& text)
+{
+    static_cast<wxTextCtrl*>(bound.control)->SetValue(text);
+}
+
+void Choose(const SBound& bound, int index)
+{
+    auto* choice = static_cast<wxChoice*>(bound.control);
+    choice->SetSelection(index);
+    wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+    chosen.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(chosen);
+}
+
+} // namespace
+
+// Every range-checked setting is bounded on its page by the range the loader checks: a choice
+// offers the range's entries; a number field is wide enough for either end of a bounded range, and
+// a number typed at each end of the range and one past it is saved as the field shows it, and the
+// next load takes back what was saved. The settings no page shows are listed.
+TEST(SettingsBinding, EveryRangeCheckedSettingIsBoundedOnItsPageAsTheLoaderChecksIt)
+{
+    MainWindowWorld world;
+    TempFolder folder;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    const std::string file = (folder / "ranges.coc").string();
+    world.app.settingsPath = Tamsel::WString(file.begin(), file.end());
+    // Each end of a trophy range can be typed without the other coming before it.
+    Ravelin::SSetting_match& match = world.app.settings.match;
+    for (auto [low, high] : {std::pair{&match.resTrophiesLow, &match.resTrophiesHigh},
+                             std::pair{&match.ethTrophiesLow, &match.ethTrophiesHigh},
+                             std::pair{&match.thlTrophiesLow, &match.thlTrophiesHigh}}) {
+        *low = 0;
+        *high = 6000;
+    }
+    window->PushSettingsIntoWidgets();
+    Ravelin::SCOCSettings scratch = world.app.settings;
+    const std::vector<SBound> bound = BoundFields(*window, scratch);
+    wxRibbonToolBarEvent press;
+    const auto saveAndLoad = [&](const SBound& field, std::int64_t expected) {
+        window->OnRibbonToolSave(press);
+        ASSERT_TRUE(world.app.LoadUserSettings(world.app.settingsPath, true)) << field.path;
+        EXPECT_EQ(At<std::int32_t>(world.app.settings, field.path), expected) << field.path;
+    };
+
+    for (const SSettingRange& range : SettingRangeTable()) {
+        SCOPED_TRACE(Label(range));
+        std::vector<const SBound*> onPage;
+        for (const SBound& b : bound) {
+            if ((b.kind == EKind::eNumber || b.kind == EKind::eChoice) && SameRange(FindSettingRange(b.path), range))
+                onPage.push_back(&b);
+        }
+        EXPECT_EQ(onPage.empty(), kRangesNotOnAPage.contains(Label(range)));
+        for (const SBound* field : onPage) {
+            SCOPED_TRACE(field->path);
+            const std::int32_t before = At<std::int32_t>(world.app.settings, field->path);
+            if (field->kind == EKind::eChoice) {
+                const auto* choice = static_cast<wxChoice*>(field->control);
+                EXPECT_EQ(range.lowest, 0);
+                EXPECT_EQ(static_cast<std::int64_t>(choice->GetCount()) - 1, range.highest);
+                for (const std::int64_t end : {range.lowest, range.highest}) {
+                    Choose(*field, static_cast<int>(end));
+                    saveAndLoad(*field, end);
+                }
+                Choose(*field, before);
+                continue;
+            }
+            auto* text = static_cast<wxTextCtrl*>(field->control);
+            for (const std::int64_t end : {range.lowest, range.highest}) {
+                const wxString shown = wxString::Format("%lld", static_cast<long long>(end));
+                if (end != kNoUpperLimit) {
+                    EXPECT_GE(text->GetSize().x, text->GetSizeFromTextSize(text->GetTextExtent(shown).x).x)
+                        << "too narrow to show " << shown;
+                }
+            }
+            const struct {
+                std::int64_t typed, held;
+            } values[] = {{range.lowest - 1, range.lowest},
+                          {range.lowest, range.lowest},
+                          {range.highest, range.highest},
+                          {range.highest + 1, range.highest}};
+            for (const auto& value : values) {
+                Type(*field, wxString::Format("%lld", static_cast<long long>(value.typed)));
+                saveAndLoad(*field, value.held);
+                EXPECT_EQ(ShownValue(*field), wxString::Format("%lld", static_cast<long long>(value.held)));
+            }
+            Type(*field, wxString::Format("%d", before));
+        }
+    }
+}
+
+// A field the player leaves shows the number it holds: one typed beyond its range, the range's end.
+TEST(SettingsBinding, ALeftFieldShowsTheNumberItHolds)
+{
+    MainWindowWorld world;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    const struct {
+        wxTextCtrl* field;
+        const char* typed;
+        const char* held;
+    } cases[] = {
+        {window->Match().m_textResDiscount, "500", "100"},
+        {window->Match().m_textBorderDistance, "-4", "3"},
+        {window->Training().m_textBoostPeriod1End, "25", "24"},
+        {window->Upgrade().m_textReserveGold, "12abc", "12"},
+        {window->Upgrade().m_textReserveGold, "99999999999", "2147483647"},
+    };
+    for (const auto& c : cases) {
+        c.field->SetValue(c.typed);
+        EXPECT_EQ(c.field->GetValue(), c.typed);
+        wxFocusEvent left(wxEVT_KILL_FOCUS, c.field->GetId());
+        left.SetEventObject(c.field);
+        c.field->GetEventHandler()->ProcessEvent(left);
+        EXPECT_EQ(c.field->GetValue(), c.held) << c.typed;
+    }
+    EXPECT_EQ(world.app.settings.match.resDiscount, 100);
 }

@@ -65,7 +65,7 @@ TEST(SettingsPages, InitialStatesShowUntilTheFirstTransfer)
         {m.m_textThlTrophiesHigh, "5000"},
         {m.m_textMaxBareValue, ""},
         {m.m_textBorderDistanceInActive, ""},
-        {m.m_textResDiscount, ""},
+        {m.m_textResDiscount, "100"},
         {m.m_textBorderDistance, "8"},
         {m.m_textBatch1Giant, "99"},
         {m.m_textBatch1Barbarian, "99"},

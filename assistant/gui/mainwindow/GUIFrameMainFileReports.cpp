@@ -1,0 +1,52 @@
+#include "assistant/gui/mainwindow/GUIFrameMain.h"
+
+#include "assistant/gui/mainwindow/SettingsFileTexts.h"
+#include "assistant/gui/widgets/WxText.h"
+#include "assistant/settings/ApplicationServices.h"
+#include "engine/log/LogLevel.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <wx/msgdlg.h>
+
+#include <utility>
+
+void GUIFrameMain::_TellSettingsRefusedAtStart()
+{
+    ApplicationServices& app = ApplicationServices::getSingleton();
+    const std::optional<SRefusedSettingsFile> refused = std::exchange(app.settingsRefusedAtStart, std::nullopt);
+    if (!refused)
+        return;
+    // The log file has the line since the load; the Realtime page, which did not exist then, gets
+    // it now.
+    const std::string line = SettingsLoadFailureLine(refused->result, refused->path);
+    _Post(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", Tamsel::LOG_LEVEL_ERROR,
+                                                        Tamsel::String(line.begin(), line.end())),
+          true);
+    wxMessageBox(LoadFailureText(refused->result, WideToWxString(refused->path)), _("Error"), wxOK | wxICON_ERROR,
+                 nullptr);
+}
+
+void GUIFrameMain::_ListenForRegistryDamage()
+{
+    damageReportingRegistry = &Platform::GetRegistry();
+    // Any thread may find the damage; the box waits for the main loop.
+    damageReportingRegistry->SetDamageNotice([this] { CallAfter(&GUIFrameMain::_TellRegistryDamage); });
+    // What was found after start-up told its own, before the window listened.
+    CallAfter(&GUIFrameMain::_TellRegistryDamage);
+}
+
+void GUIFrameMain::_StopListeningForRegistryDamage()
+{
+    if (damageReportingRegistry)
+        damageReportingRegistry->SetDamageNotice({});
+    damageReportingRegistry = nullptr;
+}
+
+void GUIFrameMain::_TellRegistryDamage()
+{
+    if (!damageReportingRegistry)
+        return;
+    if (const std::optional<std::string> report = damageReportingRegistry->TakeDamageReport())
+        wxMessageBox(Utf8ToWxString(Tamsel::String(report->begin(), report->end())), _("Error"),
+                     wxOK | wxICON_ERROR, this);
+}
