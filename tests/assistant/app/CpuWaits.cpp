@@ -41,15 +41,13 @@ std::vector<std::pair<pid_t, unsigned long long>> ThreadWaits(pid_t pid)
     return waits;
 }
 
-// This process runs the program.
+// The name of the program the process runs; this process runs the program under test.
 std::string CommandName(pid_t pid)
 {
     if (pid == ::getpid())
         return "the program";
-    std::string name = ReadWhole("/proc/" + std::to_string(pid) + "/comm");
-    if (!name.empty() && name.back() == '\n')
-        name.pop_back();
-    return name;
+    const std::string arguments = ReadWhole("/proc/" + std::to_string(pid) + "/cmdline");
+    return std::filesystem::path(arguments.substr(0, arguments.find('\0'))).filename().string();
 }
 
 } // namespace
