@@ -37,14 +37,14 @@ lines_only="-O2 -g1 -DNDEBUG"
 # run.sh's) judge the program by limits in game time, which runs ten times as fast as real time: on a
 # small machine the other tests and the sanitizer build, run beside them, would take the cores they
 # need and stretch their game time (screenshots answered too late, the emulator restarted in a
-# battle). They run at normal priority with an X server of their own, the other tests (their X
-# server with them) below them, and the sanitizer build at the lowest priority.
+# battle). They run at normal priority with an X server of their own, the other tests just below
+# them, and the sanitizer build at the lowest priority.
 standins_log="$root/build/test-run-standins.log"
 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs" -L standins \
   >"$standins_log" 2>&1 &
 standins_tests=$!
 normal_log="$root/build/test-run.log"
-nice -n 10 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs" \
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
   -LE standins >"$normal_log" 2>&1 &
 normal_tests=$!
 
