@@ -12,8 +12,8 @@
 #   hold tests the sanitizers skip (QUILLFERN_SANITIZED_TESTS_ELSEWHERE: it compiles no other test
 #   binary).
 # Both builds compile every target as unity units (QUILLFERN_UNITY_BUILD).
-# The GUI tests run while the sanitizer build compiles, at a lower priority: the longest of them
-# mostly waits for the program it drives.
+# The GUI tests run while the sanitizer build compiles, at a higher priority: the longest of them
+# mostly wait for the program they drive.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,17 +33,19 @@ lines_only="-O2 -g1 -DNDEBUG"
 # Each X server runs with -noreset: by default it starts over whenever its last client leaves, and
 # a program that connects meanwhile is dropped before it is answered (its toolkit then cannot
 # start), which happens when one test's windows close as the next test opens its own.
-# The faulted run judges the program's recovery by limits in game time, which runs ten times as
-# fast as real time: on a small machine the other tests, run beside it, take the cores it needs and
-# stretch its game time (screenshots answered too late, the emulator restarted in a battle). It
-# runs at normal priority, the rest of the normal build's tests just below it.
-faults_log="$root/build/test-run-faults.log"
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -R '^test_app_faults$' \
-  >"$faults_log" 2>&1 &
-faults_tests=$!
+# The program's runs on the stand-ins (CTest label "standins": the faulted run, the end-to-end run and
+# run.sh's) judge the program by limits in game time, which runs ten times as fast as real time: on a
+# small machine the other tests and the sanitizer build, run beside them, would take the cores they
+# need and stretch their game time (screenshots answered too late, the emulator restarted in a
+# battle). They run at normal priority with an X server of their own, the other tests just below
+# them, and the sanitizer build at the lowest priority.
+standins_log="$root/build/test-run-standins.log"
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs" -L standins \
+  >"$standins_log" 2>&1 &
+standins_tests=$!
 normal_log="$root/build/test-run.log"
 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
-  -E '^test_app_faults$' >"$normal_log" 2>&1 &
+  -LE standins >"$normal_log" 2>&1 &
 normal_tests=$!
 
 sanitizer_build=0
@@ -51,18 +53,12 @@ nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,unde
   -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
-faults_result=0
-wait "$faults_tests" || faults_result=$?
-cat "$normal_log" "$faults_log"
-if [ "$normal_result" -ne 0 ]; then
-  exit "$normal_result"
-fi
-if [ "$faults_result" -ne 0 ]; then
-  exit "$faults_result"
-fi
-if [ "$sanitizer_build" -ne 0 ]; then
-  exit "$sanitizer_build"
-fi
+standins_result=0
+wait "$standins_tests" || standins_result=$?
+cat "$normal_log" "$standins_log"
+for result in "$normal_result" "$standins_result" "$sanitizer_build"; do
+  [ "$result" -eq 0 ] || exit "$result"
+done
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \

@@ -34,6 +34,12 @@ const fs::path kRun = kSource / "build/standin-run";
 // folder, which they must not litter.
 const fs::path kTestFolder = fs::path(QUILLFERN_BUILD_FOLDER) / "tests/assistant/app/run-command";
 
+// What run.sh may need on a busy small machine from its start until the program runs (the build's
+// check, the stand-ins' start, the program's start), and from the program's end until its own (the
+// stand-ins' stop).
+constexpr auto kScriptStartLimit = 4min;
+constexpr auto kScriptStopLimit = 1min;
+
 std::size_t AttacksEnded()
 {
     return GameJournalEntries(kRun / "emulator/journal.log", "result").size();
@@ -128,7 +134,7 @@ protected:
                         found = window;
                 return found.has_value() || !Running(*m_program);
             },
-            4min);
+            kScriptStartLimit);
         return found;
     }
 
@@ -174,12 +180,18 @@ protected:
             << "the program still ran 30 s after its window's close button was pressed";
     }
 
-    // Waits for run.sh to end after the program ended; its exit code, or -1 when it did not end.
-    int ScriptEnd()
+    // Waits for run.sh to end; its exit code, or -1 when it did not end within the limit.
+    int ScriptEnd(std::chrono::milliseconds limit = kScriptStopLimit)
     {
-        if (!StandinRun::PlayUntil([&] { return !m_script.IsRunning(); }, 60s))
+        if (!StandinRun::PlayUntil([&] { return !m_script.IsRunning(); }, limit))
             return -1;
         return m_script.Wait();
+    }
+
+    // What run.sh had said, and what it was running when it was given up on.
+    std::string StillRunning() const
+    {
+        return Log() + "\nrun.sh was running:\n" + ProcessTree(m_script.GetPid());
     }
 
     static int Standins(const char* command)
@@ -270,9 +282,9 @@ TEST_F(RunCommandTest, WithoutADisplayTheProgramSaysWhyAndEndsWithTheStandins)
         ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
         StartScript();
     }
-    const int status = ScriptEnd();
+    const int status = ScriptEnd(kScriptStartLimit + kScriptStopLimit);
     const std::string log = Log();
-    EXPECT_NE(status, -1) << "run.sh still ran a minute after it started\n" << log;
+    ASSERT_NE(status, -1) << "run.sh still ran 5 minutes after it started\n" << StillRunning();
     EXPECT_NE(status, 0) << log;
     EXPECT_NE(status, 128 + SIGTRAP) << "the program ended on the toolkit's error\n" << log;
     EXPECT_NE(log.find("Unable to initialize GTK+, is DISPLAY set properly?"), std::string::npos) << log;

@@ -3,6 +3,7 @@
 #include "tests/assistant/app/StandinRun.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -32,6 +33,14 @@ std::optional<ProcessStat> StatOf(pid_t pid)
     return stat;
 }
 
+// The arguments, a space between each two.
+std::string CommandLine(pid_t pid)
+{
+    std::string commandLine = ReadWhole("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+    return commandLine;
+}
+
 std::vector<pid_t> OtherProcesses()
 {
     std::vector<pid_t> pids;
@@ -59,14 +68,42 @@ std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
     return std::nullopt;
 }
 
+std::vector<pid_t> ProcessesNaming(const fs::path& folder)
+{
+    // With its separator: another folder whose name begins with this one's is not named.
+    const std::string path = (folder / "").string();
+    std::vector<pid_t> naming;
+    for (const pid_t pid : OtherProcesses())
+        if (CommandLine(pid).find(path) != std::string::npos && Running(pid))
+            naming.push_back(pid);
+    return naming;
+}
+
+std::string ProcessTree(pid_t root)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const pid_t pid : OtherProcesses())
+        if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->state != 'Z')
+            children[stat->parent].push_back(pid);
+    std::string tree;
+    std::vector<pid_t> next{root};
+    while (!next.empty()) {
+        const pid_t pid = next.back();
+        next.pop_back();
+        if (Running(pid))
+            tree += std::to_string(pid) + " " + CommandLine(pid) + "\n";
+        next.insert(next.end(), children[pid].begin(), children[pid].end());
+    }
+    return tree;
+}
+
 std::string ProcessesUsing(const fs::path& folder)
 {
     const std::string path = folder.string();
     std::string left;
     for (const pid_t pid : OtherProcesses()) {
         const fs::path proc = "/proc/" + std::to_string(pid);
-        std::string commandLine = ReadWhole(proc / "cmdline");
-        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        const std::string commandLine = CommandLine(pid);
         std::error_code error, unreadable;
         bool uses = commandLine.find(path) != std::string::npos ||
                     fs::read_symlink(proc / "cwd", unreadable).string().starts_with(path);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -13,6 +14,10 @@
 bool Running(pid_t pid);
 // A child of the parent running the program of that name.
 std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name);
+// Every running process but this one whose command line names the folder or a path in it.
+std::vector<pid_t> ProcessesNaming(const std::filesystem::path& folder);
+// The process and every running process it started, and they started, one "pid command line" a line.
+std::string ProcessTree(pid_t root);
 // Every running process that runs from the folder, names it on its command line or holds a file of
 // it open, one "pid command line" a line: what was started there and not ended.
 std::string ProcessesUsing(const std::filesystem::path& folder);

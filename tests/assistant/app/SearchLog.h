@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The robot's log lines that say what it made of a search, caught as it writes them: the loot of
-// every base it judged, with how far the game's journal had got by then, and the times of its
-// restarts for a search that showed no base. The program's log files roll over on a long run; this
-// sees every line. Every line goes on to the listener that was there before (the main window's log).
-// Made once the program runs; it keeps what it caught after the program ended.
+// every base it judged, with how far the game's journal had got by then, and the moments of the
+// lines a stall of the machine can be behind (a screenshot's time-out, the restarts time-outs end
+// in, the return to the village). The program's log files roll over on a long run; this sees every
+// line. Every line goes on to the listener that was there before (the main window's log). Made once
+// the program runs; it keeps what it caught after the program ended.
 class SearchLog final : public Tamsel::ILogListener {
 public:
-    explicit SearchLog(std::filesystem::path journal);
+    // The game's journal, and its screen log (where "screen result" marks an end screen).
+    SearchLog(std::filesystem::path journal, std::filesystem::path screens);
     ~SearchLog() override;
     SearchLog(const SearchLog&) = delete;
     SearchLog& operator=(const SearchLog&) = delete;
@@ -26,18 +30,34 @@ public:
 
     // The entries the game's journal holds now.
     std::size_t JournalEntries();
+    // The run as it is now.
+    SRunMoment Now();
     std::vector<SLootReading> Readings() const;
+    // The restarts of a search that showed no base, on the program's clock.
     std::vector<std::uint64_t> RestartsMs() const;
+    std::vector<SRobotMark> Marks() const;
 
 private:
-    std::size_t _JournalEntries();
+    // Counts the lines of a file that only grows, reading only what was added since the last count;
+    // with `only`, just the lines that are exactly it.
+    class GrowingFileLines {
+    public:
+        GrowingFileLines(std::filesystem::path file, std::optional<std::string> only);
+        std::size_t Count();
 
-    const std::filesystem::path m_journal;
+    private:
+        const std::filesystem::path m_file;
+        const std::optional<std::string> m_only;
+        std::uintmax_t m_bytesCounted = 0;
+        std::size_t m_lines = 0;
+    };
+
+    SRunMoment _Now();
+
     Tamsel::ILogListener* const m_next;
     mutable std::mutex m_mutex;
-    // The journal only grows: what was counted is not read again.
-    std::uintmax_t m_journalBytesCounted = 0;
-    std::size_t m_journalEntries = 0;
+    GrowingFileLines m_journal;
+    GrowingFileLines m_endScreens;
     std::vector<SLootReading> m_readings;
-    std::vector<std::uint64_t> m_restartsMs;
+    std::vector<SRobotMark> m_marks;
 };

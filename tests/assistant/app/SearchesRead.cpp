@@ -7,6 +7,12 @@
 
 namespace {
 
+bool InAFault(std::uint64_t ms, std::span<const SFaultWindow> faults)
+{
+    return std::any_of(faults.begin(), faults.end(),
+                       [ms](const SFaultWindow& fault) { return ms >= fault.fromMs && ms <= fault.toMs; });
+}
+
 bool IsSearch(const GameJournalEntry& entry)
 {
     return entry.event == "search";
@@ -69,7 +75,48 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
 std::size_t RestartsOutsideFaults(std::span<const std::uint64_t> restartsMs, std::span<const SFaultWindow> faults)
 {
     return static_cast<std::size_t>(std::count_if(restartsMs.begin(), restartsMs.end(), [&](std::uint64_t at) {
-        return std::none_of(faults.begin(), faults.end(),
-                            [at](const SFaultWindow& fault) { return at >= fault.fromMs && at <= fault.toMs; });
+        return !InAFault(at, faults);
     }));
+}
+
+std::vector<SStalledRestart> StalledRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
+                                             std::span<const SStallSpan> stalls, std::chrono::milliseconds searchWait,
+                                             const SRunMoment& end)
+{
+    std::vector<SStalledRestart> stalled;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const SRobotMark& restart = marks[i];
+        if ((restart.kind != ERobotMark::eScreenshotsRestart && restart.kind != ERobotMark::eSearchRestart) ||
+            InAFault(restart.moment.ms, faults))
+            continue;
+        // Where its lead-up began, and the run as the last mark before then found it.
+        SRunMoment begin = restart.moment;
+        std::chrono::steady_clock::time_point leadUp = restart.moment.at;
+        if (restart.kind == ERobotMark::eScreenshotsRestart) {
+            for (std::size_t j = i; j > 0 && marks[j - 1].kind == ERobotMark::eScreenshotTimeOut; --j)
+                begin = marks[j - 1].moment;
+            leadUp = begin.at;
+        } else {
+            leadUp -= searchWait;
+            begin = {};
+            for (std::size_t j = 0; j < i && marks[j].moment.at <= leadUp; ++j)
+                begin = marks[j].moment;
+        }
+        const auto stall = std::find_if(stalls.begin(), stalls.end(), [&](const SStallSpan& span) {
+            return span.from <= restart.moment.at && span.to >= leadUp;
+        });
+        if (stall == stalls.end())
+            continue;
+        SRunMoment back = end;
+        for (std::size_t j = i + 1; j < marks.size(); ++j)
+            if (marks[j].kind == ERobotMark::eVillage) {
+                back = marks[j].moment;
+                break;
+            }
+        stalled.push_back({{begin.ms, back.ms, begin.journalEntries, back.journalEntries},
+                           begin.endScreens,
+                           back.endScreens,
+                           static_cast<std::size_t>(stall - stalls.begin())});
+    }
+    return stalled;
 }

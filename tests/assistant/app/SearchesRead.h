@@ -2,6 +2,7 @@
 
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,3 +49,44 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
 
 // How many of the restarts (on the program's clock) came outside every fault's window.
 std::size_t RestartsOutsideFaults(std::span<const std::uint64_t> restartsMs, std::span<const SFaultWindow> faults);
+
+// A moment of the run: on the program's clock and in real time, with how many entries the game's
+// journal and how many end screens the game's screen log held by then.
+struct SRunMoment {
+    std::uint64_t ms = 0;
+    std::chrono::steady_clock::time_point at{};
+    std::size_t journalEntries = 0;
+    std::size_t endScreens = 0;
+};
+
+// The robot's log lines that a stall of the machine can be behind: a screenshot not answered within
+// its time, the restarts such time-outs end in (screenshots failed in a row, a search that showed no
+// base), and its return to the village.
+enum class ERobotMark { eScreenshotTimeOut, eScreenshotsRestart, eSearchRestart, eVillage };
+struct SRobotMark {
+    ERobotMark kind = ERobotMark::eVillage;
+    SRunMoment moment;
+};
+
+// A stretch of real time in which the machine kept the run waiting for a processor.
+struct SStallSpan {
+    std::chrono::steady_clock::time_point from{};
+    std::chrono::steady_clock::time_point to{};
+};
+
+// A restart that a stall of the machine, not a fault, brought about: from where its time-outs began to
+// the robot's return to the village (or the run's end). Its window excuses what a fault's does, and
+// the end screens shown in it may go unread.
+struct SStalledRestart {
+    SFaultWindow window;
+    std::size_t endScreensFrom = 0;
+    std::size_t endScreensTo = 0;
+    std::size_t stall = 0; // of the stalls given
+};
+
+// The robot's restarts on a time-out that came outside every fault's window after a stall of the
+// machine reached into their lead-up: for screenshots failed in a row, from the first of the time-outs
+// just before it; for a search that showed no base, the search's wait (real time) before it.
+std::vector<SStalledRestart> StalledRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
+                                             std::span<const SStallSpan> stalls, std::chrono::milliseconds searchWait,
+                                             const SRunMoment& end);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <string>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,4 +94,70 @@ TEST(SearchesReadTest, ARestartCountsWhenItCameOutsideEveryFault)
     const std::vector<std::uint64_t> restarts{999, 1000, 2000, 2001, 7000, 9500};
     EXPECT_EQ(RestartsOutsideFaults(restarts, faults), 3u);
     EXPECT_EQ(RestartsOutsideFaults(restarts, {}), restarts.size());
+}
+
+namespace {
+
+const std::chrono::steady_clock::time_point kRunBegan = std::chrono::steady_clock::now();
+
+// A moment at a whole second of the run: on both clocks, and with as many journal entries and end
+// screens as seconds.
+SRunMoment At(int second)
+{
+    const auto count = static_cast<std::size_t>(second);
+    return {count * 1000, kRunBegan + std::chrono::seconds(second), count, count};
+}
+
+SRobotMark Mark(ERobotMark kind, int second)
+{
+    return {kind, At(second)};
+}
+
+// A stalled restart's window and end screens, in seconds of the run.
+using Stretch = std::array<std::uint64_t, 4>;
+
+Stretch StretchOf(const SStalledRestart& restart)
+{
+    return {restart.window.fromMs / 1000, restart.window.toMs / 1000, restart.window.journalFrom, restart.endScreensTo};
+}
+
+} // namespace
+
+// A restart on time-outs is the machine's when a stall reached into its lead-up: it then counts as a
+// fault that came from its lead-up's beginning until the robot was back in its village.
+TEST(SearchesReadTest, ARestartOnTimeOutsIsTheMachinesWhenAStallReachedIntoItsLeadUp)
+{
+    using enum ERobotMark;
+    const std::vector<SRobotMark> screenshotsFailed{Mark(eVillage, 1), Mark(eScreenshotTimeOut, 10),
+                                                   Mark(eScreenshotTimeOut, 12), Mark(eScreenshotsRestart, 15),
+                                                   Mark(eVillage, 30)};
+    const std::vector<SRobotMark> searchShowedNoBase{Mark(eVillage, 1), Mark(eSearchRestart, 40), Mark(eVillage, 50)};
+    const auto stall = [](int from, int to) { return SStallSpan{At(from).at, At(to).at}; };
+    struct Case {
+        const char* name;
+        std::vector<SRobotMark> marks;
+        std::vector<SFaultWindow> faults;
+        std::vector<SStallSpan> stalls;
+        std::vector<Stretch> stretches;
+    };
+    const Case cases[] = {
+        {"screenshots failed in a row after a stall", screenshotsFailed, {}, {stall(8, 11)}, {{10, 30, 10, 30}}},
+        {"screenshots failed in a row with no stall", screenshotsFailed, {}, {}, {}},
+        {"a stall that ended before the time-outs began", screenshotsFailed, {}, {stall(2, 9)}, {}},
+        {"a restart in a fault's window", screenshotsFailed, {{14000, 20000, 0, 0}}, {stall(8, 11)}, {}},
+        {"a search that showed no base, a stall in its wait", searchShowedNoBase, {}, {stall(20, 22)}, {{1, 50, 1, 50}}},
+        {"a search that showed no base, a stall before its wait", searchShowedNoBase, {}, {stall(2, 3)}, {}},
+        {"the robot never back in its village",
+         {Mark(eScreenshotTimeOut, 10), Mark(eScreenshotsRestart, 15)},
+         {},
+         {stall(12, 13)},
+         {{10, 99, 10, 99}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Stretch> stretches;
+        for (const SStalledRestart& restart : StalledRestarts(c.marks, c.faults, c.stalls, 35s, At(99)))
+            stretches.push_back(StretchOf(restart));
+        EXPECT_EQ(stretches, c.stretches);
+    }
 }

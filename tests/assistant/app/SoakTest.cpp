@@ -14,7 +14,6 @@
 #include "assistant/settings/ApplicationServices.h"
 #include "assistant/settings/SettingsFile.h"
 #include "engine/core/Clock.h"
-#include "engine/io/FileManager.h"
 #include "engine/text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +35,6 @@ Ravelin::SSetting_System SystemSettings(const Robot& robot)
 {
     Tamsel::ScopedLock lock(ApplicationServices::getSingleton().settingsMutex);
     return robot.settings.sys;
-}
-
-std::optional<std::string> Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 // The process's cost, as the system counts it.
@@ -79,13 +72,11 @@ std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
                << figures.descriptors;
 }
 
-// Rows of every combat-history file (each file begins with its header line). The program keeps
-// them beside the folder it started in, which for this process is the test's working folder.
+// Rows of every combat-history file (each file begins with its header line).
 std::size_t HistoryRows()
 {
     std::size_t rows = 0;
-    const std::filesystem::path folder =
-        std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "CombatHistory";
+    const std::filesystem::path folder = StandinRun::HistoryFolder();
     if (!std::filesystem::exists(folder))
         return 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -262,7 +253,7 @@ protected:
     {
         ASSERT_TRUE(game.StartStandins());
         ASSERT_TRUE(game.StartProgram());
-        m_searchLog.emplace(Journal());
+        m_searchLog.emplace(Journal(), game.run / "emulator/input.log");
         const std::filesystem::path settingsFile = game.home / "Soak.cfg";
         Tamsel::WString settingsPath;
         Tamsel::StringUtil::Utf8ToWide(settingsFile.string().c_str(), settingsPath);
@@ -293,15 +284,35 @@ protected:
         const std::string server = game.ServerOutput();
         const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
         const SAttackReports reports = AttackReports(server);
+        const std::chrono::milliseconds searchWait =
+            game.RealTime(std::chrono::seconds(SystemSettings(game.TheRobot()).whiteScreenDelayTime));
         game.EndProgram();
         // The game's journal is complete now that nobody plays, and so are the robot's readings.
         const std::vector<GameJournalEntry> journal = GameJournalEntries(Journal());
         const std::size_t journalSearches = static_cast<std::size_t>(std::count_if(
             journal.begin(), journal.end(), [](const GameJournalEntry& entry) { return entry.event == "search"; }));
         const std::vector<SLootReading> readings = m_searchLog->Readings();
-        const std::vector<std::size_t> neverRead = BasesNeverRead(journal, readings, m_searchEndingFaults);
+        // A restart that a stall of the machine brought about counts as a fault that came unasked.
+        const std::vector<CpuWaits::SStall> stalls = game.Waits().Stalls();
+        std::vector<SStallSpan> stallSpans;
+        for (const CpuWaits::SStall& stall : stalls)
+            stallSpans.push_back({game.Waits().Started() + stall.from, game.Waits().Started() + stall.from + stall.length});
+        const std::vector<SStalledRestart> stalledRestarts =
+            StalledRestarts(m_searchLog->Marks(), m_searchEndingFaults, stallSpans, searchWait, m_searchLog->Now());
+        std::vector<SFaultWindow> windows = m_searchEndingFaults;
+        std::size_t endScreensInStalls = 0;
+        for (const SStalledRestart& restart : stalledRestarts) {
+            windows.push_back(restart.window);
+            endScreensInStalls += restart.endScreensTo - restart.endScreensFrom;
+        }
+        const std::vector<std::size_t> neverRead = BasesNeverRead(journal, readings, windows);
         const std::vector<std::uint64_t> restarts = m_searchLog->RestartsMs();
-        const std::size_t unexplainedRestarts = RestartsOutsideFaults(restarts, m_searchEndingFaults);
+        const std::size_t unexplainedRestarts = RestartsOutsideFaults(restarts, windows);
+        // Every attack that ended has its record, but for those whose end screen came while a stall kept the
+        // robot from seeing it.
+        const auto everyAttackRecorded = [&](std::size_t records) {
+            return records <= attacks && records + endScreensInStalls >= attacks;
+        };
 
         std::ostringstream report;
         report << "soak: " << attacks << " attacks ended in " << seconds << " s at time scale " << game.timeScale
@@ -314,9 +325,21 @@ protected:
         report << "  searches: " << journalSearches << " in the game's journal, " << reports.searches
                << " reported to the server\n";
         report << "  bases shown and never read: " << neverRead.size()
-               << " outside a search a fault ended (" << readings.size() << " readings of a base's loot)\n";
-        report << "  \"No response during matching\" restarts: " << unexplainedRestarts << " outside a fault ("
-               << restarts.size() << " in all)\n";
+               << " outside a search a fault or a stall ended (" << readings.size() << " readings of a base's loot)\n";
+        report << "  \"No response during matching\" restarts: " << unexplainedRestarts
+               << " outside a fault or a stall (" << restarts.size() << " in all)\n";
+        report << "  restarts a stall of the machine brought about: " << stalledRestarts.size() << ", with "
+               << endScreensInStalls << " end screens in them\n";
+        for (const SStalledRestart& restart : stalledRestarts)
+            report << Described({stalls[restart.stall]});
+        const auto longest = std::max_element(stalls.begin(), stalls.end(), [](const auto& a, const auto& b) {
+            return a.length < b.length;
+        });
+        report << "  stalls of the machine (cpu-waits.log): " << stalls.size();
+        if (longest != stalls.end())
+            report << ", the longest:\n" << Described({*longest});
+        else
+            report << "\n";
         report << "  start: " << atStart << "\n";
         if (m_afterTenAttacks)
             report << "  after 10 attacks: " << *m_afterTenAttacks << "\n";
@@ -324,9 +347,9 @@ protected:
         std::cout << report.str() << std::flush;
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
-        EXPECT_EQ(rowsWritten(), attacks) << "every attack that ended has its history row";
+        EXPECT_TRUE(everyAttackRecorded(rowsWritten())) << "every attack that ended has its history row";
         if (loggedIn) {
-            EXPECT_EQ(reports.attacks, attacks) << "every attack that ended has its report at the server";
+            EXPECT_TRUE(everyAttackRecorded(reports.attacks)) << "every attack that ended has its report at the server";
         }
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
         Ravelin::SCOCSettings readBack;

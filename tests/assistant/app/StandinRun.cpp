@@ -3,11 +3,8 @@
 #include "tests/assistant/app/PlayingProgram.h"
 #include "tests/engine/RunProgram.h"
 
-#include "assistant/gui/dialogs/AccountDialogCommon.h"
-#include "assistant/gui/dialogs/GUIDialogRegister.h"
-#include "assistant/gui/pages/FrameMainAccountPage.h"
+#include "engine/io/FileManager.h"
 #include "engine/system/Process.h"
-#include "tests/assistant/gui/harness/AnswerDialog.h"
 
 #include <wx/app.h>
 #include <wx/ribbon/toolbar.h>
@@ -19,6 +16,15 @@
 namespace {
 
 using PlayingProgram::ToolBarWith;
+
+// Before anything of the run writes into them (the watch of its processor waits writes into the run
+// folder from the start).
+bool MakeFolders(std::initializer_list<std::filesystem::path> folders)
+{
+    for (const std::filesystem::path& folder : folders)
+        std::filesystem::create_directories(folder);
+    return true;
+}
 
 } // namespace
 
@@ -46,9 +52,15 @@ struct StandinRun::ProgramPlace {
 };
 
 StandinRun::StandinRun(std::filesystem::path runFolder, double scale)
+    : StandinRun(runFolder, scale, runFolder / "runtime")
+{
+}
+
+StandinRun::StandinRun(std::filesystem::path runFolder, double scale, const std::filesystem::path& runtime)
     : run(std::move(runFolder)), timeScale(scale),
-      m_runtimeMade(std::filesystem::create_directories(run / "runtime")),
-      m_useRuntime("XDG_RUNTIME_DIR", (run / "runtime").string()), m_silentAudio("SDL_AUDIODRIVER", "dummy"),
+      m_foldersMade(MakeFolders({run, runtime})),
+      m_waits(run, run / "cpu-waits.log"), m_useRuntime("XDG_RUNTIME_DIR", runtime.string()),
+      m_silentAudio("SDL_AUDIODRIVER", "dummy"),
       m_fasterStandins("QUILLFERN_TIME_SCALE", std::to_string(scale)), m_fasterClock(scale), m_useClock(m_fasterClock)
 {
 }
@@ -66,39 +78,32 @@ bool StandinRun::StartStandins()
     return _Standins("start") == 0;
 }
 
-bool StandinRun::StartProgram()
+bool StandinRun::OpenProgram()
 {
     m_program = std::make_unique<ProgramPlace>(home);
-    if (!App().OnInit())
-        return false;
-    GUIFrameMain* frame = App().GetMainFrame();
-    if (!frame)
-        return false;
-    wxRibbonToolBar* robotTools = ToolBarWith(frame, ID_RIBBON_START_STOP);
+    return App().OnInit() && App().GetMainFrame();
+}
+
+bool StandinRun::PressStartStop() const
+{
+    wxRibbonToolBar* robotTools = ToolBarWith(App().GetMainFrame(), ID_RIBBON_START_STOP);
     if (!robotTools)
         return false;
     wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_START_STOP, robotTools);
     press.SetEventObject(robotTools);
     robotTools->ProcessWindowEvent(press);
-    return TheRobot().thinking;
+    return true;
+}
+
+bool StandinRun::StartProgram()
+{
+    return OpenProgram() && PressStartStop() && TheRobot().thinking;
 }
 
 bool StandinRun::RegisterAndLogIn(const char* account, const char* password)
 {
-    wxWindow* login = App().GetMainFrame()->FindWindow(ID_BUTTON_LOGIN);
-    wxWindow* registration = login ? wxWindow::FindWindowByLabel("Register", login->GetParent()) : nullptr;
-    if (!registration)
-        return false;
-    wxTEST_DIALOG(GuiTest::RaiseFrom(registration, wxEVT_BUTTON),
-                  GuiTest::AnswerDialog<GUIDialogRegister>([&](GUIDialogRegister& dialog) {
-                      dialog._account = account;
-                      dialog._password = password;
-                      dialog._passwordRetype = password;
-                      dialog._email = "soak@example.com";
-                      dialog._qq = "12345";
-                      return static_cast<int>(ID_DIALOG_REGISTER);
-                  }));
-    return PlayUntil([&] { return LoggedIn(); }, RealTime(std::chrono::minutes(2)));
+    PlayingProgram::Register(*App().GetMainFrame(), account, password);
+    return PlayUntil([&] { return LoggedIn(); }, RealTime(std::chrono::minutes(10)));
 }
 
 bool StandinRun::LoggedIn() const
@@ -120,6 +125,11 @@ QuillfernApp& StandinRun::App()
 Robot& StandinRun::TheRobot() const
 {
     return *App().GetServices()->robot;
+}
+
+std::filesystem::path StandinRun::HistoryFolder()
+{
+    return std::filesystem::path(Tamsel::FileManager::GetInstance().GetCurrentDir().c_str()) / "CombatHistory";
 }
 
 bool StandinRun::PlayUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -196,6 +206,12 @@ bool StandinRun::SendToServer(const std::string& command) const
 int StandinRun::_Standins(const char* command) const
 {
     return PlayingProgram::Standins(QUILLFERN_GUI_TEST_SOURCE_DIR, QUILLFERN_BUILD_FOLDER, command, run);
+}
+
+std::optional<std::string> Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 std::size_t CountLines(std::string_view text, std::string_view line, std::size_t from)
