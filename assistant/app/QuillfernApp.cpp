@@ -217,10 +217,12 @@ void QuillfernApp::_EndAsAsked(int signal)
 {
     const char* name = sigabbrev_np(signal);
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "SIG" << (name ? name : "?") << " asks the program to end.");
-    if (GUIFrameMain* frame = GetMainFrame())
-        frame->CloseWithoutQuestions();
-    else
-        m_endAsked = true;
+    m_modalDialogs.CloseAllThen([this] {
+        if (GUIFrameMain* frame = GetMainFrame())
+            frame->CloseWithoutQuestions();
+        else
+            m_endAsked = true;
+    });
 }
 
 bool QuillfernApp::_ReadConfiguration()

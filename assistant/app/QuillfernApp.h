@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/app/OpenModalDialogs.h"
 #include "assistant/app/QuillfernServices.h"
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
 #include "engine/crash/CrashHandler.h"
@@ -23,7 +24,8 @@
 // included, before the process ends.
 //
 // SIGTERM, SIGINT and SIGHUP end the program as the main window's close does, without its
-// questions: settings not saved stay so (the log says it). A second one, or 10 s without an end,
+// questions: settings not saved stay so (the log says it); a dialog or message box open then is
+// closed first, as its window's close does. A second one, or 10 s without an end,
 // ends the process at once (EndRequestSignals).
 class QuillfernApp : public wxApp {
 public:
@@ -64,6 +66,8 @@ private:
     void _EndAsAsked(int signal);
 
     Tamsel::CrashHandler m_crashHandler;
+    // A signal's end waits for none to be open.
+    OpenModalDialogs m_modalDialogs;
     std::unique_ptr<Tamsel::EndRequestSignals> m_endSignals;
     // A signal asked the end before the main window was there to close.
     bool m_endAsked = false;

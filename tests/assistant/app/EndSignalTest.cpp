@@ -4,18 +4,24 @@
 
 #include "tests/assistant/app/AppTestSupport.h"
 
+#include "assistant/app/OpenModalDialogs.h"
+
 #include "engine/log/Logging.h"
 #include "tests/engine/Eventually.h"
 #include "tests/platform/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -29,14 +35,24 @@ constexpr const char* kFileEnd =
 class SignalledAppTest : public AppHomeTest {
 protected:
     // Sends the signal to a program that has settled (what its start left for the toolkit to do is
-    // done first, as in a program that has run for a while) and runs the toolkit's events until
-    // the main window is gone, then the program's exit, as the toolkit does once its last window
-    // went; false when the window stayed.
+    // done first, as in a program that has run for a while), then as Ended.
     bool EndBySignal(int signal)
     {
         GuiTest::Flush();
+        Signal(signal);
+        return Ended();
+    }
+
+    void Signal(int signal)
+    {
         asked = std::chrono::steady_clock::now();
         ::kill(::getpid(), signal);
+    }
+
+    // Runs the toolkit's events until the main window is gone, then the program's exit; false when
+    // the window stayed.
+    bool Ended()
+    {
         const bool closed = Eventually([&] {
             GuiTest::Flush();
             return App().GetMainFrame() == nullptr;
@@ -53,6 +69,49 @@ protected:
 };
 
 class EndSignalTest : public SignalledAppTest, public ::testing::WithParamInterface<int> {};
+
+// Sends the signal when a modal dialog shows, from inside its own loop as for a player who left it
+// open. A dialog still open after a while is closed and fails the test, rather than the process
+// ending at the signal's grace time.
+class SignalWhenShown : public wxModalDialogHook {
+public:
+    explicit SignalWhenShown(std::function<void()> signal)
+        : m_signal(std::move(signal))
+    {
+        m_stillOpen.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            ADD_FAILURE() << "the dialog stayed open";
+            if (m_dialog)
+                CloseModalDialog(*m_dialog);
+        });
+        Register();
+    }
+
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++shown;
+        m_dialog = dialog;
+        m_stillOpen.StartOnce(6000);
+        m_signal();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { m_stillOpen.Stop(); }
+
+private:
+    std::function<void()> m_signal;
+    wxWeakRef<wxDialog> m_dialog;
+    wxTimer m_stillOpen;
+};
+
+// A button of the main window and what it opens.
+struct OpenedDialog {
+    const char* button;
+    const char* name;
+};
+
+class ModalEndSignalTest : public SignalledAppTest, public ::testing::WithParamInterface<OpenedDialog> {};
 
 std::string Named(const ::testing::TestParamInfo<int>& signal)
 {
@@ -81,6 +140,33 @@ TEST_P(EndSignalTest, TheProgramEndsAsItsQuitDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP), Named);
+
+// A dialog the player left open is closed first, as its window's close does, and the program then
+// ends as it does without one.
+TEST_P(ModalEndSignalTest, TheOpenDialogClosesAndTheProgramEnds)
+{
+    ASSERT_TRUE(Start());
+    App().GetServices()->ApplySkin(3);
+    GuiTest::Flush();
+    wxWindow* const button = wxWindow::FindWindowByLabel(GetParam().button, App().GetMainFrame());
+    ASSERT_NE(button, nullptr);
+
+    GuiTest::ScopedModalDialogsShown shownForReal;
+    SignalWhenShown signalling([this] { Signal(SIGTERM); });
+    // Returns once the dialog has closed.
+    GuiTest::RaiseFrom(button, wxEVT_BUTTON);
+    ASSERT_EQ(signalling.shown, 1);
+
+    ASSERT_TRUE(Ended()) << "the main window still showed";
+    EXPECT_LE(std::chrono::steady_clock::now() - asked, 3s);
+    EXPECT_TRUE(LogText().ends_with(kFileEnd)) << LogText();
+    EXPECT_EQ(RegistryNumber("UISkin"), 3u);
+}
+
+// A message box runs the native dialog's own loop; the combat details, the toolkit's.
+INSTANTIATE_TEST_SUITE_P(Dialogs, ModalEndSignalTest,
+                         ::testing::Values(OpenedDialog{"Generate", "MessageBox"}, OpenedDialog{"Details", "Dialog"}),
+                         [](const ::testing::TestParamInfo<OpenedDialog>& dialog) { return dialog.param.name; });
 
 // Settings changed and not saved stay unsaved: their file is left as it was, and the log says so.
 TEST_F(SignalledAppTest, UnsavedSettingsStayUnsavedAndTheLogSaysSo)

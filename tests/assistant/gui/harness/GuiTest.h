@@ -51,6 +51,16 @@ struct DestroyWindow {
 template <typename Window>
 using WindowPtr = std::unique_ptr<Window, DestroyWindow>;
 
+// Modal dialogs that no test announced show as they do for the player, each in its own loop, for
+// the lifetime of the object: for a test of what ends them.
+class ScopedModalDialogsShown {
+public:
+    ScopedModalDialogsShown();
+    ~ScopedModalDialogsShown();
+    ScopedModalDialogsShown(const ScopedModalDialogsShown&) = delete;
+    ScopedModalDialogsShown& operator=(const ScopedModalDialogsShown&) = delete;
+};
+
 // Where the screenshots of a run go.
 std::filesystem::path ScreenshotFolder();
 

@@ -40,6 +40,8 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+UnexpectedModalHook* g_unexpectedModalHook = nullptr;
+
 } // namespace
 
 namespace GuiTest {
@@ -58,14 +60,26 @@ int RunAllTests(int argc, char** argv, wxApp* app, bool callOnInit)
     wxSetAssertHandler(FailOnAssert);
     UnexpectedModalHook modalHook;
     modalHook.Register();
+    g_unexpectedModalHook = &modalHook;
 
     std::filesystem::current_path(QUILLFERN_GUI_TEST_SOURCE_DIR);
     const int result = TestRunExitCode(RUN_ALL_TESTS());
 
     modalHook.Unregister();
+    g_unexpectedModalHook = nullptr;
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
+}
+
+ScopedModalDialogsShown::ScopedModalDialogsShown()
+{
+    g_unexpectedModalHook->Unregister();
+}
+
+ScopedModalDialogsShown::~ScopedModalDialogsShown()
+{
+    g_unexpectedModalHook->Register();
 }
 
 } // namespace GuiTest
