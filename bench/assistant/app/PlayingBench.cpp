@@ -70,8 +70,9 @@ constexpr auto kPageSettle = std::chrono::milliseconds(500);
 constexpr int kRealtimePage = 5;
 constexpr int kOtherPage = 0;
 constexpr int kStarts = 7;
-// Each look opens a connection to the X server: a look every 50 ms is fine enough for start-ups of
-// seconds and leaves the server to the programs being timed.
+// A start is timed from the moment its window shows (a look every 50 ms made the bare frame's start,
+// well under 100 ms, either 55 or 105 ms); between the waits for it, whether the process still runs.
+// The pings that follow go every 50 ms, which leaves the X server to the programs being timed.
 constexpr auto kWindowPoll = std::chrono::milliseconds(50);
 constexpr auto kStartGiveUp = std::chrono::minutes(1);
 // A wait for input that a player does not notice, and how long the window must answer within it
@@ -186,25 +187,23 @@ std::optional<SStartup> TimeStart(const char* executable, std::string& error)
     const auto started = std::chrono::steady_clock::now();
     const auto giveUp = started + kStartGiveUp;
     const auto since = [started](std::chrono::steady_clock::time_point then) { return Seconds(then - started).count(); };
+    ScreenWindows::ShowWatch watch;
     Tamsel::Process process;
     if (!process.Launch(Tamsel::Process::QuoteArgument(executable), "", "", Tamsel::Process::StandardStreams::Shared)) {
         error = std::string(executable) + " did not start";
         return std::nullopt;
     }
     while (process.IsRunning() && std::chrono::steady_clock::now() < giveUp) {
-        const auto looked = std::chrono::steady_clock::now();
-        const std::vector<unsigned long> shown = ScreenWindows::ShownWindowsOf(process.GetPid());
-        if (shown.empty()) {
-            std::this_thread::sleep_for(kWindowPoll);
+        const std::optional<unsigned long> shown = watch.WindowOf(process.GetPid(), kWindowPoll);
+        if (!shown)
             continue;
-        }
-        const std::optional<std::chrono::steady_clock::time_point> takingInput =
-            TakesInputAt(process, shown.front(), giveUp);
+        const auto showed = std::chrono::steady_clock::now();
+        const std::optional<std::chrono::steady_clock::time_point> takingInput = TakesInputAt(process, *shown, giveUp);
         if (!takingInput)
             break;
         ::kill(process.GetPid(), SIGTERM);
         process.Wait();
-        return SStartup{since(looked), since(*takingInput)};
+        return SStartup{since(showed), since(*takingInput)};
     }
     if (process.IsRunning()) {
         error = std::string(executable) + " did not show a window taking input in time";

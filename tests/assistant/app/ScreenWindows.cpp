@@ -94,26 +94,77 @@ bool SendProtocolMessage(Display* display, Window window, const char* protocol, 
 
 } // namespace
 
-std::vector<unsigned long> ShownWindowsOf(pid_t pid)
+namespace {
+
+std::vector<unsigned long> ShownWindowsOn(Display* display, pid_t pid)
 {
-    Connection x;
     std::vector<unsigned long> shown;
-    if (!x.display)
-        return shown;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(x.display, DefaultRootWindow(x.display), &root, &parent, &children, &count))
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return shown;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(x.display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            PidOf(x.display, children[i]) == pid)
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            PidOf(display, children[i]) == pid)
             shown.push_back(children[i]);
     }
     if (children)
         XFree(children);
     return shown;
+}
+
+} // namespace
+
+std::vector<unsigned long> ShownWindowsOf(pid_t pid)
+{
+    Connection x;
+    return x.display ? ShownWindowsOn(x.display, pid) : std::vector<unsigned long>();
+}
+
+struct ShowWatch::Watching {
+    Connection x;
+};
+
+ShowWatch::ShowWatch()
+    : m_watching(std::make_unique<Watching>())
+{
+    // Top-level windows are the root window's children: their showing is told to whoever watches
+    // the root's substructure.
+    if (Display* display = m_watching->x.display) {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XFlush(display);
+    }
+}
+
+ShowWatch::~ShowWatch() = default;
+
+std::optional<unsigned long> ShowWatch::WindowOf(pid_t pid, std::chrono::milliseconds within)
+{
+    Display* display = m_watching->x.display;
+    if (!display)
+        return std::nullopt;
+    const auto giveUp = std::chrono::steady_clock::now() + within;
+    // The first look finds a window of the process that showed before; later ones follow a showing.
+    bool look = true;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            look = look || event.type == MapNotify;
+        }
+        if (look) {
+            if (const std::vector<unsigned long> shown = ShownWindowsOn(display, pid); !shown.empty())
+                return shown.front();
+            look = false;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
 }
 
 std::optional<Capture> CaptureWindow(unsigned long window)

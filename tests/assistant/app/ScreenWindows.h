@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,24 @@ struct Point {
 
 // The top-level windows of the process that are shown, as X window ids.
 std::vector<unsigned long> ShownWindowsOf(pid_t pid);
+// Sees the top-level windows the X server shows from the watch's making on, as they show: a start
+// that is timed to its window needs the moment it showed, not the next look after it.
+class ShowWatch {
+public:
+    ShowWatch();
+    ~ShowWatch();
+    // A shown top-level window of the process, as soon as one shows; nothing when none did within
+    // the time.
+    std::optional<unsigned long> WindowOf(pid_t pid, std::chrono::milliseconds within);
+
+    ShowWatch(const ShowWatch&) = delete;
+    ShowWatch& operator=(const ShowWatch&) = delete;
+
+private:
+    struct Watching;
+    std::unique_ptr<Watching> m_watching;
+};
+
 // What the screen shows where the window is (parts covered by other windows included).
 std::optional<Capture> CaptureWindow(unsigned long window);
 std::optional<Picture> LoadPicture(const std::string& pngPath);
