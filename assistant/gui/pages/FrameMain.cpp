@@ -107,13 +107,34 @@ void FrameMain::OpenShowing(wxSize pagesSize)
 std::span<const FrameMain::PageBuilder> FrameMain::RemainingPageBuilders()
 {
     static constexpr PageBuilder builders[] = {
-        [](FrameMain& frame, const FrameMainWiring& on) { frame.BuildOverviewPage(on); },
-        [](FrameMain& frame, const FrameMainWiring& on) { frame.BuildTrainingPage(on); },
-        [](FrameMain& frame, const FrameMainWiring& on) { frame.BuildDonatePage(on); },
-        [](FrameMain& frame, const FrameMainWiring& on) { frame.BuildUpgradePage(on); },
-        [](FrameMain& frame, const FrameMainWiring&) { frame.BuildRealtimePage(); },
-        [](FrameMain& frame, const FrameMainWiring& on) { frame.BuildSystemPage(on); },
-        [](FrameMain& frame, const FrameMainWiring&) { frame.BuildGuiderPage(); },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildOverviewPage(on);
+            return *frame.m_panelOverview;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildTrainingPage(on);
+            return *frame.m_panelTraining;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildDonatePage(on);
+            return *frame.m_panelDonate;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildUpgradePage(on);
+            return *frame.m_panelUpgrade;
+        },
+        [](FrameMain& frame, const FrameMainWiring&) -> wxWindow& {
+            frame.BuildRealtimePage();
+            return *frame.m_panelRealtime;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildSystemPage(on);
+            return *frame.m_panelSystem;
+        },
+        [](FrameMain& frame, const FrameMainWiring&) -> wxWindow& {
+            frame.BuildGuiderPage();
+            return *frame.m_panelGuider;
+        },
     };
     return builders;
 }
@@ -131,10 +152,16 @@ void FrameMain::BuildNextRemainingPage()
     m_buildingPage = true;
     if (m_remainingPagesMade == 0)
         m_firstRemainingRow = m_connections.size();
+    wxWindow* built = nullptr;
     {
         const FrameMainWiring on(m_connections, SharedHandlers());
-        builders[m_remainingPagesMade++](*this, on);
+        built = &builders[m_remainingPagesMade++](*this, on);
     }
+    // In the shown window GTK sizes the new page's controls at its next layout pass: laid out
+    // later, they would be given the sizes they were created with, some smaller than they need
+    // (GTK warns on the terminal).
+    if (m_pagesFirst)
+        FitPage(*built);
     if (m_remainingPagesMade == builders.size()) {
         m_remainingPagesBuilt = true;
         ConnectEvents(m_firstRemainingRow);

@@ -143,7 +143,8 @@ private:
     void OpenShowing(wxSize pagesSize);
 
     // The builders of the pages BuildRemainingPages builds, in notebook order, and the next one's.
-    using PageBuilder = void (*)(FrameMain&, const FrameMainWiring&);
+    // Each returns the page it built.
+    using PageBuilder = wxWindow& (*)(FrameMain&, const FrameMainWiring&);
     static std::span<const PageBuilder> RemainingPageBuilders();
     void BuildNextRemainingPage();
     void OnIdleBuildNextPage(wxIdleEvent& event);

@@ -96,6 +96,19 @@ TEST_F(AppHomeTest, ALaterStartShowsAtOnceWhereAndAsLargeAsItStays)
         Stop();
     }
 
+    // Built in idle time, between the toolkit's layout passes, every page's controls are given the
+    // room they need: GTK warns on the terminal about any that is not.
+    testing::internal::CaptureStderr();
+    const bool started = Start();
+    for (int round = 0; started && round < 20 && BuiltPages(*App().GetMainFrame()) < 8; ++round)
+        GuiTest::Flush();
+    const int builtInIdleTime = started ? BuiltPages(*App().GetMainFrame()) : 0;
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(builtInIdleTime, 8);
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    Stop();
+
     ASSERT_TRUE(Start());
     Stop();
     GuiTest::Flush();
