@@ -204,10 +204,7 @@ bool QuillfernApp::OnInit()
         return false;
     }
     m_mainFrame = frame;
-    // The window shows once every page is built, at the size that shows them, where it stays: shown
-    // before, it grew and moved once the pages were there, and a press meanwhile missed.
-    frame->BuildRemainingPages();
-    frame->Show(true);
+    frame->ShowWithEveryPage();
     if (m_endAsked)
         frame->CloseWithoutQuestions();
     return true;

@@ -121,6 +121,31 @@ void GUIFrameMain::OnRemainingPagesBuilt()
     PushSettingsIntoWidgets();
     // The messages that came meanwhile wait in the queue for the pages that show them.
     uiQueueTimer.Start(kUIQueuePeriodMs);
+    _RememberPagesSize();
+}
+
+void GUIFrameMain::ShowWithEveryPage()
+{
+    pagesLayout = {WxStringToUtf8(ProgramVersion()).c_str(), SizeShowingPages()};
+    if (const std::optional<wxSize> pagesSize =
+            RememberedPagesSize(BSManager::getSingleton().GetProgramKey(), pagesLayout)) {
+        ShowThenBuildRemainingPages(*pagesSize);
+        return;
+    }
+    // Shown before its size is known, the window would grow and move once the pages were there, and
+    // a press meanwhile would miss.
+    BuildRemainingPages();
+    Show(true);
+}
+
+void GUIFrameMain::_RememberPagesSize()
+{
+    if (pagesLayout.version.empty())
+        return;
+    Platform::RegKey& key = BSManager::getSingleton().GetProgramKey();
+    const wxSize pagesSize = SizeShowingPages();
+    if (RememberedPagesSize(key, pagesLayout) != pagesSize)
+        RememberPagesSize(key, pagesLayout, pagesSize);
 }
 
 bool GUIFrameMain::Destroy()

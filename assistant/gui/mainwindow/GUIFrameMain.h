@@ -3,6 +3,7 @@
 #include "assistant/gui/mainwindow/AccountRequests.h"
 #include "assistant/gui/mainwindow/DonateListModel.h"
 #include "assistant/gui/mainwindow/LatestFrame.h"
+#include "assistant/gui/mainwindow/PagesSizeRecord.h"
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
@@ -100,6 +101,11 @@ public:
     // The end asked from outside the window (a signal): the close without its questions. Settings
     // not saved stay unsaved, and the log says so.
     void CloseWithoutQuestions();
+
+    // Shows the window where it stays and as large as it stays: at the size that shows every page.
+    // Where an earlier start measured that size for the same layout, the window shows at once and
+    // builds its pages behind it; otherwise it shows once they are built, and measures them.
+    void ShowWithEveryPage();
 
     // IAIPresent, any thread.
     void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
@@ -304,6 +310,8 @@ protected:
     // sound library starts, and the robot's sounds load, on a thread of their own while the window
     // is built and shown.
     std::future<void> soundStart;
+    // What the pages' size is kept for; no version while the window was not shown with every page.
+    SPagesLayout pagesLayout;
 
 private:
     // Queues a message; starts the sleeping queue timer if `wake` says so (any thread).
@@ -325,6 +333,8 @@ private:
     // Until the sound library has started and the robot's sounds are loaded.
     void _WaitForSounds();
     void _OpenHelpOnNewVersion();
+    // Keeps the size the pages need for the next start, when it is not what was kept.
+    void _RememberPagesSize();
     // The record's values into the bound members and on into the controls built in that part of
     // the window, with `reloadingSettings` set.
     void _ShowSettingsOn(wxWindow& part);
@@ -336,6 +346,7 @@ private:
     void _ListenForRegistryDamage();
     void _StopListeningForRegistryDamage();
     void _TellRegistryDamage();
+    void _ShowRegistryDamage(const std::string& report);
     // Checks the game language's tool of the language and unchecks the other.
     void _ShowGameLanguage(std::int32_t language);
     // Every statistics box but the town hall's (GUIFrameMainReceiver.cpp).

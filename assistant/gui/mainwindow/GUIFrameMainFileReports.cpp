@@ -31,8 +31,14 @@ void GUIFrameMain::_ListenForRegistryDamage()
     damageReportingRegistry = &Platform::GetRegistry();
     // Any thread may find the damage; the box waits for the main loop.
     damageReportingRegistry->SetDamageNotice([this] { CallAfter(&GUIFrameMain::_TellRegistryDamage); });
-    // What was found after start-up told its own, before the window listened.
-    CallAfter(&GUIFrameMain::_TellRegistryDamage);
+    // What was found after start-up told its own, before the window listened. A call is queued only
+    // for a report: a window shown before its pages are built builds them all before any call it
+    // queued, and a start with nothing to tell should not cost it that.
+    if (std::optional<std::string> report = damageReportingRegistry->TakeDamageReport())
+        CallAfter([this, text = std::move(*report)] {
+            if (damageReportingRegistry)
+                _ShowRegistryDamage(text);
+        });
 }
 
 void GUIFrameMain::_StopListeningForRegistryDamage()
@@ -47,6 +53,10 @@ void GUIFrameMain::_TellRegistryDamage()
     if (!damageReportingRegistry)
         return;
     if (const std::optional<std::string> report = damageReportingRegistry->TakeDamageReport())
-        wxMessageBox(Utf8ToWxString(Tamsel::String(report->begin(), report->end())), _("Error"),
-                     wxOK | wxICON_ERROR, this);
+        _ShowRegistryDamage(*report);
+}
+
+void GUIFrameMain::_ShowRegistryDamage(const std::string& report)
+{
+    wxMessageBox(Utf8ToWxString(Tamsel::String(report.begin(), report.end())), _("Error"), wxOK | wxICON_ERROR, this);
 }

@@ -82,36 +82,123 @@ FrameMainWiring::SharedHandlers FrameMain::SharedHandlers()
             wxCommandEventHandler(FrameMain::OnButtonClickOtherTroops)};
 }
 
-// The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
-// the ribbon, the header and every page built so far whole; where the work area is smaller, or a
-// page built later is larger, the pages scroll.
 void FrameMain::FitToPages()
+{
+    LayOutPages();
+    OpenShowing(SizeShowingPages());
+}
+
+void FrameMain::LayOutPages()
 {
     for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
         FitPage(*m_notebookMain->GetPage(page));
-    OpenInsideWorkArea(*this, OpeningSize());
+}
+
+// The sizes were made for a smaller dialog font than GTK's. The window asks for the size that shows
+// the pages; where the work area is smaller, or a page built later is larger, the pages scroll.
+void FrameMain::OpenShowing(wxSize pagesSize)
+{
+    wxSize opening = GetSize();
+    opening.IncTo(pagesSize);
+    OpenInsideWorkArea(*this, opening);
     Layout();
+}
+
+std::span<const FrameMain::PageBuilder> FrameMain::RemainingPageBuilders()
+{
+    static constexpr PageBuilder builders[] = {
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildOverviewPage(on);
+            return *frame.m_panelOverview;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildTrainingPage(on);
+            return *frame.m_panelTraining;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildDonatePage(on);
+            return *frame.m_panelDonate;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildUpgradePage(on);
+            return *frame.m_panelUpgrade;
+        },
+        [](FrameMain& frame, const FrameMainWiring&) -> wxWindow& {
+            frame.BuildRealtimePage();
+            return *frame.m_panelRealtime;
+        },
+        [](FrameMain& frame, const FrameMainWiring& on) -> wxWindow& {
+            frame.BuildSystemPage(on);
+            return *frame.m_panelSystem;
+        },
+        [](FrameMain& frame, const FrameMainWiring&) -> wxWindow& {
+            frame.BuildGuiderPage();
+            return *frame.m_panelGuider;
+        },
+    };
+    return builders;
 }
 
 void FrameMain::BuildRemainingPages()
 {
-    if (m_remainingPagesBuilt)
-        return;
-    m_remainingPagesBuilt = true;
-    const size_t firstRow = m_connections.size();
+    // An event raised while a page is built does not start another one inside it.
+    while (!m_remainingPagesBuilt && !m_buildingPage)
+        BuildNextRemainingPage();
+}
+
+void FrameMain::BuildNextRemainingPage()
+{
+    const std::span<const PageBuilder> builders = RemainingPageBuilders();
+    m_buildingPage = true;
+    if (m_remainingPagesMade == 0)
+        m_firstRemainingRow = m_connections.size();
+    wxWindow* built = nullptr;
     {
         const FrameMainWiring on(m_connections, SharedHandlers());
-        BuildOverviewPage(on);
-        BuildTrainingPage(on);
-        BuildDonatePage(on);
-        BuildUpgradePage(on);
-        BuildRealtimePage();
-        BuildSystemPage(on);
-        BuildGuiderPage();
+        built = &builders[m_remainingPagesMade++](*this, on);
     }
-    ConnectEvents(firstRow);
-    OnRemainingPagesBuilt();
-    FitToPages();
+    // In the shown window GTK sizes the new page's controls at its next layout pass: laid out
+    // later, they would be given the sizes they were created with, some smaller than they need
+    // (GTK warns on the terminal).
+    if (m_pagesFirst)
+        FitPage(*built);
+    if (m_remainingPagesMade == builders.size()) {
+        m_remainingPagesBuilt = true;
+        ConnectEvents(m_firstRemainingRow);
+        OnRemainingPagesBuilt();
+        // Shown, the window keeps the size and the place it has: the pages scroll where they need more.
+        if (m_pagesFirst)
+            LayOutPages();
+        else
+            FitToPages();
+    }
+    m_buildingPage = false;
+}
+
+void FrameMain::ShowThenBuildRemainingPages(wxSize pagesSize)
+{
+    OpenShowing(pagesSize);
+    m_pagesFirst = std::make_unique<BeforeProgramEvents>([this] { BuildRemainingPages(); });
+    // The program sends idle events only to the windows that ask for them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    Bind(wxEVT_IDLE, &FrameMain::OnIdleBuildNextPage, this);
+    Show(true);
+}
+
+void FrameMain::OnIdleBuildNextPage(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_pagesFirst)
+        return;
+    // One page each time: what came meanwhile is drawn and answered in between.
+    if (!m_remainingPagesBuilt)
+        BuildNextRemainingPage();
+    if (!m_remainingPagesBuilt) {
+        event.RequestMore();
+        return;
+    }
+    m_pagesFirst.reset();
+    SetExtraStyle(GetExtraStyle() & ~wxWS_EX_PROCESS_IDLE);
 }
 
 void FrameMain::OnMainPageChanged(wxBookCtrlEvent& event)
@@ -130,7 +217,7 @@ void FrameMain::OnMainPageChanged(wxBookCtrlEvent& event)
     OnPageBuilt(*m_panelMatchCombat);
 }
 
-wxSize FrameMain::OpeningSize() const
+wxSize FrameMain::SizeShowingPages() const
 {
     wxSize largestPage;
     for (size_t page = 0; page < m_notebookMain->GetPageCount(); ++page)
@@ -139,10 +226,7 @@ wxSize FrameMain::OpeningSize() const
     content.x = std::max({content.x, TabRowWidth(m_notebookMain),
                           m_ribbonBar->GetBestSize().x + 4 + m_header->GetMinSize().x});
     content.y += m_topRow->GetMinSize().y;
-
-    wxSize opening = GetSize();
-    opening.IncTo(ClientToWindowSize(content));
-    return opening;
+    return ClientToWindowSize(content);
 }
 
 FrameMain::~FrameMain()
@@ -152,6 +236,8 @@ FrameMain::~FrameMain()
 
 bool FrameMain::Destroy()
 {
+    // A window that goes builds no more pages.
+    m_pagesFirst.reset();
     DisconnectEvents();
     return wxFrame::Destroy();
 }

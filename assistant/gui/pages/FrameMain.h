@@ -1,7 +1,8 @@
 #pragma once
 
 // The generated layout of the main window. The constructor builds the frame, the ribbon, the header
-// and the Account page, BuildRemainingPages the other pages (the Match/Combat page when it is first
+// and the Account page, BuildRemainingPages the other pages before the window shows, or
+// ShowThenBuildRemainingPages behind the shown window (the Match/Combat page when it is first
 // opened). Each binds its value controls to their value members through validators and connects
 // the events to the virtual handlers below, whose default only skips the event so the toolkit's
 // own processing goes on. The hand-written subclass overrides the handlers and moves the value
@@ -22,10 +23,14 @@
 #include "assistant/gui/pages/FrameMainSystemPage.h"
 #include "assistant/gui/pages/FrameMainTrainingPage.h"
 #include "assistant/gui/pages/FrameMainUpgradePage.h"
+#include "assistant/gui/widgets/BeforeProgramEvents.h"
 
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/ribbon/toolbar.h>
+
+#include <memory>
+#include <span>
 
 class FrameMain : public wxFrame,
                   protected FrameMainHeader,
@@ -52,6 +57,12 @@ public:
     // (OnRemainingPagesBuilt) and opens the window at the size that shows them. Once; opening a
     // page that is not built yet calls it too.
     void BuildRemainingPages();
+    // Opens the window at the size that shows pages of `pagesSize` (SizeShowingPages once every
+    // page was built), shows it and builds the remaining pages behind it, one in each idle time:
+    // meanwhile the toolkit draws the window and answers for it. The window keeps that size and
+    // its place; a page that needs more scrolls. Any other event (the player's input, another
+    // thread's, the window's closing) has the pages all built first, as opening one of them does.
+    void ShowThenBuildRemainingPages(wxSize pagesSize);
 
     FrameMain(const FrameMain&) = delete;
     FrameMain& operator=(const FrameMain&) = delete;
@@ -63,6 +74,8 @@ protected:
     // Lays the pages out again for what they hold now (choices the subclass filled, columns it
     // added) and opens the window at the size that shows it, as the constructor did.
     void FitToPages();
+    // The window's size that shows the ribbon, the header and every page built so far whole.
+    wxSize SizeShowingPages() const;
 
     // A page built when it is first opened has its controls now, connected; their values are
     // still the ones they were created with.
@@ -125,7 +138,16 @@ private:
     // The frame, ribbon and header (FrameMain.cpp, FrameMainRibbon.cpp).
     void BuildRibbonBar(const FrameMainWiring& on);
     wxSizer* BuildHeader(const FrameMainWiring& on);
-    wxSize OpeningSize() const;
+    void LayOutPages();
+    // Opens the window as large as it is and as the pages need, inside the work area.
+    void OpenShowing(wxSize pagesSize);
+
+    // The builders of the pages BuildRemainingPages builds, in notebook order, and the next one's.
+    // Each returns the page it built.
+    using PageBuilder = wxWindow& (*)(FrameMain&, const FrameMainWiring&);
+    static std::span<const PageBuilder> RemainingPageBuilders();
+    void BuildNextRemainingPage();
+    void OnIdleBuildNextPage(wxIdleEvent& event);
 
     // One builder per page, in notebook order; each writes down its controls' connections as it
     // creates them.
@@ -152,5 +174,11 @@ private:
     wxSizer* m_topRow = nullptr;
     wxSizer* m_header = nullptr;
     bool m_remainingPagesBuilt = false;
+    size_t m_remainingPagesMade = 0;
+    // The first of their rows.
+    size_t m_firstRemainingRow = 0;
+    bool m_buildingPage = false;
+    // While the shown window builds its pages behind it.
+    std::unique_ptr<BeforeProgramEvents> m_pagesFirst;
     bool m_matchCombatBuilt = false;
 };

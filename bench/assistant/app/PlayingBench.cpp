@@ -15,9 +15,10 @@
 //   turns.
 // - Startup/TakingInput: from the same starts until the window takes input, every page built: the
 //   answer to a window manager's ping after which the window answers every ping within a tenth of a
-//   second for a second. The program's window shows with every page built, but a window that
-//   answers its first ping may still hold input back afterwards (a start that shows early and
-//   builds on), so a first answer alone does not tell.
+//   second for a second. A window that answers its first ping may still hold input back afterwards
+//   (a start that shows early and builds on), so a first answer alone does not tell. The starts share
+//   one home: the program's first builds every page before its window shows, the later ones show at
+//   the size the first kept and build the rest in idle time, so the median is a later start's.
 // - GuiPeriod/<page>: the main thread's CPU time per screenshot period against the robot thread's
 //   over the same time, with the Realtime page (the live view) in front and with another page in
 //   front; the pages take turns every few seconds while the program plays, and the half second

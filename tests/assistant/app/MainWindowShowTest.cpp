@@ -64,3 +64,52 @@ TEST_F(AppHomeTest, TheMainWindowShowsWithEveryPageWhereAndAsLargeAsItStays)
     EXPECT_EQ(shown.builtPages, 8) << "pages built when the window showed";
     EXPECT_EQ(Text(*shown.rect), Text(frame.GetScreenRect())) << "the window moved or changed its size after it showed";
 }
+
+// A later start shows the window at once, at the size the first start measured, and builds the
+// other pages behind it: a press before they are all built still finds every page, the window does
+// not move or grow when they are, and closing it meanwhile leaves nothing half done behind.
+TEST_F(AppHomeTest, ALaterStartShowsAtOnceWhereAndAsLargeAsItStays)
+{
+    ASSERT_TRUE(Start());
+    GuiTest::Flush();
+    const std::string firstStart = Text(App().GetMainFrame()->GetScreenRect());
+    Stop();
+
+    {
+        WindowAsShown shown;
+        ASSERT_TRUE(Start());
+        GUIFrameMain& frame = *App().GetMainFrame();
+        ASSERT_TRUE(shown.rect) << "the main window was not shown at once";
+        EXPECT_LT(shown.builtPages, 8) << "the window waited for its pages";
+        EXPECT_EQ(Text(*shown.rect), firstStart);
+
+        std::optional<int> pagesAtPress;
+        wxNotebook* pages = PlayingProgram::Pages::Notebook(frame);
+        pages->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { pagesAtPress = BuiltPages(frame); });
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetEventObject(pages);
+        pages->ProcessWindowEvent(press);
+        EXPECT_EQ(pagesAtPress, 8) << "pages built when the press was handled";
+
+        GuiTest::Flush();
+        EXPECT_EQ(Text(frame.GetScreenRect()), firstStart) << "the window moved or changed its size after it showed";
+        Stop();
+    }
+
+    // Built in idle time, between the toolkit's layout passes, every page's controls are given the
+    // room they need: GTK warns on the terminal about any that is not.
+    testing::internal::CaptureStderr();
+    const bool started = Start();
+    for (int round = 0; started && round < 20 && BuiltPages(*App().GetMainFrame()) < 8; ++round)
+        GuiTest::Flush();
+    const int builtInIdleTime = started ? BuiltPages(*App().GetMainFrame()) : 0;
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(builtInIdleTime, 8);
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    Stop();
+
+    ASSERT_TRUE(Start());
+    Stop();
+    GuiTest::Flush();
+}
