@@ -229,11 +229,13 @@ TYPED_TEST(HookConformanceTest, HeartBeatsAreAnsweredWhileThePeerLives)
     this->server->Update();
     EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"record 0 0"});
 
-    this->peer.AnswerHeartBeats(true);
+    // The peer reads the unanswered request on its own thread, maybe only now: it answers again once
+    // it is gone, or it would answer that request after all.
     this->peer.Disconnect();
     this->WaitQueued(1);
     this->server->Update();
     EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"disconnected"});
+    this->peer.AnswerHeartBeats(true);
     this->server->RequestHeartBeat();
     EXPECT_EQ(this->server->GetPendingNotices(), 0u);
 }
