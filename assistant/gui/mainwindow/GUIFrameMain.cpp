@@ -15,7 +15,6 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -136,6 +135,12 @@ void GUIFrameMain::ShowWithEveryPage()
     // a press meanwhile would miss.
     BuildRemainingPages();
     Show(true);
+}
+
+void GUIFrameMain::TellStartupFindings(StartupBoxes foundBefore)
+{
+    foundBefore.ShowOver(this);
+    startupBoxes.ShowOver(this);
 }
 
 void GUIFrameMain::_RememberPagesSize()
@@ -321,8 +326,8 @@ void GUIFrameMain::_CheckEmulator()
     BSManager& emulator = BSManager::getSingleton();
     if (!emulator.versionKnown) {
         LogToLogic(Tamsel::LOG_LEVEL_FATAL, "Can NOT find supported BlueStacks. Quillfern will NOT work.");
-        wxMessageBox(_("You have NOT installed the right version of BlueStacks. Quillfern will NOT work."),
-                     _("Error"), wxOK | wxICON_ERROR, nullptr);
+        startupBoxes.Add(_("You have NOT installed the right version of BlueStacks. Quillfern will NOT work."),
+                         _("Error"), wxOK | wxICON_ERROR);
         return;
     }
     m_blueStacksVersion = WideToWxString(emulator.versionText);
@@ -330,7 +335,7 @@ void GUIFrameMain::_CheckEmulator()
     if (emulator.IsVersionLessThan(0, 8, 10, 3096)) {
         constexpr const char* kUnsupported = "Unsupported BlueStacks version! Require 0.8.10.3096 or above.";
         LogToLogic(Tamsel::LOG_LEVEL_FATAL, kUnsupported);
-        wxMessageBox(wxGetTranslation(kUnsupported), _("Error"), wxOK | wxICON_ERROR, nullptr);
+        startupBoxes.Add(wxGetTranslation(kUnsupported), _("Error"), wxOK | wxICON_ERROR);
     }
 }
 

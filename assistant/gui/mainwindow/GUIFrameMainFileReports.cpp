@@ -22,8 +22,7 @@ void GUIFrameMain::_TellSettingsRefusedAtStart()
     _Post(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", Tamsel::LOG_LEVEL_ERROR,
                                                         Tamsel::String(line.begin(), line.end())),
           true);
-    wxMessageBox(LoadFailureText(refused->result, WideToWxString(refused->path)), _("Error"), wxOK | wxICON_ERROR,
-                 nullptr);
+    startupBoxes.Add(LoadFailureText(refused->result, WideToWxString(refused->path)), _("Error"), wxOK | wxICON_ERROR);
 }
 
 void GUIFrameMain::_ListenForRegistryDamage()

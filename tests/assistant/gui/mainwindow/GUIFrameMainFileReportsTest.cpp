@@ -23,7 +23,7 @@ ExpectBox ErrorBox(const std::string& text)
 
 } // namespace
 
-// The player's file that start-up refused is told when the window opens: the box Load shows,
+// The player's file that start-up refused is told once the window shows: the box Load shows,
 // naming the file, the setting and its range, and the log line on the Realtime page. The title
 // says that the defaults are in use.
 TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
@@ -37,8 +37,8 @@ TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
     Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", file.string());
     world.app.LoadLastSettings();
 
-    WindowPtr<MainWindowProbe> window;
-    wxTEST_DIALOG(window.reset(new MainWindowProbe(nullptr)),
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    wxTEST_DIALOG(window->TellStartupFindings(),
                   ErrorBox("Load file failed!\n" + file.string() + "\nmatch.resDiscount is 500; allowed: 0 to 100"));
     EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings*");
     EXPECT_NE(world.app.settings.match.resDiscount, 500);
@@ -54,6 +54,7 @@ TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
     // Told once: a window opened after it says nothing of it.
     window.reset();
     window.reset(new MainWindowProbe(nullptr));
+    window->TellStartupFindings();
 }
 
 // Damage the registry finds once the window is open, here on a mere read, is in the log at once
