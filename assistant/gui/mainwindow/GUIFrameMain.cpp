@@ -38,6 +38,14 @@ void LogToLogic(std::int32_t level, std::string_view text)
     LogFromConstructor(Tamsel::FindLog("Logic"), level, text);
 }
 
+// The name of the file with its extension, without its folder.
+wxString FileNameOf(const Tamsel::WString& path)
+{
+    Tamsel::String utf8;
+    Tamsel::StringUtil::WideToUtf8(path, utf8);
+    return wxString::FromUTF8(std::filesystem::path(std::string(utf8.begin(), utf8.end())).filename().string());
+}
+
 void AppendTranslated(wxChoice* choice, std::span<const char* const> items)
 {
     for (const char* item : items)
@@ -193,13 +201,11 @@ void GUIFrameMain::DetachFromOtherThreads()
 void GUIFrameMain::UpdateTitle()
 {
     const ApplicationServices& app = ApplicationServices::getSingleton();
-    Tamsel::String path;
-    Tamsel::StringUtil::WideToUtf8(app.settingsPath, path);
-    if (path.empty())
-        path = "Untitiled.coc";
-    const std::string file = std::filesystem::path(std::string(path.begin(), path.end())).filename().string();
+    const Tamsel::WString path = app.settingsPath.empty() ? Tamsel::WString(u"Untitiled.coc") : app.settingsPath;
     // Until a file is loaded or saved, none is in use, whatever Save would write.
-    const wxString name = app.settingsFromFile ? Utf8ToWxString(Tamsel::String(file)) : _("Default settings");
+    wxString name = app.settingsFromFile ? FileNameOf(path) : _("Default settings");
+    if (const std::optional<Tamsel::WString> refused = app.RefusedFileStoodInFor())
+        name += " (" + wxString::Format(_("%s was refused"), FileNameOf(*refused)) + ")";
     SetTitle(Utf8ToWxString(app.title) + " - " + name + (app.settingsModified ? "*" : ""));
 }
 

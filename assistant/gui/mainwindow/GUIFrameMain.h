@@ -251,8 +251,11 @@ protected:
     // cancelled. Virtual: the toolkit's file chooser fills in its answer later than a test could
     // give it.
     virtual Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style);
-    // Writes the settings to the file and shows the outcome in the title or a box.
+    // Writes the settings to the file and shows the outcome in the title or a box; a box says where
+    // the bytes of a refused file that it wrote over were kept.
     void SaveSettingsTo(const Tamsel::WString& path);
+    // Whether the player lets the settings in use replace a file whose load was refused.
+    bool PlayerAgreesToReplaceRefused(const Tamsel::WString& path);
     // The donate table's rules into the record after a change in the table.
     void CopyDonateRulesToSettings();
     // Moves the selected rule by the model's move, `step` rows, keeping it selected.
@@ -345,7 +348,7 @@ private:
     void _ShowSettingsOn(wxWindow& part);
     // What could not be used of the files the program keeps (GUIFrameMainFileReports.cpp). The
     // settings file that start-up could not load: a box as Load shows it, once the window shows,
-    // and its log line on the Realtime page.
+    // and its log lines on the Realtime page.
     void _TellSettingsRefusedAtStart();
     // The registry's damage, told in a box when the main loop next runs, however late it is found.
     void _ListenForRegistryDamage();

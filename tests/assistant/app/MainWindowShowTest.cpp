@@ -149,7 +149,7 @@ TEST_F(AppHomeTest, EveryBoxOfALaterStartComesOverTheShownWindow)
     ASSERT_TRUE(started);
     const std::string beginnings[] = {"Quillfern.ini is damaged", (home / "registry.ini").string() + " is damaged",
                                       "Can not load .mo file!", "Unsupported BlueStacks version!",
-                                      "Load file failed!"};
+                                      "Load file failed!\n" + (std::filesystem::canonical(home) / "default.coc").string()};
     ASSERT_EQ(told.size(), std::size(beginnings));
     for (std::size_t box = 0; box < told.size(); ++box)
         EXPECT_TRUE(told[box].starts_with(beginnings[box])) << told[box];
