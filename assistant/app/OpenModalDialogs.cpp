@@ -24,6 +24,7 @@ OpenModalDialogs::OpenModalDialogs()
 
 void OpenModalDialogs::CloseAllThen(std::function<void()> then)
 {
+    m_closing = true;
     _ForgetDestroyed();
     if (m_open.empty()) {
         then();
@@ -34,8 +35,16 @@ void OpenModalDialogs::CloseAllThen(std::function<void()> then)
         CloseModalDialog(*dialog);
 }
 
+void OpenModalDialogs::ShowFromNowOn()
+{
+    m_closing = false;
+}
+
 int OpenModalDialogs::Enter(wxDialog* dialog)
 {
+    // Not shown at all: the answer of a dialog whose window was closed.
+    if (m_closing)
+        return wxID_CANCEL;
     m_open.emplace_back(dialog);
     return wxID_NONE;
 }

@@ -19,8 +19,11 @@ public:
 
     // Closes every open one, the innermost first, and runs `then` on the main loop once the last
     // of them has returned to its caller (the main loop cannot end while one runs its own); at once
-    // when none is open.
+    // when none is open. From then on every one shown closes as it opens, as its window's close
+    // closes it, until ShowFromNowOn.
     void CloseAllThen(std::function<void()> then);
+    // The ones shown from now on show (a new start of the program in the same process).
+    void ShowFromNowOn();
 
 protected:
     int Enter(wxDialog* dialog) override;
@@ -32,4 +35,5 @@ private:
     // Innermost last.
     std::vector<wxWeakRef<wxDialog>> m_open;
     std::function<void()> m_afterClose;
+    bool m_closing = false;
 };

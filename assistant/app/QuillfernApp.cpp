@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 
 namespace {
@@ -87,25 +88,26 @@ void ReportStartFailure(const std::string& box, const std::string& errorLine, St
 
 // A damaged file still starts the program, without what it held: the player is told in the log
 // and in a box.
-void ReportDamagedFile(const std::string& line)
+void ReportDamagedFile(const std::string& line, StartupBoxes& boxes)
 {
     LogStartup(Tamsel::LOG_LEVEL_ERROR, line);
-    wxMessageBox(wxString::FromUTF8(line), "Error", wxOK | wxICON_ERROR);
+    boxes.Add(wxString::FromUTF8(line), "Error", wxOK | wxICON_ERROR);
 }
 
 // On the built-in settings the log file, the servers and the keys may differ from what the player set.
-void ReportDamagedConfiguration(const Tamsel::FileConfig& config)
+void ReportDamagedConfiguration(const Tamsel::FileConfig& config, StartupBoxes& boxes)
 {
     if (const std::optional<std::string> damage = FindConfigFileDamage(kConfigFile, config))
-        ReportDamagedFile(std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.");
+        ReportDamagedFile(std::string(kConfigFile) + " is damaged (" + *damage + "): the built-in settings are used.",
+                          boxes);
 }
 
 // The registry is first read before the log exists (by the emulator manager), so its damage waits
 // for this report.
-void ReportDamagedRegistry()
+void ReportDamagedRegistry(StartupBoxes& boxes)
 {
     if (const std::optional<std::string> report = Platform::GetRegistry().TakeDamageReport())
-        ReportDamagedFile(*report);
+        ReportDamagedFile(*report, boxes);
 }
 
 } // namespace
@@ -143,6 +145,9 @@ bool QuillfernApp::Initialize(int& argc, wxChar** argv)
 
 bool QuillfernApp::OnInit()
 {
+    // An end asked of an earlier start in this process (as tests start the program) is done.
+    m_endAsked = false;
+    m_modalDialogs.ShowFromNowOn();
     std::string lockError;
     m_instanceLock = Platform::SingleInstanceLock::Acquire(kAppName, lockError);
     if (!m_instanceLock) {
@@ -161,10 +166,11 @@ bool QuillfernApp::OnInit()
         _Shutdown();
         return false;
     }
-    ReportDamagedConfiguration(services.configFile);
-    ReportDamagedRegistry();
+    ReportDamagedConfiguration(services.configFile, m_startupBoxes);
+    ReportDamagedRegistry(m_startupBoxes);
     _PrepareDataFolders();
     if (!_MountDataPackage()) {
+        m_startupBoxes.ShowOver(nullptr);
         _Shutdown();
         return false;
     }
@@ -199,12 +205,14 @@ bool QuillfernApp::OnInit()
                     throw RobotNotStarted();
             });
     } catch (const RobotNotStarted&) {
+        m_startupBoxes.ShowOver(nullptr);
         _ReportRobotNotStarted();
         _Shutdown();
         return false;
     }
     m_mainFrame = frame;
     frame->ShowWithEveryPage();
+    frame->TellStartupFindings(std::exchange(m_startupBoxes, {}));
     if (m_endAsked)
         frame->CloseWithoutQuestions();
     return true;
@@ -296,7 +304,7 @@ void QuillfernApp::_ApplyInterfaceLanguage()
     if (!InstallInterfaceLanguage(services.uiLanguage)) {
         constexpr const char* kNoCatalogue = "Can not load .mo file!";
         LogStartup(Tamsel::LOG_LEVEL_ERROR, kNoCatalogue);
-        wxMessageBox(kNoCatalogue, "Error", wxOK | wxICON_ERROR);
+        m_startupBoxes.Add(kNoCatalogue, "Error", wxOK | wxICON_ERROR);
     }
     services.title = WxStringToUtf8(Translate("Quillfern"));
     for (Tamsel::String& name : services.troopNames)

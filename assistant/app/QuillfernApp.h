@@ -3,6 +3,7 @@
 #include "assistant/app/OpenModalDialogs.h"
 #include "assistant/app/QuillfernServices.h"
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
+#include "assistant/gui/widgets/StartupBoxes.h"
 #include "engine/crash/CrashHandler.h"
 #include "engine/system/EndRequestSignals.h"
 #include "platform/instance/SingleInstance.h"
@@ -24,9 +25,9 @@
 // included, before the process ends.
 //
 // SIGTERM, SIGINT and SIGHUP end the program as the main window's close does, without its
-// questions: settings not saved stay so (the log says it); a dialog or message box open then is
-// closed first, as its window's close does. A second one, or 10 s without an end,
-// ends the process at once (EndRequestSignals).
+// questions: settings not saved stay so (the log says it); a dialog or message box open then, or
+// shown afterwards (the start-up's next box), is closed first, as its window's close does. A
+// second one, or 10 s without an end, ends the process at once (EndRequestSignals).
 class QuillfernApp : public wxApp {
 public:
     QuillfernApp();
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<Tamsel::EndRequestSignals> m_endSignals;
     // A signal asked the end before the main window was there to close.
     bool m_endAsked = false;
+    // What the start-up found before the main window was made, told over it once it shows.
+    StartupBoxes m_startupBoxes;
     std::unique_ptr<Platform::SingleInstanceLock> m_instanceLock;
     std::unique_ptr<QuillfernServices> m_services;
     wxWeakRef<GUIFrameMain> m_mainFrame;

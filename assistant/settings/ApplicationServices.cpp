@@ -3,15 +3,17 @@
 #include "assistant/settings/SettingsDefaults.h"
 #include "assistant/settings/SettingsFile.h"
 #include "engine/io/FileManager.h"
+#include "engine/io/KeptCopy.h"
 #include "engine/log/Logging.h"
 #include "engine/text/PrintableBytes.h"
 #include "engine/text/StringUtil.h"
 #include "platform/registry/RegKey.h"
 #include "platform/skin/Skin.h"
 
+#include <algorithm>
 #include <array>
-#include <string>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -77,6 +79,38 @@ std::string Printable(const Tamsel::WString& path)
     return Tamsel::PrintableBytes(Utf8Of(path));
 }
 
+std::string Printable(const std::filesystem::path& path)
+{
+    return Tamsel::PrintableBytes(path.string());
+}
+
+std::filesystem::path AbsolutePath(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal();
+}
+
+std::filesystem::path AbsolutePath(const Tamsel::WString& path)
+{
+    return AbsolutePath(NarrowPath(path));
+}
+
+Tamsel::WString WideOf(const std::filesystem::path& path)
+{
+    const std::string narrow = path.string();
+    Tamsel::WString wide;
+    Tamsel::StringUtil::AnsiToWide(Tamsel::String(narrow.begin(), narrow.end()), wide);
+    return wide;
+}
+
+// One file under two names: links and "." or ".." parts lead to the same place.
+bool SameFile(const Tamsel::WString& one, const Tamsel::WString& other)
+{
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(AbsolutePath(one), ignored) ==
+           std::filesystem::weakly_canonical(AbsolutePath(other), ignored);
+}
+
 } // namespace
 
 std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path)
@@ -94,6 +128,16 @@ std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, 
     case ESettingsFileError::eOutOfRange: return "Setting out of range: " + named;
     }
     return {};
+}
+
+std::string DefaultSettingsInUseLine(const Tamsel::WString& path)
+{
+    return "The default settings are in use because " + Printable(AbsolutePath(path)) + " was refused.";
+}
+
+Tamsel::WString SettingsFileWithFolder(const Tamsel::WString& path)
+{
+    return WideOf(AbsolutePath(path));
 }
 
 namespace {
@@ -149,6 +193,10 @@ Ravelin::SSettingsFileResult ApplicationServices::LoadUserSettings(const Tamsel:
     }
     if (!result) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, SettingsLoadFailureLine(result, path));
+        // A file that is not there holds nothing of the player's to keep from being written over.
+        std::error_code ignored;
+        if (rememberFile && std::filesystem::exists(NarrowPath(path), ignored) && !IsRefusedSettingsFile(path))
+            m_refusedFiles.push_back(path);
         return result;
     }
     settings = std::move(loaded);
@@ -157,22 +205,68 @@ Ravelin::SSettingsFileResult ApplicationServices::LoadUserSettings(const Tamsel:
     return result;
 }
 
-bool ApplicationServices::SaveUserSettings(const Tamsel::WString& path)
+SSettingsSaved ApplicationServices::SaveUserSettings(const Tamsel::WString& path)
 {
     std::lock_guard lock(settingsMutex);
+    SSettingsSaved saved;
+    if (IsRefusedSettingsFile(path) && !_KeepRefusedBytes(path, saved))
+        return saved;
     settings.version = Ravelin::kSettingsRecordVersion;
     std::string error;
     if (!Ravelin::WriteSettingsFile(NarrowPath(path), settings, error)) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Write file failed: " << Printable(path));
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, error);
-        return false;
+        return saved;
     }
     _RememberSettingsFile(path);
+    saved.written = true;
+    return saved;
+}
+
+bool ApplicationServices::_KeepRefusedBytes(const Tamsel::WString& path, SSettingsSaved& saved)
+{
+    const std::filesystem::path file = NarrowPath(path);
+    std::error_code ignored;
+    // A refused file that has gone since holds nothing to keep.
+    if (!std::filesystem::exists(file, ignored))
+        return true;
+    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
+    if (kept.error) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(AbsolutePath(path))
+                                                  << " was refused when it was loaded and cannot be kept as "
+                                                  << Printable(kept.path) << " (" << kept.error.message()
+                                                  << "): it is not written over.");
+        return false;
+    }
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, Printable(AbsolutePath(path))
+                                                << " was refused when it was loaded: what it held is kept in "
+                                                << Printable(AbsolutePath(kept.path)) << ".");
+    saved.refusedBytesKeptIn = WideOf(AbsolutePath(kept.path));
     return true;
+}
+
+bool ApplicationServices::IsRefusedSettingsFile(const Tamsel::WString& path) const
+{
+    return std::ranges::any_of(m_refusedFiles, [&](const Tamsel::WString& refused) { return SameFile(refused, path); });
+}
+
+std::optional<Tamsel::WString> ApplicationServices::RefusedFileStoodInFor() const
+{
+    if (IsRefusedSettingsFile(settingsPath))
+        return settingsPath;
+    if (settingsFromFile || m_refusedFiles.empty())
+        return std::nullopt;
+    return m_refusedFiles.back();
+}
+
+void ApplicationServices::_ForgetRefusal(const Tamsel::WString& path)
+{
+    std::erase_if(m_refusedFiles, [&](const Tamsel::WString& refused) { return SameFile(refused, path); });
 }
 
 void ApplicationServices::_RememberSettingsFile(const Tamsel::WString& path)
 {
+    _ForgetRefusal(path);
     settingsPathChosen = true;
     settingsModified = false;
     settingsFromFile = true;
@@ -193,6 +287,7 @@ void ApplicationServices::LoadLastSettings()
         Ravelin::SSettingsFileResult loaded = LoadUserSettings(path, true);
         if (loaded)
             return;
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, DefaultSettingsInUseLine(path));
         settingsRefusedAtStart = SRefusedSettingsFile{path, std::move(loaded)};
     }
     settingsPath = kDefaultSettingsFile;

@@ -25,6 +25,22 @@ struct SRefusedSettingsFile {
 // The log line that tells why a settings file could not be loaded, naming the file (made printable).
 std::string SettingsLoadFailureLine(const Ravelin::SSettingsFileResult& result, const Tamsel::WString& path);
 
+// The log line that tells that the default settings stand in for a file that could not be loaded,
+// naming it with its folder (made printable).
+std::string DefaultSettingsInUseLine(const Tamsel::WString& path);
+
+// A settings file's name with its folder: a relative name is the home folder's file.
+Tamsel::WString SettingsFileWithFolder(const Tamsel::WString& path);
+
+// What a save did: whether the file was written, and where the bytes of a refused file it wrote
+// over were kept first.
+struct SSettingsSaved {
+    bool written = false;
+    std::optional<Tamsel::WString> refusedBytesKeptIn;
+
+    explicit operator bool() const { return written; }
+};
+
 // The program's own registry key under HKEY_CURRENT_USER.
 inline constexpr const char* kProgramRegistryKey = "Software\\Orvane\\Quillfern";
 
@@ -104,15 +120,26 @@ public:
     // a copy, which replaces the record only when all of it was read: on failure (logged) the record
     // is unchanged; so it is when a value lies outside its range (see FindSettingOutOfRange). With
     // `rememberFile` a successful load also makes the file the current one, clears the modified flag
-    // and stores the name in the registry value "SaveFile". The result tells why a load failed.
+    // and stores the name in the registry value "SaveFile", and a failed one counts the file, when
+    // there is one, among the refused ones. The result tells why a load failed.
     Ravelin::SSettingsFileResult LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
     // Writes the record (version 3000) to a ".coc" file, under the mutex. The old file is replaced
     // only once the new one is completely on disk. On success the file becomes the current one.
-    bool SaveUserSettings(const Tamsel::WString& path);
+    // A refused file is first copied beside itself ("<name>.refused", then ".refused.2" ...; logged):
+    // when that fails, it is not written over.
+    SSettingsSaved SaveUserSettings(const Tamsel::WString& path);
+
+    // The file, under this name or another one of the same file, was refused by a load that would
+    // have made it current, and has been neither loaded nor saved since.
+    bool IsRefusedSettingsFile(const Tamsel::WString& path) const;
+    // The refused file that the record in use stands in for: the current file when it is refused,
+    // else, while the record is no file's, the one refused last; none otherwise.
+    std::optional<Tamsel::WString> RefusedFileStoodInFor() const;
 
     // Start-up: the standard tables, then the file named by the registry value "SaveFile"; when
     // there is none or it cannot be loaded, the current file becomes "default.coc". A file that
-    // could not be loaded is kept in `settingsRefusedAtStart`.
+    // could not be loaded is kept in `settingsRefusedAtStart`, and the log says that the defaults
+    // stand in for it.
     void LoadLastSettings();
 
     // The registry values "Language", "GameLanguage", "UISkin" and "COCClient" of the program's
@@ -137,4 +164,12 @@ public:
 private:
     Tamsel::String _DataFolders(bool localized, bool christmas);
     void _RememberSettingsFile(const Tamsel::WString& path);
+    void _ForgetRefusal(const Tamsel::WString& path);
+    // Before a refused file is written over: its copy, or why there is none.
+    bool _KeepRefusedBytes(const Tamsel::WString& path, SSettingsSaved& saved);
+
+    // The files whose load the player asked for (at start-up or with Load) was refused, in the order
+    // they were refused, each until it is loaded or saved: what they hold is the player's, and the
+    // record in use is not it. Used on the main thread, as the other settings-file state.
+    Tamsel::Vector<Tamsel::WString> m_refusedFiles;
 };

@@ -1,6 +1,7 @@
 #include "platform/registry/FileRegistryStore.h"
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/KeptCopy.h"
 #include "engine/log/Logging.h"
 #include "engine/text/PrintableBytes.h"
 #include "platform/registry/RegistryText.h"
@@ -71,18 +72,6 @@ std::optional<std::string> FindDamage(std::string_view text, const std::vector<s
     return std::nullopt;
 }
 
-// The first name no file has yet: a damaged file never takes the place of one kept before it.
-std::filesystem::path FreeNameForDamaged(const std::filesystem::path& file)
-{
-    for (int number = 1;; ++number) {
-        std::filesystem::path kept = file;
-        kept += number == 1 ? std::string(".damaged") : ".damaged." + std::to_string(number);
-        std::error_code ignored;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ignored)))
-            return kept;
-    }
-}
-
 std::size_t HashOf(std::string_view text)
 {
     return std::hash<std::string_view>{}(text);
@@ -148,16 +137,14 @@ std::optional<FileRegistryStore::SLoaded> FileRegistryStore::_Load()
 
 bool FileRegistryStore::_KeepDamaged(const SLoaded& loaded)
 {
-    const std::filesystem::path kept = FreeNameForDamaged(m_file);
-    std::error_code ec;
-    std::filesystem::copy_file(m_file, kept, std::filesystem::copy_options::none, ec);
+    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(m_file, ".damaged");
     const std::string outcome =
-        ec ? "it cannot be kept as " + Printable(kept) + " (" + ec.message() +
-                 "), so it is left as it is and no change is saved."
-           : "it is kept as " + Printable(kept) + " and a new one holds " +
-                 (loaded.nothingRead ? "only this change." : "what could be read.");
+        kept.error ? "it cannot be kept as " + Printable(kept.path) + " (" + kept.error.message() +
+                         "), so it is left as it is and no change is saved."
+                   : "it is kept as " + Printable(kept.path) + " and a new one holds " +
+                         (loaded.nothingRead ? "only this change." : "what could be read.");
     _ReportDamage(loaded, outcome);
-    return !ec;
+    return !kept.error;
 }
 
 void FileRegistryStore::_ReportDamage(const SLoaded& loaded, const std::string& outcome)

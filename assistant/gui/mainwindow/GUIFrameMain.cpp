@@ -15,7 +15,6 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -37,6 +36,14 @@ void LogFromConstructor(Tamsel::ILog* log, std::int32_t level, std::string_view 
 void LogToLogic(std::int32_t level, std::string_view text)
 {
     LogFromConstructor(Tamsel::FindLog("Logic"), level, text);
+}
+
+// The name of the file with its extension, without its folder.
+wxString FileNameOf(const Tamsel::WString& path)
+{
+    Tamsel::String utf8;
+    Tamsel::StringUtil::WideToUtf8(path, utf8);
+    return wxString::FromUTF8(std::filesystem::path(std::string(utf8.begin(), utf8.end())).filename().string());
 }
 
 void AppendTranslated(wxChoice* choice, std::span<const char* const> items)
@@ -138,6 +145,12 @@ void GUIFrameMain::ShowWithEveryPage()
     Show(true);
 }
 
+void GUIFrameMain::TellStartupFindings(StartupBoxes foundBefore)
+{
+    foundBefore.ShowOver(this);
+    startupBoxes.ShowOver(this);
+}
+
 void GUIFrameMain::_RememberPagesSize()
 {
     if (pagesLayout.version.empty())
@@ -188,13 +201,11 @@ void GUIFrameMain::DetachFromOtherThreads()
 void GUIFrameMain::UpdateTitle()
 {
     const ApplicationServices& app = ApplicationServices::getSingleton();
-    Tamsel::String path;
-    Tamsel::StringUtil::WideToUtf8(app.settingsPath, path);
-    if (path.empty())
-        path = "Untitiled.coc";
-    const std::string file = std::filesystem::path(std::string(path.begin(), path.end())).filename().string();
+    const Tamsel::WString path = app.settingsPath.empty() ? Tamsel::WString(u"Untitiled.coc") : app.settingsPath;
     // Until a file is loaded or saved, none is in use, whatever Save would write.
-    const wxString name = app.settingsFromFile ? Utf8ToWxString(Tamsel::String(file)) : _("Default settings");
+    wxString name = app.settingsFromFile ? FileNameOf(path) : _("Default settings");
+    if (const std::optional<Tamsel::WString> refused = app.RefusedFileStoodInFor())
+        name += " (" + wxString::Format(_("%s was refused"), FileNameOf(*refused)) + ")";
     SetTitle(Utf8ToWxString(app.title) + " - " + name + (app.settingsModified ? "*" : ""));
 }
 
@@ -321,8 +332,8 @@ void GUIFrameMain::_CheckEmulator()
     BSManager& emulator = BSManager::getSingleton();
     if (!emulator.versionKnown) {
         LogToLogic(Tamsel::LOG_LEVEL_FATAL, "Can NOT find supported BlueStacks. Quillfern will NOT work.");
-        wxMessageBox(_("You have NOT installed the right version of BlueStacks. Quillfern will NOT work."),
-                     _("Error"), wxOK | wxICON_ERROR, nullptr);
+        startupBoxes.Add(_("You have NOT installed the right version of BlueStacks. Quillfern will NOT work."),
+                         _("Error"), wxOK | wxICON_ERROR);
         return;
     }
     m_blueStacksVersion = WideToWxString(emulator.versionText);
@@ -330,7 +341,7 @@ void GUIFrameMain::_CheckEmulator()
     if (emulator.IsVersionLessThan(0, 8, 10, 3096)) {
         constexpr const char* kUnsupported = "Unsupported BlueStacks version! Require 0.8.10.3096 or above.";
         LogToLogic(Tamsel::LOG_LEVEL_FATAL, kUnsupported);
-        wxMessageBox(wxGetTranslation(kUnsupported), _("Error"), wxOK | wxICON_ERROR, nullptr);
+        startupBoxes.Add(wxGetTranslation(kUnsupported), _("Error"), wxOK | wxICON_ERROR);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
+#include "assistant/gui/widgets/StartupBoxes.h"
 #include "engine/core/LockedContainers.h"
 #include "engine/log/ILog.h"
 #include "engine/log/LocalTime.h"
@@ -106,6 +107,10 @@ public:
     // Where an earlier start measured that size for the same layout, the window shows at once and
     // builds its pages behind it; otherwise it shows once they are built, and measures them.
     void ShowWithEveryPage();
+    // Tells what the start found, in boxes over the window once it shows: first `foundBefore`, what
+    // was found before the window was made, then what the window found as it was made (the
+    // emulator, the settings file).
+    void TellStartupFindings(StartupBoxes foundBefore = {});
 
     // IAIPresent, any thread.
     void OnScreenshot(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, const void* pixels,
@@ -246,8 +251,11 @@ protected:
     // cancelled. Virtual: the toolkit's file chooser fills in its answer later than a test could
     // give it.
     virtual Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style);
-    // Writes the settings to the file and shows the outcome in the title or a box.
+    // Writes the settings to the file and shows the outcome in the title or a box; a box says where
+    // the bytes of a refused file that it wrote over were kept.
     void SaveSettingsTo(const Tamsel::WString& path);
+    // Whether the player lets the settings in use replace a file whose load was refused.
+    bool PlayerAgreesToReplaceRefused(const Tamsel::WString& path);
     // The donate table's rules into the record after a change in the table.
     void CopyDonateRulesToSettings();
     // Moves the selected rule by the model's move, `step` rows, keeping it selected.
@@ -339,8 +347,8 @@ private:
     // the window, with `reloadingSettings` set.
     void _ShowSettingsOn(wxWindow& part);
     // What could not be used of the files the program keeps (GUIFrameMainFileReports.cpp). The
-    // settings file that start-up could not load: a box as Load shows it, and its log line on the
-    // Realtime page.
+    // settings file that start-up could not load: a box as Load shows it, once the window shows,
+    // and its log lines on the Realtime page.
     void _TellSettingsRefusedAtStart();
     // The registry's damage, told in a box when the main loop next runs, however late it is found.
     void _ListenForRegistryDamage();
@@ -363,6 +371,8 @@ private:
     // The registry whose damage the window tells; none before the window listens and after it
     // stopped.
     Platform::RegistryStore* damageReportingRegistry = nullptr;
+    // What the window found as it was made, for TellStartupFindings.
+    StartupBoxes startupBoxes;
 
     wxDECLARE_EVENT_TABLE();
 };

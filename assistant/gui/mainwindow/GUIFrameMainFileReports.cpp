@@ -16,14 +16,21 @@ void GUIFrameMain::_TellSettingsRefusedAtStart()
     const std::optional<SRefusedSettingsFile> refused = std::exchange(app.settingsRefusedAtStart, std::nullopt);
     if (!refused)
         return;
-    // The log file has the line since the load; the Realtime page, which did not exist then, gets
-    // it now.
-    const std::string line = SettingsLoadFailureLine(refused->result, refused->path);
-    _Post(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", Tamsel::LOG_LEVEL_ERROR,
-                                                        Tamsel::String(line.begin(), line.end())),
-          true);
-    wxMessageBox(LoadFailureText(refused->result, WideToWxString(refused->path)), _("Error"), wxOK | wxICON_ERROR,
-                 nullptr);
+    // The log file has the lines since the load; the Realtime page, which did not exist then, gets
+    // them now.
+    const struct {
+        std::int32_t level;
+        std::string text;
+    } lines[] = {
+        {Tamsel::LOG_LEVEL_ERROR, SettingsLoadFailureLine(refused->result, refused->path)},
+        {Tamsel::LOG_LEVEL_WARNING, DefaultSettingsInUseLine(refused->path)},
+    };
+    for (const auto& line : lines)
+        _Post(ProtocolUILogic_Client::MakePacket_LogMessage("Logic", line.level,
+                                                            Tamsel::String(line.text.begin(), line.text.end())),
+              true);
+    startupBoxes.Add(LoadFailureText(refused->result, WideToWxString(SettingsFileWithFolder(refused->path))),
+                     _("Error"), wxOK | wxICON_ERROR);
 }
 
 void GUIFrameMain::_ListenForRegistryDamage()

@@ -2,6 +2,7 @@
 
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/gui/mainwindow/SettingsFileTexts.h"
+#include "assistant/gui/widgets/HintBox.h"
 #include "assistant/gui/widgets/WxText.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
@@ -147,7 +148,8 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
     PushSettingsIntoWidgets();
     UpdateTitle();
     if (!loaded) {
-        wxMessageBox(LoadFailureText(loaded, WideToWxString(path)), _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(LoadFailureText(loaded, WideToWxString(SettingsFileWithFolder(path))), _("Error"),
+                     wxOK | wxICON_ERROR, this);
         return;
     }
     TellRobotSettingsChanged();
@@ -156,10 +158,26 @@ void GUIFrameMain::OnRibbonToolLoad(wxRibbonToolBarEvent&)
 void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
 {
     const ApplicationServices& app = ApplicationServices::getSingleton();
-    const Tamsel::WString path =
-        app.settingsPathChosen ? app.settingsPath : ChooseFile(_("Save settings to a file"), _("*.coc"), kSaveStyle);
-    if (!path.empty())
-        SaveSettingsTo(path);
+    if (!app.settingsPathChosen) {
+        const Tamsel::WString path = ChooseFile(_("Save settings to a file"), _("*.coc"), kSaveStyle);
+        if (!path.empty())
+            SaveSettingsTo(path);
+        return;
+    }
+    // Save As's file dialog asks before it replaces a file; the current file is written without one.
+    const Tamsel::WString path = app.settingsPath;
+    if (app.IsRefusedSettingsFile(path) && !PlayerAgreesToReplaceRefused(path))
+        return;
+    SaveSettingsTo(path);
+}
+
+bool GUIFrameMain::PlayerAgreesToReplaceRefused(const Tamsel::WString& path)
+{
+    const wxString question =
+        wxString::Format(_("%s was refused when it was loaded: the settings in use are not the ones it holds.\n"
+                           "Replace it with them? What it holds is kept beside it first."),
+                         WideToWxString(SettingsFileWithFolder(path)));
+    return wxMessageBox(question, _("Question"), wxYES_NO | wxICON_QUESTION, this) == wxYES;
 }
 
 void GUIFrameMain::OnRibbonToolSaveAs(wxRibbonToolBarEvent&)
@@ -183,11 +201,16 @@ void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
     // A number typed beyond its range is saved as the range's end: the field the player has not
     // left yet shows it too.
     ShowHeldNumbers(BoundPages());
-    if (!ApplicationServices::getSingleton().SaveUserSettings(path)) {
+    const SSettingsSaved saved = ApplicationServices::getSingleton().SaveUserSettings(path);
+    if (!saved) {
         wxMessageBox(_("Write file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     UpdateTitle();
+    if (saved.refusedBytesKeptIn)
+        ShowHint(this, wxString::Format(_("%s was refused when it was loaded: what it held is kept in %s."),
+                                        WideToWxString(SettingsFileWithFolder(path)),
+                                        WideToWxString(*saved.refusedBytesKeptIn)));
 }
 
 // ---- ready settings -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "assistant/app/OpenModalDialogs.h"
 
 #include "engine/log/Logging.h"
+#include "platform/registry/RegKey.h"
 #include "tests/engine/Eventually.h"
 #include "tests/platform/FileBytes.h"
 
@@ -70,9 +71,9 @@ protected:
 
 class EndSignalTest : public SignalledAppTest, public ::testing::WithParamInterface<int> {};
 
-// Sends the signal when a modal dialog shows, from inside its own loop as for a player who left it
-// open. A dialog still open after a while is closed and fails the test, rather than the process
-// ending at the signal's grace time.
+// Sends the signal when the first modal dialog shows, from inside its own loop as for a player who
+// left it open (a second signal would end the process at once). A dialog still open after a while
+// is closed and fails the test, rather than the process ending at the signal's grace time.
 class SignalWhenShown : public wxModalDialogHook {
 public:
     explicit SignalWhenShown(std::function<void()> signal)
@@ -91,10 +92,10 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        ++shown;
         m_dialog = dialog;
         m_stillOpen.StartOnce(6000);
-        m_signal();
+        if (shown++ == 0)
+            m_signal();
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { m_stillOpen.Stop(); }
@@ -167,6 +168,27 @@ TEST_P(ModalEndSignalTest, TheOpenDialogClosesAndTheProgramEnds)
 INSTANTIATE_TEST_SUITE_P(Dialogs, ModalEndSignalTest,
                          ::testing::Values(OpenedDialog{"Generate", "MessageBox"}, OpenedDialog{"Details", "Dialog"}),
                          [](const ::testing::TestParamInfo<OpenedDialog>& dialog) { return dialog.param.name; });
+
+// A signal during a start-up box that another one follows (a missing translation, then an emulator
+// too old): the box closes, the next one too as it opens, and the program ends as it does without
+// them, with its end line and its registry choices.
+TEST_F(SignalledAppTest, ASignalDuringAStartUpBoxEndsTheProgramThroughTheNextOnes)
+{
+    SetRegistryNumber("Language", 0);
+    SetRegistryNumber("COCClient", 12);
+    Platform::RegKey(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks").SetValue("Version", "0.8.10.3095");
+    GuiTest::ScopedModalDialogsShown shownForReal;
+    SignalWhenShown signalling([this] { Signal(SIGTERM); });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(signalling.shown, 2);
+
+    ASSERT_TRUE(Ended()) << "the main window still showed";
+    EXPECT_LE(std::chrono::steady_clock::now() - asked, 3s);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("SIGTERM asks the program to end."), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with(kFileEnd)) << log;
+    EXPECT_EQ(RegistryNumber("COCClient"), 0u);
+}
 
 // Settings changed and not saved stay unsaved: their file is left as it was, and the log says so.
 TEST_F(SignalledAppTest, UnsavedSettingsStayUnsavedAndTheLogSaysSo)

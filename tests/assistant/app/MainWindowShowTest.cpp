@@ -4,9 +4,14 @@
 #include "tests/assistant/app/AppTestSupport.h"
 #include "tests/assistant/app/PlayingProgram.h"
 
+#include "platform/registry/RegKey.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
+#include "tests/platform/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/eventfilter.h>
+#include <wx/msgdlg.h>
 
 #include <optional>
 #include <string>
@@ -112,4 +117,41 @@ TEST_F(AppHomeTest, ALaterStartShowsAtOnceWhereAndAsLargeAsItStays)
     ASSERT_TRUE(Start());
     Stop();
     GuiTest::Flush();
+}
+
+// Every box a start shows comes over its main window, shown by then, here at a later start (which
+// shows the window before its pages are built): the box of a damaged configuration, of a damaged
+// registry, of a missing translation, of an emulator too old, of a refused settings file, in that
+// order.
+TEST_F(AppHomeTest, EveryBoxOfALaterStartComesOverTheShownWindow)
+{
+    ASSERT_TRUE(Start());
+    Stop();
+    WriteBytes(home / "Quillfern.ini", ReadBytes(home / "Quillfern.ini").substr(0, 60));
+    SetRegistryNumber("Language", 0);
+    Platform::RegKey(Platform::HKEY_LOCAL_MACHINE, "Software\\BlueStacks").SetValue("Version", "0.8.10.3095");
+    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", "default.coc");
+    WriteBytes(home / "default.coc", "COC_Other");
+    WriteBytes(home / "registry.ini", ReadBytes(home / "registry.ini") + "\"Cut\"=dword:000");
+
+    std::vector<std::string> told;
+    const auto overTheWindow = [&](wxMessageDialog& box) {
+        const GUIFrameMain* frame = App().GetMainFrame();
+        told.push_back(box.GetMessage().utf8_string());
+        EXPECT_TRUE(frame && frame->IsShown()) << told.back();
+        EXPECT_EQ(box.GetParent(), frame) << told.back();
+        return wxID_OK;
+    };
+    using Answer = GuiTest::AnswerDialog<wxMessageDialog>;
+    bool started = false;
+    wxTEST_DIALOG(started = Start(), Answer(overTheWindow), Answer(overTheWindow), Answer(overTheWindow),
+                  Answer(overTheWindow), Answer(overTheWindow));
+    ASSERT_TRUE(started);
+    const std::string beginnings[] = {"Quillfern.ini is damaged", (home / "registry.ini").string() + " is damaged",
+                                      "Can not load .mo file!", "Unsupported BlueStacks version!",
+                                      "Load file failed!\n" + (std::filesystem::canonical(home) / "default.coc").string()};
+    ASSERT_EQ(told.size(), std::size(beginnings));
+    for (std::size_t box = 0; box < told.size(); ++box)
+        EXPECT_TRUE(told[box].starts_with(beginnings[box])) << told[box];
+    Stop();
 }

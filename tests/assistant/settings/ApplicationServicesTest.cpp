@@ -264,6 +264,52 @@ TEST_F(ApplicationServicesTest, LoadLastSettingsFallsBackToTheDefaultFile)
     fresh.LoadLastSettings();
     EXPECT_EQ(fresh.settings, ResetRecord());
     EXPECT_EQ(fresh.settingsPath, u"default.coc");
+    EXPECT_FALSE(fresh.IsRefusedSettingsFile(Wide(folder / "gone.coc"))) << "a file that is not there holds nothing";
+}
+
+// A file whose load was refused holds what the player made: before a save writes over it, its
+// bytes are kept beside it, in a copy of their own, and the log says where; a copy that cannot be
+// made leaves the file as it is. A load or save of the file ends its refusal, under any of its names.
+TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const std::filesystem::path file = std::filesystem::current_path() / "default.coc";
+    SCOCSettings spoiled = app.settings;
+    spoiled.match.resDiscount = 500;
+    const std::string players = BuildSettingsFile(spoiled);
+    WriteBytes(file, players);
+    WriteBytes(folder / "default.coc.refused", "a copy kept before");
+    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey, registry).SetValue("SaveFile", "default.coc");
+    app.LoadLastSettings();
+    EXPECT_TRUE(log.Contains("The default settings are in use because " + file.string() + " was refused."));
+    EXPECT_TRUE(app.IsRefusedSettingsFile(Wide(file)));
+    EXPECT_EQ(app.RefusedFileStoodInFor(), u"default.coc");
+
+    const SSettingsSaved saved = app.SaveUserSettings(u"default.coc");
+    ASSERT_TRUE(saved);
+    const std::filesystem::path kept = file.string() + ".refused.2";
+    EXPECT_EQ(saved.refusedBytesKeptIn, Wide(kept));
+    EXPECT_TRUE(log.Contains(file.string() + " was refused when it was loaded: what it held is kept in " +
+                             kept.string() + "."));
+    EXPECT_EQ(ReadBytes(kept), players);
+    EXPECT_EQ(ReadBytes(folder / "default.coc.refused"), "a copy kept before");
+    EXPECT_NE(ReadBytes(file), players);
+    EXPECT_FALSE(app.IsRefusedSettingsFile(u"default.coc"));
+    EXPECT_FALSE(app.RefusedFileStoodInFor());
+    EXPECT_FALSE(app.SaveUserSettings(Wide(file)).refusedBytesKeptIn);
+
+    // The copy's name is too long to be made.
+    const std::filesystem::path longName = folder / std::string(250, 'r');
+    WriteBytes(longName, players);
+    EXPECT_FALSE(app.LoadUserSettings(Wide(longName), true));
+    EXPECT_FALSE(app.SaveUserSettings(Wide(longName)));
+    EXPECT_EQ(ReadBytes(longName), players);
+    EXPECT_TRUE(log.Contains(" was refused when it was loaded and cannot be kept as "));
+    WriteBytes(longName, ReadBytes(file));
+    EXPECT_TRUE(app.LoadUserSettings(Wide(longName), true));
+    EXPECT_FALSE(app.IsRefusedSettingsFile(Wide(longName)));
+    std::filesystem::current_path(previous);
 }
 
 // A file name reaches the log made printable: one from the registry may hold control bytes, which

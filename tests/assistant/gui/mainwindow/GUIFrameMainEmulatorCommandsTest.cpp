@@ -22,15 +22,6 @@ ExpectBox RestartQuestion(int answer)
     return ExpectBox("Question", "Need restart BlueStacks, restart it?", wxYES_NO, wxICON_INFORMATION, answer);
 }
 
-// The window as it opens when the manager found no emulator: it says so first.
-WindowPtr<RobotCommandsProbe> OpenWithoutEmulator()
-{
-    RobotCommandsProbe* window = nullptr;
-    wxTEST_DIALOG(window = new RobotCommandsProbe(nullptr),
-                  Refusal("Error", "You have NOT installed the right version of BlueStacks. Quillfern will NOT work."));
-    return WindowPtr<RobotCommandsProbe>(window);
-}
-
 } // namespace
 
 // Newer emulators without OpenGL rendering are moved out of sight and back; the others are hidden
@@ -63,8 +54,7 @@ TEST(EmulatorCommands, ShowHideVersionMatrix)
         EmulatorWindow emulator(c.start);
         MainWindowWorld world(c.version, "3.02", std::make_unique<ApplicationServices>(), true);
         world.emulator->glRenderModeOne = c.openGL;
-        const WindowPtr<RobotCommandsProbe> window =
-            c.version ? WindowPtr<RobotCommandsProbe>(new RobotCommandsProbe(nullptr)) : OpenWithoutEmulator();
+        const WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
         wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_SHOW_HIDE_BS);
         window->OnRibbonToolShowHideBS(press);
         EXPECT_EQ(emulator.Info().rect, c.first);
@@ -162,7 +152,7 @@ TEST(EmulatorCommands, RenderModeTable)
 TEST(EmulatorCommands, ResolutionAndInstallNeedTheEmulator)
 {
     MainWindowWorld world(std::nullopt);
-    const WindowPtr<RobotCommandsProbe> window = OpenWithoutEmulator();
+    const WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
     wxCommandEvent resolution(wxEVT_BUTTON, ID_BUTTON_1280X800);
     wxTEST_DIALOG(window->OnButtonClickResolution(resolution), Refusal("Warning", "BlueStacks is NOT found!"));
     wxCommandEvent install(wxEVT_BUTTON, wxID_ANY);

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/ribbon/toolbar.h>
+
+#include <string>
 
 using GuiTest::ExpectBox;
 using GuiTest::WindowPtr;
@@ -21,39 +24,144 @@ ExpectBox ErrorBox(const std::string& text)
     return ExpectBox("Error", wxString::FromUTF8(text), wxOK, wxICON_ERROR, wxID_OK);
 }
 
+// The question Save asks before the settings in use replace a file whose load was refused.
+ExpectBox ReplaceRefusedQuestion(const std::filesystem::path& file, int answer)
+{
+    return ExpectBox("Question",
+                     wxString::FromUTF8(file.string() + " was refused when it was loaded: the settings in use are not "
+                                                        "the ones it holds.\nReplace it with them? What it holds is "
+                                                        "kept beside it first."),
+                     wxYES_NO, wxICON_QUESTION, answer);
+}
+
+ExpectBox SaveQuestion(int answer)
+{
+    return ExpectBox("Save setting?", "Setting has been modified, save it?", wxYES_NO | wxCANCEL, wxICON_INFORMATION,
+                     answer);
+}
+
+Tamsel::WString Wide(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    return Tamsel::WString(text.begin(), text.end());
+}
+
+// The player's "default.coc", as the program's first Save names it, in the working folder (with
+// the data the pages draw from), holding a value the loader refuses.
+struct RefusedDefaultFile {
+    explicit RefusedDefaultFile(const ApplicationServices& app)
+    {
+        Ravelin::SCOCSettings spoiled = app.settings;
+        spoiled.match.resDiscount = 500;
+        WriteBytes(file, bytes = Ravelin::BuildSettingsFile(spoiled));
+    }
+
+    void Remember() const
+    {
+        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", "default.coc");
+    }
+
+    ExpectBox RefusalBox() const
+    {
+        return ErrorBox("Load file failed!\n" + file.string() + "\nmatch.resDiscount is 500; allowed: 0 to 100");
+    }
+
+    TempFolder folder;
+    const bool dataLinked = [this] {
+        std::filesystem::create_directory_symlink(std::filesystem::path(QUILLFERN_GUI_TEST_SOURCE_DIR) / "data",
+                                                  folder / "data");
+        return true;
+    }();
+    GuiTest::ScopedWorkingDirectory inFolder{folder.Path()};
+    const std::filesystem::path file = std::filesystem::canonical(folder.Path()) / "default.coc";
+    std::string bytes;
+};
+
 } // namespace
 
-// The player's file that start-up refused is told when the window opens: the box Load shows,
-// naming the file, the setting and its range, and the log line on the Realtime page. The title
-// says that the defaults are in use.
+// The player's file that start-up refused is told once the window shows: the box Load shows,
+// naming the file with its folder, the setting and its range, and the log lines on the Realtime
+// page. The title says that the defaults are in use because the file was refused.
 TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
 {
     MainWindowWorld world;
-    TempFolder folder;
-    Ravelin::SCOCSettings spoiled = world.app.settings;
-    spoiled.match.resDiscount = 500;
-    const std::filesystem::path file = folder / "r2.coc";
-    WriteBytes(file, Ravelin::BuildSettingsFile(spoiled));
-    Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", file.string());
+    const RefusedDefaultFile players(world.app);
+    players.Remember();
     world.app.LoadLastSettings();
 
-    WindowPtr<MainWindowProbe> window;
-    wxTEST_DIALOG(window.reset(new MainWindowProbe(nullptr)),
-                  ErrorBox("Load file failed!\n" + file.string() + "\nmatch.resDiscount is 500; allowed: 0 to 100"));
-    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings*");
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    wxTEST_DIALOG(window->TellStartupFindings(), players.RefusalBox());
+    EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings (default.coc was refused)*");
     EXPECT_NE(world.app.settings.match.resDiscount, 500);
     EXPECT_EQ(window->Match().m_textResDiscount->GetValue(), wxString::Format("%d", world.app.settings.match.resDiscount));
     window->DrainQueue();
-    const std::string line = "Setting out of range: " + file.string() + ": match.resDiscount is 500, allowed 0 to 100";
-    bool shown = false;
-    for (const auto& row : window->LogRows())
-        shown = shown || row.text.utf8_string() == line;
-    EXPECT_TRUE(shown) << line;
-    EXPECT_TRUE(world.logs.Contains(line));
+    const std::string lines[] = {
+        "Setting out of range: default.coc: match.resDiscount is 500, allowed 0 to 100",
+        "The default settings are in use because " + players.file.string() + " was refused.",
+    };
+    for (const std::string& line : lines) {
+        bool shown = false;
+        for (const auto& row : window->LogRows())
+            shown = shown || row.text.utf8_string() == line;
+        EXPECT_TRUE(shown) << line;
+        EXPECT_TRUE(world.logs.Contains(line)) << line;
+    }
 
     // Told once: a window opened after it says nothing of it.
     window.reset();
     window.reset(new MainWindowProbe(nullptr));
+    window->TellStartupFindings();
+}
+
+// While the defaults stand in for the player's refused file, refused at start or by Load, neither
+// the ribbon's Save nor the close's "save it?" writes over it without asking; when the player lets
+// them, what it held is kept beside it first, in a copy of its own, and the box says where.
+TEST(GUIFrameMainFileReports, ARefusedFileIsNotWrittenOverWithoutAsking)
+{
+    const struct {
+        const char* name;
+        bool atStart;
+    } cases[] = {{"refused at start", true}, {"refused by Load", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowWorld world;
+        const RefusedDefaultFile players(world.app);
+        const std::filesystem::path& file = players.file;
+        if (c.atStart) {
+            players.Remember();
+            world.app.LoadLastSettings();
+        }
+        auto* window = new MainWindowProbe(nullptr);
+        wxRibbonToolBarEvent press;
+        if (c.atStart) {
+            wxTEST_DIALOG(window->TellStartupFindings(), players.RefusalBox());
+        } else {
+            window->fileAnswers = {Wide(file)};
+            wxTEST_DIALOG(window->OnRibbonToolLoad(press), players.RefusalBox());
+        }
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings (default.coc was refused)*");
+
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceRefusedQuestion(file, wxID_NO));
+        EXPECT_EQ(ReadBytes(file), players.bytes);
+        wxTEST_DIALOG(window->Close(), SaveQuestion(wxID_YES), ReplaceRefusedQuestion(file, wxID_NO));
+        EXPECT_EQ(ReadBytes(file), players.bytes);
+        EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(window)) << "the settings would be lost";
+
+        WriteBytes(file.string() + ".refused", "a copy kept before");
+        const std::filesystem::path kept = file.string() + ".refused.2";
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceRefusedQuestion(file, wxID_YES),
+                      GuiTest::Hint((file.string() + " was refused when it was loaded: what it held is kept in " +
+                                     kept.string() + ".")
+                                        .c_str()));
+        EXPECT_EQ(ReadBytes(kept), players.bytes);
+        EXPECT_EQ(ReadBytes(file.string() + ".refused"), "a copy kept before");
+        EXPECT_NE(ReadBytes(file), players.bytes);
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - default.coc");
+        // Saved, the file is the settings': the next Save asks nothing and keeps no copy.
+        window->OnRibbonToolSave(press);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".refused.3"));
+        GuiTest::DestroyWindow{}(window);
+    }
 }
 
 // Damage the registry finds once the window is open, here on a mere read, is in the log at once

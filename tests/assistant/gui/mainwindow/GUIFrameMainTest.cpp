@@ -175,17 +175,15 @@ TEST(GUIFrameMain, EmulatorVersionMatrix)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version.value_or("none"));
         MainWindowWorld world(c.version);
-        const auto build = [] { return new MainWindowProbe(nullptr); };
-        MainWindowProbe* built = nullptr;
+        WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
         if (!c.fatalLine) {
-            built = build();
+            window->TellStartupFindings();
         } else if (c.version) {
-            wxTEST_DIALOG(built = build(), ErrorBox(kUnsupported));
+            wxTEST_DIALOG(window->TellStartupFindings(), ErrorBox(kUnsupported));
         } else {
-            wxTEST_DIALOG(built = build(),
+            wxTEST_DIALOG(window->TellStartupFindings(),
                           ErrorBox("You have NOT installed the right version of BlueStacks. Quillfern will NOT work."));
         }
-        WindowPtr<MainWindowProbe> window(built);
 
         const std::vector<std::string> shown = ShownTexts(*window);
         EXPECT_EQ(c.fatalLine != nullptr, c.fatalLine && Shows(shown, c.fatalLine));
