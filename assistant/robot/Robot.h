@@ -254,6 +254,9 @@ public:
     std::int32_t GetMatchKind() const override;
     std::int32_t GetResourcePriority() const override;
     bool IsSubSceneMatched(const Tamsel::String& key) override;
+    // Whether the data table gave the sub-scene a template that loaded: an older table may lack one
+    // that a state can do without.
+    bool HasSubScene(const Tamsel::String& key);
 
     // Input to the emulator window (RobotInput.cpp). FindBSWindow, ScreenToBSClient, ToggleShowBS
     // and RestartBS are also called on the main thread.

@@ -85,6 +85,13 @@ std::optional<SMatchSubScene> Robot::_FindSubScene(const Tamsel::String& key)
     return found->second;
 }
 
+bool Robot::HasSubScene(const Tamsel::String& key)
+{
+    std::lock_guard lock(m_dataMutex);
+    const auto found = subScenes.find(key);
+    return found != subScenes.end() && found->second.image;
+}
+
 bool Robot::_IsSubSceneMatchedInRect(const Tamsel::String& key, const SRect& rect, SRectList& hits)
 {
     hits.clear();

@@ -21,6 +21,14 @@ constexpr std::int64_t kMostTrophies = 6000;
 // Entries of the Combat page's hero and castle choices, counted from 0.
 constexpr std::int64_t kLastDropTime = 4;
 constexpr std::int64_t kLastSkillCondition = 7;
+// Entries of the Combat page's spell choices: "Not use", then 1 to 5 casts at most.
+constexpr std::int64_t kMostSpellCasts = 5;
+// Entries of the Upgrade page's wall choices: gold pays from level 6 to 7 up to 10 to 11, elixir
+// from 8 to 9 up.
+constexpr std::int64_t kLastGoldWallLevel = 4;
+constexpr std::int64_t kLastElixirWallLevel = 2;
+// Entries of the Donate page's choice for join requests: deny all, accept all, accept by message.
+constexpr std::int64_t kLastJoinRequestHandling = 2;
 
 // A count: anything from 0 on.
 constexpr SSettingRange Count(std::string_view field)
@@ -36,6 +44,8 @@ constexpr SSettingRange Unit(std::string_view field, std::int64_t lastEntry, std
 }
 
 constexpr SSettingRange kRanges[] = {
+    {"donate.handleType", 0, kLastJoinRequestHandling},
+
     Count("training.totalUnitCount"),
     {"training.trainingInfoes[].key", 0, kLastBuilding},
     {"training.trainingInfoes[].mType", 0, kLastBuilding},
@@ -109,6 +119,8 @@ constexpr SSettingRange kRanges[] = {
     Count("match.cupsBelowUpperBound"),
     Count("match.tooManyMatches"),
 
+    {"combat.activeDropSetting.activeDropRage", 0, kMostSpellCasts},
+    {"combat.activeDropSetting.activeDropHealing", 0, kMostSpellCasts},
     {"combat.bkDropTime", 0, kLastDropTime},
     {"combat.bkSkillCondition", 0, kLastSkillCondition},
     {"combat.aqDropTime", 0, kLastDropTime},
@@ -122,6 +134,9 @@ constexpr SSettingRange kRanges[] = {
     {"tune.policies[].maxPerDirection", 1, kNoUpperLimit},
     {"tune.policies[].delayTimeAfter", 0, kLongestDropDelay},
     {"tune.policies[].minDropPerPoint", 1, kNoUpperLimit},
+
+    {"upgrade.upgradeWallLevel", 0, kLastGoldWallLevel},
+    {"upgrade.upgradeWallLevelElixir", 0, kLastElixirWallLevel},
 };
 
 template <class T>

@@ -62,16 +62,25 @@ SSettingsFileResult FailureOf(const SettingsReadError& error)
 }
 
 // The bytes left after the current position, so that a length from the header never makes us
-// allocate more than the file holds.
-std::size_t RemainingBytes(std::FILE* file)
+// allocate more than the file holds; none for a file that is not a regular one (a pipe), whose
+// length only reading it tells.
+std::optional<std::size_t> RemainingBytes(std::FILE* file)
 {
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return kSettingsMaxBodyBytes;
+        return std::nullopt;
     const long position = std::ftell(file);
     if (position < 0 || info.st_size <= position)
         return 0;
     return static_cast<std::size_t>(info.st_size - position);
+}
+
+// A hand edit that changes the body's length leaves the header's length behind: the parser would
+// name the place where that length cuts the body, or where the body ends before it.
+SSettingsFileResult BodyLengthFailure(std::int32_t recorded, std::size_t held)
+{
+    return Failure(ESettingsFileError::eWrongLength, "the header says the settings take " + std::to_string(recorded) +
+                                                         " bytes, they take " + std::to_string(held));
 }
 
 } // namespace
@@ -103,15 +112,20 @@ SSettingsFileResult ReadSettingsFile(const std::filesystem::path& path, SCOCSett
         return Failure(ESettingsFileError::eWrongLength, std::to_string(length));
 
     // A file shorter than its header says gives what it holds; the parser judges the rest.
-    std::string body(std::min(static_cast<std::size_t>(length), RemainingBytes(file.get())), '\0');
+    const std::optional<std::size_t> remaining = RemainingBytes(file.get());
+    std::string body(std::min(static_cast<std::size_t>(length), remaining.value_or(kSettingsMaxBodyBytes)), '\0');
     body.resize(std::fread(body.data(), 1, body.size(), file.get()));
     if (std::ferror(file.get()))
         return Failure(ESettingsFileError::eCannotOpen, path.string() + ": " + std::strerror(errno));
 
     Json::Value root;
     std::string parseErrors;
-    if (!ParseJson(body, root, parseErrors))
+    if (!ParseJson(body, root, parseErrors)) {
+        const std::size_t held = remaining.value_or(body.size());
+        if (held != static_cast<std::size_t>(length))
+            return BodyLengthFailure(length, held);
         return Failure(ESettingsFileError::eWrongJson, parseErrors);
+    }
 
     settings.donate.donateSetting.clear();
     if (root.empty())

@@ -27,7 +27,7 @@ enum class ESettingsFileError {
     eCannotOpen,   // missing or unreadable file
     eWrongFormat,  // magic is not "COC_Quillfern"
     eWrongVersion, // a version other than 1 (2 was announced once but never had a body format)
-    eWrongLength,  // body length outside 1 to 2 MiB
+    eWrongLength,  // body length outside 1 to 2 MiB, or other than the body's where that does not read whole
     eWrongJson,    // body is not a whole JSON document
     eWrongData,    // a value of the wrong JSON kind
     eOutOfRange,   // a value the program cannot work with: beyond 32 bits, or outside its range
@@ -36,7 +36,8 @@ enum class ESettingsFileError {
 struct SSettingsFileResult {
     ESettingsFileError error = ESettingsFileError::eNone;
     // For the log line, on one line: the path, the magic as read (made printable), the version, the
-    // length, or the reason (a value of the wrong kind: the setting's path first).
+    // length (or the header's length and the body's), or the reason (a value of the wrong kind: the
+    // setting's path first).
     std::string detail;
     // With eOutOfRange, and with eWrongData where a whole number is something else: the setting and
     // its range.

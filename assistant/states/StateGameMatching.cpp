@@ -78,13 +78,6 @@ bool IsResultPanelShown(Robot& robot, SRectList& nextButton)
     return robot.IsSubSceneMatched("combat_abort") && robot._IsSubSceneMatched("match_next", nextButton);
 }
 
-// The clouds between two bases may show the result screen's buttons too, however long the game looks
-// for an opponent; only a base has the loot panel.
-bool IsLootPanelShown(Robot& robot)
-{
-    return robot.IsSubSceneMatched("available_loot_gold_icon");
-}
-
 std::string Thousands(std::int32_t value)
 {
     return std::to_string(value / 1000) + "K";
@@ -232,6 +225,20 @@ void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
     _sceneCopy.reset();
 }
 
+bool StateGameMatching::_IsLootPanelShown(Robot& robot)
+{
+    constexpr const char* kLootPanelIcon = "available_loot_gold_icon";
+    if (robot.HasSubScene(kLootPanelIcon))
+        return robot.IsSubSceneMatched(kLootPanelIcon);
+    if (!_lootPanelIconMissingSaid) {
+        _lootPanelIconMissingSaid = true;
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING,
+                     "The data table has no " << kLootPanelIcon
+                                              << ": clouds that show the search's buttons may be taken for a base.");
+    }
+    return true;
+}
+
 StateGameMatching::EBaseShown StateGameMatching::_LookForBase(Robot& robot, SRectList& nextButton)
 {
     // A screenshot from before the last input shows the base already left.
@@ -243,7 +250,7 @@ StateGameMatching::EBaseShown StateGameMatching::_LookForBase(Robot& robot, SRec
         _unreadableLootFrames = 0;
         return EBaseShown::eLootRead;
     }
-    if (!IsLootPanelShown(robot)) {
+    if (!_IsLootPanelShown(robot)) {
         _unreadableLootFrames = 0;
         return EBaseShown::eNone;
     }

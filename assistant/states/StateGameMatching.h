@@ -74,6 +74,11 @@ private:
     // shown with a figure unreadable on as many fresh screenshots in a row as make a frozen game. The
     // next button's hits are kept.
     EBaseShown _LookForBase(Robot& robot, SRectList& nextButton);
+    // The clouds between two bases may show the result screen's buttons too, however long the game
+    // looks for an opponent; only a base has the loot panel. A data table from before the panel's
+    // gold icon cannot tell them apart: every result screen is then taken for a base's, as it was
+    // before the icon.
+    bool _IsLootPanelShown(Robot& robot);
     void _WaitForResult(Robot& robot);
     // Judges the base on screen; true when it meets a condition.
     bool _EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall);
@@ -122,6 +127,8 @@ private:
     // number of the last of them.
     std::int32_t _unreadableLootFrames = 0;
     std::uint64_t _lastUnreadableLootFrame = 0;
+    // The data table's lack of the loot panel's gold icon has been logged.
+    bool _lootPanelIconMissingSaid = false;
     // The loot panel's last reading, how often in a row it read the same, and the robot's count of
     // the game's signs of life then. Kept across searches, so that a game frozen on one base is noticed
     // however often the search is started anew; forgotten once the game answers a "next" tap.

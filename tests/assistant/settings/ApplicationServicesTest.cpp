@@ -133,20 +133,20 @@ TEST_F(ApplicationServicesTest, LoadMergesIntoTheRecordAndFixesItUp)
 
     // No version, no tune table, three donation rules, a higher gold wall level.
     const auto file = FileWithBody(
-        "old.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevel":5}},)"
+        "old.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevel":4}},)"
                    R"("donate":{"SSetting_Donate":{"donateSetting":{"vectorDonateInfo":[)"
                    R"({"SDonateInfo":{"troop":3}},{"SDonateInfo":{"troop":4}},{"SDonateInfo":{"troop":5}}]}}}}})");
     ASSERT_TRUE(app.LoadUserSettings(Wide(file), true));
     EXPECT_EQ(app.settings.tune.policies, before.tune.policies);
-    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 3);
+    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 2);
     EXPECT_EQ(app.settings.version, 3000);
     ASSERT_EQ(app.settings.donate.donateSetting.size(), 3u);
     EXPECT_EQ(app.settings.donate.donateSetting[2].troop, eBalloon);
 
     // A later file without donation rules gets the standard ones; version 3000 keeps the elixir level.
-    const auto bare = FileWithBody("bare.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevelElixir":6}}}})");
+    const auto bare = FileWithBody("bare.coc", R"({"SCOCSettings":{"upgrade":{"SSetting_upgrade":{"upgradeWallLevelElixir":1}}}})");
     ASSERT_TRUE(app.LoadUserSettings(Wide(bare), true));
-    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 6);
+    EXPECT_EQ(app.settings.upgrade.upgradeWallLevelElixir, 1);
     EXPECT_EQ(app.settings.donate.donateSetting, DefaultDonationRules());
 }
 

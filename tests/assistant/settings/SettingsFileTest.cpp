@@ -81,7 +81,15 @@ TEST(SettingsFile, HeaderChecks)
         {"2 MiB + 1", Header("COC_Quillfern", 1, 2097153) + body, ESettingsFileError::eWrongLength, "2097153"},
         {"2 MiB, shorter file", Header("COC_Quillfern", 1, 2097152) + body, ESettingsFileError::eNone, ""},
         {"exact", Header("COC_Quillfern", 1, bodyLength) + body, ESettingsFileError::eNone, ""},
+        // A body whose length the header does not give, cut where that length ends or ending before
+        // it, is told by the two lengths, not by the parser's place of the cut.
         {"truncated body", Header("COC_Quillfern", 1, bodyLength) + body.substr(0, 20),
+         ESettingsFileError::eWrongLength, "the header says the settings take 40 bytes, they take 20"},
+        {"body lengthened by hand",
+         Header("COC_Quillfern", 1, bodyLength) + R"({"SCOCSettings":{"randomWaitSeconds":40}})",
+         ESettingsFileError::eWrongLength, "the header says the settings take 40 bytes, they take 41"},
+        {"body of the header's length that does not parse",
+         Header("COC_Quillfern", 1, bodyLength) + R"({"SCOCSettings";{"randomWaitSeconds":4}})",
          ESettingsFileError::eWrongJson, ""},
         {"mistyped body", Header("COC_Quillfern", 1, 26) + R"({"SCOCSettings":{"sys":1}})",
          ESettingsFileError::eWrongData, ""},

@@ -1,10 +1,14 @@
 #include "tests/assistant/states/StateGameMatchingSupport.h"
 
 #include "engine/io/FileManager.h"
+#include "tests/engine/ScratchFolder.h"
+
+#include <json/json.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -453,19 +457,57 @@ TEST_F(StateGameMatchingTest, CloudsThatShowTheButtonsAreNoBaseHoweverLongTheyLa
     }
 }
 
+namespace {
+
+// A copy of the data folder whose table lacks the sub-scene, as a table from before it was made.
+void CopyDataWithout(const std::string& key, const std::filesystem::path& folder)
+{
+    std::filesystem::copy(QUILLFERN_DATA_DIR, folder, std::filesystem::copy_options::recursive);
+    const std::filesystem::path tableFile = folder / "DataTable.json";
+    Json::Value table;
+    std::ifstream in(tableFile);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &table, nullptr));
+    Json::Value& entries = table["SDataTable"]["matchSubSceneInfoes"]["mapMatchSubSceneInfo"];
+    Json::Value kept(Json::arrayValue);
+    for (const Json::Value& entry : entries) {
+        if (entry["first"].asString() != key)
+            kept.append(entry);
+    }
+    ASSERT_EQ(kept.size() + 1, entries.size());
+    entries = kept;
+    std::ofstream(tableFile) << Json::writeString(Json::StreamWriterBuilder(), table);
+}
+
+} // namespace
+
 // A loot figure the reader cannot make out on any screenshot: each base is passed over after a few
 // looks, with a line that says so, rather than waited on until the game is restarted; clouds that show
-// the result screen's buttons between the bases are not taken for one more such base.
+// the result screen's buttons between the bases are not taken for one more such base. A data table from
+// before the loot panel's gold icon (an older one from a server) says so once, and the search tells the
+// bases by their result screen alone, as it did before the icon.
 TEST_F(StateGameMatchingTest, ABaseWhoseLootStaysUnreadableIsPassedOverWithinSeconds)
 {
+    constexpr const char* kIcon = "available_loot_gold_icon";
+    ScratchFolder olderData;
+    ASSERT_NO_FATAL_FAILURE(CopyDataWithout(kIcon, olderData.Dir()));
     std::vector<Base> bases;
     for (int i = 0; i < 4; ++i)
         bases.push_back(HandMadeBase(9).Loot(400000, 30000 + 500 * i, 100 + i).Made());
     Settings().match.goldMatch = 300000;
-    for (const bool buttonsOnClouds : {false, true}) {
-        SCOPED_TRACE(buttonsOnClouds ? "buttons on the clouds" : "plain clouds");
+    const struct {
+        const char* name;
+        bool buttonsOnClouds;
+        bool withoutIcon;
+    } cases[] = {{"plain clouds", false, false},
+                 {"buttons on the clouds", true, false},
+                 {"a table without the icon", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedDataFolder> useOlderData;
+        if (c.withoutIcon)
+            useOlderData.emplace(olderData.Dir().c_str());
         Start(Planned(bases, ScenarioFile().Without("matching", "available_loot_gold")).With([&](GameModel& m) {
-            m.buttonsOnClouds = buttonsOnClouds;
+            m.buttonsOnClouds = c.buttonsOnClouds;
         }));
         std::vector<SShownBase> shown;
         JournalSearches(*game, shown);
@@ -481,6 +523,14 @@ TEST_F(StateGameMatchingTest, ABaseWhoseLootStaysUnreadableIsPassedOverWithinSec
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Can NOT read the available loot, skip this base."), 3);
         EXPECT_EQ(robot->searchCount, 3) << "each base passed over was paid for";
         EXPECT_EQ(robot->targetGold, 0);
+        std::vector<std::string> aboutTheIcon;
+        for (const Tamsel::SCapturedLogLine& line : log.Lines()) {
+            if (line.level >= Tamsel::LOG_LEVEL_WARNING && line.message.find(kIcon) != std::string::npos)
+                aboutTheIcon.push_back(line.message);
+        }
+        const std::vector<std::string> saidOnce = {"The data table has no available_loot_gold_icon: clouds that show the "
+                                                   "search's buttons may be taken for a base."};
+        EXPECT_EQ(aboutTheIcon, c.withoutIcon ? saidOnce : std::vector<std::string>{});
         StartOver();
     }
 }

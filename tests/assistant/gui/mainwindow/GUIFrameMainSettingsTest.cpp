@@ -227,11 +227,15 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
     WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
     Ravelin::SCOCSettings valid = world.app.settings;
     valid.match.cupsBelow = 4242;
-    std::string cut = Ravelin::BuildSettingsFile(valid);
-    cut.resize(cut.size() - 10);
-    std::ofstream(folder / "cut.coc", std::ios::binary) << cut;
+    const std::string whole = Ravelin::BuildSettingsFile(valid);
+    const std::size_t bodyLength = whole.size() - Ravelin::kSettingsHeaderBytes;
+    std::ofstream(folder / "cut.coc", std::ios::binary) << whole.substr(0, whole.size() - 10);
+    // A mistake that keeps the body's length, so that the header's length holds.
+    std::string broken = whole;
+    broken[broken.find(':')] = ';';
+    std::ofstream(folder / "broken.coc", std::ios::binary) << broken;
     Ravelin::SCOCSettings scratch;
-    const std::string jsonError = Ravelin::ReadSettingsFile(folder / "cut.coc", scratch).detail;
+    const std::string jsonError = Ravelin::ReadSettingsFile(folder / "broken.coc", scratch).detail;
     ASSERT_NE(jsonError.find("Line 1, Column"), std::string::npos) << jsonError;
     Ravelin::SCOCSettings outOfRange = valid;
     outOfRange.match.borderDistance = 99;
@@ -251,7 +255,9 @@ TEST(GUIFrameMainSettings, AFailedLoadChangesNothing)
         const char* file;
         std::string reason;
     } cases[] = {
-        {"cut.coc", "Wrong data:\n" + jsonError},
+        {"broken.coc", "Wrong data:\n" + jsonError},
+        {"cut.coc", "Wrong file length: the header says the settings take " + std::to_string(bodyLength) +
+                        " bytes, they take " + std::to_string(bodyLength - 10)},
         {"range.coc", "match.borderDistance is 99; allowed: 3 to 15"},
         {"mistyped.coc", "Wrong data:\ntraining.startMatchForce is a text; allowed: 0 to 9"},
         {"noise.coc", "Wrong file format."},

@@ -1,5 +1,6 @@
 #include "assistant/settings/SettingRanges.h"
 #include "assistant/settings/SettingsDefaults.h"
+#include "assistant/settings/SettingsFile.h"
 #include "records/SettingsFields.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
@@ -512,6 +513,42 @@ TEST(SettingsBinding, EveryRangeCheckedSettingIsBoundedOnItsPageAsTheLoaderCheck
                 EXPECT_EQ(ShownValue(*field), wxString::Format("%lld", static_cast<long long>(value.held)));
             }
             Type(*field, wxString::Format("%d", before));
+        }
+    }
+}
+
+// The other way round: every choice a page binds is loaded only as one of its entries, so that a
+// file cannot hold an index the page shows as another entry while the robot works with the file's.
+// Each entry at either end loads as it is.
+TEST(SettingsBinding, EveryBoundChoiceIsLoadedOnlyAsOneOfItsEntries)
+{
+    MainWindowWorld world;
+    TempFolder folder;
+    WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+    const std::string file = (folder / "choices.coc").string();
+    const Tamsel::WString path(file.begin(), file.end());
+    Ravelin::SCOCSettings scratch = StandardRecord();
+    for (const SBound& b : BoundFields(*window, scratch)) {
+        if (b.kind != EKind::eChoice)
+            continue;
+        SCOPED_TRACE(b.path);
+        const int entries = static_cast<int>(static_cast<wxChoice*>(b.control)->GetCount());
+        for (const int index : {-1, 0, entries - 1, entries}) {
+            SCOPED_TRACE(index);
+            // Saved as the program saves: a record of the current version, given no fix-ups.
+            Ravelin::SCOCSettings record = StandardRecord();
+            record.version = Ravelin::kSettingsRecordVersion;
+            At<std::int32_t>(record, b.path) = index;
+            std::string error;
+            ASSERT_TRUE(Ravelin::WriteSettingsFile(file, record, error)) << error;
+            const bool loaded = static_cast<bool>(world.app.LoadUserSettings(path, false));
+            const std::int32_t held = At<std::int32_t>(world.app.settings, b.path);
+            if (index >= 0 && index < entries) {
+                EXPECT_TRUE(loaded);
+                EXPECT_EQ(held, index);
+            } else if (loaded) {
+                EXPECT_TRUE(held >= 0 && held < entries) << held;
+            }
         }
     }
 }
