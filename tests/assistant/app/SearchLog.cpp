@@ -21,19 +21,6 @@ constexpr auto kLookPeriod = 100ms;
 
 constexpr std::string_view kStateChange = "Change state to: ";
 
-// Whether the robot's change of state restarts the emulator or the game: into the states that do, or
-// from the game to the emulator's launcher (the game's task removed), or from the launcher to looking
-// at the screen afresh (the game's task removed from there). At start-up, and after the emulator came
-// back, the robot goes from looking at the screen to the launcher: that is no restart.
-bool Restarts(std::string_view from, std::string_view to)
-{
-    if (to == "eBSRestarting" || to == "eGameRestarting")
-        return true;
-    if (to == "eBSReady")
-        return from != "eUnknown" && from != "eIdle";
-    return to == "eUnknown" && from == "eBSReady";
-}
-
 std::uint64_t ClockMs()
 {
     return Tamsel::MonotonicMilliseconds();
@@ -114,7 +101,7 @@ void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const T
             reason = std::exchange(m_lastWarning, {});
             searchGaveUp = std::exchange(m_searchGaveUp, false);
         }
-        if (Restarts(from, to))
+        if (IsRestart(from, to))
             _Mark(ERobotMark::eRestart,
                   from + " to " + to + (reason.empty() ? ", with no warning" : ", after \"" + reason + "\""),
                   searchGaveUp);

@@ -72,6 +72,15 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
     return neverRead;
 }
 
+bool IsRestart(std::string_view from, std::string_view to)
+{
+    if (to == "eBSRestarting" || to == "eGameRestarting")
+        return true;
+    if (to == "eBSReady")
+        return !from.empty() && from != "eUnknown" && from != "eIdle";
+    return to == "eUnknown" && from == "eBSReady";
+}
+
 namespace {
 
 bool Overlap(const SClockSpan& a, const SClockSpan& b)

@@ -49,6 +49,13 @@ std::optional<SBaseLoot> LootRead(std::string_view message);
 std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
                                         std::span<const SLootReading> readings, std::span<const SFaultWindow> faults);
 
+// Whether the robot's change of state (as its log names the states) restarts the emulator or the game:
+// into the states that do, from the game to the emulator's launcher (the game's task removed), or from
+// the launcher to looking at the screen afresh (the game's task removed from there). At start-up, and
+// after the emulator came back, the robot goes from looking at the screen to the launcher: that is no
+// restart, nor is a change from a state not known (empty: the program started before it was watched).
+bool IsRestart(std::string_view from, std::string_view to);
+
 // The robot's log lines that tell whether it could see the game: a screenshot not answered within its
 // time, and a restart it chose (a change to a state that restarts the emulator or the game, or to the
 // emulator's launcher from the game). Each holds when the latest frame that had reached the robot by

@@ -84,6 +84,32 @@ TEST(SearchesReadTest, ABaseShownAndNeverReadCountsUnlessAFaultOrTheRunsEndExpla
     }
 }
 
+// Every change the robot makes into restarting the emulator or the game, or out of the game to the
+// emulator's launcher, is a restart; finding the launcher while starting up is none.
+TEST(SearchesReadTest, ARestartIsEveryChangeOfTheRobotThatRestartsTheEmulatorOrTheGame)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"eGameMatching", "eBSRestarting", true},       // screenshots failed in a row
+        {"eGameMain", "eGameRestarting", true},         // a dialog of the game
+        {"eGameMatching", "eBSReady", true},            // the game's task removed: no base, frozen loot
+        {"eGameReturnToBase", "eBSReady", true},        // no way home
+        {"eBSReady", "eUnknown", true},                 // the game's task removed from the launcher
+        {"eUnknown", "eBSReady", false},                // the launcher found, the emulator just up
+        {"eIdle", "eBSReady", false},
+        {"", "eBSReady", false},                        // a change before the log was watched
+        {"", "eBSRestarting", true},
+        {"eGameMatching", "eGameCombat", false},
+        {"eBSRestarting", "eUnknown", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRestart(c.from, c.to), c.restart) << c.from << " to " << c.to;
+}
+
 namespace {
 
 // The robot's waits as the faulted run sets them: 35 s for a base, 10 s for a screenshot's answer, 3 s
