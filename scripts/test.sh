@@ -38,10 +38,21 @@ lines_only="-O2 -g1 -DNDEBUG"
 # small machine the other tests and the sanitizer build, run beside them, would take the cores they
 # need and stretch their game time (screenshots answered too late, the emulator restarted in a
 # battle). They run at normal priority with an X server of their own, the other tests just below
-# them, and the sanitizer build at the lowest priority.
+# them, and the sanitizer build at the lowest priority. Each brings an emulator, a server and the
+# program with its X server: on fewer than four cores two of them beside each other keep one another
+# from a processor for seconds, so there they run one at a time.
+# A passing run's warnings (an end-to-end run played again, and why) go into its log as well. CTest
+# prints no output of a passing test, and the build's LastTest.log, which keeps it, is written by both
+# CTest runs below at once: the warnings come from this run's own JUnit file.
 standins_log="$root/build/test-run-standins.log"
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs" -L standins \
-  >"$standins_log" 2>&1 &
+standins_junit="$root/build/test-run-standins.xml"
+rm -f "$standins_junit"
+standins_jobs=$jobs
+if [ "$jobs" -lt 4 ]; then
+  standins_jobs=1
+fi
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$standins_jobs" \
+  -L standins --output-junit "$standins_junit" --test-output-size-passed 100000000 >"$standins_log" 2>&1 &
 standins_tests=$!
 normal_log="$root/build/test-run.log"
 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
@@ -55,6 +66,10 @@ normal_result=0
 wait "$normal_tests" || normal_result=$?
 standins_result=0
 wait "$standins_tests" || standins_result=$?
+if [ -f "$standins_junit" ]; then
+  sed -n "/^warning: /{s/&lt;/</g; s/&gt;/>/g; s/&quot;/\"/g; s/&apos;/'/g; s/&amp;/\&/g; p}" "$standins_junit" \
+    >>"$standins_log"
+fi
 cat "$normal_log" "$standins_log"
 for result in "$normal_result" "$standins_result" "$sanitizer_build"; do
   [ "$result" -eq 0 ] || exit "$result"

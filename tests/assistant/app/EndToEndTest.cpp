@@ -2,6 +2,7 @@
 // played, and every record of them compared. QUILLFERN_END_TO_END_RUN names a folder to keep the
 // runs in for a look afterwards.
 
+#include "tests/assistant/app/FirstPlay.h"
 #include "tests/assistant/app/PlayingProgram.h"
 #include "tests/assistant/app/StandinRun.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -37,8 +39,9 @@ void Tick(wxCheckBox* box)
 }
 
 // Every clock of the program and the stand-ins runs this many times faster than real time
-// (tests/assistant/app/CMakeLists.txt says why a sanitizer build runs them slower). A machine that
-// kept the run waiting for a processor gets a second run at a third of it.
+// (tests/assistant/app/CMakeLists.txt says why a sanitizer build runs them slower). A wait for the
+// program that ran out while the machine kept the run waiting for a processor gets a second run at a
+// third of it.
 constexpr double kTimeScale = QUILLFERN_APP_TEST_TIME_SCALE;
 constexpr double kSlowerTimeScale = kTimeScale / 3;
 constexpr std::size_t kCycles = 3;
@@ -191,9 +194,28 @@ bool PlayUntil(const StandinRun& game, const std::function<bool()>& condition, s
     return StandinRun::PlayUntil(condition, game.RealTime(limit));
 }
 
+std::chrono::milliseconds SinceWatchBegan(const StandinRun& game)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 game.Waits().Started());
+}
+
+// Runs the main loop until the program did what the run waits for; when the time (game time) ran out
+// first, the wait is the run's that ran out, with the screens the game showed.
+bool WaitFor(const StandinRun& game, std::optional<SWaitRanOut>& ranOut, const char* what,
+             const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const std::chrono::milliseconds from = SinceWatchBegan(game);
+    if (PlayUntil(game, condition, limit))
+        return true;
+    ranOut = SWaitRanOut{std::string(what) + "\n" + game.ScreensShown(), from, SinceWatchBegan(game)};
+    return false;
+}
+
 // The player registers, switches the upgrades on and presses Start; the program plays three whole
-// cycles or more; the player stops it. Then every record of the attacks must tell the same.
-void PlayAndCompare(StandinRun& game)
+// cycles or more; the player stops it. Then every record of the attacks must tell the same. A wait for
+// the program that runs out ends the run, as `ranOut`, not as a failure.
+void PlayAndCompare(StandinRun& game, std::optional<SWaitRanOut>& ranOut)
 {
     ASSERT_TRUE(game.StartStandins());
     std::filesystem::remove_all(StandinRun::HistoryFolder());
@@ -202,7 +224,12 @@ void PlayAndCompare(StandinRun& game)
     Robot& robot = game.TheRobot();
 
     // The player registers on the server, which logs the new account in.
-    ASSERT_TRUE(game.RegisterAndLogIn("Farmer07", "Harvest#7")) << game.ServerOutput();
+    const std::chrono::milliseconds registered = SinceWatchBegan(game);
+    if (!game.RegisterAndLogIn("Farmer07", "Harvest#7")) {
+        ranOut = SWaitRanOut{"the server did not log the new account in\n" + game.ServerOutput(), registered,
+                             SinceWatchBegan(game)};
+        return;
+    }
     EXPECT_EQ(ServerLines(game, "send RegisterOrLoginOK register farmer07").size(), 1u) << game.ServerOutput();
 
     // The walls of level 6 are raised with gold and the buildings of the layout upgraded.
@@ -215,42 +242,42 @@ void PlayAndCompare(StandinRun& game)
 
     ASSERT_TRUE(game.PressStartStop());
     ASSERT_TRUE(robot.thinking);
-    ASSERT_TRUE(PlayUntil(game, [&] { return robot.currentState == eGameMain; }, 30min)) << game.ScreensShown();
+    if (!WaitFor(game, ranOut, "the robot never came to the village", [&] { return robot.currentState == eGameMain; },
+                 30min))
+        return;
     EXPECT_NE(game.EmulatorLog().find("hook installed"), std::string::npos);
 
     // The first battle, as the player sees it in the live view.
-    const bool attacked =
-        PlayUntil(game, [&] { return ShowedInTurn(game, {"village", "matching", "battle"}); }, 50min);
+    const bool attacked = WaitFor(game, ranOut, "no battle began", [&] {
+        return ShowedInTurn(game, {"village", "matching", "battle"});
+    }, 50min);
     GuiTest::SaveWindowPng(&frame, "EndToEnd_Attacking");
-    ASSERT_TRUE(attacked) << game.ScreensShown();
+    if (!attacked)
+        return;
 
     // Three whole cycles or more, until the collectors had something to give (their signs show
     // after about four of them) and a request in the chat was answered: the last battle's loot came
     // home and the village shows again. The player stops the robot there, before another attack can
     // begin.
-    const bool played = PlayUntil(
-        game,
-        [&] {
-            const std::size_t battles = Journal(game, "result").size();
-            return battles >= kCycles && !Journal(game, "collect").empty() && !Journal(game, "donate").empty() &&
-                   BackHomeAfterResults(game, battles);
-        },
-        80min);
+    const bool played = WaitFor(game, ranOut, "the robot did not play three whole cycles", [&] {
+        const std::size_t battles = Journal(game, "result").size();
+        return battles >= kCycles && !Journal(game, "collect").empty() && !Journal(game, "donate").empty() &&
+               BackHomeAfterResults(game, battles);
+    }, 80min);
     game.PressStartStop();
-    ASSERT_TRUE(played) << game.ScreensShown();
-    ASSERT_TRUE(PlayUntil(game, [&] { return robot.currentState == eIdle; }, 10min));
+    if (!played ||
+        !WaitFor(game, ranOut, "the robot did not stop", [&] { return robot.currentState == eIdle; }, 10min))
+        return;
 
     // Every record is read once the last ones arrived: each attack's report at the server, and the
     // statistics the main window shows.
     const std::size_t attacks = Journal(game, "result").size();
     const FrameMainOverviewPage& overview = Pages::Overview(frame);
-    PlayUntil(
-        game,
-        [&] {
+    if (!WaitFor(game, ranOut, "the reports or the statistics of the attacks did not arrive", [&] {
             return Reports(game).combats.size() >= attacks &&
                    overview.m_textCombatTimes->GetValue() == std::to_string(attacks);
-        },
-        10min);
+        }, 10min))
+        return;
     const std::vector<GameJournalEntry> results = Journal(game, "result");
     const std::vector<GameJournalEntry> searches = Journal(game, "search");
     const std::vector<SLoot> history = HistoryLoot();
@@ -330,31 +357,31 @@ protected:
 // history, the reports the server received and the statistics the main window shows.
 //
 // Every limit of the program shrinks with the time scale (the server's answer in 15 s of game time
-// is 1.5 s of real time at ten times the speed). A run that failed while the machine kept it waiting
-// for a processor for a second or more is played again at a third of the speed, and that one must
-// pass; a run that failed with no such stall fails the test.
+// is 1.5 s of real time at ten times the speed). A run whose wait for the program ran out while the
+// machine kept it waiting for a processor for a second or more is played again at a third of the
+// speed, and that one must pass; a record that does not agree fails the test at once.
 TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
 {
     {
         StandinRun game(RunFolder("first"), kTimeScale, RunFolder("runtime"));
         ::testing::TestPartResultArray failures;
+        std::optional<SWaitRanOut> ranOut;
         {
             const ::testing::ScopedFakeTestPartResultReporter intercept(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            PlayAndCompare(game);
+            PlayAndCompare(game, ranOut);
         }
-        if (failures.size() == 0)
-            return;
-        const std::vector<CpuWaits::SStall> stalls = game.Waits().Stalls();
-        if (stalls.empty()) {
-            ADD_FAILURE() << "At time scale " << kTimeScale << ", with no stall of the machine:\n" << Described(failures);
-            return;
+        const SFirstPlayVerdict verdict =
+            AfterFirstPlay(Described(failures), ranOut, game.Waits().Stalls(), kTimeScale, kSlowerTimeScale);
+        switch (verdict.next) {
+        case EAfterFirstPlay::eDone: return;
+        case EAfterFirstPlay::eFail: ADD_FAILURE() << verdict.text; return;
+        case EAfterFirstPlay::ePlayAgain: std::cerr << verdict.text << std::flush; break;
         }
-        std::cout << "At time scale " << kTimeScale << " the run failed:\n"
-                  << Described(failures) << "while the machine stalled it:\n"
-                  << Described(stalls) << "The run is played again at time scale " << kSlowerTimeScale << "."
-                  << std::endl;
     }
     StandinRun game(RunFolder("slower"), kSlowerTimeScale, RunFolder("runtime"));
-    PlayAndCompare(game);
+    std::optional<SWaitRanOut> ranOut;
+    PlayAndCompare(game, ranOut);
+    if (ranOut)
+        ADD_FAILURE() << "At time scale " << kSlowerTimeScale << " a wait for the program ran out: " << ranOut->what;
 }

@@ -1,30 +1,29 @@
 #include "tests/assistant/app/SearchLog.h"
 
 #include "engine/core/Clock.h"
+#include "engine/log/LogLevel.h"
 #include "engine/log/LogManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
-// The robot's mark for a line of its log, if the line is one.
-std::optional<ERobotMark> MarkOf(const Tamsel::String& logName, const Tamsel::String& message)
+using namespace std::chrono_literals;
+
+// The journal grows by a line for each base shown, and a base is read within a few tenths of real time.
+constexpr auto kLookPeriod = 100ms;
+
+constexpr std::string_view kStateChange = "Change state to: ";
+
+std::uint64_t ClockMs()
 {
-    if (logName == "Logic") {
-        if (message.starts_with("No response during matching"))
-            return ERobotMark::eSearchRestart;
-        if (message.starts_with("Screenshot failed ") && message.find("in a row! Restart") != Tamsel::String::npos)
-            return ERobotMark::eScreenshotsRestart;
-    } else if (message.starts_with("No answer to a screenshot request within")) {
-        return ERobotMark::eScreenshotTimeOut;
-    } else if (message == "Change state to: eGameMain") {
-        return ERobotMark::eVillage;
-    }
-    return std::nullopt;
+    return Tamsel::MonotonicMilliseconds();
 }
 
 } // namespace
@@ -36,27 +35,29 @@ SearchLog::GrowingFileLines::GrowingFileLines(std::filesystem::path file, std::o
 
 std::size_t SearchLog::GrowingFileLines::Count()
 {
+    const std::uint64_t lookMs = ClockMs();
+    const SShownAt shown{m_lastLookMs, lookMs};
+    m_lastLookMs = lookMs;
     std::ifstream file(m_file, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(m_bytesCounted));
     const std::string added((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     // Each line is written whole, its line end last.
     const std::size_t lastLineEnd = added.rfind('\n');
     if (lastLineEnd == std::string::npos)
-        return m_lines;
+        return m_shown.size();
     m_bytesCounted += lastLineEnd + 1;
-    if (!m_only) {
-        m_lines += static_cast<std::size_t>(std::count(added.begin(), added.begin() + lastLineEnd + 1, '\n'));
-        return m_lines;
-    }
     std::istringstream lines(added.substr(0, lastLineEnd + 1));
     for (std::string line; std::getline(lines, line);)
-        m_lines += line == *m_only;
-    return m_lines;
+        if (!m_only || line == *m_only)
+            m_shown.push_back(shown);
+    return m_shown.size();
 }
 
-SearchLog::SearchLog(std::filesystem::path journal, std::filesystem::path screens)
-    : m_next(Tamsel::LogManager::getSingleton().GetLogListener()), m_journal(std::move(journal), std::nullopt),
-      m_endScreens(std::move(screens), "screen result")
+SearchLog::SearchLog(std::filesystem::path journal, std::filesystem::path screens,
+                     std::function<std::optional<std::uint64_t>()> latestFrameAskedMs)
+    : m_next(Tamsel::LogManager::getSingleton().GetLogListener()), m_latestFrameAskedMs(std::move(latestFrameAskedMs)),
+      m_journal(std::move(journal), std::nullopt), m_endScreens(std::move(screens), "screen result"),
+      m_looking([this] { _Look(); })
 {
     Tamsel::LogManager::getSingleton().SetLogListener(this);
 }
@@ -66,6 +67,12 @@ SearchLog::~SearchLog()
     // The program's end takes its log manager with it; a run that ended early leaves it behind.
     if (Tamsel::LogManager* logs = Tamsel::LogManager::getSingletonPtr(); logs && logs->GetLogListener() == this)
         logs->SetLogListener(m_next);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stop.notify_all();
+    m_looking.join();
 }
 
 void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& file,
@@ -76,10 +83,28 @@ void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const T
             std::lock_guard lock(m_mutex);
             m_readings.push_back({*loot, m_journal.Count()});
         }
-    }
-    if (const std::optional<ERobotMark> mark = MarkOf(logName, message)) {
-        std::lock_guard lock(m_mutex);
-        m_marks.push_back({*mark, _Now()});
+        if (level >= Tamsel::LOG_LEVEL_WARNING) {
+            std::lock_guard lock(m_mutex);
+            m_lastWarning.assign(message.begin(), message.end());
+            m_searchGaveUp = m_searchGaveUp || message.starts_with("No response during matching");
+        }
+    } else if (message.starts_with("No answer to a screenshot request within")) {
+        _Mark(ERobotMark::eScreenshotTimeOut, {}, false);
+    } else if (message.starts_with(kStateChange)) {
+        const std::string to(message.begin() + static_cast<std::ptrdiff_t>(kStateChange.size()), message.end());
+        std::string from;
+        std::string reason;
+        bool searchGaveUp = false;
+        {
+            std::lock_guard lock(m_mutex);
+            from = std::exchange(m_state, to);
+            reason = std::exchange(m_lastWarning, {});
+            searchGaveUp = std::exchange(m_searchGaveUp, false);
+        }
+        if (IsRestart(from, to))
+            _Mark(ERobotMark::eRestart,
+                  from + " to " + to + (reason.empty() ? ", with no warning" : ", after \"" + reason + "\""),
+                  searchGaveUp);
     }
     if (m_next)
         m_next->OnLog(logName, level, file, line, function, message);
@@ -91,26 +116,10 @@ std::size_t SearchLog::JournalEntries()
     return m_journal.Count();
 }
 
-SRunMoment SearchLog::Now()
-{
-    std::lock_guard lock(m_mutex);
-    return _Now();
-}
-
 std::vector<SLootReading> SearchLog::Readings() const
 {
     std::lock_guard lock(m_mutex);
     return m_readings;
-}
-
-std::vector<std::uint64_t> SearchLog::RestartsMs() const
-{
-    std::lock_guard lock(m_mutex);
-    std::vector<std::uint64_t> restarts;
-    for (const SRobotMark& mark : m_marks)
-        if (mark.kind == ERobotMark::eSearchRestart)
-            restarts.push_back(mark.moment.ms);
-    return restarts;
 }
 
 std::vector<SRobotMark> SearchLog::Marks() const
@@ -119,8 +128,30 @@ std::vector<SRobotMark> SearchLog::Marks() const
     return m_marks;
 }
 
-SRunMoment SearchLog::_Now()
+std::vector<SShownAt> SearchLog::JournalShown() const
 {
-    return {Tamsel::MonotonicMilliseconds(), std::chrono::steady_clock::now(), m_journal.Count(),
-            m_endScreens.Count()};
+    std::lock_guard lock(m_mutex);
+    return m_journal.Shown();
+}
+
+std::vector<SShownAt> SearchLog::EndScreensShown() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_endScreens.Shown();
+}
+
+void SearchLog::_Mark(ERobotMark kind, std::string reason, bool searchGaveUp)
+{
+    SRobotMark mark{kind, ClockMs(), m_latestFrameAskedMs(), std::move(reason), searchGaveUp};
+    std::lock_guard lock(m_mutex);
+    m_marks.push_back(std::move(mark));
+}
+
+void SearchLog::_Look()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop.wait_for(lock, kLookPeriod, [this] { return m_stopping; })) {
+        m_journal.Count();
+        m_endScreens.Count();
+    }
 }

@@ -72,51 +72,100 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
     return neverRead;
 }
 
-std::size_t RestartsOutsideFaults(std::span<const std::uint64_t> restartsMs, std::span<const SFaultWindow> faults)
+bool IsRestart(std::string_view from, std::string_view to)
 {
-    return static_cast<std::size_t>(std::count_if(restartsMs.begin(), restartsMs.end(), [&](std::uint64_t at) {
-        return !InAFault(at, faults);
-    }));
+    if (to == "eBSRestarting" || to == "eGameRestarting")
+        return true;
+    if (to == "eBSReady")
+        return !from.empty() && from != "eUnknown" && from != "eIdle";
+    return to == "eUnknown" && from == "eBSReady";
 }
 
-std::vector<SStalledRestart> StalledRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
-                                             std::span<const SStallSpan> stalls, std::chrono::milliseconds searchWait,
-                                             const SRunMoment& end)
+namespace {
+
+bool Overlap(const SClockSpan& a, const SClockSpan& b)
 {
-    std::vector<SStalledRestart> stalled;
+    return a.fromMs <= b.toMs && a.toMs >= b.fromMs;
+}
+
+std::uint64_t Before(std::uint64_t ms, std::uint64_t span)
+{
+    return ms > span ? ms - span : 0;
+}
+
+// The stretches before the restart in which no screenshot reached the robot: since the latest frame
+// that did was asked for, when that is longer ago than a screenshot's answer takes, and for a search
+// that gave up, each screenshot of its wait that timed out since the frame before it was asked for.
+std::vector<SClockSpan> BlindBefore(std::span<const SRobotMark> marks, const SRobotMark& restart,
+                                    const SRobotWaits& waits)
+{
+    std::vector<SClockSpan> blind;
+    const std::uint64_t latestFrame = restart.latestFrameAskedMs.value_or(0);
+    if (restart.ms - std::min(latestFrame, restart.ms) > waits.screenshotAnswerMs)
+        blind.push_back({latestFrame, restart.ms});
+    if (!restart.searchGaveUp)
+        return blind;
+    for (const SRobotMark& timeOut : marks)
+        if (timeOut.kind == ERobotMark::eScreenshotTimeOut && timeOut.ms <= restart.ms &&
+            timeOut.ms >= Before(restart.ms, waits.searchMs))
+            blind.push_back({timeOut.latestFrameAskedMs.value_or(Before(timeOut.ms, waits.screenshotAnswerMs)),
+                             timeOut.ms});
+    return blind;
+}
+
+} // namespace
+
+SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
+                              std::span<const SClockSpan> stalls, const SRobotWaits& waits)
+{
+    SRestartsJudged judged;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const SRobotMark& restart = marks[i];
-        if ((restart.kind != ERobotMark::eScreenshotsRestart && restart.kind != ERobotMark::eSearchRestart) ||
-            InAFault(restart.moment.ms, faults))
+        if (restart.kind != ERobotMark::eRestart || InAFault(restart.ms, faults))
             continue;
-        // Where its lead-up began, and the run as the last mark before then found it.
-        SRunMoment begin = restart.moment;
-        std::chrono::steady_clock::time_point leadUp = restart.moment.at;
-        if (restart.kind == ERobotMark::eScreenshotsRestart) {
-            for (std::size_t j = i; j > 0 && marks[j - 1].kind == ERobotMark::eScreenshotTimeOut; --j)
-                begin = marks[j - 1].moment;
-            leadUp = begin.at;
-        } else {
-            leadUp -= searchWait;
-            begin = {};
-            for (std::size_t j = 0; j < i && marks[j].moment.at <= leadUp; ++j)
-                begin = marks[j].moment;
+        SExcusedRestart excused{i, stalls.size(), {}};
+        for (const SClockSpan& blind : BlindBefore(marks, restart, waits)) {
+            const auto stall = std::find_if(stalls.begin(), stalls.end(),
+                                            [&](const SClockSpan& span) { return Overlap(span, blind); });
+            if (stall == stalls.end())
+                continue;
+            excused.stall = std::min(excused.stall, static_cast<std::size_t>(stall - stalls.begin()));
+            excused.blind.push_back(blind);
         }
-        const auto stall = std::find_if(stalls.begin(), stalls.end(), [&](const SStallSpan& span) {
-            return span.from <= restart.moment.at && span.to >= leadUp;
-        });
-        if (stall == stalls.end())
-            continue;
-        SRunMoment back = end;
-        for (std::size_t j = i + 1; j < marks.size(); ++j)
-            if (marks[j].kind == ERobotMark::eVillage) {
-                back = marks[j].moment;
-                break;
-            }
-        stalled.push_back({{begin.ms, back.ms, begin.journalEntries, back.journalEntries},
-                           begin.endScreens,
-                           back.endScreens,
-                           static_cast<std::size_t>(stall - stalls.begin())});
+        if (excused.blind.empty())
+            judged.counted.push_back(i);
+        else
+            judged.excused.push_back(std::move(excused));
     }
-    return stalled;
+    return judged;
+}
+
+std::vector<std::size_t> ShownWhileBlind(std::span<const SShownAt> shown, std::span<const std::size_t> entries,
+                                         std::span<const SExcusedRestart> excused, const SRobotWaits& waits)
+{
+    std::vector<std::size_t> hidden;
+    for (const std::size_t entry : entries) {
+        if (entry >= shown.size())
+            continue;
+        // A frame of the entry may have come before the robot went blind, too late to be read.
+        const SClockSpan canHaveShown{shown[entry].afterMs, shown[entry].byMs};
+        const bool blind = std::any_of(excused.begin(), excused.end(), [&](const SExcusedRestart& restart) {
+            return std::any_of(restart.blind.begin(), restart.blind.end(), [&](const SClockSpan& span) {
+                return Overlap(canHaveShown, {Before(span.fromMs, waits.baseReadingMs), span.toMs});
+            });
+        });
+        if (blind)
+            hidden.push_back(entry);
+    }
+    return hidden;
+}
+
+bool EveryAttackRecorded(std::size_t records, std::size_t attacks, std::size_t endScreensHidden)
+{
+    return records <= attacks && records + endScreensHidden >= attacks;
+}
+
+bool Judgeable(std::size_t excusedRestarts, std::size_t basesHidden, std::size_t searches)
+{
+    return (excusedRestarts + basesHidden) * 5 <= searches;
 }

@@ -2,16 +2,18 @@
 
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // What the robot read of the bases the game showed it, held against the game's journal: a base shown
 // and never read is a base the search passed over blind, unless a fault ended the search it was in.
+// And the restarts the robot chose: each one outside a fault counts against it, unless its own
+// screenshots went unanswered while the machine kept the run from a processor.
 
 struct SBaseLoot {
     std::int64_t gold = 0;
@@ -47,46 +49,81 @@ std::optional<SBaseLoot> LootRead(std::string_view message);
 std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
                                         std::span<const SLootReading> readings, std::span<const SFaultWindow> faults);
 
-// How many of the restarts (on the program's clock) came outside every fault's window.
-std::size_t RestartsOutsideFaults(std::span<const std::uint64_t> restartsMs, std::span<const SFaultWindow> faults);
+// Whether the robot's change of state (as its log names the states) restarts the emulator or the game:
+// into the states that do, from the game to the emulator's launcher (the game's task removed), or from
+// the launcher to looking at the screen afresh (the game's task removed from there). At start-up, and
+// after the emulator came back, the robot goes from looking at the screen to the launcher: that is no
+// restart, nor is a change from a state not known (empty: the program started before it was watched).
+bool IsRestart(std::string_view from, std::string_view to);
 
-// A moment of the run: on the program's clock and in real time, with how many entries the game's
-// journal and how many end screens the game's screen log held by then.
-struct SRunMoment {
-    std::uint64_t ms = 0;
-    std::chrono::steady_clock::time_point at{};
-    std::size_t journalEntries = 0;
-    std::size_t endScreens = 0;
-};
-
-// The robot's log lines that a stall of the machine can be behind: a screenshot not answered within
-// its time, the restarts such time-outs end in (screenshots failed in a row, a search that showed no
-// base), and its return to the village.
-enum class ERobotMark { eScreenshotTimeOut, eScreenshotsRestart, eSearchRestart, eVillage };
+// The robot's log lines that tell whether it could see the game: a screenshot not answered within its
+// time, and a restart it chose (a change to a state that restarts the emulator or the game, or to the
+// emulator's launcher from the game). Each holds when the latest frame that had reached the robot by
+// then was asked for (the program's clock; none before the first).
+enum class ERobotMark { eScreenshotTimeOut, eRestart };
 struct SRobotMark {
-    ERobotMark kind = ERobotMark::eVillage;
-    SRunMoment moment;
+    ERobotMark kind = ERobotMark::eRestart;
+    std::uint64_t ms = 0; // the program's clock
+    std::optional<std::uint64_t> latestFrameAskedMs;
+    // A restart's: the robot's own words for it, and whether its search had waited for a base until it
+    // gave up.
+    std::string reason;
+    bool searchGaveUp = false;
 };
 
-// A stretch of real time in which the machine kept the run waiting for a processor.
-struct SStallSpan {
-    std::chrono::steady_clock::time_point from{};
-    std::chrono::steady_clock::time_point to{};
+// A stretch of the program's clock: one in which the machine kept the run waiting for a processor, or
+// one in which no screenshot the robot asked for reached it.
+struct SClockSpan {
+    std::uint64_t fromMs = 0;
+    std::uint64_t toMs = 0;
 };
 
-// A restart that a stall of the machine, not a fault, brought about: from where its time-outs began to
-// the robot's return to the village (or the run's end). Its window excuses what a fault's does, and
-// the end screens shown in it may go unread.
-struct SStalledRestart {
-    SFaultWindow window;
-    std::size_t endScreensFrom = 0;
-    std::size_t endScreensTo = 0;
-    std::size_t stall = 0; // of the stalls given
+// The robot's waits, on the program's clock: its search's for a base, a screenshot's for its answer,
+// and what reading a base takes once a frame shows it (a tick of the search, its settle, the next
+// frame, with room for a loaded machine).
+struct SRobotWaits {
+    std::uint64_t searchMs = 0;
+    std::uint64_t screenshotAnswerMs = 0;
+    std::uint64_t baseReadingMs = 0;
 };
 
-// The robot's restarts on a time-out that came outside every fault's window after a stall of the
-// machine reached into their lead-up: for screenshots failed in a row, from the first of the time-outs
-// just before it; for a search that showed no base, the search's wait (real time) before it.
-std::vector<SStalledRestart> StalledRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
-                                             std::span<const SStallSpan> stalls, std::chrono::milliseconds searchWait,
-                                             const SRunMoment& end);
+// A restart the machine brought about: the stretches before it in which the robot saw nothing while a
+// stall of the machine lasted, and the first such stall (of those given).
+struct SExcusedRestart {
+    std::size_t mark = 0;
+    std::size_t stall = 0;
+    std::vector<SClockSpan> blind;
+};
+
+struct SRestartsJudged {
+    std::vector<SExcusedRestart> excused;
+    // The restarts (their marks) outside every fault that nothing excuses.
+    std::vector<std::size_t> counted;
+};
+
+// The robot's restarts outside every fault's window, each excused only when the screenshots it
+// restarted on went unanswered during a stall: for any restart, no frame reached the robot within a
+// screenshot's time before it; for a search that gave up waiting for a base, also a screenshot of its
+// wait that timed out.
+SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
+                              std::span<const SClockSpan> stalls, const SRobotWaits& waits);
+
+// When an entry of a file that grows appeared, on the program's clock: after the look before the one
+// that found it, and by that one.
+struct SShownAt {
+    std::uint64_t afterMs = 0;
+    std::uint64_t byMs = 0;
+};
+
+// Of the entries given (indices), those that can have been shown while an excused restart's robot saw
+// nothing, or within a base's reading before that began: what the restart's own time-outs hid.
+std::vector<std::size_t> ShownWhileBlind(std::span<const SShownAt> shown, std::span<const std::size_t> entries,
+                                         std::span<const SExcusedRestart> excused, const SRobotWaits& waits);
+
+// Whether every attack that ended has its record: as many records as attacks, but for the attacks whose
+// end screen an excused restart's time-outs hid.
+bool EveryAttackRecorded(std::size_t records, std::size_t attacks, std::size_t endScreensHidden);
+
+// Whether the run says enough of the robot to be judged: what the machine excused (restarts, and bases
+// its time-outs hid) stays within a fifth of the searches the game showed.
+bool Judgeable(std::size_t excusedRestarts, std::size_t basesHidden, std::size_t searches);

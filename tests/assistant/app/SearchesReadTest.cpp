@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
 #include <string>
 #include <vector>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -88,76 +84,153 @@ TEST(SearchesReadTest, ABaseShownAndNeverReadCountsUnlessAFaultOrTheRunsEndExpla
     }
 }
 
-TEST(SearchesReadTest, ARestartCountsWhenItCameOutsideEveryFault)
+// Every change the robot makes into restarting the emulator or the game, or out of the game to the
+// emulator's launcher, is a restart; finding the launcher while starting up is none.
+TEST(SearchesReadTest, ARestartIsEveryChangeOfTheRobotThatRestartsTheEmulatorOrTheGame)
 {
-    const std::vector<SFaultWindow> faults{{1000, 2000, 0, 0}, {5000, 9000, 0, 0}};
-    const std::vector<std::uint64_t> restarts{999, 1000, 2000, 2001, 7000, 9500};
-    EXPECT_EQ(RestartsOutsideFaults(restarts, faults), 3u);
-    EXPECT_EQ(RestartsOutsideFaults(restarts, {}), restarts.size());
+    struct Case {
+        const char* from;
+        const char* to;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"eGameMatching", "eBSRestarting", true},       // screenshots failed in a row
+        {"eGameMain", "eGameRestarting", true},         // a dialog of the game
+        {"eGameMatching", "eBSReady", true},            // the game's task removed: no base, frozen loot
+        {"eGameReturnToBase", "eBSReady", true},        // no way home
+        {"eBSReady", "eUnknown", true},                 // the game's task removed from the launcher
+        {"eUnknown", "eBSReady", false},                // the launcher found, the emulator just up
+        {"eIdle", "eBSReady", false},
+        {"", "eBSReady", false},                        // a change before the log was watched
+        {"", "eBSRestarting", true},
+        {"eGameMatching", "eGameCombat", false},
+        {"eBSRestarting", "eUnknown", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRestart(c.from, c.to), c.restart) << c.from << " to " << c.to;
 }
 
 namespace {
 
-const std::chrono::steady_clock::time_point kRunBegan = std::chrono::steady_clock::now();
+// The robot's waits as the faulted run sets them: 35 s for a base, 10 s for a screenshot's answer, 3 s
+// to read a base.
+const SRobotWaits kWaits{35000, 10000, 3000};
 
-// A moment at a whole second of the run: on both clocks, and with as many journal entries and end
-// screens as seconds.
-SRunMoment At(int second)
+std::uint64_t Ms(double second)
 {
-    const auto count = static_cast<std::size_t>(second);
-    return {count * 1000, kRunBegan + std::chrono::seconds(second), count, count};
+    return static_cast<std::uint64_t>(second * 1000);
 }
 
-SRobotMark Mark(ERobotMark kind, int second)
+SClockSpan Span(double from, double to)
 {
-    return {kind, At(second)};
+    return {Ms(from), Ms(to)};
 }
 
-// A stalled restart's window and end screens, in seconds of the run.
-using Stretch = std::array<std::uint64_t, 4>;
-
-Stretch StretchOf(const SStalledRestart& restart)
+// A screenshot that timed out at the second, the latest frame the robot had then asked for at that one.
+SRobotMark TimeOut(double second, double latestFrame)
 {
-    return {restart.window.fromMs / 1000, restart.window.toMs / 1000, restart.window.journalFrom, restart.endScreensTo};
+    return {ERobotMark::eScreenshotTimeOut, Ms(second), Ms(latestFrame), {}, false};
+}
+
+SRobotMark Restart(double second, double latestFrame, bool searchGaveUp = false)
+{
+    return {ERobotMark::eRestart, Ms(second), Ms(latestFrame), "eGameMatching to eBSReady", searchGaveUp};
 }
 
 } // namespace
 
-// A restart on time-outs is the machine's when a stall reached into its lead-up: it then counts as a
-// fault that came from its lead-up's beginning until the robot was back in its village.
-TEST(SearchesReadTest, ARestartOnTimeOutsIsTheMachinesWhenAStallReachedIntoItsLeadUp)
+// A restart outside every fault counts against the robot unless the screenshots it restarted on went
+// unanswered while the machine stalled: no frame reached it within a screenshot's time before it, or a
+// screenshot of the wait its search gave up on timed out.
+TEST(SearchesReadTest, ARestartIsTheMachinesOnlyWhenItsOwnScreenshotsWentUnansweredDuringAStall)
 {
-    using enum ERobotMark;
-    const std::vector<SRobotMark> screenshotsFailed{Mark(eVillage, 1), Mark(eScreenshotTimeOut, 10),
-                                                   Mark(eScreenshotTimeOut, 12), Mark(eScreenshotsRestart, 15),
-                                                   Mark(eVillage, 30)};
-    const std::vector<SRobotMark> searchShowedNoBase{Mark(eVillage, 1), Mark(eSearchRestart, 40), Mark(eVillage, 50)};
-    const auto stall = [](int from, int to) { return SStallSpan{At(from).at, At(to).at}; };
     struct Case {
         const char* name;
         std::vector<SRobotMark> marks;
         std::vector<SFaultWindow> faults;
-        std::vector<SStallSpan> stalls;
-        std::vector<Stretch> stretches;
+        std::vector<SClockSpan> stalls;
+        std::vector<std::size_t> excused;
+        std::vector<std::size_t> counted;
     };
+    // Six screenshots in a row timed out, no frame since the one asked for at 9 s.
+    std::vector<SRobotMark> screenshotsFailed;
+    for (int i = 0; i < 6; ++i)
+        screenshotsFailed.push_back(TimeOut(20 + 10.3 * i, 9));
+    screenshotsFailed.push_back(Restart(71.5, 9));
     const Case cases[] = {
-        {"screenshots failed in a row after a stall", screenshotsFailed, {}, {stall(8, 11)}, {{10, 30, 10, 30}}},
-        {"screenshots failed in a row with no stall", screenshotsFailed, {}, {}, {}},
-        {"a stall that ended before the time-outs began", screenshotsFailed, {}, {stall(2, 9)}, {}},
-        {"a restart in a fault's window", screenshotsFailed, {{14000, 20000, 0, 0}}, {stall(8, 11)}, {}},
-        {"a search that showed no base, a stall in its wait", searchShowedNoBase, {}, {stall(20, 22)}, {{1, 50, 1, 50}}},
-        {"a search that showed no base, a stall before its wait", searchShowedNoBase, {}, {stall(2, 3)}, {}},
-        {"the robot never back in its village",
-         {Mark(eScreenshotTimeOut, 10), Mark(eScreenshotsRestart, 15)},
+        {"screenshots failed in a row while the machine stalled", screenshotsFailed, {}, {Span(25, 40)}, {6}, {}},
+        {"screenshots failed in a row with no stall", screenshotsFailed, {}, {}, {}, {6}},
+        {"a stall that ended before the robot's last frame", screenshotsFailed, {}, {Span(2, 8)}, {}, {6}},
+        {"a restart in a fault's window", screenshotsFailed, {{Ms(70), Ms(80), 0, 0}}, {Span(25, 40)}, {}, {}},
+        {"a search that gave up, a screenshot of its wait timed out during a stall",
+         {TimeOut(30, 19), Restart(50, 49.7, true)},
          {},
-         {stall(12, 13)},
-         {{10, 99, 10, 99}}},
+         {Span(22, 24)},
+         {1},
+         {}},
+        {"a search that gave up while frames arrived, the machine stalled meanwhile",
+         {Restart(50, 49.7, true)},
+         {},
+         {Span(20, 30)},
+         {},
+         {0}},
+        {"a search that gave up, a screenshot timed out during a stall before its wait",
+         {TimeOut(10, 0), Restart(50, 49.7, true)},
+         {},
+         {Span(2, 4)},
+         {},
+         {1}},
+        {"a live game taken for frozen on a frame just read, screenshots timed out during a stall before",
+         {TimeOut(45, 35), Restart(50, 49.7)},
+         {},
+         {Span(36, 46)},
+         {},
+         {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Stretch> stretches;
-        for (const SStalledRestart& restart : StalledRestarts(c.marks, c.faults, c.stalls, 35s, At(99)))
-            stretches.push_back(StretchOf(restart));
-        EXPECT_EQ(stretches, c.stretches);
+        const SRestartsJudged judged = JudgeRestarts(c.marks, c.faults, c.stalls, kWaits);
+        std::vector<std::size_t> excused;
+        for (const SExcusedRestart& restart : judged.excused)
+            excused.push_back(restart.mark);
+        EXPECT_EQ(excused, c.excused);
+        EXPECT_EQ(judged.counted, c.counted);
     }
+}
+
+// What a restart the machine brought about hides: what was shown while its robot saw nothing, or too
+// little before that to be read; not what it could see before, nor the attack after it.
+TEST(SearchesReadTest, AnExcusedRestartHidesOnlyWhatCameInItsOwnTimeOuts)
+{
+    const std::vector<SRobotMark> marks{TimeOut(30, 19), Restart(50, 49.7, true)};
+    const std::vector<SClockSpan> stalls{Span(22, 24)};
+    const SRestartsJudged judged = JudgeRestarts(marks, {}, stalls, kWaits);
+    ASSERT_EQ(judged.excused.size(), 1u);
+    const std::vector<SShownAt> shown{
+        {Ms(24), Ms(25)},   // while no screenshot was answered
+        {Ms(16.5), Ms(17)}, // two seconds before the robot went blind: too soon to be read
+        {Ms(10), Ms(11)},   // on screen for eight seconds of frames: a base the search passed over
+        {Ms(51), Ms(52)},   // after the restart
+    };
+    EXPECT_EQ(ShownWhileBlind(shown, std::vector<std::size_t>{0, 1, 2, 3}, judged.excused, kWaits),
+              (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(ShownWhileBlind(shown, std::vector<std::size_t>{2, 3}, judged.excused, kWaits),
+              std::vector<std::size_t>{});
+}
+
+TEST(SearchesReadTest, EveryAttackHasItsRecordButThoseWhoseEndScreenAnExcusedRestartHid)
+{
+    EXPECT_TRUE(EveryAttackRecorded(3, 3, 0));
+    EXPECT_FALSE(EveryAttackRecorded(2, 3, 0)) << "an attack missing from the history";
+    EXPECT_TRUE(EveryAttackRecorded(2, 3, 1));
+    EXPECT_FALSE(EveryAttackRecorded(4, 3, 0)) << "a record of an attack that never ended";
+}
+
+// A run whose machine excused more than a fifth of its searches could hide a robot wrong on every fifth.
+TEST(SearchesReadTest, ARunIsJudgeableWhileTheMachineExcusedAFifthOfItsSearchesAtMost)
+{
+    EXPECT_TRUE(Judgeable(0, 0, 0));
+    EXPECT_TRUE(Judgeable(1, 1, 10));
+    EXPECT_FALSE(Judgeable(2, 1, 10));
+    EXPECT_FALSE(Judgeable(1, 0, 4));
 }

@@ -15,6 +15,7 @@
 #include "assistant/settings/SettingsFile.h"
 #include "engine/core/Clock.h"
 #include "engine/text/StringUtil.h"
+#include "platform/hook/HookServer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <span>
@@ -253,7 +255,10 @@ protected:
     {
         ASSERT_TRUE(game.StartStandins());
         ASSERT_TRUE(game.StartProgram());
-        m_searchLog.emplace(Journal(), game.run / "emulator/input.log");
+        m_searchLog.emplace(Journal(), game.run / "emulator/input.log", [this]() -> std::optional<std::uint64_t> {
+            const std::int64_t asked = game.TheRobot().frameStamp.capturedAtMs;
+            return asked < 0 ? std::nullopt : std::optional<std::uint64_t>(asked);
+        });
         const std::filesystem::path settingsFile = game.home / "Soak.cfg";
         Tamsel::WString settingsPath;
         Tamsel::StringUtil::Utf8ToWide(settingsFile.string().c_str(), settingsPath);
@@ -284,35 +289,31 @@ protected:
         const std::string server = game.ServerOutput();
         const bool loggedIn = server.find("send RegisterOrLoginOK") != std::string::npos;
         const SAttackReports reports = AttackReports(server);
-        const std::chrono::milliseconds searchWait =
-            game.RealTime(std::chrono::seconds(SystemSettings(game.TheRobot()).whiteScreenDelayTime));
+        const SRobotWaits waits{
+            static_cast<std::uint64_t>(std::max(SystemSettings(game.TheRobot()).whiteScreenDelayTime, 1)) * 1000,
+            HookServer::kScreenshotAnswerMs, kBaseReadingMs};
         game.EndProgram();
         // The game's journal is complete now that nobody plays, and so are the robot's readings.
         const std::vector<GameJournalEntry> journal = GameJournalEntries(Journal());
         const std::size_t journalSearches = static_cast<std::size_t>(std::count_if(
             journal.begin(), journal.end(), [](const GameJournalEntry& entry) { return entry.event == "search"; }));
         const std::vector<SLootReading> readings = m_searchLog->Readings();
-        // A restart that a stall of the machine brought about counts as a fault that came unasked.
+        // A restart the machine brought about hides what came in its own time-outs.
         const std::vector<CpuWaits::SStall> stalls = game.Waits().Stalls();
-        std::vector<SStallSpan> stallSpans;
-        for (const CpuWaits::SStall& stall : stalls)
-            stallSpans.push_back({game.Waits().Started() + stall.from, game.Waits().Started() + stall.from + stall.length});
-        const std::vector<SStalledRestart> stalledRestarts =
-            StalledRestarts(m_searchLog->Marks(), m_searchEndingFaults, stallSpans, searchWait, m_searchLog->Now());
-        std::vector<SFaultWindow> windows = m_searchEndingFaults;
-        std::size_t endScreensInStalls = 0;
-        for (const SStalledRestart& restart : stalledRestarts) {
-            windows.push_back(restart.window);
-            endScreensInStalls += restart.endScreensTo - restart.endScreensFrom;
-        }
-        const std::vector<std::size_t> neverRead = BasesNeverRead(journal, readings, windows);
-        const std::vector<std::uint64_t> restarts = m_searchLog->RestartsMs();
-        const std::size_t unexplainedRestarts = RestartsOutsideFaults(restarts, windows);
-        // Every attack that ended has its record, but for those whose end screen came while a stall kept the
-        // robot from seeing it.
-        const auto everyAttackRecorded = [&](std::size_t records) {
-            return records <= attacks && records + endScreensInStalls >= attacks;
-        };
+        const std::vector<SRobotMark> marks = m_searchLog->Marks();
+        const SRestartsJudged restarts = JudgeRestarts(marks, m_searchEndingFaults, StallsOnTheClock(stalls), waits);
+        const std::vector<std::size_t> unread = BasesNeverRead(journal, readings, m_searchEndingFaults);
+        const std::vector<std::size_t> basesHidden =
+            ShownWhileBlind(m_searchLog->JournalShown(), unread, restarts.excused, waits);
+        std::vector<std::size_t> neverRead;
+        std::set_difference(unread.begin(), unread.end(), basesHidden.begin(), basesHidden.end(),
+                            std::back_inserter(neverRead));
+        const std::vector<SShownAt> endScreensShown = m_searchLog->EndScreensShown();
+        std::vector<std::size_t> endScreens(endScreensShown.size());
+        std::iota(endScreens.begin(), endScreens.end(), std::size_t{0});
+        const std::size_t endScreensHidden = ShownWhileBlind(endScreensShown, endScreens, restarts.excused, waits).size();
+        const std::size_t restartsChosen = static_cast<std::size_t>(std::count_if(
+            marks.begin(), marks.end(), [](const SRobotMark& mark) { return mark.kind == ERobotMark::eRestart; }));
 
         std::ostringstream report;
         report << "soak: " << attacks << " attacks ended in " << seconds << " s at time scale " << game.timeScale
@@ -324,14 +325,18 @@ protected:
                << (loggedIn ? std::to_string(reports.attacks) : std::string("none (no login)")) << "\n";
         report << "  searches: " << journalSearches << " in the game's journal, " << reports.searches
                << " reported to the server\n";
-        report << "  bases shown and never read: " << neverRead.size()
-               << " outside a search a fault or a stall ended (" << readings.size() << " readings of a base's loot)\n";
-        report << "  \"No response during matching\" restarts: " << unexplainedRestarts
-               << " outside a fault or a stall (" << restarts.size() << " in all)\n";
-        report << "  restarts a stall of the machine brought about: " << stalledRestarts.size() << ", with "
-               << endScreensInStalls << " end screens in them\n";
-        for (const SStalledRestart& restart : stalledRestarts)
-            report << Described({stalls[restart.stall]});
+        report << "  bases shown and never read: " << neverRead.size() << " outside a search a fault ended and"
+               << " the time-outs of a restart the machine brought about, " << basesHidden.size() << " in those"
+               << " time-outs (" << readings.size() << " readings of a base's loot)\n";
+        report << "  restarts the robot chose: " << restartsChosen << ", " << restarts.counted.size()
+               << " of them outside every fault with nothing to excuse them:\n";
+        for (const std::size_t mark : restarts.counted)
+            report << "    at " << marks[mark].ms / 1000 << " s of the game's time: " << marks[mark].reason << "\n";
+        report << "  restarts the machine brought about (their screenshots unanswered during a stall): "
+               << restarts.excused.size() << ", with " << endScreensHidden << " end screens in their time-outs\n";
+        for (const SExcusedRestart& restart : restarts.excused)
+            report << "    at " << marks[restart.mark].ms / 1000 << " s of the game's time: " << marks[restart.mark].reason
+                   << "\n  " << Described({stalls[restart.stall]});
         const auto longest = std::max_element(stalls.begin(), stalls.end(), [](const auto& a, const auto& b) {
             return a.length < b.length;
         });
@@ -347,9 +352,11 @@ protected:
         std::cout << report.str() << std::flush;
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
-        EXPECT_TRUE(everyAttackRecorded(rowsWritten())) << "every attack that ended has its history row";
+        EXPECT_TRUE(EveryAttackRecorded(rowsWritten(), attacks, endScreensHidden))
+            << "every attack that ended has its history row";
         if (loggedIn) {
-            EXPECT_TRUE(everyAttackRecorded(reports.attacks)) << "every attack that ended has its report at the server";
+            EXPECT_TRUE(EveryAttackRecorded(reports.attacks, attacks, endScreensHidden))
+                << "every attack that ended has its report at the server";
         }
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
         Ravelin::SCOCSettings readBack;
@@ -358,7 +365,10 @@ protected:
         EXPECT_TRUE(CrashReports(game.home).empty()) << "no crash report";
         EXPECT_EQ(neverRead.size(), 0u) << "bases the game showed that the robot passed over unread:\n"
                                         << JournalLines(journal, neverRead);
-        EXPECT_EQ(unexplainedRestarts, 0u) << "the search waited for a base until it gave up, with no fault";
+        EXPECT_TRUE(restarts.counted.empty()) << "the robot restarted with no fault, and saw the game meanwhile";
+        EXPECT_TRUE(Judgeable(restarts.excused.size(), basesHidden.size(), journalSearches))
+            << "the machine excused too much of the run to judge the robot: " << restarts.excused.size()
+            << " restarts and " << basesHidden.size() << " bases of " << journalSearches << " searches";
         for (const auto& [name, tally] : tallies)
             EXPECT_EQ(tally.recovered, tally.injected) << name;
     }
@@ -395,6 +405,23 @@ protected:
 
     std::filesystem::path Journal() const { return game.run / "emulator/journal.log"; }
 
+    // The stalls on the program's clock, which runs the run's time scale times as fast as real time.
+    std::vector<SClockSpan> StallsOnTheClock(const std::vector<CpuWaits::SStall>& stalls) const
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double nowMs = static_cast<double>(Tamsel::MonotonicMilliseconds());
+        const auto onTheClock = [&](std::chrono::steady_clock::time_point at) {
+            const double before = std::chrono::duration<double, std::milli>(now - at).count() * game.timeScale;
+            return static_cast<std::uint64_t>(std::max(0.0, nowMs - before));
+        };
+        std::vector<SClockSpan> spans;
+        for (const CpuWaits::SStall& stall : stalls) {
+            const auto from = game.Waits().Started() + stall.from;
+            spans.push_back({onTheClock(from), onTheClock(from + stall.length)});
+        }
+        return spans;
+    }
+
     // The entries as the journal wrote them, each with its place among them.
     static std::string JournalLines(std::span<const GameJournalEntry> journal, std::span<const std::size_t> entries)
     {
@@ -414,6 +441,9 @@ protected:
     // on two loaded cores.
     static constexpr std::chrono::milliseconds kPhaseLimit = 30min;
     static constexpr std::chrono::milliseconds kCycleLimit = 45min;
+    // The search looks for a base every half second of the game's time, lets it settle a fifth of a
+    // second and reads it on the next frame: a second, and as much again twice over for a loaded machine.
+    static constexpr std::uint64_t kBaseReadingMs = 3000;
 
     // Whether the program was logged in when the fault came: then it must be again to be back.
     bool m_wasLoggedIn = false;
