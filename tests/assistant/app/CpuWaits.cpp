@@ -28,15 +28,13 @@ std::chrono::milliseconds Milliseconds(Clock::duration span)
 std::vector<std::pair<pid_t, unsigned long long>> ThreadWaits(pid_t pid)
 {
     std::vector<std::pair<pid_t, unsigned long long>> waits;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code gone;
-    for (std::filesystem::directory_iterator task(tasks, gone); !gone && task != std::filesystem::directory_iterator();
-         task.increment(gone)) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    for (const pid_t thread : Threads(pid)) {
         // "time on a processor, time waiting for one, time slices"
-        std::istringstream fields(ReadWhole(task->path() / "schedstat"));
+        std::istringstream fields(ReadWhole(tasks + std::to_string(thread) + "/schedstat"));
         unsigned long long ran = 0, waited = 0;
         if (fields >> ran >> waited)
-            waits.emplace_back(std::stoi(task->path().filename().string()), waited);
+            waits.emplace_back(thread, waited);
     }
     return waits;
 }

@@ -8,8 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,4 +61,17 @@ TEST(CpuWaitsTest, ThreadsKeptFromAProcessorAreAStallAndSleepingOnesAreNone)
     ASSERT_FALSE(stalls.empty());
     EXPECT_GE(stalls.front().length, 1s) << Described(stalls);
     EXPECT_EQ(stalls.front().process, "the program");
+}
+
+// GLib closes the toolkit's files where ThreadSanitizer does not look (scripts/tsan.supp), as the raw
+// close here does: to it, the number still belongs to the thread that opened it. The sampler's next
+// listing gets that number; under the sanitizer the run reports no race between the two.
+TEST(CpuWaitsTest, ListingANumberClosedOutOfTheSanitizersSightIsNoRace)
+{
+    TempFolder folder;
+    const CpuWaits waits(folder.Path(), folder / "cpu-waits.log");
+    const int descriptor = ::open((folder / "cpu-waits.log").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ::syscall(SYS_close, descriptor);
+    std::this_thread::sleep_for(300ms);
 }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -41,14 +44,35 @@ std::string CommandLine(pid_t pid)
     return commandLine;
 }
 
+// The processes or threads a /proc folder lists; none when it is gone.
+// The stall sampler lists them on its own thread beside the toolkit's main loop, whose GLib calls
+// ThreadSanitizer does not follow (scripts/tsan.supp): to it, a descriptor GIO opened and GLib
+// closed stays the opener's. It sees opendir make no descriptor but closedir close one, so a
+// listing through opendir that got that number again read as a race with the opener; open, as for
+// a file, makes the number this thread's first.
+std::vector<pid_t> NumberedEntries(const fs::path& folder)
+{
+    std::vector<pid_t> numbers;
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return numbers;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(descriptor), ::closedir);
+    if (!entries) {
+        ::close(descriptor);
+        return numbers;
+    }
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            numbers.push_back(std::stoi(name));
+    }
+    return numbers;
+}
+
 std::vector<pid_t> OtherProcesses()
 {
-    std::vector<pid_t> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") == std::string::npos && std::stoi(name) != ::getpid())
-            pids.push_back(std::stoi(name));
-    }
+    std::vector<pid_t> pids = NumberedEntries("/proc");
+    std::erase(pids, ::getpid());
     return pids;
 }
 
@@ -66,6 +90,11 @@ std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name)
         if (const std::optional<ProcessStat> stat = StatOf(pid); stat && stat->parent == parent && stat->name == name)
             return pid;
     return std::nullopt;
+}
+
+std::vector<pid_t> Threads(pid_t pid)
+{
+    return NumberedEntries("/proc/" + std::to_string(pid) + "/task");
 }
 
 std::vector<pid_t> ProcessesNaming(const fs::path& folder)

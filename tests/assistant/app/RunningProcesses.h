@@ -14,6 +14,8 @@
 bool Running(pid_t pid);
 // A child of the parent running the program of that name.
 std::optional<pid_t> ChildNamed(pid_t parent, const std::string& name);
+// Every thread of the process; none when it is gone.
+std::vector<pid_t> Threads(pid_t pid);
 // Every running process but this one whose command line names the folder or a path in it.
 std::vector<pid_t> ProcessesNaming(const std::filesystem::path& folder);
 // The process and every running process it started, and they started, one "pid command line" a line.
