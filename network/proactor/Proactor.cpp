@@ -207,6 +207,12 @@ void Proactor::SendStop()
         pseudo_task_->Stop();
 }
 
+void Proactor::EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler)
+{
+    Tamsel::ScopedLock lock(handlers_.GetMutex());
+    handlers_.GetMap()[static_cast<std::uint32_t>(socket)] = handler;
+}
+
 void Proactor::_CancelHandlers()
 {
     // One at a time, outside the table's lock: a session takes itself out of the table while it

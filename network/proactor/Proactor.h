@@ -122,6 +122,9 @@ public:
     ILinkEventHandlerManager* link_manager_;
     // Live sessions by socket: each enters itself when it opens and leaves when it shuts down.
     HandlerTable handlers_;
+    // Enters an opened session under the table's lock: assigned after the lock, the entry could be
+    // read empty, or taken out by a shutdown, before the session was in it.
+    void EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler);
 
 protected:
     // Creates a worker thread that waits for Start; false when the system refuses.

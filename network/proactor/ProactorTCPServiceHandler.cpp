@@ -27,7 +27,7 @@ void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHand
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << ", socket " << socket << " , thread " << CurrentThread());
     if (_proactor)
-        _proactor->handlers_[static_cast<std::uint32_t>(socket)] = self;
+        _proactor->EnterHandler(socket, self);
     _write.open(self, socket);
     _read.open(self, socket);
     _SendGatewayLine();

@@ -29,7 +29,7 @@ void Proactor_UDP_Service_Handler_Client::open(const AsynchHandlerPtr& self, Soc
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
     if (_proactor)
-        _proactor->handlers_[static_cast<std::uint32_t>(socket)] = self;
+        _proactor->EnterHandler(socket, self);
     _send.open(self, socket);
     _read.open(self, socket);
     _StartTimers(self);
