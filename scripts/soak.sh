@@ -7,9 +7,10 @@
 # recovery limits, and at the end nothing may be lost: a history row and a report at the server
 # (the program registers and logs in there) for every attack that ended, the settings file as it
 # was, no crash report, every base the game showed read by the robot but in a search that a fault
-# ended, no "No response during matching" restart without a fault. Prints per fault kind how many
-# were injected and recovered, the bases the game's journal shows searched against the searches the
-# server was told of, the bases never read and the restarts without a fault, and the
+# ended, no restart the robot chose without a fault (but where its own screenshots went unanswered
+# while the machine kept it from a processor). Prints per fault kind how many were injected and
+# recovered, the bases the game's journal shows searched against the searches the server was told
+# of, the bases never read, the restarts without a fault and those the machine excused, and the
 # process's CPU, resident memory and open descriptors at the start and the end (also in
 # build/soak-run/game/soak-report.txt, beside the run's home, emulator and server).
 # `touch build/soak-run/stop` ends a run early, after the current cycle, with the same checks and
