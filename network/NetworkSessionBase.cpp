@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace Network {
 
@@ -138,15 +139,23 @@ bool NetworkSessionBase::_AttachLinkEventHandler(ILinkEventHandlerManager* manag
         NETLOG(Tamsel::LOG_LEVEL_ERROR, "CreateLinkEventHandler failed! " << (m_service ? m_service->Name : ""));
         return false;
     }
+    std::optional<std::uint8_t> closedMeanwhile;
+    bool ended = false;
     {
         Tamsel::ScopedLock lock(m_handlerLock);
         m_linkEventHandler = handler;
-        // A link that ended while the manager made the handler has already let go of its
-        // handler's session: a reference given now would never be taken back.
-        if (m_linkEnded)
-            return true;
-        handler->SetSession(counted);
+        closedMeanwhile = std::exchange(m_untoldClose, std::nullopt);
+        // A link that closed while the manager made the handler has let go, or is letting go, of
+        // its handler's session: a reference given now would never be taken back.
+        ended = closedMeanwhile || m_linkEnded;
+        if (!ended)
+            handler->SetSession(counted);
     }
+    // Told of the close the link already had, or its application would wait on a link that is gone.
+    if (closedMeanwhile)
+        handler->OnClose(*closedMeanwhile);
+    if (ended)
+        return true;
     handler->OnReadyToServe(GetMsgEncoding());
     Tamsel::ScopedLock lock(m_handlerLock);
     m_linkHandlerCreated = true;
@@ -184,7 +193,14 @@ bool NetworkSessionBase::_BeginShutDown(std::uint8_t reason)
 
 void NetworkSessionBase::_NotifyClose(std::uint8_t reason)
 {
-    if (const LinkEventHandlerPtr handler = GetLinkEventHandler())
+    LinkEventHandlerPtr handler;
+    {
+        Tamsel::ScopedLock lock(m_handlerLock);
+        handler = m_linkEventHandler;
+        if (!handler)
+            m_untoldClose = reason;
+    }
+    if (handler)
         handler->OnClose(reason);
 }
 

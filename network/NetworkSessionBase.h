@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace Network {
 
@@ -119,8 +120,10 @@ protected:
     // without one its service, which counts the link, before any data moves. Once only.
     void _AttachService(ServiceInfo* service);
     // Asks the manager for the link's handler, gives it the counted reference to the session
-    // (the engine's own), calls OnReadyToServe and marks the handler created. False, after an
-    // Error line, when the manager gives none; false at once without a reference.
+    // (the engine's own), calls OnReadyToServe and marks the handler created. A handler made while
+    // the link was shut down with notification gets no session and hears OnClose instead, as every
+    // handler of a closed link does. False, after an Error line, when the manager gives none; false
+    // at once without a reference.
     bool _AttachLinkEventHandler(ILinkEventHandlerManager* manager, const NetworkSessionPtr& counted);
     // The end of every link, once OnClose has been told (or was not to be): the handler gives its
     // session back, and one attached later gets none.
@@ -198,6 +201,9 @@ private:
     mutable Tamsel::ThreadMutex m_handlerLock;
     bool m_linkHandlerCreated = false;
     bool m_linkEnded = false; // under m_handlerLock
+    // A close to be told that found no handler yet: the manager was still making it. Under
+    // m_handlerLock.
+    std::optional<std::uint8_t> m_untoldClose;
     bool m_gatewayLineDone = false;
     HttpMessageParser m_httpParser;
     std::uint64_t m_createdAtMs;

@@ -280,3 +280,30 @@ TEST_F(EngineToEngineTest, EveryLinkHearsOfItsCloseOnceWhateverClosesItFirst)
         wrong += static_cast<CountingHandler&>(*link.handler).closes.load() != 1;
     EXPECT_EQ(wrong, 0);
 }
+
+// A link shut down while the manager makes its handler: the handler never gets the session, and
+// hears of the close all the same, or its application would wait on a link that is gone.
+TEST_F(EngineToEngineTest, AHandlerMadeWhileItsLinkClosedHearsOfTheClose)
+{
+    manager.onLink = [](INetworkSession* session) {
+        if (session->GetServiceInfo()->IsServer)
+            session->ShutDown(eLinkCloseLocal, true);
+    };
+    Services(eProtocolTCP);
+    const AsynchHandlerPtr server = Link();
+    ASSERT_TRUE(manager.WaitForLinks(2));
+    running.Stop();
+
+    // The client's end hears of its peer's close as any link does.
+    for (const auto& link : manager.Links()) {
+        const bool isServer = link.session == AsSession(server);
+        SCOPED_TRACE(isServer ? "server" : "client");
+        const auto& handler = static_cast<RecordingHandler&>(*link.handler);
+        EXPECT_EQ(handler.Closes().size(), 1u);
+        if (isServer) {
+            EXPECT_EQ(handler.Closes(), std::vector<std::uint8_t>{eLinkCloseLocal});
+            EXPECT_EQ(handler.ReadyCount(), 0);
+            EXPECT_FALSE(handler.GetSession());
+        }
+    }
+}
