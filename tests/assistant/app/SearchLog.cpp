@@ -79,6 +79,10 @@ void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const T
                       std::int32_t line, const Tamsel::String& function, const Tamsel::String& message)
 {
     if (logName == "Logic") {
+        {
+            std::lock_guard lock(m_mutex);
+            m_lastGameLogMs = ClockMs();
+        }
         if (const std::optional<SBaseLoot> loot = LootRead(message)) {
             std::lock_guard lock(m_mutex);
             m_readings.push_back({*loot, m_journal.Count()});
@@ -89,22 +93,24 @@ void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const T
             m_searchGaveUp = m_searchGaveUp || message.starts_with("No response during matching");
         }
     } else if (message.starts_with("No answer to a screenshot request within")) {
-        _Mark(ERobotMark::eScreenshotTimeOut, {}, false);
+        _Mark(ERobotMark::eScreenshotTimeOut, {}, false, std::nullopt);
     } else if (message.starts_with(kStateChange)) {
         const std::string to(message.begin() + static_cast<std::ptrdiff_t>(kStateChange.size()), message.end());
         std::string from;
         std::string reason;
         bool searchGaveUp = false;
+        std::optional<std::uint64_t> decidedMs;
         {
             std::lock_guard lock(m_mutex);
             from = std::exchange(m_state, to);
             reason = std::exchange(m_lastWarning, {});
             searchGaveUp = std::exchange(m_searchGaveUp, false);
+            decidedMs = m_lastGameLogMs;
         }
         if (IsRestart(from, to))
             _Mark(ERobotMark::eRestart,
                   from + " to " + to + (reason.empty() ? ", with no warning" : ", after \"" + reason + "\""),
-                  searchGaveUp);
+                  searchGaveUp, decidedMs);
     }
     if (m_next)
         m_next->OnLog(logName, level, file, line, function, message);
@@ -140,9 +146,9 @@ std::vector<SShownAt> SearchLog::EndScreensShown() const
     return m_endScreens.Shown();
 }
 
-void SearchLog::_Mark(ERobotMark kind, std::string reason, bool searchGaveUp)
+void SearchLog::_Mark(ERobotMark kind, std::string reason, bool searchGaveUp, std::optional<std::uint64_t> decidedMs)
 {
-    SRobotMark mark{kind, ClockMs(), m_latestFrameAskedMs(), std::move(reason), searchGaveUp};
+    SRobotMark mark{kind, ClockMs(), m_latestFrameAskedMs(), std::move(reason), searchGaveUp, decidedMs};
     std::lock_guard lock(m_mutex);
     m_marks.push_back(std::move(mark));
 }

@@ -59,7 +59,7 @@ private:
         std::vector<SShownAt> m_shown;
     };
 
-    void _Mark(ERobotMark kind, std::string reason, bool searchGaveUp);
+    void _Mark(ERobotMark kind, std::string reason, bool searchGaveUp, std::optional<std::uint64_t> decidedMs);
     void _Look();
 
     Tamsel::ILogListener* const m_next;
@@ -73,6 +73,7 @@ private:
     // gave up waiting for a base since: a restart's reason.
     std::string m_state;
     std::string m_lastWarning;
+    std::optional<std::uint64_t> m_lastGameLogMs;
     bool m_searchGaveUp = false;
 
     std::condition_variable m_stop;

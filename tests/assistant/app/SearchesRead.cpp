@@ -121,7 +121,8 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
     SRestartsJudged judged;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const SRobotMark& restart = marks[i];
-        if (restart.kind != ERobotMark::eRestart || InAFault(restart.ms, faults))
+        if (restart.kind != ERobotMark::eRestart || InAFault(restart.ms, faults) ||
+            (restart.decidedMs && InAFault(*restart.decidedMs, faults)))
             continue;
         SExcusedRestart excused{i, stalls.size(), {}};
         for (const SClockSpan& blind : BlindBefore(marks, restart, waits)) {

@@ -69,6 +69,9 @@ struct SRobotMark {
     // gave up.
     std::string reason;
     bool searchGaveUp = false;
+    // A restart's: when the robot last wrote to its game log before it, where it says what it saw and
+    // chose (a dialog it clicked away, then restarting the game after the click's wait).
+    std::optional<std::uint64_t> decidedMs;
 };
 
 // A stretch of the program's clock: one in which the machine kept the run waiting for a processor, or
@@ -101,7 +104,8 @@ struct SRestartsJudged {
     std::vector<std::size_t> counted;
 };
 
-// The robot's restarts outside every fault's window, each excused only when the screenshots it
+// The robot's restarts outside every fault's window (made there, or decided on there and made after its
+// end: a fault the robot answered within its window is the fault's), each excused only when the screenshots it
 // restarted on went unanswered during a stall: for any restart, no frame reached the robot within a
 // screenshot's time before it; for a search that gave up waiting for a base, also a screenshot of its
 // wait that timed out.

@@ -129,12 +129,20 @@ SClockSpan Span(double from, double to)
 // A screenshot that timed out at the second, the latest frame the robot had then asked for at that one.
 SRobotMark TimeOut(double second, double latestFrame)
 {
-    return {ERobotMark::eScreenshotTimeOut, Ms(second), Ms(latestFrame), {}, false};
+    return {ERobotMark::eScreenshotTimeOut, Ms(second), Ms(latestFrame), {}, false, {}};
 }
 
 SRobotMark Restart(double second, double latestFrame, bool searchGaveUp = false)
 {
-    return {ERobotMark::eRestart, Ms(second), Ms(latestFrame), "eGameMatching to eBSReady", searchGaveUp};
+    return {ERobotMark::eRestart, Ms(second), Ms(latestFrame), "eGameMatching to eBSReady", searchGaveUp, {}};
+}
+
+// A restart the robot made at the second, having last written to its game log at `decided`.
+SRobotMark RestartDecidedAt(double second, double decided)
+{
+    SRobotMark restart = Restart(second, second - 0.5);
+    restart.decidedMs = Ms(decided);
+    return restart;
 }
 
 } // namespace
@@ -162,6 +170,10 @@ TEST(SearchesReadTest, ARestartIsTheMachinesOnlyWhenItsOwnScreenshotsWentUnanswe
         {"screenshots failed in a row with no stall", screenshotsFailed, {}, {}, {}, {6}},
         {"a stall that ended before the robot's last frame", screenshotsFailed, {}, {Span(2, 8)}, {}, {6}},
         {"a restart in a fault's window", screenshotsFailed, {{Ms(70), Ms(80), 0, 0}}, {Span(25, 40)}, {}, {}},
+        // A dialog clicked away in the fault's window, the game restarted after the click's wait.
+        {"a restart decided on in a fault's window, made after it", {RestartDecidedAt(82, 79)}, {{Ms(70), Ms(80), 0, 0}},
+         {}, {}, {}},
+        {"a restart decided on after a fault's window", {RestartDecidedAt(82, 81)}, {{Ms(70), Ms(80), 0, 0}}, {}, {}, {0}},
         {"a search that gave up, a screenshot of its wait timed out during a stall",
          {TimeOut(30, 19), Restart(50, 49.7, true)},
          {},

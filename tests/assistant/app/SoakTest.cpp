@@ -113,6 +113,15 @@ struct KindTally {
 
 class SoakTest : public ::testing::Test {
 protected:
+    ~SoakTest() override
+    {
+        // The program logs into the search log to its end, and the search log's thread reads the
+        // run's clock and time scale, which go with the run: the program ends first, then the search
+        // log, then the run.
+        game.EndProgram();
+        m_searchLog.reset();
+    }
+
     // Attacks that ended: the game showed their end screen.
     std::size_t AttacksEnded() const { return CountLines(game.EmulatorLog(), "screen result"); }
 
@@ -450,7 +459,7 @@ protected:
     // The process's figures once ten attacks ended: what later growth is measured from.
     std::optional<ProcessFigures> m_afterTenAttacks;
     std::vector<SFaultWindow> m_searchEndingFaults;
-    // Made once the program runs; it outlives the run below, whose program logs into it to its end.
+    // Made once the program runs; it outlives the program, which logs into it to its end.
     std::optional<SearchLog> m_searchLog;
     TempFolder folder;
     const std::optional<std::string> keptRun = Environment("QUILLFERN_SOAK_RUN");
