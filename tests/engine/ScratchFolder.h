@@ -8,7 +8,7 @@
 #include <string>
 
 // A fresh folder under the system's temporary directory, removed with everything in it at the
-// end of the test.
+// end of the test unless it is kept.
 class ScratchFolder {
 public:
     ScratchFolder()
@@ -20,6 +20,8 @@ public:
     }
     ~ScratchFolder()
     {
+        if (m_kept)
+            return;
         std::error_code ignored;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -40,6 +42,9 @@ public:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
+    // Leaves the folder and everything in it where it is once the test ends.
+    void Keep() { m_kept = true; }
+
     static std::string Read(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -48,4 +53,5 @@ public:
 
 private:
     std::filesystem::path m_path;
+    bool m_kept = false;
 };

@@ -10,6 +10,7 @@ class TempFolder {
 public:
     const std::filesystem::path& Path() const { return m_path; }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    void Keep() { m_scratch.Keep(); }
 
 private:
     ScratchFolder m_scratch;

@@ -1,7 +1,8 @@
 // The program as ./scripts/run.sh starts it, on the stand-ins, with the player's presses: whole cycles
 // played, and every record of them compared. QUILLFERN_END_TO_END_RUN names a folder to keep the
-// runs in for a look afterwards.
+// runs in for a look afterwards; a run that failed keeps its folder anyway.
 
+#include "tests/assistant/app/FailedRunFolder.h"
 #include "tests/assistant/app/FirstPlay.h"
 #include "tests/assistant/app/PlayingProgram.h"
 #include "tests/assistant/app/StandinRun.h"
@@ -340,6 +341,12 @@ std::string Described(const ::testing::TestPartResultArray& failures)
 
 class EndToEndTest : public ::testing::Test {
 protected:
+    ~EndToEndTest() override
+    {
+        if (!kept)
+            KeepFolderOfFailedRun(folder);
+    }
+
     std::filesystem::path RunFolder(const char* attempt) const
     {
         return (kept ? std::filesystem::path(*kept) : folder.Path()) / attempt;

@@ -2,8 +2,9 @@
 // from one seed, and after each one it must be back to playing within the recovery states' limits
 // with nothing lost. CTest runs it with one fault of each kind; scripts/soak.sh runs it for as
 // many cycles as asked (QUILLFERN_SOAK_CYCLES, QUILLFERN_SOAK_SEED, QUILLFERN_SOAK_RUN, the folder
-// kept for a look afterwards) and QUILLFERN_TIME_SCALE.
+// kept for a look afterwards; a run that failed keeps its folder anyway) and QUILLFERN_TIME_SCALE.
 
+#include "tests/assistant/app/FailedRunFolder.h"
 #include "tests/assistant/app/SearchLog.h"
 #include "tests/assistant/app/SearchesRead.h"
 #include "tests/assistant/app/SoakFaults.h"
@@ -120,6 +121,8 @@ protected:
         // log, then the run.
         game.EndProgram();
         m_searchLog.reset();
+        if (!keptRun)
+            KeepFolderOfFailedRun(folder);
     }
 
     // Attacks that ended: the game showed their end screen.
