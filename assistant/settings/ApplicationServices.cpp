@@ -225,23 +225,23 @@ SSettingsSaved ApplicationServices::SaveUserSettings(const Tamsel::WString& path
 
 bool ApplicationServices::_KeepRefusedBytes(const Tamsel::WString& path, SSettingsSaved& saved)
 {
-    const std::filesystem::path file = NarrowPath(path);
+    // With its folder: the copy and every reason it cannot be made name files the player can find.
+    const std::filesystem::path file = AbsolutePath(path);
     std::error_code ignored;
     // A refused file that has gone since holds nothing to keep.
     if (!std::filesystem::exists(file, ignored))
         return true;
     const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
-    if (kept.error) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(AbsolutePath(path))
-                                                  << " was refused when it was loaded and cannot be kept as "
-                                                  << Printable(kept.path) << " (" << kept.error.message()
-                                                  << "): it is not written over.");
+    if (!kept.Kept()) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(file) << " was refused when it was loaded and cannot be kept as "
+                                                              << Printable(kept.path) << " (" << kept.error
+                                                              << "): it is not written over.");
+        saved.refusedBytesNotKept = SRefusedBytesNotKept{WideOf(kept.path), kept.error};
         return false;
     }
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, Printable(AbsolutePath(path))
-                                                << " was refused when it was loaded: what it held is kept in "
-                                                << Printable(AbsolutePath(kept.path)) << ".");
-    saved.refusedBytesKeptIn = WideOf(AbsolutePath(kept.path));
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, Printable(file) << " was refused when it was loaded: what it held is kept in "
+                                                            << Printable(kept.path) << ".");
+    saved.refusedBytesKeptIn = WideOf(kept.path);
     return true;
 }
 

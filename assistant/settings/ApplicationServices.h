@@ -32,11 +32,19 @@ std::string DefaultSettingsInUseLine(const Tamsel::WString& path);
 // A settings file's name with its folder: a relative name is the home folder's file.
 Tamsel::WString SettingsFileWithFolder(const Tamsel::WString& path);
 
+// The bytes of a refused file that could not be kept beside it: the copy's name, with its folder,
+// and why (the step, the file and the system's reason).
+struct SRefusedBytesNotKept {
+    Tamsel::WString copy;
+    std::string reason;
+};
+
 // What a save did: whether the file was written, and where the bytes of a refused file it wrote
-// over were kept first.
+// over were kept first, or why they could not be, which stopped the save.
 struct SSettingsSaved {
     bool written = false;
     std::optional<Tamsel::WString> refusedBytesKeptIn;
+    std::optional<SRefusedBytesNotKept> refusedBytesNotKept;
 
     explicit operator bool() const { return written; }
 };
@@ -125,8 +133,8 @@ public:
     Ravelin::SSettingsFileResult LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
     // Writes the record (version 3000) to a ".coc" file, under the mutex. The old file is replaced
     // only once the new one is completely on disk. On success the file becomes the current one.
-    // A refused file is first copied beside itself ("<name>.refused", then ".refused.2" ...; logged):
-    // when that fails, it is not written over.
+    // A refused file is first copied beside itself ("<name>.refused", then ".refused.2" ...; logged),
+    // whole and on disk before it is replaced: when that fails, it is not written over.
     SSettingsSaved SaveUserSettings(const Tamsel::WString& path);
 
     // The file, under this name or another one of the same file, was refused by a load that would

@@ -203,7 +203,13 @@ void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
     ShowHeldNumbers(BoundPages());
     const SSettingsSaved saved = ApplicationServices::getSingleton().SaveUserSettings(path);
     if (!saved) {
-        wxMessageBox(_("Write file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
+        wxString text = _("Write file failed!");
+        if (const std::optional<SRefusedBytesNotKept>& notKept = saved.refusedBytesNotKept)
+            text += "\n" + wxString::Format(_("%s was refused when it was loaded and cannot be kept as %s (%s): "
+                                              "it is not written over."),
+                                            WideToWxString(SettingsFileWithFolder(path)),
+                                            WideToWxString(notKept->copy), wxString::FromUTF8(notKept->reason));
+        wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     UpdateTitle();
