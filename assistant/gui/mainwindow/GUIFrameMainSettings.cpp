@@ -165,7 +165,10 @@ void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
         return;
     }
     // Save As's file dialog asks before it replaces a file; the current file is written without one.
-    const Tamsel::WString path = app.settingsPath;
+    // While the defaults stand in for a refused file, the current file's name ("default.coc" at
+    // first) is none the player chose for them and may be another file of theirs: Save offers the
+    // refused file's place, which it asks for, and the registry goes on naming that file.
+    const Tamsel::WString path = app.RefusedFileStoodInFor().value_or(app.settingsPath);
     if (app.IsRefusedSettingsFile(path) && !PlayerAgreesToReplaceRefused(path))
         return;
     SaveSettingsTo(path);
