@@ -290,7 +290,7 @@ TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
     const SSettingsSaved saved = app.SaveUserSettings(u"default.coc");
     ASSERT_TRUE(saved);
     const std::filesystem::path kept = file.string() + ".refused.2";
-    EXPECT_EQ(saved.refusedBytesKeptIn, Wide(kept));
+    EXPECT_EQ(saved.replacedBytesKeptIn, Wide(kept));
     EXPECT_TRUE(log.Contains(file.string() + " was refused when it was loaded: what it held is kept in " +
                              kept.string() + "."));
     EXPECT_EQ(ReadBytes(kept), players);
@@ -298,7 +298,7 @@ TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
     EXPECT_NE(ReadBytes(file), players);
     EXPECT_FALSE(app.IsRefusedSettingsFile(u"default.coc"));
     EXPECT_FALSE(app.RefusedFileStoodInFor());
-    EXPECT_FALSE(app.SaveUserSettings(Wide(file)).refusedBytesKeptIn);
+    EXPECT_FALSE(app.SaveUserSettings(Wide(file)).replacedBytesKeptIn);
 
     // The copy's name is too long to be made.
     const std::filesystem::path longName = folder / std::string(250, 'r');

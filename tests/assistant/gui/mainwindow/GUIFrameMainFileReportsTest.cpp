@@ -26,14 +26,19 @@ ExpectBox ErrorBox(const std::string& text)
     return ExpectBox("Error", wxString::FromUTF8(text), wxOK, wxICON_ERROR, wxID_OK);
 }
 
-// The question Save asks before the settings in use replace a file whose load was refused.
-ExpectBox ReplaceRefusedQuestion(const std::filesystem::path& file, int answer)
+// The question Save asks before the settings in use replace a file that holds others: `why` follows
+// the file's name.
+ExpectBox ReplaceQuestion(const std::filesystem::path& file, const char* why, int answer)
 {
     return ExpectBox("Question",
-                     wxString::FromUTF8(file.string() + " was refused when it was loaded: the settings in use are not "
-                                                        "the ones it holds.\nReplace it with them? What it holds is "
-                                                        "kept beside it first."),
+                     wxString::FromUTF8(file.string() + why + ": the settings in use are not the ones it holds.\n"
+                                                              "Replace it with them? What it holds is kept beside it first."),
                      wxYES_NO, wxICON_QUESTION, answer);
+}
+
+ExpectBox ReplaceRefusedQuestion(const std::filesystem::path& file, int answer)
+{
+    return ReplaceQuestion(file, " was refused when it was loaded", answer);
 }
 
 ExpectBox SaveQuestion(int answer)
@@ -183,6 +188,49 @@ TEST(GUIFrameMainFileReports, ARefusedFileIsNotWrittenOverWithoutAsking)
         // Saved, the file is the settings': the next Save asks nothing and keeps no copy.
         window->OnRibbonToolSave(press);
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".refused.3"));
+        GuiTest::DestroyWindow{}(window);
+    }
+}
+
+// While the defaults stand in because no file was loaded at start (the registry names none, or a file
+// that has gone), the current name "default.coc" may still be a file of the player's: Save asks
+// before it replaces it, and keeps what it held beside it first.
+TEST(GUIFrameMainFileReports, AFileNeverLoadedIsNotWrittenOverWithoutAsking)
+{
+    const struct {
+        const char* name;
+        const char* registryNames;
+    } cases[] = {{"no file remembered", nullptr}, {"the remembered file gone", "gone.coc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowWorld world;
+        const TempFolder folder;
+        GuiTest::ScopedWorkingDirectory inFolder{folder.Path()};
+        std::filesystem::create_directory_symlink(QUILLFERN_GUI_TEST_SOURCE_DIR "/data", folder / "data");
+        const std::filesystem::path file = std::filesystem::canonical(folder.Path()) / "default.coc";
+        Ravelin::SCOCSettings players = world.app.settings;
+        players.match.bothGoldAndElixirMatch = 283517;
+        const std::string bytes = Ravelin::BuildSettingsFile(players);
+        WriteBytes(file, bytes);
+        if (c.registryNames)
+            Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", c.registryNames);
+        world.app.LoadLastSettings();
+        auto* window = new MainWindowProbe(nullptr);
+        wxRibbonToolBarEvent press;
+        const char* const neverLoaded = " holds settings that were never loaded";
+
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceQuestion(file, neverLoaded, wxID_NO));
+        EXPECT_TRUE(ReadBytes(file) == bytes) << "default.coc was written over";
+
+        const std::filesystem::path kept = file.string() + ".replaced";
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceQuestion(file, neverLoaded, wxID_YES),
+                      GuiTest::Hint((file.string() + neverLoaded + ": what it held is kept in " + kept.string() + ".")
+                                        .c_str()));
+        EXPECT_TRUE(ReadBytes(kept) == bytes) << "default.coc's bytes are not kept whole";
+        EXPECT_FALSE(ReadBytes(file) == bytes);
+        // Saved, the file is the settings': the next Save asks nothing and keeps no copy.
+        window->OnRibbonToolSave(press);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".replaced.2"));
         GuiTest::DestroyWindow{}(window);
     }
 }
