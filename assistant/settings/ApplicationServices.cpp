@@ -209,7 +209,8 @@ SSettingsSaved ApplicationServices::SaveUserSettings(const Tamsel::WString& path
 {
     std::lock_guard lock(settingsMutex);
     SSettingsSaved saved;
-    if (IsRefusedSettingsFile(path) && !_KeepRefusedBytes(path, saved))
+    if (const std::optional<EOtherSettings> other = OtherSettingsIn(path);
+        other && !_KeepReplacedBytes(path, *other, saved))
         return saved;
     settings.version = Ravelin::kSettingsRecordVersion;
     std::string error;
@@ -223,25 +224,37 @@ SSettingsSaved ApplicationServices::SaveUserSettings(const Tamsel::WString& path
     return saved;
 }
 
-bool ApplicationServices::_KeepRefusedBytes(const Tamsel::WString& path, SSettingsSaved& saved)
+std::optional<EOtherSettings> ApplicationServices::OtherSettingsIn(const Tamsel::WString& path) const
 {
-    const std::filesystem::path file = NarrowPath(path);
+    if (IsRefusedSettingsFile(path))
+        return EOtherSettings::eRefused;
     std::error_code ignored;
-    // A refused file that has gone since holds nothing to keep.
+    if (!settingsFromFile && std::filesystem::exists(NarrowPath(path), ignored))
+        return EOtherSettings::eNotLoaded;
+    return std::nullopt;
+}
+
+bool ApplicationServices::_KeepReplacedBytes(const Tamsel::WString& path, EOtherSettings other, SSettingsSaved& saved)
+{
+    // With its folder: the copy and every reason it cannot be made name files the player can find.
+    const std::filesystem::path file = AbsolutePath(path);
+    std::error_code ignored;
+    // A file that has gone since holds nothing to keep.
     if (!std::filesystem::exists(file, ignored))
         return true;
-    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
-    if (kept.error) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(AbsolutePath(path))
-                                                  << " was refused when it was loaded and cannot be kept as "
-                                                  << Printable(kept.path) << " (" << kept.error.message()
-                                                  << "): it is not written over.");
+    const bool refused = other == EOtherSettings::eRefused;
+    const char* const what = refused ? " was refused when it was loaded" : " holds settings that were never loaded";
+    saved.replaced = other;
+    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, refused ? ".refused" : ".replaced");
+    if (!kept.Kept()) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, Printable(file) << what << " and cannot be kept as " << Printable(kept.path)
+                                                              << " (" << kept.error << "): it is not written over.");
+        saved.replacedBytesNotKept = SReplacedBytesNotKept{WideOf(kept.path), kept.error};
         return false;
     }
-    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, Printable(AbsolutePath(path))
-                                                << " was refused when it was loaded: what it held is kept in "
-                                                << Printable(AbsolutePath(kept.path)) << ".");
-    saved.refusedBytesKeptIn = WideOf(AbsolutePath(kept.path));
+    TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING,
+                 Printable(file) << what << ": what it held is kept in " << Printable(kept.path) << ".");
+    saved.replacedBytesKeptIn = WideOf(kept.path);
     return true;
 }
 

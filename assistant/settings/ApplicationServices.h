@@ -32,11 +32,24 @@ std::string DefaultSettingsInUseLine(const Tamsel::WString& path);
 // A settings file's name with its folder: a relative name is the home folder's file.
 Tamsel::WString SettingsFileWithFolder(const Tamsel::WString& path);
 
-// What a save did: whether the file was written, and where the bytes of a refused file it wrote
-// over were kept first.
+// Why a file holds settings of the player's other than those in use: its load was refused, or the
+// defaults stand in and it was never loaded.
+enum class EOtherSettings { eRefused, eNotLoaded };
+
+// The bytes of a file with other settings that could not be kept beside it: the copy's name, with
+// its folder, and why (the step, the file and the system's reason).
+struct SReplacedBytesNotKept {
+    Tamsel::WString copy;
+    std::string reason;
+};
+
+// What a save did: whether the file was written, and, where it held other settings, why, and where
+// its bytes were kept first or why they could not be, which stopped the save.
 struct SSettingsSaved {
     bool written = false;
-    std::optional<Tamsel::WString> refusedBytesKeptIn;
+    std::optional<EOtherSettings> replaced;
+    std::optional<Tamsel::WString> replacedBytesKeptIn;
+    std::optional<SReplacedBytesNotKept> replacedBytesNotKept;
 
     explicit operator bool() const { return written; }
 };
@@ -125,9 +138,14 @@ public:
     Ravelin::SSettingsFileResult LoadUserSettings(const Tamsel::WString& path, bool rememberFile);
     // Writes the record (version 3000) to a ".coc" file, under the mutex. The old file is replaced
     // only once the new one is completely on disk. On success the file becomes the current one.
-    // A refused file is first copied beside itself ("<name>.refused", then ".refused.2" ...; logged):
-    // when that fails, it is not written over.
+    // A file with other settings (see OtherSettingsIn) is first copied beside itself ("<name>.refused",
+    // or "<name>.replaced" for one never loaded, then ".2" ...; logged), whole and on disk before it is
+    // replaced: when that fails, it is not written over.
     SSettingsSaved SaveUserSettings(const Tamsel::WString& path);
+
+    // Whether the file holds settings of the player's other than those in use, and why: it was
+    // refused, or it is there while the defaults stand in, no file having been loaded or saved.
+    std::optional<EOtherSettings> OtherSettingsIn(const Tamsel::WString& path) const;
 
     // The file, under this name or another one of the same file, was refused by a load that would
     // have made it current, and has been neither loaded nor saved since.
@@ -166,7 +184,7 @@ private:
     void _RememberSettingsFile(const Tamsel::WString& path);
     void _ForgetRefusal(const Tamsel::WString& path);
     // Before a refused file is written over: its copy, or why there is none.
-    bool _KeepRefusedBytes(const Tamsel::WString& path, SSettingsSaved& saved);
+    bool _KeepReplacedBytes(const Tamsel::WString& path, EOtherSettings other, SSettingsSaved& saved);
 
     // The files whose load the player asked for (at start-up or with Load) was refused, in the order
     // they were refused, each until it is loaded or saved: what they hold is the player's, and the

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio> // renameat2
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -126,6 +127,13 @@ int CreateTemporary(const std::filesystem::path& target, std::optional<mode_t> m
     return -1;
 }
 
+bool RenameIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target, bool newFileOnly)
+{
+    if (newFileOnly)
+        return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 void SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,6 +147,11 @@ void SyncFolder(const std::filesystem::path& folder)
 
 FileReplacement::FileReplacement(std::filesystem::path target)
     : m_requested(std::move(target)), m_target(m_requested)
+{
+}
+
+FileReplacement::FileReplacement(std::filesystem::path target, SNewFileOnly newFile)
+    : m_requested(std::move(target)), m_target(m_requested), m_newFileOnly(true), m_mode(newFile.mode)
 {
 }
 
@@ -170,22 +183,18 @@ bool FileReplacement::Usable(std::string& error)
 
 bool FileReplacement::Open(std::string& error)
 {
-    if (!FindTarget(error))
+    if (m_newFileOnly) {
+        struct stat existing {};
+        if (::lstat(m_target.c_str(), &existing) == 0)
+            return Fail("cannot create", m_target, EEXIST, error);
+    } else if (!FindReplaced(error)) {
         return false;
-
-    struct stat existing {};
-    if (!m_inPlace && ::stat(m_target.c_str(), &existing) == 0) {
-        m_inPlace = !S_ISREG(existing.st_mode);
-        m_mode = existing.st_mode & 07777;
     }
-
-    int err = 0;
     if (m_inPlace) {
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return m_fd >= 0 || Fail("cannot open", m_target, errno, error);
     }
-    if (m_mode && !MayWrite(m_target, err))
-        return Fail("cannot open", m_target, err, error);
+    int err = 0;
     RemoveStaleTemporaries(m_target);
     m_fd = CreateTemporary(m_target, m_mode, m_temporary, err);
     if (m_fd < 0) {
@@ -196,6 +205,21 @@ bool FileReplacement::Open(std::string& error)
     // The lock lives as long as one descriptor of the file does: it stays past the checked close
     // until the rename.
     m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    return true;
+}
+
+bool FileReplacement::FindReplaced(std::string& error)
+{
+    if (!FindTarget(error))
+        return false;
+    struct stat existing {};
+    if (!m_inPlace && ::stat(m_target.c_str(), &existing) == 0) {
+        m_inPlace = !S_ISREG(existing.st_mode);
+        m_mode = existing.st_mode & 07777;
+        int err = 0;
+        if (!m_inPlace && !MayWrite(m_target, err))
+            return Fail("cannot open", m_target, err, error);
+    }
     return true;
 }
 
@@ -245,7 +269,7 @@ bool FileReplacement::Commit(std::string& error)
     m_fd = -1;
     if (!CloseChecked(fd, err))
         ok = false;
-    if (ok && !m_inPlace && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (ok && !m_inPlace && !RenameIntoPlace(m_temporary, m_target, m_newFileOnly)) {
         err = errno;
         ok = false;
     }

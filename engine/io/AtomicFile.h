@@ -26,7 +26,15 @@ namespace Tamsel {
 // a failure the later steps fail too with its reason, so a writer may check only the last one.
 class FileReplacement {
 public:
+    // A file made where none is, with the permissions `mode`, in the same steps: nothing that has
+    // the target's name, at Open or when the temporary file is renamed, is replaced or followed
+    // (the step fails with "File exists").
+    struct SNewFileOnly {
+        mode_t mode;
+    };
+
     explicit FileReplacement(std::filesystem::path target);
+    FileReplacement(std::filesystem::path target, SNewFileOnly newFile);
     // Removes the temporary file unless Commit succeeded.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -42,6 +50,9 @@ private:
     bool Usable(std::string& error);
     // The file a link names, also one that does not exist yet; false when that cannot be known.
     bool FindTarget(std::string& error);
+    // The target, and how it is replaced when it exists: its mode, whether in place, whether its
+    // user may write it.
+    bool FindReplaced(std::string& error);
 
     std::filesystem::path m_requested;
     std::filesystem::path m_target;
@@ -49,7 +60,9 @@ private:
     int m_fd = -1;
     int m_lockFd = -1; // holds the temporary file's lock from Open until it is renamed or removed
     bool m_inPlace = false;
-    // The replaced file's mode; none for a new file, which is made as any other new file.
+    bool m_newFileOnly = false;
+    // The replaced file's mode, or the one asked for; none for a new file, which is made as any
+    // other new file.
     std::optional<mode_t> m_mode;
     std::string m_error;
 };

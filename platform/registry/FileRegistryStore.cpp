@@ -139,12 +139,12 @@ bool FileRegistryStore::_KeepDamaged(const SLoaded& loaded)
 {
     const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(m_file, ".damaged");
     const std::string outcome =
-        kept.error ? "it cannot be kept as " + Printable(kept.path) + " (" + kept.error.message() +
-                         "), so it is left as it is and no change is saved."
-                   : "it is kept as " + Printable(kept.path) + " and a new one holds " +
-                         (loaded.nothingRead ? "only this change." : "what could be read.");
+        !kept.Kept() ? "it cannot be kept as " + Printable(kept.path) + " (" + kept.error +
+                           "), so it is left as it is and no change is saved."
+                     : "it is kept as " + Printable(kept.path) + " and a new one holds " +
+                           (loaded.nothingRead ? "only this change." : "what could be read.");
     _ReportDamage(loaded, outcome);
-    return !kept.error;
+    return kept.Kept();
 }
 
 void FileRegistryStore::_ReportDamage(const SLoaded& loaded, const std::string& outcome)

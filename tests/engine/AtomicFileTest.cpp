@@ -104,6 +104,25 @@ TEST(AtomicFile, TheTemporaryFileHasTheTargetsModeBeforeItHoldsAByte)
     EXPECT_EQ(Permissions(folder / "accounts.txt"), fs::perms(0600));
 }
 
+// A file made where none is never takes the place of one that came under its name meanwhile: its
+// bytes go nowhere and the other file's stay.
+TEST(AtomicFile, ANewFileOnlyLeavesAFileThatCameMeanwhile)
+{
+    TempFolder folder;
+    const fs::path target = folder / "copy";
+    std::string error;
+    {
+        Tamsel::FileReplacement file(target, Tamsel::FileReplacement::SNewFileOnly{0600});
+        ASSERT_TRUE(file.Open(error)) << error;
+        ASSERT_TRUE(file.Write("new", error)) << error;
+        WriteBytes(target, "came meanwhile");
+        EXPECT_FALSE(file.Commit(error));
+    }
+    EXPECT_EQ(error, "cannot write " + target.string() + ": File exists");
+    EXPECT_EQ(ReadBytes(target), "came meanwhile");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
 // A writer killed between open and commit leaves its temporary file; the next replacement of the
 // same file removes it, and only it: not a running writer's, nor a file that merely looks alike.
 TEST(AtomicFile, TheNextReplacementRemovesTheTemporaryFilesOfKilledWritersOnly)

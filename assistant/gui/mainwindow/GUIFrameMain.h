@@ -8,6 +8,7 @@
 #include "assistant/gui/mainwindow/StatsTexts.h"
 #include "assistant/gui/pages/FrameMain.h"
 #include "assistant/gui/widgets/StartupBoxes.h"
+#include "assistant/settings/ApplicationServices.h"
 #include "engine/core/LockedContainers.h"
 #include "engine/log/ILog.h"
 #include "engine/log/LocalTime.h"
@@ -252,10 +253,12 @@ protected:
     // give it.
     virtual Tamsel::WString ChooseFile(const wxString& caption, const wxString& wildcard, long style);
     // Writes the settings to the file and shows the outcome in the title or a box; a box says where
-    // the bytes of a refused file that it wrote over were kept.
+    // the bytes of a file with other settings that it wrote over were kept.
     void SaveSettingsTo(const Tamsel::WString& path);
-    // Whether the player lets the settings in use replace a file whose load was refused.
-    bool PlayerAgreesToReplaceRefused(const Tamsel::WString& path);
+    // Whether the player lets the settings in use replace a file that holds other settings.
+    bool PlayerAgreesToReplace(const Tamsel::WString& path, EOtherSettings other);
+    // "<file with its folder> was refused when it was loaded", or why else it holds other settings.
+    static wxString OtherSettingsClause(const Tamsel::WString& path, EOtherSettings other);
     // The donate table's rules into the record after a change in the table.
     void CopyDonateRulesToSettings();
     // Moves the selected rule by the model's move, `step` rows, keeping it selected.

@@ -164,19 +164,30 @@ void GUIFrameMain::OnRibbonToolSave(wxRibbonToolBarEvent&)
             SaveSettingsTo(path);
         return;
     }
-    // Save As's file dialog asks before it replaces a file; the current file is written without one.
-    const Tamsel::WString path = app.settingsPath;
-    if (app.IsRefusedSettingsFile(path) && !PlayerAgreesToReplaceRefused(path))
+    // Save As's file dialog asks before it replaces a file; the current file is written without one,
+    // unless it holds other settings than those in use. While the defaults stand in for a refused
+    // file, the current file's name ("default.coc" at first) is none the player chose for them and may
+    // be another file of theirs: Save offers the refused file's place, and the registry goes on naming
+    // that file.
+    const Tamsel::WString path = app.RefusedFileStoodInFor().value_or(app.settingsPath);
+    if (const std::optional<EOtherSettings> other = app.OtherSettingsIn(path);
+        other && !PlayerAgreesToReplace(path, *other))
         return;
     SaveSettingsTo(path);
 }
 
-bool GUIFrameMain::PlayerAgreesToReplaceRefused(const Tamsel::WString& path)
+wxString GUIFrameMain::OtherSettingsClause(const Tamsel::WString& path, EOtherSettings other)
 {
-    const wxString question =
-        wxString::Format(_("%s was refused when it was loaded: the settings in use are not the ones it holds.\n"
-                           "Replace it with them? What it holds is kept beside it first."),
-                         WideToWxString(SettingsFileWithFolder(path)));
+    const wxString file = WideToWxString(SettingsFileWithFolder(path));
+    return other == EOtherSettings::eRefused ? wxString::Format(_("%s was refused when it was loaded"), file)
+                                             : wxString::Format(_("%s holds settings that were never loaded"), file);
+}
+
+bool GUIFrameMain::PlayerAgreesToReplace(const Tamsel::WString& path, EOtherSettings other)
+{
+    const wxString question = OtherSettingsClause(path, other) +
+                              _(": the settings in use are not the ones it holds.\n"
+                                "Replace it with them? What it holds is kept beside it first.");
     return wxMessageBox(question, _("Question"), wxYES_NO | wxICON_QUESTION, this) == wxYES;
 }
 
@@ -203,14 +214,18 @@ void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
     ShowHeldNumbers(BoundPages());
     const SSettingsSaved saved = ApplicationServices::getSingleton().SaveUserSettings(path);
     if (!saved) {
-        wxMessageBox(_("Write file failed!"), _("Error"), wxOK | wxICON_ERROR, this);
+        wxString text = _("Write file failed!");
+        if (const std::optional<SReplacedBytesNotKept>& notKept = saved.replacedBytesNotKept)
+            text += "\n" + OtherSettingsClause(path, *saved.replaced) +
+                    wxString::Format(_(" and cannot be kept as %s (%s): it is not written over."),
+                                     WideToWxString(notKept->copy), wxString::FromUTF8(notKept->reason));
+        wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     UpdateTitle();
-    if (saved.refusedBytesKeptIn)
-        ShowHint(this, wxString::Format(_("%s was refused when it was loaded: what it held is kept in %s."),
-                                        WideToWxString(SettingsFileWithFolder(path)),
-                                        WideToWxString(*saved.refusedBytesKeptIn)));
+    if (saved.replacedBytesKeptIn)
+        ShowHint(this, OtherSettingsClause(path, *saved.replaced) +
+                           wxString::Format(_(": what it held is kept in %s."), WideToWxString(*saved.replacedBytesKeptIn)));
 }
 
 // ---- ready settings -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/RegKey.h"
 #include "platform/skin/Skin.h"
+#include "tests/assistant/settings/FileStepRecording.h"
 #include "tests/assistant/settings/ResetRecord.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
@@ -289,7 +290,7 @@ TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
     const SSettingsSaved saved = app.SaveUserSettings(u"default.coc");
     ASSERT_TRUE(saved);
     const std::filesystem::path kept = file.string() + ".refused.2";
-    EXPECT_EQ(saved.refusedBytesKeptIn, Wide(kept));
+    EXPECT_EQ(saved.replacedBytesKeptIn, Wide(kept));
     EXPECT_TRUE(log.Contains(file.string() + " was refused when it was loaded: what it held is kept in " +
                              kept.string() + "."));
     EXPECT_EQ(ReadBytes(kept), players);
@@ -297,7 +298,7 @@ TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
     EXPECT_NE(ReadBytes(file), players);
     EXPECT_FALSE(app.IsRefusedSettingsFile(u"default.coc"));
     EXPECT_FALSE(app.RefusedFileStoodInFor());
-    EXPECT_FALSE(app.SaveUserSettings(Wide(file)).refusedBytesKeptIn);
+    EXPECT_FALSE(app.SaveUserSettings(Wide(file)).replacedBytesKeptIn);
 
     // The copy's name is too long to be made.
     const std::filesystem::path longName = folder / std::string(250, 'r');
@@ -310,6 +311,27 @@ TEST_F(ApplicationServicesTest, ARefusedFileIsKeptBeforeItIsWrittenOver)
     EXPECT_TRUE(app.LoadUserSettings(Wide(longName), true));
     EXPECT_FALSE(app.IsRefusedSettingsFile(Wide(longName)));
     std::filesystem::current_path(previous);
+}
+
+// The refused file's copy is whole and on disk before the file is replaced: written to a temporary
+// file, synced, renamed into place and its folder synced, all before the new settings are renamed
+// over the file. A power cut at any moment leaves the player's bytes under one of the two names.
+TEST_F(ApplicationServicesTest, ARefusedFilesCopyIsOnDiskBeforeTheFileIsReplaced)
+{
+    const std::filesystem::path file = folder / "my.coc";
+    SCOCSettings spoiled = app.settings;
+    spoiled.match.resDiscount = 500;
+    WriteBytes(file, BuildSettingsFile(spoiled));
+    ASSERT_FALSE(app.LoadUserSettings(Wide(file), true));
+
+    const FileStepRecording recording(folder.Path());
+    ASSERT_TRUE(app.SaveUserSettings(Wide(file)));
+    const std::vector<std::string> steps = {
+        "fsync my.coc.refused.tmp", "rename my.coc.refused.tmp my.coc.refused", "fsync .",
+        "fsync my.coc.tmp",         "rename my.coc.tmp my.coc",                 "fsync .",
+    };
+    EXPECT_EQ(recording.Steps(), steps);
+    EXPECT_EQ(ReadBytes(folder / "my.coc.refused"), BuildSettingsFile(spoiled));
 }
 
 // A file name reaches the log made printable: one from the registry may hold control bytes, which

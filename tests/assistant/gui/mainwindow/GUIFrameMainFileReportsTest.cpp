@@ -5,6 +5,7 @@
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
 #include "tests/platform/FileBytes.h"
+#include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/ribbon/toolbar.h>
 
+#include <set>
 #include <string>
 
 using GuiTest::ExpectBox;
@@ -24,14 +26,19 @@ ExpectBox ErrorBox(const std::string& text)
     return ExpectBox("Error", wxString::FromUTF8(text), wxOK, wxICON_ERROR, wxID_OK);
 }
 
-// The question Save asks before the settings in use replace a file whose load was refused.
-ExpectBox ReplaceRefusedQuestion(const std::filesystem::path& file, int answer)
+// The question Save asks before the settings in use replace a file that holds others: `why` follows
+// the file's name.
+ExpectBox ReplaceQuestion(const std::filesystem::path& file, const char* why, int answer)
 {
     return ExpectBox("Question",
-                     wxString::FromUTF8(file.string() + " was refused when it was loaded: the settings in use are not "
-                                                        "the ones it holds.\nReplace it with them? What it holds is "
-                                                        "kept beside it first."),
+                     wxString::FromUTF8(file.string() + why + ": the settings in use are not the ones it holds.\n"
+                                                              "Replace it with them? What it holds is kept beside it first."),
                      wxYES_NO, wxICON_QUESTION, answer);
+}
+
+ExpectBox ReplaceRefusedQuestion(const std::filesystem::path& file, int answer)
+{
+    return ReplaceQuestion(file, " was refused when it was loaded", answer);
 }
 
 ExpectBox SaveQuestion(int answer)
@@ -40,25 +47,36 @@ ExpectBox SaveQuestion(int answer)
                      answer);
 }
 
+std::set<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 Tamsel::WString Wide(const std::filesystem::path& path)
 {
     const std::string text = path.string();
     return Tamsel::WString(text.begin(), text.end());
 }
 
-// The player's "default.coc", as the program's first Save names it, in the working folder (with
-// the data the pages draw from), holding a value the loader refuses.
-struct RefusedDefaultFile {
-    explicit RefusedDefaultFile(const ApplicationServices& app)
+// A settings file of the player's in the working folder (with the data the pages draw from),
+// holding a value the loader refuses: "default.coc", as the program's first Save names it, unless
+// named otherwise.
+struct RefusedSettingsFile {
+    explicit RefusedSettingsFile(const ApplicationServices& app, std::string fileName = "default.coc")
+        : name(std::move(fileName))
     {
         Ravelin::SCOCSettings spoiled = app.settings;
         spoiled.match.resDiscount = 500;
         WriteBytes(file, bytes = Ravelin::BuildSettingsFile(spoiled));
     }
 
+    // The registry's "SaveFile", which the start loads.
     void Remember() const
     {
-        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", "default.coc");
+        Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", name);
     }
 
     ExpectBox RefusalBox() const
@@ -73,9 +91,29 @@ struct RefusedDefaultFile {
         return true;
     }();
     GuiTest::ScopedWorkingDirectory inFolder{folder.Path()};
-    const std::filesystem::path file = std::filesystem::canonical(folder.Path()) / "default.coc";
+    std::string name;
+    const std::filesystem::path file = std::filesystem::canonical(folder.Path()) / name;
     std::string bytes;
 };
+
+// The main window once the player's file was refused, at start (the registry names it) or by Load,
+// and the box that says so answered.
+MainWindowProbe* WindowAfterRefusal(MainWindowWorld& world, const RefusedSettingsFile& players, bool atStart)
+{
+    if (atStart) {
+        players.Remember();
+        world.app.LoadLastSettings();
+    }
+    auto* window = new MainWindowProbe(nullptr);
+    if (atStart) {
+        wxTEST_DIALOG(window->TellStartupFindings(), players.RefusalBox());
+    } else {
+        window->fileAnswers = {Wide(players.file)};
+        wxRibbonToolBarEvent press;
+        wxTEST_DIALOG(window->OnRibbonToolLoad(press), players.RefusalBox());
+    }
+    return window;
+}
 
 } // namespace
 
@@ -85,7 +123,7 @@ struct RefusedDefaultFile {
 TEST(GUIFrameMainFileReports, ASettingsFileRefusedAtStartIsToldInTheWindow)
 {
     MainWindowWorld world;
-    const RefusedDefaultFile players(world.app);
+    const RefusedSettingsFile players(world.app);
     players.Remember();
     world.app.LoadLastSettings();
 
@@ -125,20 +163,10 @@ TEST(GUIFrameMainFileReports, ARefusedFileIsNotWrittenOverWithoutAsking)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindowWorld world;
-        const RefusedDefaultFile players(world.app);
+        const RefusedSettingsFile players(world.app);
         const std::filesystem::path& file = players.file;
-        if (c.atStart) {
-            players.Remember();
-            world.app.LoadLastSettings();
-        }
-        auto* window = new MainWindowProbe(nullptr);
+        auto* window = WindowAfterRefusal(world, players, c.atStart);
         wxRibbonToolBarEvent press;
-        if (c.atStart) {
-            wxTEST_DIALOG(window->TellStartupFindings(), players.RefusalBox());
-        } else {
-            window->fileAnswers = {Wide(file)};
-            wxTEST_DIALOG(window->OnRibbonToolLoad(press), players.RefusalBox());
-        }
         EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings (default.coc was refused)*");
 
         wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceRefusedQuestion(file, wxID_NO));
@@ -161,6 +189,118 @@ TEST(GUIFrameMainFileReports, ARefusedFileIsNotWrittenOverWithoutAsking)
         window->OnRibbonToolSave(press);
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".refused.3"));
         GuiTest::DestroyWindow{}(window);
+    }
+}
+
+// While the defaults stand in because no file was loaded at start (the registry names none, or a file
+// that has gone), the current name "default.coc" may still be a file of the player's: Save asks
+// before it replaces it, and keeps what it held beside it first.
+TEST(GUIFrameMainFileReports, AFileNeverLoadedIsNotWrittenOverWithoutAsking)
+{
+    const struct {
+        const char* name;
+        const char* registryNames;
+    } cases[] = {{"no file remembered", nullptr}, {"the remembered file gone", "gone.coc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowWorld world;
+        const TempFolder folder;
+        GuiTest::ScopedWorkingDirectory inFolder{folder.Path()};
+        std::filesystem::create_directory_symlink(QUILLFERN_GUI_TEST_SOURCE_DIR "/data", folder / "data");
+        const std::filesystem::path file = std::filesystem::canonical(folder.Path()) / "default.coc";
+        Ravelin::SCOCSettings players = world.app.settings;
+        players.match.bothGoldAndElixirMatch = 283517;
+        const std::string bytes = Ravelin::BuildSettingsFile(players);
+        WriteBytes(file, bytes);
+        if (c.registryNames)
+            Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).SetValue("SaveFile", c.registryNames);
+        world.app.LoadLastSettings();
+        auto* window = new MainWindowProbe(nullptr);
+        wxRibbonToolBarEvent press;
+        const char* const neverLoaded = " holds settings that were never loaded";
+
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceQuestion(file, neverLoaded, wxID_NO));
+        EXPECT_TRUE(ReadBytes(file) == bytes) << "default.coc was written over";
+
+        const std::filesystem::path kept = file.string() + ".replaced";
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceQuestion(file, neverLoaded, wxID_YES),
+                      GuiTest::Hint((file.string() + neverLoaded + ": what it held is kept in " + kept.string() + ".")
+                                        .c_str()));
+        EXPECT_TRUE(ReadBytes(kept) == bytes) << "default.coc's bytes are not kept whole";
+        EXPECT_FALSE(ReadBytes(file) == bytes);
+        // Saved, the file is the settings': the next Save asks nothing and keeps no copy.
+        window->OnRibbonToolSave(press);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".replaced.2"));
+        GuiTest::DestroyWindow{}(window);
+    }
+}
+
+// The player's "my.coc" is refused, at start (the registry names it) or by Load, and an older
+// "default.coc" of theirs, the name the program starts with, holds thresholds of its own. While the
+// defaults stand in, Save and the close's Yes offer my.coc's place alone, and write nothing without
+// the player's yes: the registry goes on naming the refused file, so the next start tells its
+// refusal again. A copy of my.coc that the disk cannot hold (the file-size limit stands in for a
+// full disk) stops the save, leaves nothing and says why; the copy made once there is room is named.
+TEST(GUIFrameMainFileReports, WhileTheDefaultsStandInNoOtherFileOfThePlayersIsWritten)
+{
+    const struct {
+        const char* name;
+        bool atStart;
+        const char* registryNamesUntilSaved;
+    } cases[] = {{"refused at start", true, "my.coc"}, {"refused by Load", false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowWorld world;
+        const RefusedSettingsFile players(world.app, "my.coc");
+        const std::filesystem::path& file = players.file;
+        const std::filesystem::path older = file.parent_path() / "default.coc";
+        Ravelin::SCOCSettings olderSettings = world.app.settings;
+        olderSettings.match.bothGoldAndElixirMatch = 283517;
+        const std::string olderBytes = Ravelin::BuildSettingsFile(olderSettings);
+        WriteBytes(older, olderBytes);
+        const auto bothKept = [&] {
+            EXPECT_TRUE(ReadBytes(file) == players.bytes) << "my.coc was written over";
+            EXPECT_TRUE(ReadBytes(older) == olderBytes) << "default.coc was written over";
+        };
+        const auto registryNames = [] {
+            std::string saved;
+            Platform::RegKey(Platform::HKEY_CURRENT_USER, kProgramRegistryKey).QueryValue("SaveFile", saved);
+            return saved;
+        };
+        auto* window = WindowAfterRefusal(world, players, c.atStart);
+        wxRibbonToolBarEvent press;
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings (my.coc was refused)*");
+
+        wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceRefusedQuestion(file, wxID_NO));
+        wxTEST_DIALOG(window->Close(), SaveQuestion(wxID_YES), ReplaceRefusedQuestion(file, wxID_NO));
+        EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(window)) << "the settings would be lost";
+        bothKept();
+        EXPECT_EQ(registryNames(), c.registryNamesUntilSaved);
+
+        const std::filesystem::path kept = file.string() + ".refused";
+        const std::string notKept = file.string() + " was refused when it was loaded and cannot be kept as " +
+                                    kept.string() + " (cannot write " + kept.string() +
+                                    ": File too large): it is not written over.";
+        {
+            FileSizeLimit fullDisk(players.bytes.size() / 2);
+            Tamsel::ScopedLogCapture log;
+            wxTEST_DIALOG(window->OnRibbonToolSave(press), ReplaceRefusedQuestion(file, wxID_YES),
+                          ErrorBox("Write file failed!\n" + notKept));
+            EXPECT_TRUE(log.Contains(notKept));
+        }
+        bothKept();
+        EXPECT_EQ(NamesIn(file.parent_path()), (std::set<std::string>{"data", "default.coc", "my.coc"}));
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - Default settings (my.coc was refused)*");
+
+        wxTEST_DIALOG(window->Close(), SaveQuestion(wxID_YES), ReplaceRefusedQuestion(file, wxID_YES),
+                      GuiTest::Hint((file.string() + " was refused when it was loaded: what it held is kept in " +
+                                     kept.string() + ".")
+                                        .c_str()));
+        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(window));
+        EXPECT_TRUE(ReadBytes(kept) == players.bytes) << "my.coc's bytes are not kept whole";
+        EXPECT_TRUE(ReadBytes(older) == olderBytes) << "default.coc was written over";
+        EXPECT_EQ(std::filesystem::absolute(registryNames()), file);
+        GuiTest::Flush();
     }
 }
 
