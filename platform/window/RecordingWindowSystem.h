@@ -33,7 +33,7 @@ public:
     void ClearCalls();
 
     std::vector<HWND> ListWindows() override;
-    bool Call(const WindowRequest& request, WindowInfo* before) override;
+    CallResult Call(const WindowRequest& request, WindowInfo* before) override;
 
 private:
     struct Window {
