@@ -95,8 +95,11 @@ HWND Robot::FindBSWindow()
     }
     if (!window)
         return nullptr;
+    // A read that failed gives 0, which has nothing to take away: writing it back would wipe the
+    // window's style.
     const auto style = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
-    SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style & ~kResizableStyle));
+    if (style & kResizableStyle)
+        SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style & ~kResizableStyle));
     return window;
 }
 

@@ -58,6 +58,15 @@ void RecordingWindowSystem::ClearCalls()
     m_calls.clear();
 }
 
+void RecordingWindowSystem::LeaveUnanswered(WindowOp op, bool unanswered)
+{
+    std::lock_guard lock(m_mutex);
+    if (unanswered)
+        m_unanswered.insert(op);
+    else
+        m_unanswered.erase(op);
+}
+
 std::vector<HWND> RecordingWindowSystem::ListWindows()
 {
     std::lock_guard lock(m_mutex);
@@ -76,6 +85,8 @@ CallResult RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo*
     const auto found = m_windows.find(WindowNumber(request.window));
     if (found == m_windows.end())
         return CallResult::eGone;
+    if (m_unanswered.contains(request.op))
+        return CallResult::eNoAnswer;
     WindowInfo previous;
     std::optional<WindowMessage> notice;
     call.answered = ServeWindowRequest(found->second.info, request, previous, notice);

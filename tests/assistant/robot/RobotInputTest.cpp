@@ -297,6 +297,18 @@ TEST_F(RobotInputTest, AStopDuringTheZoomCheckOrAGameRestartEndsItThere)
     EXPECT_EQ(robot->pendingState, eStateMax);
 }
 
+// A window whose owner does not answer the style's read is busy, not styleless: its style stays.
+TEST_F(RobotInputTest, AStyleThatCouldNotBeReadIsNotWrittenBack)
+{
+    const std::uint32_t style = windows.GetInfo(emulator.window)->style | Platform::WS_THICKFRAME;
+    windows.Call({.op = WindowOp::eSetStyle, .window = emulator.window, .args = {static_cast<std::int32_t>(style)}},
+                 nullptr);
+    windows.LeaveUnanswered(WindowOp::eDescribe, true);
+    EXPECT_EQ(robot->FindBSWindow(), emulator.window);
+    windows.LeaveUnanswered(WindowOp::eDescribe, false);
+    EXPECT_EQ(windows.GetInfo(emulator.window)->style, style);
+}
+
 TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
 {
     robot->ToggleShowBS();
