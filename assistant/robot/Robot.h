@@ -472,6 +472,11 @@ private:
     void _PostClick(const cv::Point& point, bool leftButton);
     // Posts input to the emulator's window and notes its time.
     bool _PostInput(HWND window, std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
+    // Posts input to the emulator's window as it is at each try, trying again in wait slices while
+    // `retryMs` lasts (spent as it goes; none: one try). The first input of a run that never went
+    // through is logged with its cause.
+    bool _DeliverInput(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam,
+                       std::int32_t* retryMs = nullptr);
     void _OnScreenshotFailed();
     // Makes the delivered frame the scene; false when there was nothing to look at.
     bool _TakeFrame(HBITMAP bitmap);
@@ -519,4 +524,6 @@ private:
     WideMatch::Screen m_wideScreen;
     MatchMemo m_matchMemo;
     std::condition_variable m_resumed;
+    // Inputs that did not reach the emulator's window since the last that did.
+    std::int32_t m_lostInputs = 0;
 };

@@ -8,6 +8,7 @@
 #include "protocol/ProtocolUILogic_Client.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace Platform;
 
@@ -23,6 +24,7 @@ constexpr std::int32_t kRandomPauseLowMs = 40;
 constexpr std::int32_t kRandomPauseHighMs = 89;
 constexpr std::int32_t kBlankPauseMs = 500;
 constexpr std::int32_t kAfterPressMs = 300;
+constexpr std::int32_t kInputRetryMs = 30;
 constexpr std::int32_t kDefaultRestartTimeoutMs = 3000;
 // Where a window that was moved off screen comes back when the robot stops.
 constexpr std::int32_t kReturnedWindowX = 50;
@@ -64,6 +66,20 @@ LPARAM PointParam(const cv::Point& point)
     return MakePointLParam(point.x, point.y);
 }
 
+std::string InputText(std::uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_KEYUP)
+        return "Key " + std::to_string(wParam);
+    if (message == WM_MOUSEWHEEL)
+        return "Wheel turn";
+    return "Tap at " + std::to_string(PointXOfLParam(lParam)) + "," + std::to_string(PointYOfLParam(lParam));
+}
+
+const char* FailureText(std::uint32_t error)
+{
+    return error == ERROR_TIMEOUT ? "the BlueStacks window does not answer" : "no BlueStacks window";
+}
+
 } // namespace
 
 HWND Robot::FindBSWindow()
@@ -79,8 +95,11 @@ HWND Robot::FindBSWindow()
     }
     if (!window)
         return nullptr;
+    // A read that failed gives 0, which has nothing to take away: writing it back would wipe the
+    // window's style.
     const auto style = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
-    SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style & ~kResizableStyle));
+    if (style & kResizableStyle)
+        SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style & ~kResizableStyle));
     return window;
 }
 
@@ -99,29 +118,53 @@ void Robot::Click(const cv::Point& point, std::int32_t count, std::int32_t pause
 {
     if (currentState == eGameMain && IsGuarded(point))
         return;
-    HWND window = bsWindow.load();
-    if (!window || !IsWindow(window))
-        return;
     for (std::int32_t i = 0; i < count; ++i) {
-        _PostInput(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
-        Tamsel::SleepMilliseconds(kButtonGapMs);
-        _PostInput(window, WM_LBUTTONUP, 0, PointParam(point));
-        Wait(pauseMs < kShortestPauseMs ? random.Between(kRandomPauseLowMs, kRandomPauseHighMs) : pauseMs);
+        // A tap that does not go through is tried again within the pause that follows it.
+        std::int32_t pause =
+            pauseMs < kShortestPauseMs ? random.Between(kRandomPauseLowMs, kRandomPauseHighMs) : pauseMs;
+        if (_DeliverInput(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point), &pause)) {
+            Tamsel::SleepMilliseconds(kButtonGapMs);
+            _DeliverInput(WM_LBUTTONUP, 0, PointParam(point), &pause);
+        }
+        Wait(pause);
     }
 }
 
 void Robot::_PostClick(const cv::Point& point, bool leftButton)
 {
-    HWND window = bsWindow.load();
-    _PostInput(window, leftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, leftButton ? MK_LBUTTON : MK_RBUTTON,
-               PointParam(point));
-    _PostInput(window, leftButton ? WM_LBUTTONUP : WM_RBUTTONUP, 0, PointParam(point));
+    if (_DeliverInput(leftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, leftButton ? MK_LBUTTON : MK_RBUTTON,
+                      PointParam(point)))
+        _DeliverInput(leftButton ? WM_LBUTTONUP : WM_RBUTTONUP, 0, PointParam(point));
 }
 
 bool Robot::_PostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     lastInputMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
     return PostMessageW(window, message, wParam, lParam);
+}
+
+bool Robot::_DeliverInput(std::uint32_t message, WPARAM wParam, LPARAM lParam, std::int32_t* retryMs)
+{
+    for (;;) {
+        if (_PostInput(bsWindow.load(), message, wParam, lParam))
+            break;
+        const std::uint32_t error = GetLastError();
+        if (!retryMs || *retryMs <= 0 || !Wait(kInputRetryMs)) {
+            if (m_lostInputs++ == 0)
+                TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
+                           InputText(message, wParam, lParam)
+                               << " not delivered: " << FailureText(error)
+                               << ". Inputs lost after it are counted until one goes through.");
+            return false;
+        }
+        *retryMs -= kInputRetryMs;
+    }
+    if (m_lostInputs > 0) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
+                   "Input reaches the BlueStacks window again, " << m_lostInputs << " lost before.");
+        m_lostInputs = 0;
+    }
+    return true;
 }
 
 void Robot::ClickBlank()
@@ -131,20 +174,19 @@ void Robot::ClickBlank()
 
 void Robot::Press(const cv::Point& point, std::int32_t durationMs)
 {
-    HWND window = bsWindow.load();
-    if (!window || !IsWindow(window))
+    // The press that does not go through is tried again while it would have lasted; the release
+    // while the pause after it lasts, so that the button is not left held.
+    std::int32_t hold = durationMs;
+    if (!_DeliverInput(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point), &hold))
         return;
-    _PostInput(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
-    Wait(durationMs);
-    _PostInput(window, WM_LBUTTONUP, 0, PointParam(point));
-    Wait(kAfterPressMs);
+    Wait(hold);
+    std::int32_t pause = kAfterPressMs;
+    _DeliverInput(WM_LBUTTONUP, 0, PointParam(point), &pause);
+    Wait(pause);
 }
 
 void Robot::ClickRect(const SRect& rect, std::int32_t count, std::int32_t pauseMs)
 {
-    HWND window = bsWindow.load();
-    if (!window || !IsWindow(window))
-        return;
     Click(rect.Center(), count, pauseMs);
 }
 
@@ -209,14 +251,14 @@ void Robot::ShrinkGameScene(bool clickBlank)
     if (m_setup.emulator && m_setup.emulator->IsRightVersionInstalled()) {
         const std::int32_t presses = 3 * std::max(settings.sys.timeShrinkGameScene, kLeastZoomSteps);
         for (std::int32_t i = 0; i < presses; ++i) {
-            _PostInput(window, WM_KEYDOWN, VK_DOWN, 0);
+            _DeliverInput(WM_KEYDOWN, VK_DOWN, 0);
             Wait(kKeyHoldMs);
-            _PostInput(window, WM_KEYUP, VK_DOWN, 0);
+            _DeliverInput(WM_KEYUP, VK_DOWN, 0);
             Wait(kKeyReleaseMs);
         }
     } else {
         for (std::int32_t i = 0; i < kWheelTurns; ++i) {
-            _PostInput(window, WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0);
+            _DeliverInput(WM_MOUSEWHEEL, MakeWheelWParam(-WHEEL_DELTA, MK_CONTROL), 0);
             Tamsel::SleepMilliseconds(kWheelGapMs);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/UnixSocketAddress.h"
 #include "platform/window/SocketWindowSystem.h"
+#include "platform/window/WindowConnections.h"
 #include "platform/window/WindowWire.h"
 
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -54,7 +56,8 @@ std::unique_ptr<HostedWindow> HostedWindow::Open(WindowInfo info, std::string* e
         return nullptr;
     }
 
-    const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: the serving thread takes every waiting connection and must not wait for one more.
+    const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0) {
         Fail(error, "socket");
         return nullptr;
@@ -131,33 +134,22 @@ bool HostedWindow::PeekMessage(WindowMessage& message)
 
 void HostedWindow::_Serve()
 {
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    WindowConnections connections;
     for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        std::vector<pollfd> entries = {{m_wakeFd, POLLIN, 0},
+                                       {m_listenFd, static_cast<short>(connections.IsFull() ? 0 : POLLIN), 0}};
+        connections.AddPollEntries(entries);
+        if (::poll(entries.data(), entries.size(), connections.MillisecondsToNextLimit()) < 0 && errno != EINTR)
             return;
-        }
-        if (fds[1].revents != 0)
+        if (entries[0].revents != 0)
             return;
-        if ((fds[0].revents & POLLIN) == 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (WindowWire::SetPeerTimeouts(fd))
-            _ServeConnection(fd);
-        ::close(fd);
+        connections.TakeFrom(m_listenFd);
+        connections.ServeArrived([this](const WindowRequest& request) { return _ServeRequest(request); });
     }
 }
 
-void HostedWindow::_ServeConnection(int fd)
+std::optional<std::string> HostedWindow::_ServeRequest(const WindowRequest& request)
 {
-    unsigned char bytes[WindowWire::kRequestSize];
-    WindowRequest request;
-    // A probe connects and leaves without a request.
-    if (!WindowWire::ReadAll(fd, bytes, sizeof bytes) || !WindowWire::DecodeRequest(bytes, request))
-        return;
     WindowInfo before;
     std::optional<WindowMessage> notice;
     bool done = false;
@@ -169,10 +161,9 @@ void HostedWindow::_ServeConnection(int fd)
             m_queued.notify_all();
         }
     }
-    if (request.op != WindowOp::ePost) {
-        const std::string reply = WindowWire::EncodeReply(done, before);
-        WindowWire::WriteAll(fd, reply.data(), reply.size());
-    }
+    if (request.op == WindowOp::ePost)
+        return std::nullopt;
+    return WindowWire::EncodeReply(done, before);
 }
 
 } // namespace Platform

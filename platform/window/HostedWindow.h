@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,12 +29,13 @@ namespace Platform {
 //   WindowMessage message;
 //   while (window->GetMessage(message, std::chrono::milliseconds(100))) { ... }
 //
-// The window serves the other side from a thread of its own: queries are answered from its info,
-// changes the other side asks for (show, style, move, foreground) are applied to the info at once,
-// as Windows applies them, and every posted message and every such change is queued for the owner
-// in arrival order (changes as WM_SHOWWINDOW, WM_STYLECHANGED, WM_WINDOWPOSCHANGED, WM_PAINT,
-// WM_ACTIVATE). The owner reads its queue from any thread and changes the info with Update.
-// The process id and thread id of the info are filled in when they are 0.
+// The window serves the other side from a thread of its own, its connections side by side (see
+// WindowWire.h): queries are answered from its info, changes the other side asks for (show, style,
+// move, foreground) are applied to the info at once, as Windows applies them, and every posted
+// message and every such change is queued for the owner in arrival order (changes as
+// WM_SHOWWINDOW, WM_STYLECHANGED, WM_WINDOWPOSCHANGED, WM_PAINT, WM_ACTIVATE). The owner reads its
+// queue from any thread and changes the info with Update. The process id and thread id of the info
+// are filled in when they are 0.
 class HostedWindow {
 public:
     // Registers the window in the folder and starts serving it; null when the folder or the socket
@@ -59,7 +61,8 @@ private:
     HostedWindow(HWND handle, WindowInfo info, int listenFd, int wakeFd, std::string socketPath);
 
     void _Serve();
-    void _ServeConnection(int fd);
+    // Applies the request to the window and queues its notice; the reply, none for a post.
+    std::optional<std::string> _ServeRequest(const WindowRequest& request);
 
     const HWND m_handle;
     const int m_listenFd;

@@ -58,6 +58,15 @@ void RecordingWindowSystem::ClearCalls()
     m_calls.clear();
 }
 
+void RecordingWindowSystem::LeaveUnanswered(WindowOp op, bool unanswered)
+{
+    std::lock_guard lock(m_mutex);
+    if (unanswered)
+        m_unanswered.insert(op);
+    else
+        m_unanswered.erase(op);
+}
+
 std::vector<HWND> RecordingWindowSystem::ListWindows()
 {
     std::lock_guard lock(m_mutex);
@@ -67,7 +76,7 @@ std::vector<HWND> RecordingWindowSystem::ListWindows()
     return windows;
 }
 
-bool RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo* before)
+CallResult RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo* before)
 {
     std::lock_guard lock(m_mutex);
     RecordedCall& call = m_calls.emplace_back();
@@ -75,7 +84,9 @@ bool RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo* befor
     call.atMilliseconds = Tamsel::MonotonicMilliseconds();
     const auto found = m_windows.find(WindowNumber(request.window));
     if (found == m_windows.end())
-        return false;
+        return CallResult::eGone;
+    if (m_unanswered.contains(request.op))
+        return CallResult::eNoAnswer;
     WindowInfo previous;
     std::optional<WindowMessage> notice;
     call.answered = ServeWindowRequest(found->second.info, request, previous, notice);
@@ -83,7 +94,7 @@ bool RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo* befor
         found->second.messages.push_back(*notice);
     if (before)
         *before = std::move(previous);
-    return call.answered;
+    return call.answered ? CallResult::eDone : CallResult::eRefused;
 }
 
 } // namespace Platform

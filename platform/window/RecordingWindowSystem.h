@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace Platform {
@@ -31,9 +32,11 @@ public:
     // The calls of one kind only (posts, shows ...).
     std::vector<RecordedCall> Calls(WindowOp op) const;
     void ClearCalls();
+    // Calls of this kind find their window's owner hung: they get no answer and change nothing.
+    void LeaveUnanswered(WindowOp op, bool unanswered);
 
     std::vector<HWND> ListWindows() override;
-    bool Call(const WindowRequest& request, WindowInfo* before) override;
+    CallResult Call(const WindowRequest& request, WindowInfo* before) override;
 
 private:
     struct Window {
@@ -45,6 +48,7 @@ private:
     std::uint64_t m_nextNumber = 0x10000;
     std::map<std::uint64_t, Window> m_windows;
     std::vector<RecordedCall> m_calls;
+    std::set<WindowOp> m_unanswered;
 };
 
 } // namespace Platform

@@ -8,15 +8,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace Platform {
 namespace {
+
+constexpr std::chrono::milliseconds kRetryPause{10};
 
 class SocketGuard {
 public:
@@ -35,19 +40,34 @@ private:
     int m_fd;
 };
 
-bool ReadReply(int fd, bool& done, WindowInfo& info)
+// What a transfer that failed says of the call (a closed connection: the window may be gone); none
+// when it went through.
+std::optional<CallResult> FailureOf(WindowWire::Transfer transfer)
+{
+    switch (transfer) {
+    case WindowWire::Transfer::eDone: return std::nullopt;
+    case WindowWire::Transfer::eClosed: return CallResult::eGone;
+    case WindowWire::Transfer::eTimedOut: return CallResult::eNoAnswer;
+    }
+    return CallResult::eNoAnswer;
+}
+
+// A reply that does not decode comes from no window this side can use: no answer.
+CallResult ReadReply(int fd, WindowInfo& info)
 {
     unsigned char fixed[WindowWire::kReplyFixedSize];
+    bool done = false;
     std::uint32_t titleUnits = 0;
     std::uint32_t classUnits = 0;
-    if (!WindowWire::ReadAll(fd, fixed, sizeof fixed) ||
-        !WindowWire::DecodeReplyFixed(fixed, done, info, titleUnits, classUnits))
-        return false;
+    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, fixed, sizeof fixed)))
+        return *failed;
+    if (!WindowWire::DecodeReplyFixed(fixed, done, info, titleUnits, classUnits))
+        return CallResult::eNoAnswer;
     std::string texts(2 * (static_cast<std::size_t>(titleUnits) + classUnits), '\0');
-    if (!WindowWire::ReadAll(fd, texts.data(), texts.size()))
-        return false;
+    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, texts.data(), texts.size())))
+        return *failed;
     WindowWire::DecodeReplyTexts(reinterpret_cast<const unsigned char*>(texts.data()), titleUnits, classUnits, info);
-    return true;
+    return done ? CallResult::eDone : CallResult::eRefused;
 }
 
 } // namespace
@@ -74,19 +94,31 @@ bool EnsureWindowFolder(const std::string& folder)
 
 SocketWindowSystem::SocketWindowSystem(std::string folder) : m_folder(std::move(folder)) {}
 
-int SocketWindowSystem::_Connect(std::uint64_t number, bool* ownerGone) const
+int SocketWindowSystem::_Connect(std::uint64_t number, CallResult& failure, bool* nameLeftBehind) const
 {
+    failure = CallResult::eGone;
     if (number == 0)
         return -1;
     const UnixSocketAddress address(WindowWire::SocketPath(m_folder, number));
     if (!address.IsValid())
         return -1;
     SocketGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0 || !WindowWire::SetPeerTimeouts(fd.Get()))
+    if (fd.Get() < 0 || !WindowWire::SetTimeouts(fd.Get(), WindowWire::kOwnerAnswerLimit)) {
+        failure = CallResult::eNoAnswer;
         return -1;
-    if (::connect(fd.Get(), address.Get(), address.Size()) != 0) {
-        if (ownerGone)
-            *ownerGone = errno == ECONNREFUSED;
+    }
+    int connected = 0;
+    do
+        connected = ::connect(fd.Get(), address.Get(), address.Size());
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        // Only no name, or a name nobody listens on, is no window; a full queue of connections
+        // past the limit is an owner that does not take them.
+        const bool refused = errno == ECONNREFUSED;
+        if (!refused && errno != ENOENT && errno != ENOTDIR)
+            failure = CallResult::eNoAnswer;
+        if (nameLeftBehind)
+            *nameLeftBehind = refused;
         return -1;
     }
     return fd.Release();
@@ -100,11 +132,12 @@ std::vector<HWND> SocketWindowSystem::ListWindows()
         const std::uint64_t number = WindowWire::NumberOfSocketName(entry.path().filename().string());
         if (number == 0)
             continue;
-        bool ownerGone = false;
-        SocketGuard probe(_Connect(number, &ownerGone));
-        if (probe.Get() >= 0)
+        CallResult failure = CallResult::eGone;
+        bool nameLeftBehind = false;
+        SocketGuard probe(_Connect(number, failure, &nameLeftBehind));
+        if (probe.Get() >= 0 || failure != CallResult::eGone)
             numbers.push_back(number);
-        else if (ownerGone)
+        else if (nameLeftBehind)
             std::filesystem::remove(entry.path(), error);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -114,23 +147,41 @@ std::vector<HWND> SocketWindowSystem::ListWindows()
     return windows;
 }
 
-bool SocketWindowSystem::Call(const WindowRequest& request, WindowInfo* before)
+CallResult SocketWindowSystem::Call(const WindowRequest& request, WindowInfo* before)
 {
-    SocketGuard fd(_Connect(WindowNumber(request.window), nullptr));
+    // The owner closes a connection unanswered when its window closes, but also when the
+    // connection stayed silent too long, as this side's does when the machine keeps it from a
+    // processor between its connect and its request: only a window whose name went too is gone.
+    const auto giveUp = std::chrono::steady_clock::now() + WindowWire::kOwnerAnswerLimit;
+    for (;;) {
+        bool closedUnanswered = false;
+        const CallResult result = _CallOnce(request, before, closedUnanswered);
+        if (!closedUnanswered)
+            return result;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return CallResult::eNoAnswer;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+CallResult SocketWindowSystem::_CallOnce(const WindowRequest& request, WindowInfo* before,
+                                         bool& closedUnanswered) const
+{
+    CallResult failure = CallResult::eGone;
+    SocketGuard fd(_Connect(WindowNumber(request.window), failure, nullptr));
     if (fd.Get() < 0)
-        return false;
+        return failure;
     const std::string bytes = WindowWire::EncodeRequest(request);
-    if (!WindowWire::WriteAll(fd.Get(), bytes.data(), bytes.size()))
-        return false;
-    if (request.op == WindowOp::ePost)
-        return true;
-    bool done = false;
+    std::optional<CallResult> result = FailureOf(WindowWire::WriteAll(fd.Get(), bytes.data(), bytes.size()));
+    if (!result && request.op == WindowOp::ePost)
+        return CallResult::eDone;
     WindowInfo info;
-    if (!ReadReply(fd.Get(), done, info))
-        return false;
-    if (before)
+    if (!result)
+        result = ReadReply(fd.Get(), info);
+    if (*result == CallResult::eDone && before)
         *before = std::move(info);
-    return done;
+    closedUnanswered = *result == CallResult::eGone;
+    return *result;
 }
 
 } // namespace Platform

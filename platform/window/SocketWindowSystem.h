@@ -14,7 +14,8 @@ bool EnsureWindowFolder(const std::string& folder);
 
 // The windows of other processes, reached through the sockets they registered in a folder.
 // Nothing is cached: every call connects to the window once, so a window that went away is seen
-// at once. A socket file whose owner is gone (nobody listens) is removed when windows are listed.
+// at once. A socket file whose owner is gone (nobody listens) is removed when windows are listed;
+// a window that does not take connections for kOwnerAnswerLimit is listed all the same.
 class SocketWindowSystem : public WindowSystem {
 public:
     explicit SocketWindowSystem(std::string folder);
@@ -22,11 +23,14 @@ public:
     const std::string& GetFolder() const { return m_folder; }
 
     std::vector<HWND> ListWindows() override;
-    bool Call(const WindowRequest& request, WindowInfo* before) override;
+    CallResult Call(const WindowRequest& request, WindowInfo* before) override;
 
 private:
-    // A connected socket with time-outs, or -1.
-    int _Connect(std::uint64_t number, bool* ownerGone) const;
+    // A socket connected to the window, with time-outs, or -1 with what kept it in `failure`;
+    // `nameLeftBehind` tells a name nobody listens on.
+    int _Connect(std::uint64_t number, CallResult& failure, bool* nameLeftBehind) const;
+    // One connection's try; `closedUnanswered` when the owner closed it without an answer.
+    CallResult _CallOnce(const WindowRequest& request, WindowInfo* before, bool& closedUnanswered) const;
 
     std::string m_folder;
 };

@@ -19,9 +19,30 @@ WindowRequest Request(WindowOp op, HWND window)
     return request;
 }
 
+thread_local std::uint32_t t_lastError = 0;
+
+std::uint32_t ErrorOf(CallResult result)
+{
+    switch (result) {
+    case CallResult::eDone: break;
+    case CallResult::eRefused: return ERROR_INVALID_PARAMETER;
+    case CallResult::eGone: return ERROR_INVALID_WINDOW_HANDLE;
+    case CallResult::eNoAnswer: return ERROR_TIMEOUT;
+    }
+    return 0;
+}
+
+CallResult Carry(const WindowRequest& request, WindowInfo* before)
+{
+    const CallResult result = request.window ? GetWindowSystem().Call(request, before) : CallResult::eGone;
+    if (result != CallResult::eDone)
+        t_lastError = ErrorOf(result);
+    return result;
+}
+
 bool Ask(const WindowRequest& request, WindowInfo* before = nullptr)
 {
-    return request.window != nullptr && GetWindowSystem().Call(request, before);
+    return Carry(request, before) == CallResult::eDone;
 }
 
 std::optional<WindowInfo> Describe(HWND window)
@@ -62,9 +83,15 @@ HWND FindWindowW(const char16_t* className, const char16_t* windowName)
     return nullptr;
 }
 
+std::uint32_t GetLastError()
+{
+    return t_lastError;
+}
+
 bool IsWindow(HWND window)
 {
-    return Describe(window).has_value();
+    // A window whose owner does not answer is busy or hung, never gone.
+    return Carry(Request(WindowOp::eDescribe, window), nullptr) != CallResult::eGone;
 }
 
 bool IsWindowVisible(HWND window)

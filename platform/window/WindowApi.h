@@ -6,8 +6,15 @@
 
 // The window functions of Windows that the assistant calls on the emulator's window, with their
 // names, arguments and results, over the process's window system (GetWindowSystem). A handle that
-// names no window makes every function fail as Windows does (false, 0 or null).
+// names no window makes every function fail as Windows does (false, 0 or null). A window whose owner
+// is slow to answer is waited for; one whose owner stays silent past the wait for a hung owner
+// still exists (IsWindow), though what needed its answer fails.
 namespace Platform {
+
+// Why the calling thread's last window function failed: ERROR_INVALID_WINDOW_HANDLE (no such
+// window), ERROR_TIMEOUT (its owner did not answer) or ERROR_INVALID_PARAMETER (refused). Only a
+// failure sets it.
+std::uint32_t GetLastError();
 
 // The first top-level window whose title is `windowName` and, when given, whose class is
 // `className`; a null name matches any. Hidden windows are found too.

@@ -48,6 +48,14 @@ struct WindowMessage {
 bool ServeWindowRequest(WindowInfo& info, const WindowRequest& request, WindowInfo& before,
                         std::optional<WindowMessage>& notice);
 
+// What became of a request.
+enum class CallResult : std::uint8_t {
+    eDone,     // done as asked; a post: handed to the window, which queues it for its owner
+    eRefused,  // the window exists and refused the request (an unknown show command)
+    eGone,     // no such window: it never was, or its owner closed it
+    eNoAnswer, // the window exists, but no answer came: its owner is hung, or this process could not reach it
+};
+
 // Where windows live. The real backend reaches windows of other processes through Unix-domain
 // sockets (SocketWindowSystem); tests use an in-process one that records every call
 // (RecordingWindowSystem). Safe to use from several threads.
@@ -58,9 +66,9 @@ public:
     // Every window that exists now, in a stable order.
     virtual std::vector<HWND> ListWindows() = 0;
     // Carries out one request on a window; `before` receives the window's info as it was before
-    // (ignored for posts, where nothing is waited for). False when the window does not exist (any
-    // more) or refused the request.
-    virtual bool Call(const WindowRequest& request, WindowInfo* before) = 0;
+    // when it is done (ignored for posts, where nothing is waited for). A window whose owner is slow
+    // to answer is waited for: only a window that does not exist (any more) is gone.
+    virtual CallResult Call(const WindowRequest& request, WindowInfo* before) = 0;
 };
 
 // The window system of the process: the socket backend on the default folder unless another one

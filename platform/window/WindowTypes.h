@@ -78,6 +78,11 @@ inline constexpr std::int32_t SW_SHOW = 5;
 inline constexpr std::int32_t SW_MINIMIZE = 6;
 inline constexpr std::int32_t SW_RESTORE = 9;
 
+// Error codes of the window functions (GetLastError).
+inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr std::uint32_t ERROR_TIMEOUT = 1460;
+
 // A point in the lParam of mouse messages: y in the high 16 bits, x in the low 16, each cut to its
 // low 16 bits.
 constexpr LPARAM MakePointLParam(std::int32_t x, std::int32_t y)

@@ -76,18 +76,20 @@ std::uint32_t ClippedUnits(const std::u16string& text)
 
 // Repeats a partial send or receive until the whole buffer went through.
 template <class Byte, class Step>
-bool TransferAll(Byte* bytes, std::size_t size, Step step)
+Transfer TransferAll(Byte* bytes, std::size_t size, Step step)
 {
     while (size > 0) {
         const ssize_t n = step(bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Transfer::eTimedOut;
         if (n <= 0)
-            return false;
+            return Transfer::eClosed;
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return Transfer::eDone;
 }
 
 } // namespace
@@ -215,26 +217,26 @@ std::uint64_t NumberOfSocketName(const std::string& fileName)
     return number;
 }
 
-bool ReadAll(int fd, void* buffer, std::size_t size)
+Transfer ReadAll(int fd, void* buffer, std::size_t size)
 {
     return TransferAll(static_cast<unsigned char*>(buffer), size,
                        [fd](unsigned char* at, std::size_t left) { return ::recv(fd, at, left, 0); });
 }
 
-bool WriteAll(int fd, const void* buffer, std::size_t size)
+Transfer WriteAll(int fd, const void* buffer, std::size_t size)
 {
     return TransferAll(static_cast<const unsigned char*>(buffer), size, [fd](const unsigned char* at, std::size_t left) {
         return ::send(fd, at, left, MSG_NOSIGNAL);
     });
 }
 
-bool SetPeerTimeouts(int fd)
+bool SetTimeouts(int fd, std::chrono::milliseconds timeout)
 {
-    timeval timeout{};
-    timeout.tv_sec = kPeerTimeout.count() / 1000;
-    timeout.tv_usec = static_cast<suseconds_t>((kPeerTimeout.count() % 1000) * 1000);
-    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0 &&
-           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0;
+    timeval limit{};
+    limit.tv_sec = timeout.count() / 1000;
+    limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
 } // namespace Platform::WindowWire

@@ -21,9 +21,13 @@
 //     u32 title length, u32 class length (UTF-16 units, at most 1024 each), then the title and the
 //     class name as UTF-16LE.
 //
-// The window serves connections one at a time in the order they arrive, so posted messages reach
-// its owner in the order they were posted. Either side gives up on a peer that stays silent for
-// kPeerTimeout; nothing from the peer is trusted beyond its fixed sizes and the text limits.
+// The window reads its connections side by side, so a peer that connects and stays silent holds up
+// no other, and serves their requests in the order the connections came, so posted messages reach
+// its owner in the order they were posted. It drops a connection that has not sent its request
+// within kPeerTimeout. A client waits up to kOwnerAnswerLimit for the window to take its connection
+// and answer, and connects again when the owner closed it unanswered: a window is gone only when
+// its name is gone or nobody listens on it; one slower than that is busy or hung, never gone.
+// Nothing from the peer is trusted beyond its fixed sizes and the text limits.
 namespace Platform::WindowWire {
 
 inline constexpr std::uint32_t kRequestMagic = 0x4E574651;
@@ -32,6 +36,8 @@ inline constexpr std::size_t kRequestSize = 56;
 inline constexpr std::size_t kReplyFixedSize = 72;
 inline constexpr std::uint32_t kMaxTextUnits = 1024;
 inline constexpr std::chrono::milliseconds kPeerTimeout{2000};
+// Far beyond the seconds a busy machine keeps a process from a processor.
+inline constexpr std::chrono::milliseconds kOwnerAnswerLimit{30000};
 
 std::string EncodeRequest(const WindowRequest& request);
 // False for a wrong magic or an unknown op.
@@ -50,11 +56,14 @@ std::string SocketPath(const std::string& folder, std::uint64_t number);
 // The window number of a file name in the folder; 0 for a name that is not a window's.
 std::uint64_t NumberOfSocketName(const std::string& fileName);
 
-// Blocking reads and writes of the whole buffer on a socket whose time-outs are set; false on an
-// error, a time-out or the peer closing first.
-bool ReadAll(int fd, void* buffer, std::size_t size);
-bool WriteAll(int fd, const void* buffer, std::size_t size);
-// Sets both time-outs of a socket to kPeerTimeout.
-bool SetPeerTimeouts(int fd);
+// How a transfer of a whole buffer ended.
+enum class Transfer { eDone, eClosed, eTimedOut };
+// Reads and writes of the whole buffer on a socket: eTimedOut when the socket's time-out ran out
+// (or, on a socket that does not block, when it would have to wait); eClosed when the peer closed
+// first or the socket failed.
+Transfer ReadAll(int fd, void* buffer, std::size_t size);
+Transfer WriteAll(int fd, const void* buffer, std::size_t size);
+// Sets both time-outs of a socket.
+bool SetTimeouts(int fd, std::chrono::milliseconds timeout);
 
 } // namespace Platform::WindowWire

@@ -1,15 +1,18 @@
+#include "platform/UnixSocketAddress.h"
 #include "platform/window/HostedWindow.h"
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/SocketWindowSystem.h"
 #include "platform/window/WindowApi.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowWire.h"
+#include "tests/platform/SilentConnections.h"
 #include "tests/platform/TempFolder.h"
 
 #include "engine/core/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -147,6 +151,7 @@ TEST_F(SocketWindowTest, AClosedWindowIsGoneAndItsLeftoverSocketIsCleared)
     window.reset();
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_FALSE(PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(FindWindowW(nullptr, u"BlueStacks App Player"), nullptr);
 
     // A socket file that nobody listens on any more, as a crashed owner leaves it.
@@ -176,6 +181,81 @@ TEST_F(SocketWindowTest, GarbageFromAPeerIsDroppedAndTheWindowKeepsServing)
     EXPECT_TRUE(IsWindow(window->GetHandle()));
     WindowMessage message;
     EXPECT_FALSE(window->PeekMessage(message));
+}
+
+// Peers that connect and send nothing (a listing's probes on a busy machine) hold up no other call:
+// more of them than a client waits for an answer, were each to hold the window for the time a
+// silent peer is given.
+TEST_F(SocketWindowTest, ConnectionsThatSendNothingHoldUpNoOtherCall)
+{
+    const HWND handle = window->GetHandle();
+    const int silentCount = static_cast<int>(WindowWire::kOwnerAnswerLimit / WindowWire::kPeerTimeout) + 2;
+    const SilentConnections silent(folder.Path().string(), handle, silentCount);
+    ASSERT_EQ(silent.Connected(), static_cast<std::size_t>(silentCount));
+
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(handle, &frame));
+    EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
+    EXPECT_TRUE(IsWindow(handle));
+    ASSERT_TRUE(PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(700, 470)));
+    ASSERT_TRUE(PostMessageW(handle, WM_LBUTTONUP, 0, MakePointLParam(700, 470)));
+    EXPECT_EQ(Received(2), (std::vector<WindowMessage>{{WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(700, 470)},
+                                                       {WM_LBUTTONUP, 0, MakePointLParam(700, 470)}}));
+}
+
+// An owner kept from answering for longer than a silent peer is given (as a busy machine keeps it
+// from a processor; here its window's lock is held) has a busy window, not a missing one.
+TEST_F(SocketWindowTest, AWindowWhoseOwnerAnswersLateIsWaitedFor)
+{
+    const HWND handle = window->GetHandle();
+    std::promise<void> holding;
+    std::thread owner([&] {
+        window->Update([&](WindowInfo&) {
+            holding.set_value();
+            std::this_thread::sleep_for(WindowWire::kPeerTimeout + std::chrono::seconds(1));
+        });
+    });
+    holding.get_future().wait();
+    std::future<bool> exists = std::async(std::launch::async, [handle] { return IsWindow(handle); });
+    RECT frame;
+    const bool framed = GetWindowRect(handle, &frame);
+    owner.join();
+    EXPECT_TRUE(exists.get());
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
+}
+
+// The owner closes a connection whose request did not come in time, as this side's does not when
+// the machine keeps it from a processor between its connect and its request: the window is still
+// there and the call is made again.
+TEST_F(SocketWindowTest, ACallWhoseConnectionTheOwnerDroppedIsMadeAgain)
+{
+    constexpr std::uint64_t kNumber = 0x4242;
+    const UnixSocketAddress address(WindowWire::SocketPath(folder.Path().string(), kNumber));
+    const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listenFd, address.Get(), address.Size()), 0);
+    ASSERT_EQ(::listen(listenFd, 4), 0);
+    std::thread owner([listenFd] {
+        const auto take = [listenFd] {
+            pollfd waiting{listenFd, POLLIN, 0};
+            return ::poll(&waiting, 1, static_cast<int>(kWaitBound.count())) == 1 ? ::accept(listenFd, nullptr, nullptr)
+                                                                                  : -1;
+        };
+        ::close(take());
+        const int fd = take();
+        unsigned char request[WindowWire::kRequestSize];
+        if (WindowWire::ReadAll(fd, request, sizeof request) == WindowWire::Transfer::eDone) {
+            const std::string reply = WindowWire::EncodeReply(true, EmulatorWindow(u"Dropping"));
+            WindowWire::WriteAll(fd, reply.data(), reply.size());
+        }
+        ::close(fd);
+    });
+    RECT frame;
+    const bool framed = GetWindowRect(WindowHandle(kNumber), &frame);
+    owner.join();
+    ::close(listenFd);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
 }
 
 // Another process lists the windows while one opens (the program looks for the emulator's window

@@ -1,5 +1,10 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
 #include "tests/engine/crash/ThreadOverflow.h"
+#include "tests/platform/SilentConnections.h"
+#include "tests/platform/TempFolder.h"
+
+#include "platform/window/HostedWindow.h"
+#include "platform/window/SocketWindowSystem.h"
 
 #include <thread>
 
@@ -18,6 +23,17 @@ protected:
     {
         RobotSensesTest::SetUp();
         robot->thinking = true; // waits then pass their time
+    }
+
+    // The warnings of input that did not reach the window.
+    std::vector<std::string> Undelivered() const
+    {
+        std::vector<std::string> warnings;
+        for (const auto& line : log.Lines()) {
+            if (line.level == Tamsel::LOG_LEVEL_WARNING && line.message.find("not delivered") != std::string::npos)
+                warnings.emplace_back(line.message);
+        }
+        return warnings;
     }
 
     std::vector<Platform::RecordingWindowSystem::RecordedCall> Posts(std::uint32_t message) const
@@ -54,6 +70,67 @@ TEST_F(RobotInputTest, ClicksArePostedAsButtonPairsWithTheirPauses)
     robot->Click({700, 470}, 2, 100);
     const auto slow = Posts(kDown);
     EXPECT_EQ(slow[1].atMilliseconds - slow[0].atMilliseconds, 3u + 120u) << "100 ms, in four slices";
+}
+
+// The emulator's window as the program reaches a real one: over its socket, with peers ahead of the
+// tap that connect and send nothing, as a busy machine leaves them.
+TEST_F(RobotInputTest, ATapReachesAWindowHeldUpByConnectionsThatSendNothing)
+{
+    TempFolder folder;
+    std::string error;
+    const auto hosted = Platform::HostedWindow::Open(EmulatorWindowInfo(), &error, folder.Path().string());
+    ASSERT_TRUE(hosted) << error;
+    Platform::SocketWindowSystem sockets{folder.Path().string()};
+    Platform::ScopedWindowSystem useSockets{sockets};
+    robot->bsWindow = hosted->GetHandle();
+    const SilentConnections silent(folder.Path().string(), hosted->GetHandle(), 2);
+    ASSERT_EQ(silent.Connected(), 2u);
+
+    robot->Click({700, 470}, 1, 100);
+    std::vector<Platform::WindowMessage> received(2);
+    for (auto& message : received)
+        ASSERT_TRUE(hosted->GetMessage(message, std::chrono::seconds(10)));
+    const Platform::LPARAM point = Platform::MakePointLParam(700, 470);
+    EXPECT_EQ(received, (std::vector<Platform::WindowMessage>{{kDown, Platform::MK_LBUTTON, point}, {kUp, 0, point}}));
+    EXPECT_TRUE(Undelivered().empty());
+}
+
+// A tap is tried again within its pause; one that never goes through is said once for the run of
+// input lost with it, and the end of the run is said with how much was lost.
+TEST_F(RobotInputTest, InputThatDoesNotReachTheWindowIsTriedAgainAndSaidOnceForARunOfFailures)
+{
+    const auto reopen = [&] {
+        emulator.window = windows.AddWindow(EmulatorWindowInfo());
+        robot->bsWindow = emulator.window;
+    };
+    // The emulator's window closes and its new one is found during the tap's pause.
+    windows.RemoveWindow(emulator.window);
+    app.onUpdateNetwork = [&] {
+        reopen();
+        app.onUpdateNetwork = nullptr;
+    };
+    robot->Click({700, 470}, 1, 100);
+    EXPECT_EQ(windows.Messages(emulator.window).size(), 2u);
+    EXPECT_TRUE(Undelivered().empty());
+
+    windows.RemoveWindow(emulator.window);
+    robot->Click({700, 470}, 3, 100);
+    robot->Press({350, 224}, 1000);
+    robot->ClickRect(SRect(10, 10, 20, 20), 1, 300);
+    robot->settings.sys.timeShrinkGameScene = 3;
+    robot->ShrinkGameScene(false);
+    EXPECT_EQ(Undelivered(), (std::vector<std::string>{
+                                 "Tap at 700,470 not delivered: no BlueStacks window. Inputs lost after it are "
+                                 "counted until one goes through."}));
+
+    reopen();
+    robot->Click({400, 633}, 1, 100);
+    EXPECT_EQ(windows.Messages(emulator.window).size(), 2u);
+    // Three taps, the press, the rectangle's tap and nine presses and releases of the Down key.
+    EXPECT_TRUE(log.Contains("Input reaches the BlueStacks window again, 23 lost before."));
+    windows.RemoveWindow(emulator.window);
+    robot->Click({400, 633}, 1, 100);
+    EXPECT_EQ(Undelivered().size(), 2u) << "a new run";
 }
 
 TEST_F(RobotInputTest, TheVillageTopBarButtonsAreNeverClickedInTheVillage)
@@ -218,6 +295,18 @@ TEST_F(RobotInputTest, AStopDuringTheZoomCheckOrAGameRestartEndsItThere)
     EXPECT_EQ(Posted(), (std::vector<std::string>{"513 1 400,633", "514 0 400,633"})) << "home, then nothing";
     EXPECT_EQ(robot->abnormalCount, 0);
     EXPECT_EQ(robot->pendingState, eStateMax);
+}
+
+// A window whose owner does not answer the style's read is busy, not styleless: its style stays.
+TEST_F(RobotInputTest, AStyleThatCouldNotBeReadIsNotWrittenBack)
+{
+    const std::uint32_t style = windows.GetInfo(emulator.window)->style | Platform::WS_THICKFRAME;
+    windows.Call({.op = WindowOp::eSetStyle, .window = emulator.window, .args = {static_cast<std::int32_t>(style)}},
+                 nullptr);
+    windows.LeaveUnanswered(WindowOp::eDescribe, true);
+    EXPECT_EQ(robot->FindBSWindow(), emulator.window);
+    windows.LeaveUnanswered(WindowOp::eDescribe, false);
+    EXPECT_EQ(windows.GetInfo(emulator.window)->style, style);
 }
 
 TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
