@@ -12,3 +12,11 @@ void RequestVillageOrResumedSearch(Robot& robot)
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Abnormal occurred during matching, restore it...");
     robot.RequestChangeState(eGameMatching);
 }
+
+void RequestStateOfScreen(Robot& robot, EGameState judged)
+{
+    if (judged == eGameMain)
+        RequestVillageOrResumedSearch(robot);
+    else
+        robot.RequestChangeState(judged);
+}

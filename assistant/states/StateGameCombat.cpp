@@ -6,6 +6,7 @@
 #include "assistant/states/LootPanel.h"
 #include "assistant/states/SnipePlan.h"
 #include "assistant/states/StateSteps.h"
+#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "engine/system/PerfTime.h"
 #include "protocol/server/ProtocolGameServer.h"
@@ -42,6 +43,8 @@ constexpr const char* kRestartWarning = "Meet problem to return Base, try to res
 void StateGameCombat::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
+    _enteredAtMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+    _framesWithoutBattle = 0;
     _usePerCollector = false;
     _spellsStopped = false;
     _ethPhase = 0;

@@ -17,12 +17,14 @@
 // sides to attack, or one drop point per collector), reads the troop bar, sizes the troops' drop
 // policies and measures how far each drop point may move towards the red line. Every tick then
 // runs the fight routine of the search's kind, batch by batch, until the end screen comes, a
-// leave-early rule ends the attack or five minutes are up.
+// leave-early rule ends the attack or five minutes are up. A battle that the game does not show
+// (a dialog sent the game back to the village) is left for the state of the screen shown.
 //
 // The routines live in several files: the state itself (StateGameCombat.cpp), the troop bar
 // (StateGameCombatTroopBar.cpp), the deploy area (StateGameCombatDeployArea.cpp), the drop schemes
-// (StateGameCombatDrops.cpp) and the fight routines (StateGameCombatFight.cpp). The attack's
-// record is public: the routines of every file and the tests work on it.
+// (StateGameCombatDrops.cpp), the fight routines (StateGameCombatFight.cpp) and the look for the
+// battle on every frame (StateGameCombatOnScreen.cpp). The attack's record is public: the routines
+// of every file and the tests work on it.
 class StateGameCombat : public IState {
 public:
     // One kind on the troop bar.
@@ -57,6 +59,7 @@ public:
     void OnEnter(Robot& robot) override;
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
+    void OnFrame(Robot& robot) override;
 
     // Uses the heroes' abilities, surrenders a battle still on and leaves the end screen for the
     // village. False when the end screen has not come (yet).
@@ -145,6 +148,16 @@ public:
     std::int32_t _ethPhase = 0;
 
 private:
+    // The battle on the screen (StateGameCombatOnScreen.cpp): whether the frame shows a mark of it,
+    // its buttons, its loot panel, its end screen or a card of its troop bar.
+    static bool _BattleShows(Robot& robot);
+    // When the entry began, on the robot's clock: a frame asked for before it shows the search.
+    std::int64_t _enteredAtMs = 0;
+    // Frames in a row, taken after the entry and after the robot's last input, that showed no
+    // battle, and when the first of them was asked for.
+    std::int32_t _framesWithoutBattle = 0;
+    std::int64_t _battleMissingSinceMs = 0;
+
     // The entry's steps. False when the robot stopped (or another state was asked for) meanwhile.
     bool _TakeDropScheme(Robot& robot, std::int32_t& sides);
     void _ChooseDropSetting(Robot& robot);

@@ -130,12 +130,8 @@ void StateUnknown::DoState(std::int32_t elapsedMs, Robot& robot)
 void StateUnknown::_JudgeScreen(Robot& robot)
 {
     const EGameState judged = robot.JudgeScreenState();
-    if (judged == eGameMain) {
-        RequestVillageOrResumedSearch(robot);
-        return;
-    }
     if (judged != eUnknown) {
-        robot.RequestChangeState(judged);
+        RequestStateOfScreen(robot, judged);
         return;
     }
     cv::Point button;

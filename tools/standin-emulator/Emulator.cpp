@@ -153,6 +153,18 @@ private:
         model.whiteScreen = m_faults.contains(EFault::eWhiteScreen);
         model.slowSearch = m_faults.contains(EFault::eSlowSearch);
         model.buttonsOnClouds = m_faults.contains(EFault::eButtonsOnClouds);
+        model.dialogOverBase = m_faults.contains(EFault::eDialogOverBase);
+    }
+
+    // Under the lock: the screen the game shows after a move, after the fault the move played. The
+    // dialog over the base comes once: the game takes it back as it shows it.
+    void _LogScreen()
+    {
+        if (m_faults.contains(EFault::eDialogOverBase) && !m_player.Model().dialogOverBase) {
+            m_faults.erase(EFault::eDialogOverBase);
+            _Log(std::string("fault ") + FaultName(EFault::eDialogOverBase));
+        }
+        _Log("screen " + m_player.CurrentScreen());
     }
 
     // Tests read these files while the emulator runs, and compare the journal with what the assistant
@@ -174,12 +186,12 @@ private:
                 _Log(Describe(message));
                 std::lock_guard lock(m_mutex);
                 if (m_player.OnMessage(message, NowMs()))
-                    _Log("screen " + m_player.CurrentScreen());
+                    _LogScreen();
             }
             {
                 std::lock_guard lock(m_mutex);
                 if (m_player.OnTime(NowMs()))
-                    _Log("screen " + m_player.CurrentScreen());
+                    _LogScreen();
             }
             _FollowHookRefusal();
             if (m_disconnect.exchange(false)) {
@@ -307,12 +319,12 @@ private:
             if (package.empty())
                 return "error no package";
             m_player.StartGame(package, NowMs());
-            _Log("screen " + m_player.CurrentScreen());
+            _LogScreen();
             return "ok";
         }
         if (verb == "launcher") {
             m_player.ShowDesktop(NowMs());
-            _Log("screen " + m_player.CurrentScreen());
+            _LogScreen();
             return "ok";
         }
         if (verb == "apk")
@@ -322,7 +334,7 @@ private:
             words >> screen;
             if (!m_player.Show(screen, NowMs()))
                 return "error no screen " + screen;
-            _Log("screen " + m_player.CurrentScreen());
+            _LogScreen();
             return "ok";
         }
         if (verb == "value") {
@@ -343,7 +355,7 @@ private:
                     return "ok";
                 if (!m_player.Raise(name, NowMs()))
                     return "error no fault or event " + name;
-                _Log("screen " + m_player.CurrentScreen());
+                _LogScreen();
                 return "ok";
             }
             if (onOff == "on")

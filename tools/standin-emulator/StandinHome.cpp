@@ -26,6 +26,7 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
     {EFault::eNoHeartBeat, "no-heartbeat"}, {EFault::eRefuseHook, "refuse-hook"},
     {EFault::eWhiteScreen, "white-screen"}, {EFault::eLaggingFrames, "lagging-frames"},
     {EFault::eSlowSearch, "slow-search"},   {EFault::eButtonsOnClouds, "buttons-on-clouds"},
+    {EFault::eDialogOverBase, "dialog-over-base"},
 };
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.

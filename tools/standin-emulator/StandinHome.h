@@ -19,11 +19,13 @@ namespace Standin {
 
 // The faults the emulator can play. Crash and disconnect happen at the next screenshot request; a
 // refused hook turns every installation away; a white screen keeps the game's clouds from clearing,
-// a slow search keeps them for long, and the clouds may show the result screen's buttons.
+// a slow search keeps them for long, and the clouds may show the result screen's buttons. A dialog
+// over the base comes once, over the next base of a search that stays shown (or its battle), and
+// ends with the fault: a tap on it takes the game back to the village.
 // The scenario's events (an abnormal dialog, an attack on the village) are called up by name too.
 enum class EFault {
     eNoAnswer, eWrongFrameSize, eBogusHeader, eCrash, eDisconnect, eHangOnQuit, eNoHeartBeat, eRefuseHook, eWhiteScreen,
-    eLaggingFrames, eSlowSearch, eButtonsOnClouds
+    eLaggingFrames, eSlowSearch, eButtonsOnClouds, eDialogOverBase
 };
 // How late a lagging frame comes: the hook answers a screenshot this many engine-clock milliseconds
 // after it was asked for, with the frame of that moment.

@@ -58,6 +58,9 @@ const std::vector<FaultKind>& Kinds()
         // the robot plays on through both, reading every base once, so each lasts its hold.
         PlayedThrough(LastingEmulatorFault("slow-search", {EFaultPhase::eSearching}, 2min)),
         PlayedThrough(LastingEmulatorFault("buttons-on-clouds", {EFaultPhase::eSearching}, 2min)),
+        // A dialog comes once over the base being attacked and sends the game home, ending the search.
+        // Switched off after its hold, it waits for no later search.
+        LastingEmulatorFault("dialog-over-base", {EFaultPhase::eSearching}, 30s),
         GameEvent("need-rest", true),
         GameEvent("disconnected"),
         GameEvent("not-active"),

@@ -9,6 +9,7 @@
 #include "tools/datagen/SceneCatalog.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -664,6 +665,44 @@ TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToT
     EXPECT_TRUE(robot->armyFlags.armyUsed);
     EXPECT_TRUE(robot->armyFlags.specialUnitsWanted) << "set by the entry";
     EXPECT_TRUE(robot->armyFlags.queueSpecialOnEntry) << "wanted and not queued";
+}
+
+// A battle the game does not show (a dialog sent the game back to the village as the attack was
+// decided) is left within seconds for the state of what the screen shows, with no restart; a battle
+// that shows after the clouds is fought.
+TEST_F(StateGameCombatTest, ABattleThatDoesNotShowIsLeftForTheStateOfTheScreenWithoutARestart)
+{
+    const auto dialogOverBase = [](GameModel& m) { m.dialogOverBase = true; };
+    struct Case {
+        const char* name;
+        const char* screen;
+        std::function<void(GameModel&)> afterEntry;
+        EGameState leavesFor; // eStateMax: stays
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"the village", "village", nullptr, eGameMain, "the village"},
+        {"a dialog the robot clicks away comes over the base", "matching", dialogOverBase, eGameMain, "the village"},
+        {"a dialog the robot does not know", "gems", nullptr, eUnknown, "a screen it does not know"},
+        {"the clouds, then the base", "clouds", nullptr, eStateMax, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerAfter(0ms, SidesReply({1}));
+        Start(ScenarioFile().StartOn(c.screen).With(SearchABase));
+        robot->matchKind = kForLoot;
+        Enter(eGameCombat);
+        if (c.afterEntry)
+            c.afterEntry(game->Model());
+        EXPECT_EQ(PassUntilLeaving(c.leavesFor == eStateMax ? 20s : 8s), c.leavesFor);
+        const std::string warning =
+            c.seen ? std::string("The battle does not show but ") + c.seen + " does, leave the attack." : "";
+        EXPECT_EQ(LastLineStarting("The battle does not show"), warning);
+        EXPECT_FALSE(Logged("Meet problem to return Base, try to restart COC task..."));
+        EXPECT_TRUE(AbnormalScreenshots().empty()) << "no restart";
+        StartOver();
+        requestedAt.reset();
+    }
 }
 
 } // namespace

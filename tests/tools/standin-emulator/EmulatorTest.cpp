@@ -5,6 +5,8 @@
 #include "platform/hook/HookChannel.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
+#include "tests/tools/standin-emulator/GameJournalReading.h"
+#include "tools/datagen/SceneCatalog.h"
 
 #include <gmock/gmock.h>
 
@@ -223,6 +225,51 @@ TEST_F(StandinTest, TheGamesEventsCallTheirScreensUpAndItsValuesCanBeAskedFor)
     EXPECT_EQ(SendCommand("value camp"), "200 / 200");
     EXPECT_EQ(SendCommand("value cheese"), "error no value cheese");
     EXPECT_EQ(SendCommand("show nowhere"), "error no screen nowhere");
+}
+
+// Armed, the dialog over the base comes over the next base of a search and the input log tells it;
+// a tap on it takes the game to the village. It comes once, though other faults are switched on and
+// off afterwards.
+TEST_F(StandinTest, ADialogOverTheBaseIsArmedOnceAndATapOnItTakesTheGameToTheVillage)
+{
+    Install({"--scenario", STANDIN_SCENARIO_DIR "/game.json"});
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    HWND window = FindWindowW(nullptr, kTitle);
+    ASSERT_NE(window, nullptr);
+    const auto tap = [&](cv::Point at) {
+        ASSERT_TRUE(PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(at.x, at.y)));
+        ASSERT_TRUE(PostMessageW(window, WM_LBUTTONUP, 0, MakePointLParam(at.x, at.y)));
+    };
+    const cv::Rect findAMatch = Datagen::FindSubScene("find_a_match")->place;
+    const auto search = [&] {
+        ASSERT_EQ(SendCommand("show attackpanel"), "ok");
+        tap((findAMatch.tl() + findAMatch.br()) / 2);
+    };
+    ASSERT_EQ(SendCommand("app com.supercell.clashofclans"), "ok");
+    ASSERT_EQ(SendCommand("fault dialog-over-base on"), "ok");
+    search();
+    ASSERT_TRUE(Eventually([&] { return Logged("screen dialogoverbase"); }));
+    tap({400, 324});
+    ASSERT_TRUE(Eventually([&] { return Logged("screen village"); }));
+
+    ASSERT_EQ(SendCommand("fault lagging-frames on"), "ok");
+    ASSERT_EQ(SendCommand("fault lagging-frames off"), "ok");
+    search();
+    ASSERT_TRUE(Eventually([&] { return SendCommand("screen") == "matching"; }));
+    // Ten seconds of the game's time.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(SendCommand("screen"), "matching");
+    std::vector<std::string> played;
+    for (const std::string& line : InputLog()) {
+        if (line.starts_with("screen ") || line.starts_with("fault "))
+            played.push_back(line);
+    }
+    played.erase(played.begin(), std::find(played.begin(), played.end(), "screen attackpanel"));
+    EXPECT_EQ(played, (std::vector<std::string>{"screen attackpanel", "screen clouds", "screen matching",
+                                                "fault dialog-over-base", "screen dialogoverbase",
+                                                "screen returning", "screen village", "screen attackpanel",
+                                                "screen clouds", "screen matching"}));
+    EXPECT_EQ(GameJournalEntries(emulator.Journal(), "search").size(), 2u);
 }
 
 } // namespace

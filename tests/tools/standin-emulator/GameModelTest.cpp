@@ -470,6 +470,35 @@ TEST(GameModelTest, TheCloudsBetweenTwoBasesLastAsLongAsTheSearchForAnOpponent)
     }
 }
 
+// The dialog over the base comes once, over a base of the search (or its battle) shown for 2 s, and a
+// tap on it ends the search: the game goes home through the clouds.
+TEST(GameModelTest, TheDialogOverTheBaseComesOnceOverABaseShownFor2sAndATapOnItEndsTheSearch)
+{
+    for (const char* screen : {"matching", "battle"}) {
+        SCOPED_TRACE(screen);
+        auto player = GamePlayer();
+        std::int64_t now = 0;
+        player->Model().Advance(now);
+        player->Model().Act("search");
+        player->Show(screen, now);
+        player->Model().dialogOverBase = true;
+        EXPECT_FALSE(player->OnTime(now += 1999));
+        EXPECT_TRUE(player->OnTime(now += 1));
+        EXPECT_EQ(player->CurrentScreen(), "dialogoverbase");
+        EXPECT_FALSE(player->Model().dialogOverBase) << "it comes once";
+        player->OnMessage({Platform::WM_LBUTTONDOWN, 0, Platform::MakePointLParam(400, 324)}, now);
+        player->OnMessage({Platform::WM_LBUTTONUP, 0, Platform::MakePointLParam(400, 324)}, now += 80);
+        EXPECT_EQ(player->CurrentScreen(), "returning");
+        EXPECT_FALSE(player->Model().search.active);
+        player->OnTime(now += 1500);
+        EXPECT_EQ(player->CurrentScreen(), "village");
+
+        player->Model().Act("search");
+        player->Show(screen, now);
+        EXPECT_FALSE(player->OnTime(now += 60000)) << "not again";
+    }
+}
+
 // The frame is composed on the hook's thread: a value of the game too wide for its area must not
 // end the emulator there, but show as an area the reader cannot make out.
 TEST(GameModelTest, AGameValueTooWideForItsAreaShowsAnEmptyArea)

@@ -40,6 +40,7 @@ const std::map<std::string, ValueEntry, std::less<>>& Values()
         {"whiteScreen", {[](const GameModel& m) { return m.whiteScreen ? 1 : 0; }, {}}},
         {"opponentSearchMs", {[](const GameModel& m) { return m.OpponentSearchMs(); }, {}}},
         {"buttonsOnClouds", {[](const GameModel& m) { return m.buttonsOnClouds ? 1 : 0; }, {}}},
+        {"dialogOverBase", {[](const GameModel& m) { return m.dialogOverBase ? 1 : 0; }, {}}},
         {"searchCost", {[](const GameModel& m) { return m.SearchCost(); }, {}}},
         {"canSearch", {[](const GameModel& m) { return m.village.stores[Currency::eGold] >= m.SearchCost() ? 1 : 0; }, {}}},
         {"shield", {[](const GameModel& m) { return m.shield ? 1 : 0; }, {}}},
@@ -91,6 +92,7 @@ const std::map<std::string, Action, std::less<>>& Actions()
         {"surrender", [](GameModel& m) { m.battle.Surrender(); }},
         {"returnHome", [](GameModel& m) { m.ReturnHome(); }},
         {"endSearch", [](GameModel& m) { m.ReturnHome(); }},
+        {"dialogOverBaseShown", [](GameModel& m) { m.dialogOverBase = false; }},
     };
     return actions;
 }

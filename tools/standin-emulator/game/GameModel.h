@@ -112,6 +112,7 @@ public:
     bool whiteScreen = false; // the fault: the clouds between bases never clear
     bool slowSearch = false;  // the fault: the search for an opponent takes long, the clouds last
     bool buttonsOnClouds = false; // the fault: the clouds between bases show the result screen's buttons
+    bool dialogOverBase = false;  // the fault, once: a dialog comes over the base being attacked
     bool upgradeCostCovered = false; // a notice lies over the upgrade dialog's cost, which cannot be read
 
     // What a search costs at the player's town hall.
