@@ -20,6 +20,8 @@ constexpr std::int32_t kConfirmPauseMs = 500;
 constexpr std::int32_t kAfterReloadButtonMs = 1000;
 constexpr std::int32_t kAfterTownHallMs = 1000;
 constexpr std::int32_t kLastHour = 24;
+constexpr const char* kBoosting = "Boosting a building";
+constexpr const char* kRepairing = "Re-arming from the town hall";
 // The player picks up to seven training buildings, under these keys.
 constexpr std::int32_t kPickedTrainingBuildings = 7;
 
@@ -105,7 +107,7 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
         }
         if (_CheckAndBoostOneBuilding(robot, building, layout))
             return robot.IsWorking();
-        if (!WaitAndCarryOn(robot, kBetweenBuildingsMs) || !ClickBlankAndCarryOn(robot))
+        if (!WaitAndLook(robot, kBetweenBuildingsMs, kBoosting) || !ClickBlankAndLook(robot, kBoosting))
             return false;
     }
     return true;
@@ -113,7 +115,7 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
 
 bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& point, bool layout)
 {
-    if (!ClickAndCarryOn(robot, point, 1, kAfterBoostTapMs))
+    if (!ClickAndCarryOn(robot, point, 1, kAfterBoostTapMs) || !AwaitFrameAfterInput(robot, kBoosting))
         return true;
     const bool allOfItsType = robot.settings.training.enableBoostAllSame;
     cv::Point button;
@@ -125,7 +127,7 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT boost this building...");
         return false;
     }
-    if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs))
+    if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs) || !AwaitFrameAfterInput(robot, kBoosting))
         return true;
     cv::Point confirm;
     if (FirstHitCentre(robot, "use_gem_confirm", confirm)) {
@@ -143,6 +145,8 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
 
 void StateGameMain::_HandleRepair(Robot& robot)
 {
+    if (!AwaitFrameAfterInput(robot, kRepairing))
+        return;
     robot.townHallLevel = -1;
     cv::Point townHall;
     for (const auto& [key, level] : kTownHalls) {
@@ -158,20 +162,20 @@ void StateGameMain::_HandleRepair(Robot& robot)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Can NOT find Town Hall...");
         return;
     }
-    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterTownHallMs))
+    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterTownHallMs, kRepairing))
         return;
     for (const SReloadRow& row : kReloads) {
         cv::Point point;
         if (!FirstHitCentre(robot, row.button, point))
             continue;
-        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterReloadButtonMs))
+        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterReloadButtonMs, kRepairing))
             return;
         if (FirstHitCentre(robot, "generic_dialog_confirm", point)) {
             if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs))
                 return;
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, row.done);
         }
-        if (!WaitAndCarryOn(robot, row.waitAfterMs))
+        if (!WaitAndLook(robot, row.waitAfterMs, kRepairing))
             return;
     }
     robot.ClickBlank();
