@@ -115,22 +115,35 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
 
 bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& point, bool layout)
 {
-    if (!ClickAndCarryOn(robot, point, 1, kAfterBoostTapMs) || !AwaitFrameAfterInput(robot, kBoosting))
+    if (!ClickAndCarryOn(robot, point, 1, kAfterBoostTapMs))
         return true;
     const bool allOfItsType = robot.settings.training.enableBoostAllSame;
     cv::Point button;
-    const bool same = allOfItsType && FirstHitCentre(robot, "boost_same", button);
-    if (!same && !FirstHitCentre(robot, "boost", button)) {
+    bool same = false;
+    const bool boostable = ShowsAfterInput(robot, kBoosting, [&] {
+        same = allOfItsType && FirstHitCentre(robot, "boost_same", button);
+        return same || FirstHitCentre(robot, "boost", button);
+    });
+    if (!robot.IsWorking())
+        return true;
+    if (!boostable) {
         // Nothing stands on a layout cell that shows neither the boost nor the information button.
         if (layout && !robot.IsSubSceneMatched("building_info"))
             return true;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT boost this building...");
         return false;
     }
-    if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs) || !AwaitFrameAfterInput(robot, kBoosting))
+    if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs))
         return true;
     cv::Point confirm;
-    if (FirstHitCentre(robot, "use_gem_confirm", confirm)) {
+    bool asked = false;
+    ShowsAfterInput(robot, kBoosting, [&] {
+        asked = FirstHitCentre(robot, "use_gem_confirm", confirm);
+        return asked || robot.IsSubSceneMatched("goto_shop");
+    });
+    if (!robot.IsWorking())
+        return true;
+    if (asked) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
                    (same ? "Success Boost a type of buildings..." : "Success Boost a building..."));
         return !ClickAndCarryOn(robot, confirm, 1, kConfirmPauseMs);
@@ -168,9 +181,13 @@ void StateGameMain::_HandleRepair(Robot& robot)
         cv::Point point;
         if (!FirstHitCentre(robot, row.button, point))
             continue;
-        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterReloadButtonMs, kRepairing))
+        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !robot.Wait(kAfterReloadButtonMs))
             return;
-        if (FirstHitCentre(robot, "generic_dialog_confirm", point)) {
+        const bool asked =
+            ShowsAfterInput(robot, kRepairing, [&] { return FirstHitCentre(robot, "generic_dialog_confirm", point); });
+        if (!robot.IsWorking())
+            return;
+        if (asked) {
             if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs))
                 return;
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, row.done);

@@ -247,10 +247,13 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
     STrainingPanel panel;
     panel.elixir = robot.elixir;
     panel.darkElixir = robot.darkElixir;
-    if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) ||
-        !WaitAndLook(robot, kAfterPanelButtonMs, "Opening the training panel"))
+    if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !robot.Wait(kAfterPanelButtonMs))
         return std::nullopt;
-    if (!FirstHitCentre(robot, "train_ui_identify", panel.origin)) {
+    const bool opened = ShowsAfterInput(robot, "Opening the training panel",
+                                        [&] { return FirstHitCentre(robot, "train_ui_identify", panel.origin); });
+    if (!robot.IsWorking())
+        return std::nullopt;
+    if (!opened) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Open Training Panel failed!");
         if (!preparing)
             _HandleTrainAbnormal(robot);

@@ -8,6 +8,8 @@
 #include "assistant/states/UpgradeSteps.h"
 #include "engine/log/Logging.h"
 
+#include <algorithm>
+
 namespace {
 
 using Ravelin::SSetting_upgrade;
@@ -131,8 +133,7 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
         const std::optional<cv::Point> building = PickedBuilding(picked, kFirstPickedBuilding + i);
         if (!building)
             continue;
-        if (!ClickAndCarryOn(robot, *building, 1, kAfterSelectingMs) || !AwaitFrameAfterInput(robot, kUpgrading) ||
-            !_UpgradeSelectedBuilding(robot, spent) || !WaitAndLook(robot, kAfterPickedBuildingMs, kUpgrading) ||
+        if (!ClickAndCarryOn(robot, *building, 1, kAfterSelectingMs) || !_UpgradeSelectedBuilding(robot, spent) || !WaitAndLook(robot, kAfterPickedBuildingMs, kUpgrading) ||
             !ClickBlankAndLook(robot, kUpgrading))
             return;
     }
@@ -157,7 +158,11 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
 bool StateGameMain::_UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent)
 {
     cv::Point upgradeButton;
-    if (!FirstHitCentre(robot, "upgrade_building", upgradeButton)) {
+    const bool upgradable =
+        ShowsAfterInput(robot, kUpgrading, [&] { return FirstHitCentre(robot, "upgrade_building", upgradeButton); });
+    if (!robot.IsWorking())
+        return false;
+    if (!upgradable) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT upgrade this building...");
         return true;
     }
@@ -187,7 +192,13 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
                                                                          std::int32_t& darkElixirSpent,
                                                                          std::int32_t& freeBuilders)
 {
-    if (!ClickAndCarryOn(robot, upgradeButton, 1, kAfterSelectingMs) || !AwaitFrameAfterInput(robot, kUpgrading))
+    if (!ClickAndCarryOn(robot, upgradeButton, 1, kAfterSelectingMs))
+        return eNoConfirmDialog;
+    ShowsAfterInput(robot, kUpgrading, [&robot] {
+        return std::any_of(std::begin(kDialogs), std::end(kDialogs),
+                           [&robot](const SCurrencyDialog& dialog) { return robot.IsSubSceneMatched(dialog.confirmKey); });
+    });
+    if (!robot.IsWorking())
         return eNoConfirmDialog;
     std::int32_t* const spentIn[] = {&goldSpent, &elixirSpent, &darkElixirSpent};
     for (std::size_t currency = 0; currency < std::size(kDialogs); ++currency) {

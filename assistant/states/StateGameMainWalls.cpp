@@ -102,12 +102,19 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
 // the level should.
 EWallStep UpgradeOneWall(Robot& robot, const SRect& wall, const SWallLevel& level, const SWallCurrency& currency)
 {
-    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !WaitAndLook(robot, kAfterWallTapMs, kUpgradingWalls))
+    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !robot.Wait(kAfterWallTapMs))
         return EWallStep::eEnd;
     cv::Point button;
-    if (!FirstHitCentre(robot, level.*currency.button, button))
+    const bool upgradable =
+        ShowsAfterInput(robot, kUpgradingWalls, [&] { return FirstHitCentre(robot, level.*currency.button, button); });
+    if (!robot.IsWorking())
+        return EWallStep::eEnd;
+    if (!upgradable)
         return EWallStep::eNotUpgraded;
-    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterWallTapMs, kUpgradingWalls))
+    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !robot.Wait(kAfterWallTapMs))
+        return EWallStep::eEnd;
+    ShowsAfterInput(robot, kUpgradingWalls, [&] { return robot.IsSubSceneMatched(currency.confirmKey); });
+    if (!robot.IsWorking())
         return EWallStep::eEnd;
     const std::int32_t cost = level.*currency.cost;
     const std::int32_t shown = ReadUpgradeCost(robot, "upgrade_building_gold_elixir_confirm").value_or(0);

@@ -4,6 +4,7 @@
 #include "assistant/robot/Robot.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -13,8 +14,12 @@ constexpr std::int32_t kClickPauseMs = 300;
 constexpr std::int32_t kZoomTries = 3;
 
 // How long a step waits beyond its own pause for a screenshot taken after its input before it says
-// that the screenshot is late.
+// that the screenshot is late; and how long after its input a screenshot must have been asked for
+// before a step takes what the input should have brought for missing.
 constexpr std::int32_t kFrameAfterInputMs = 3000;
+// How many screenshots taken after its input a step looks at, at least, before it takes what the
+// input should have brought for missing.
+constexpr std::int32_t kLooksForInputEffect = 3;
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
@@ -26,6 +31,14 @@ constexpr std::int32_t kFrameAfterInputMs = 3000;
 // failure counting's to handle; its restart of the emulator ends the wait with the others. False
 // only when the robot stopped working.
 bool AwaitFrameAfterInput(Robot& robot, std::string_view step);
+
+// Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot asked
+// for after the input may still show the screen before it: the emulator takes input and answers
+// screenshots apart, and on a loaded machine the one long after the other. So while it does not show,
+// the step looks again at the screenshots that follow, until it shows or kLooksForInputEffect of them
+// showed nothing, the last asked for kFrameAfterInputMs after the input or later. False also when the
+// robot stopped working meanwhile.
+bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows);
 
 // The step's pause for the game to take its input, then its look on a screenshot taken after it.
 inline bool WaitAndLook(Robot& robot, std::int32_t milliseconds, std::string_view step)

@@ -24,6 +24,12 @@ const cv::Point kBalloonSlot = kTrainingOrigin + cv::Point(65, -100);
 constexpr std::int64_t kLateMs = 8000;
 // Screenshots that never come: the hook's own time-outs count them.
 constexpr std::int64_t kNeverMs = 3'600'000;
+// A game that takes a tap this long after it came: the screenshots asked for after the tap show the
+// screen before it for longer than the step's pause.
+constexpr std::int64_t kTapTakenLateMs = 2000;
+
+// What keeps a step from seeing at once what its tap did.
+enum class EDelay { eLateScreenshots, eNoScreenshots, eTapTakenLate };
 
 // The village and the search, real, with every routine a row taps in switched on.
 class StepsOnLateScreenshotsTest : public VillageTest {
@@ -52,7 +58,9 @@ protected:
 // A step that taps and then looks judges a screenshot taken after its tap: one from before it, still
 // coming in after the step's pause, is waited past, with a warning, and the step does on the later
 // one what it does on a screenshot at once. A screenshot that never comes is no failure of the game:
-// nothing is judged, and the hook's own failure counting restarts the emulator.
+// nothing is judged, and the hook's own failure counting restarts the emulator. A step that looks for
+// what its tap should bring looks again at the screenshots after it while a game that takes the tap
+// late still shows the screen before it.
 TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAfterIt)
 {
     struct Case {
@@ -62,6 +70,9 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
         std::function<bool()> step;
         // What the step logs when it judges a screenshot from before its tap; none: nothing.
         const char* failure;
+        // Whether the step looks for what its tap should bring, and so waits for a game that takes
+        // the tap late.
+        bool waitsForTheTap = false;
     };
     const auto fullCollectors = [](GameModel& m) {
         for (Standin::Game::Collector& c : m.village.collectors) {
@@ -85,9 +96,13 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
          [&] {
              for (int failure = 1; failure <= 4; ++failure)
                  Village()._HandleTrainAbnormal(*robot);
-             return Village()._HandleTraining(*robot, true, true) && game->CurrentScreen() == "village";
+             const bool ready = Village()._HandleTraining(*robot, true, true);
+             // The panel's close, the step's last tap, is the game's to take yet.
+             clock.Advance(std::chrono::milliseconds(kTapTakenLateMs));
+             game->Update();
+             return ready && game->CurrentScreen() == "village";
          },
-         "Open Training Panel failed!"},
+         "Open Training Panel failed!", true},
         {"the training panel's pages", ScenarioFile().With(HalfArmy),
          [&] {
              Village()._HandleTraining(*robot, true, false);
@@ -119,7 +134,7 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
              Village()._HandleUpgradeBuildings(*robot);
              return GameBuilding(kGoldDefence).level == level + 1;
          },
-         "Can NOT upgrade this building..."},
+         "Can NOT upgrade this building...", true},
         {"a boost and its gem dialog", ScenarioFile(),
          [&] {
              Village()._CheckAndBoostOneBuilding(*robot, BuildingPoint(kFirstBarracks), false);
@@ -141,17 +156,24 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
          },
          "Can NOT find a match now..."},
     };
+    const std::pair<EDelay, const char*> delays[] = {{EDelay::eLateScreenshots, "late screenshots"},
+                                                     {EDelay::eNoScreenshots, "no screenshots"},
+                                                     {EDelay::eTapTakenLate, "the tap taken late"}};
     for (const Case& c : cases) {
-        for (const std::int64_t lagMs : {kLateMs, kNeverMs}) {
-            SCOPED_TRACE(std::string(c.name) + (lagMs == kLateMs ? ", late" : ", never"));
+        for (const auto& [delay, delayName] : delays) {
+            if (delay == EDelay::eTapTakenLate && !c.waitsForTheTap)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + delayName);
             Start(c.scenario);
-            game->frameLagMs = lagMs;
+            game->frameLagMs = delay == EDelay::eLateScreenshots ? kLateMs : delay == EDelay::eNoScreenshots ? kNeverMs : 0;
+            game->inputLagMs = delay == EDelay::eTapTakenLate ? kTapTakenLateMs : 0;
             const bool done = c.step();
-            if (lagMs == kLateMs) {
-                EXPECT_TRUE(done);
-                EXPECT_TRUE(Logged("no screenshot taken after the input within 3000 ms, waiting for one"));
-            } else {
+            if (delay == EDelay::eNoScreenshots) {
                 EXPECT_TRUE(Logged("Screenshot failed 6 times in a row! Restart BlueStacks..."));
+            } else {
+                EXPECT_TRUE(done);
+                EXPECT_EQ(Logged("no screenshot taken after the input within 3000 ms, waiting for one"),
+                          delay == EDelay::eLateScreenshots);
             }
             if (c.failure) {
                 EXPECT_FALSE(Logged(c.failure)) << c.failure;
