@@ -198,6 +198,9 @@ public:
     // Waits as Wait does until such a frame is the scene; false when none came within the time or
     // the robot stopped working.
     bool WaitForFrameAfterInput(std::int32_t timeoutMs);
+    // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
+    // stopped working.
+    bool WaitForNextFrame();
 
     // Requests to the hook, made only while started and hooked.
     bool TakeScreenshot();

@@ -107,6 +107,16 @@ bool Robot::WaitForFrameAfterInput(std::int32_t timeoutMs)
     return IsWorking();
 }
 
+bool Robot::WaitForNextFrame()
+{
+    const std::uint64_t seen = frameStamp.sequence;
+    while (frameStamp.sequence == seen) {
+        if (!Wait(kWaitSliceMs))
+            return false;
+    }
+    return IsWorking();
+}
+
 void Robot::SleepWhileThinking(std::int32_t milliseconds)
 {
     while (milliseconds > 0 && running) {

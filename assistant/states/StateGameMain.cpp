@@ -30,6 +30,7 @@ constexpr std::int32_t kFiringsPerTrainingPass = 10;
 constexpr std::int32_t kLanguageMissesBeforeRestart = 3;
 constexpr std::int32_t kAfterChatClosedMs = 500;
 constexpr std::int32_t kSettleOnEntryMs = 800;
+constexpr const char* kEntering = "Entering the village";
 
 constexpr const char* kLanguageWarning = "COC language is NOT matched with the setting of Quillfern! Please change "
                                          "either the COC language or Quillfern setting.";
@@ -45,6 +46,9 @@ void StateGameMain::OnEnter(Robot& robot)
     _active = true;
     _trainingTicks = 0;
     robot.restartGameCount = 0;
+    // What the village shows is read on a screenshot taken after the last state's taps.
+    if (!AwaitFrameAfterInput(robot, kEntering))
+        return;
     // After an emulator restart or a possible attack the defences are rearmed.
     if (!robot.gameEnteredSinceBSStart || robot.repairNeeded) {
         robot._RecogMyResources(kFreeBuilders);
@@ -59,10 +63,11 @@ bool StateGameMain::_CheckScreenOnEntry(Robot& robot)
     cv::Point chatCollapse;
     if (FirstHitCentre(robot, "chat_button_collap", chatCollapse)) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Chat Panel is on, close it.");
-        if (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterChatClosedMs))
+        if (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) ||
+            !WaitAndLook(robot, kAfterChatClosedMs, "Closing the chat"))
             return false;
     }
-    if (!WaitAndCarryOn(robot, kSettleOnEntryMs))
+    if (!WaitAndLook(robot, kSettleOnEntryMs, kEntering))
         return false;
     if (!robot.gameEnteredSinceBSStart) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Enter game successfully.");
@@ -77,7 +82,8 @@ bool StateGameMain::_CheckScreenOnEntry(Robot& robot)
         robot.RequestChangeState(eBSRestarting);
         return false;
     }
-    if (!robot.IsWorking())
+    // The zoom's keys and clicks come before what the village shows is read.
+    if (!AwaitFrameAfterInput(robot, kEntering))
         return false;
     _ReadTrophies(robot);
     robot._RecogMyResources(kFreeBuilders);

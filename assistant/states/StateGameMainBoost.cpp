@@ -20,6 +20,8 @@ constexpr std::int32_t kConfirmPauseMs = 500;
 constexpr std::int32_t kAfterReloadButtonMs = 1000;
 constexpr std::int32_t kAfterTownHallMs = 1000;
 constexpr std::int32_t kLastHour = 24;
+constexpr const char* kBoosting = "Boosting a building";
+constexpr const char* kRepairing = "Re-arming from the town hall";
 // The player picks up to seven training buildings, under these keys.
 constexpr std::int32_t kPickedTrainingBuildings = 7;
 
@@ -105,7 +107,7 @@ bool StateGameMain::_BoostInTurn(Robot& robot, const std::vector<cv::Point>& bui
         }
         if (_CheckAndBoostOneBuilding(robot, building, layout))
             return robot.IsWorking();
-        if (!WaitAndCarryOn(robot, kBetweenBuildingsMs) || !ClickBlankAndCarryOn(robot))
+        if (!WaitAndLook(robot, kBetweenBuildingsMs, kBoosting) || !ClickBlankAndLook(robot, kBoosting))
             return false;
     }
     return true;
@@ -117,8 +119,14 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
         return true;
     const bool allOfItsType = robot.settings.training.enableBoostAllSame;
     cv::Point button;
-    const bool same = allOfItsType && FirstHitCentre(robot, "boost_same", button);
-    if (!same && !FirstHitCentre(robot, "boost", button)) {
+    bool same = false;
+    const bool boostable = ShowsAfterInput(robot, kBoosting, [&] {
+        same = allOfItsType && FirstHitCentre(robot, "boost_same", button);
+        return same || FirstHitCentre(robot, "boost", button);
+    });
+    if (!robot.IsWorking())
+        return true;
+    if (!boostable) {
         // Nothing stands on a layout cell that shows neither the boost nor the information button.
         if (layout && !robot.IsSubSceneMatched("building_info"))
             return true;
@@ -128,7 +136,14 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
     if (!ClickAndCarryOn(robot, button, 1, kAfterBoostTapMs))
         return true;
     cv::Point confirm;
-    if (FirstHitCentre(robot, "use_gem_confirm", confirm)) {
+    bool asked = false;
+    ShowsAfterInput(robot, kBoosting, [&] {
+        asked = FirstHitCentre(robot, "use_gem_confirm", confirm);
+        return asked || robot.IsSubSceneMatched("goto_shop");
+    });
+    if (!robot.IsWorking())
+        return true;
+    if (asked) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
                    (same ? "Success Boost a type of buildings..." : "Success Boost a building..."));
         return !ClickAndCarryOn(robot, confirm, 1, kConfirmPauseMs);
@@ -143,6 +158,8 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
 
 void StateGameMain::_HandleRepair(Robot& robot)
 {
+    if (!AwaitFrameAfterInput(robot, kRepairing))
+        return;
     robot.townHallLevel = -1;
     cv::Point townHall;
     for (const auto& [key, level] : kTownHalls) {
@@ -158,20 +175,24 @@ void StateGameMain::_HandleRepair(Robot& robot)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Can NOT find Town Hall...");
         return;
     }
-    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterTownHallMs))
+    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterTownHallMs, kRepairing))
         return;
     for (const SReloadRow& row : kReloads) {
         cv::Point point;
         if (!FirstHitCentre(robot, row.button, point))
             continue;
-        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterReloadButtonMs))
+        if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !robot.Wait(kAfterReloadButtonMs))
             return;
-        if (FirstHitCentre(robot, "generic_dialog_confirm", point)) {
+        const bool asked =
+            ShowsAfterInput(robot, kRepairing, [&] { return FirstHitCentre(robot, "generic_dialog_confirm", point); });
+        if (!robot.IsWorking())
+            return;
+        if (asked) {
             if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs))
                 return;
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, row.done);
         }
-        if (!WaitAndCarryOn(robot, row.waitAfterMs))
+        if (!WaitAndLook(robot, row.waitAfterMs, kRepairing))
             return;
     }
     robot.ClickBlank();

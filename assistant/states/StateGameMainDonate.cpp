@@ -19,6 +19,7 @@ constexpr std::int32_t kBeforeEachVisitMs = 500;
 constexpr std::int32_t kAfterWindowOpenedMs = 1200;
 constexpr std::int32_t kAfterWindowClosedMs = 100;
 constexpr std::int32_t kChatClosedAfterDonatingMs = 2000;
+constexpr const char* kDonating = "Donating";
 // The click service turns this into its short random pause.
 constexpr std::int32_t kBetweenTroopClicksMs = 10;
 // The donate window opens from a little left of the request's button and closes with a tap on the
@@ -133,7 +134,7 @@ std::uint16_t AvailableTroops(Robot& robot, const SProvidedTroops& provided)
 bool CloseWindow(Robot& robot, const SRect& button)
 {
     return ClickAndCarryOn(robot, {kCloseAtX, button.Center().y}, 1, kClickPauseMs) &&
-           WaitAndCarryOn(robot, kAfterWindowClosedMs);
+           WaitAndLook(robot, kAfterWindowClosedMs, "Closing the donate window");
 }
 
 EVisit VisitRequest(Robot& robot, const SSetting_Donate& donate, const SProvidedTroops& provided,
@@ -144,7 +145,8 @@ EVisit VisitRequest(Robot& robot, const SSetting_Donate& donate, const SProvided
         return EVisit::eNextRequest;
     const SDonateRequest request = ReadRequest(robot, text);
     const cv::Point open(button.Center().x - kOpenLeftOfButton, button.Center().y);
-    if (!ClickAndCarryOn(robot, open, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterWindowOpenedMs))
+    if (!ClickAndCarryOn(robot, open, 1, kClickPauseMs) ||
+        !WaitAndLook(robot, kAfterWindowOpenedMs, "Opening the donate window"))
         return EVisit::eStopped;
     cv::Point window;
     if (!FirstHitCentre(robot, "donate_panel", window))
@@ -209,16 +211,18 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     if (provided.set == 0)
         return false;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Donating...");
-    if (!OpenChat(robot, donate.donateAlwaysCheck) || !WaitAndCarryOn(robot, kAfterChatOpenedMs))
+    if (!AwaitFrameAfterInput(robot, kDonating) || !OpenChat(robot, donate.donateAlwaysCheck) ||
+        !WaitAndLook(robot, kAfterChatOpenedMs, "Opening the chat"))
         return false;
     std::size_t position = 0;
     std::optional<SRect> missedWindowOf;
     for (std::int32_t visits = 0; visits < kMostVisits;) {
-        if (!WaitAndCarryOn(robot, kBeforeEachVisitMs) || !CloseLateWindow(robot, missedWindowOf))
+        if (!WaitAndLook(robot, kBeforeEachVisitMs, kDonating) || !CloseLateWindow(robot, missedWindowOf))
             return false;
         if (visits == 0 && donate.handleJoinClanRequest) {
             _HandleJoinClanRequest(robot);
-            if (!robot.IsWorking())
+            // An answered request leaves the chat: the requests below it move up.
+            if (!AwaitFrameAfterInput(robot, "Answering a join clan request"))
                 return false;
         }
         SRectList buttons;
@@ -239,6 +243,6 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     if (!CloseLateWindow(robot, missedWindowOf))
         return false;
     robot.ClickMatchSubScene("chat_button_collap", true);
-    WaitAndCarryOn(robot, kChatClosedAfterDonatingMs);
+    WaitAndLook(robot, kChatClosedAfterDonatingMs, "Closing the chat");
     return false;
 }

@@ -13,6 +13,7 @@ constexpr const char* kCollectables[] = {"gather_gold", "gather_gold_1", "gather
 const SRect kWholeScreen(0, 0, 800, 666);
 constexpr std::int32_t kCollectPauseMs = 100;
 constexpr std::int32_t kAfterCollectingMs = 2000;
+constexpr const char* kGathering = "Gathering resources";
 
 // A join request's accept button lies this far right of its deny button.
 constexpr int kAcceptRightOfDeny = 100;
@@ -24,6 +25,7 @@ constexpr const char* kNamedRequestTexts[] = {"cn_join_clan_quillfern", "cn_join
 
 // The reinforcement dialog's send button.
 const cv::Point kSendRequestButton(485, 215);
+constexpr const char* kReinforcing = "Requiring reinforcement";
 
 constexpr std::int32_t kTrainingFailuresBeforeRestart = 5;
 constexpr std::int32_t kEqualStoragesBeforeRestart = 5;
@@ -41,6 +43,8 @@ bool StateGameMain::_HandleGather(Robot& robot)
     if (!robot.settings.autoGather)
         return false;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Gathering resources...");
+    if (!AwaitFrameAfterInput(robot, kGathering))
+        return false;
     SRectList hits;
     for (const char* key : kCollectables) {
         robot._IsSubSceneMatchedInRect(key, kWholeScreen, hits);
@@ -49,7 +53,7 @@ bool StateGameMain::_HandleGather(Robot& robot)
                 return false;
         }
     }
-    WaitAndCarryOn(robot, kAfterCollectingMs);
+    WaitAndLook(robot, kAfterCollectingMs, kGathering);
     return false;
 }
 
@@ -94,8 +98,10 @@ bool StateGameMain::_HandleRequireReinforce(Robot& robot)
     if (!FirstHitCentre(robot, "require_reinforce", request))
         return false;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Try to require reinforcement...");
-    if (ClickAndCarryOn(robot, request, 1, kClickPauseMs) && WaitAndCarryOn(robot, kClickPauseMs))
+    if (ClickAndCarryOn(robot, request, 1, kClickPauseMs) && WaitAndLook(robot, kClickPauseMs, kReinforcing)) {
         robot.Click(kSendRequestButton, 1, kClickPauseMs);
+        AwaitFrameAfterInput(robot, kReinforcing);
+    }
     return false;
 }
 
@@ -113,7 +119,7 @@ void StateGameMain::_HandleTrainAbnormal(Robot& robot)
 
 void StateGameMain::_CheckBSDead(Robot& robot)
 {
-    if (!robot.settings.autoGather)
+    if (!robot.settings.autoGather || !AwaitFrameAfterInput(robot, "Checking the storages"))
         return;
     robot._RecogMyStorages();
     const bool same = robot.gold == _lastGold && robot.elixir == _lastElixir && robot.darkElixir == _lastDarkElixir;

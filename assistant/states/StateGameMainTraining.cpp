@@ -29,6 +29,7 @@ constexpr std::int32_t kEnglish = 1;
 // Points of the open panel, from the centre of its identifying mark.
 const cv::Point kCloseButton(535, -405);
 const cv::Point kNextBuildingArrow(570, -215);
+constexpr const char* kNextBuilding = "Showing the next training building";
 
 // A barracks queue whose cancel buttons are not recognised: its places from the front leftwards,
 // each marked red on one row while it holds units, and the point that empties the front place.
@@ -144,12 +145,13 @@ std::optional<std::int32_t> CountAvailableBuildings(Robot& robot)
 bool WalkBuildings(Robot& robot, cv::Point origin, std::int32_t buildings, const std::function<bool()>& handlePage)
 {
     const cv::Point arrow = origin + kNextBuildingArrow;
-    if (!ClickAndCarryOn(robot, arrow, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterFirstArrowMs))
+    if (!ClickAndCarryOn(robot, arrow, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterFirstArrowMs, kNextBuilding))
         return false;
     for (std::int32_t page = 1; page <= buildings; ++page) {
         if (!handlePage())
             return robot.IsWorking();
-        if (page < buildings && (!ClickAndCarryOn(robot, arrow, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterArrowMs)))
+        if (page < buildings &&
+            (!ClickAndCarryOn(robot, arrow, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterArrowMs, kNextBuilding)))
             return false;
     }
     return true;
@@ -195,7 +197,7 @@ bool ClearQueue(Robot& robot, std::int32_t keep)
     }
     for (std::int32_t i = 0; i < places - keep; ++i) {
         robot.Press(press, kClearPressMs);
-        if (!WaitAndCarryOn(robot, kAfterClearPressMs))
+        if (!WaitAndLook(robot, kAfterClearPressMs, "Clearing a training queue"))
             return false;
     }
     return true;
@@ -226,9 +228,12 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Do NOT train troops...");
         return std::nullopt;
     }
+    if (!AwaitFrameAfterInput(robot, "Training"))
+        return std::nullopt;
     cv::Point point;
     if (FirstHitCentre(robot, "chat_button_collap", point) &&
-        (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kChatClosedBeforeTrainingMs)))
+        (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) ||
+         !WaitAndLook(robot, kChatClosedBeforeTrainingMs, "Closing the chat before training")))
         return std::nullopt;
     if (preparing)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Reconfig training queue...");
@@ -242,9 +247,13 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
     STrainingPanel panel;
     panel.elixir = robot.elixir;
     panel.darkElixir = robot.darkElixir;
-    if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterPanelButtonMs))
+    if (!ClickAndCarryOn(robot, point, 1, kClickPauseMs) || !robot.Wait(kAfterPanelButtonMs))
         return std::nullopt;
-    if (!FirstHitCentre(robot, "train_ui_identify", panel.origin)) {
+    const bool opened = ShowsAfterInput(robot, "Opening the training panel",
+                                        [&] { return FirstHitCentre(robot, "train_ui_identify", panel.origin); });
+    if (!robot.IsWorking())
+        return std::nullopt;
+    if (!opened) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Open Training Panel failed!");
         if (!preparing)
             _HandleTrainAbnormal(robot);
@@ -263,7 +272,7 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
 bool StateGameMain::_CloseTrainingPanel(Robot& robot, const STrainingPanel& panel)
 {
     return ClickAndCarryOn(robot, panel.origin + kCloseButton, 1, kClickPauseMs) &&
-           WaitAndCarryOn(robot, kAfterPanelClosedMs);
+           WaitAndLook(robot, kAfterPanelClosedMs, "Closing the training panel");
 }
 
 void StateGameMain::_CountTrainingSpent(Robot& robot, const STrainingPanel& panel)

@@ -8,6 +8,8 @@
 #include "assistant/states/UpgradeSteps.h"
 #include "engine/log/Logging.h"
 
+#include <algorithm>
+
 namespace {
 
 using Ravelin::SSetting_upgrade;
@@ -19,6 +21,7 @@ constexpr std::int32_t kAfterLayoutBuildingMs = 2000;
 constexpr std::int32_t kAfterRefusedMs = 500;
 constexpr std::int32_t kAfterConfirmClickMs = 500;
 constexpr std::int32_t kAfterConfirmedMs = 1500;
+constexpr const char* kUpgrading = "Upgrading a building";
 
 // The player's picked buildings for upgrading are these keys of pickBuildings, in this order.
 constexpr std::int32_t kFirstPickedBuilding = 7;
@@ -89,12 +92,14 @@ void StateGameMain::_HandleUpgradeBuildings(Robot& robot)
     if (!upgrade.autoUpgradeBuildings)
         return;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Upgrade Building...");
+    if (!AwaitFrameAfterInput(robot, kUpgrading))
+        return;
     robot._RecogMyResources(kReadGold | kReadElixir | kReadDarkElixir | kReadFreeBuilders);
     if (!HasIdleBuilder(robot))
         return;
     // A count that changes within a moment is a misreading.
     const std::int32_t builders = robot.freeBuilders;
-    if (!WaitAndCarryOn(robot, kBuildingRecheckMs))
+    if (!WaitAndLook(robot, kBuildingRecheckMs, kUpgrading))
         return;
     robot._RecogMyResources(kReadFreeBuilders);
     if (robot.freeBuilders != builders)
@@ -128,9 +133,8 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
         const std::optional<cv::Point> building = PickedBuilding(picked, kFirstPickedBuilding + i);
         if (!building)
             continue;
-        if (!ClickAndCarryOn(robot, *building, 1, kAfterSelectingMs) ||
-            !_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterPickedBuildingMs) ||
-            !ClickBlankAndCarryOn(robot))
+        if (!ClickAndCarryOn(robot, *building, 1, kAfterSelectingMs) || !_UpgradeSelectedBuilding(robot, spent) || !WaitAndLook(robot, kAfterPickedBuildingMs, kUpgrading) ||
+            !ClickBlankAndLook(robot, kUpgrading))
             return;
     }
     if (!upgrade.enableLayoutUpgrade)
@@ -139,13 +143,14 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
         if (!BuilderBeyondReserve(robot, upgrade))
             return;
         const cv::Point cell(kLayoutColumn, kLayoutFirstRow + kLayoutRowStep * i);
-        if (!ClickAndCarryOn(robot, GameGridToScreen(cell), 1, kAfterSelectingMs))
+        if (!ClickAndCarryOn(robot, GameGridToScreen(cell), 1, kAfterSelectingMs) ||
+            !AwaitFrameAfterInput(robot, kUpgrading))
             return;
         // Nothing selected: the layout column ends here.
         if (!robot.IsSubSceneMatched("building_info"))
             return;
-        if (!_UpgradeSelectedBuilding(robot, spent) || !WaitAndCarryOn(robot, kAfterLayoutBuildingMs) ||
-            !ClickBlankAndCarryOn(robot))
+        if (!_UpgradeSelectedBuilding(robot, spent) || !WaitAndLook(robot, kAfterLayoutBuildingMs, kUpgrading) ||
+            !ClickBlankAndLook(robot, kUpgrading))
             return;
     }
 }
@@ -153,7 +158,11 @@ void StateGameMain::_UpgradeBuildingsInTurn(Robot& robot, SUpgradeSpent& spent)
 bool StateGameMain::_UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent)
 {
     cv::Point upgradeButton;
-    if (!FirstHitCentre(robot, "upgrade_building", upgradeButton)) {
+    const bool upgradable =
+        ShowsAfterInput(robot, kUpgrading, [&] { return FirstHitCentre(robot, "upgrade_building", upgradeButton); });
+    if (!robot.IsWorking())
+        return false;
+    if (!upgradable) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT upgrade this building...");
         return true;
     }
@@ -174,7 +183,7 @@ bool StateGameMain::_UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent)
     }
     if (result != eNoConfirmDialog && result != eCostUnreadable)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Not enough resources");
-    return ClickBlankAndCarryOn(robot) && WaitAndCarryOn(robot, kAfterRefusedMs);
+    return ClickBlankAndLook(robot, kUpgrading) && WaitAndLook(robot, kAfterRefusedMs, kUpgrading);
 }
 
 StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& robot, const cv::Point& upgradeButton,
@@ -184,6 +193,12 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
                                                                          std::int32_t& freeBuilders)
 {
     if (!ClickAndCarryOn(robot, upgradeButton, 1, kAfterSelectingMs))
+        return eNoConfirmDialog;
+    ShowsAfterInput(robot, kUpgrading, [&robot] {
+        return std::any_of(std::begin(kDialogs), std::end(kDialogs),
+                           [&robot](const SCurrencyDialog& dialog) { return robot.IsSubSceneMatched(dialog.confirmKey); });
+    });
+    if (!robot.IsWorking())
         return eNoConfirmDialog;
     std::int32_t* const spentIn[] = {&goldSpent, &elixirSpent, &darkElixirSpent};
     for (std::size_t currency = 0; currency < std::size(kDialogs); ++currency) {
@@ -202,7 +217,7 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
         if (!robot.IsWorking())
             return eNoConfirmDialog;
         robot.Click(confirm, 1, kAfterConfirmClickMs);
-        WaitAndCarryOn(robot, kAfterConfirmedMs);
+        WaitAndLook(robot, kAfterConfirmedMs, kUpgrading);
         if (robot.IsSubSceneMatched("use_gem_confirm"))
             return dialog.needsGems;
         robot.*dialog.spentOnBuildings += *cost;

@@ -14,6 +14,7 @@ namespace {
 using Ravelin::SSetting_upgrade;
 
 constexpr std::int32_t kAfterWallTapMs = 1000;
+constexpr const char* kUpgradingWalls = "Upgrading a wall";
 
 // One wall level: the images of its pieces, its upgrade buttons and what raising a piece costs.
 struct SWallLevel {
@@ -82,18 +83,18 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
     cv::Point confirm;
     if (!FirstHitCentre(robot, confirmKey, confirm)) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT find the confirm button of the wall's upgrade");
-        return ClickBlankAndCarryOn(robot) ? EWallStep::eNotUpgraded : EWallStep::eEnd;
+        return ClickBlankAndLook(robot, kUpgradingWalls) ? EWallStep::eNotUpgraded : EWallStep::eEnd;
     }
     // Matching takes a while: a stop that came meanwhile buys nothing.
     if (!robot.IsWorking())
         return EWallStep::eEnd;
     robot.Click(confirm, 1, kClickPauseMs);
-    WaitAndCarryOn(robot, kAfterWallTapMs);
+    WaitAndLook(robot, kAfterWallTapMs, kUpgradingWalls);
     if (!robot.IsSubSceneMatched("use_gem_confirm"))
         return EWallStep::eUpgraded;
     // The stock is lower than it was read: no further wall with it.
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Not enough resources");
-    robot.ClickBlank();
+    ClickBlankAndLook(robot, kUpgradingWalls);
     return EWallStep::eEnd;
 }
 
@@ -101,19 +102,27 @@ EWallStep ConfirmWall(Robot& robot, const char* confirmKey)
 // the level should.
 EWallStep UpgradeOneWall(Robot& robot, const SRect& wall, const SWallLevel& level, const SWallCurrency& currency)
 {
-    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterWallTapMs))
+    if (!ClickAndCarryOn(robot, wall.Center(), 1, kClickPauseMs) || !robot.Wait(kAfterWallTapMs))
         return EWallStep::eEnd;
     cv::Point button;
-    if (!FirstHitCentre(robot, level.*currency.button, button))
+    const bool upgradable =
+        ShowsAfterInput(robot, kUpgradingWalls, [&] { return FirstHitCentre(robot, level.*currency.button, button); });
+    if (!robot.IsWorking())
+        return EWallStep::eEnd;
+    if (!upgradable)
         return EWallStep::eNotUpgraded;
-    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kAfterWallTapMs))
+    if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !robot.Wait(kAfterWallTapMs))
+        return EWallStep::eEnd;
+    ShowsAfterInput(robot, kUpgradingWalls, [&] { return robot.IsSubSceneMatched(currency.confirmKey); });
+    if (!robot.IsWorking())
         return EWallStep::eEnd;
     const std::int32_t cost = level.*currency.cost;
     const std::int32_t shown = ReadUpgradeCost(robot, "upgrade_building_gold_elixir_confirm").value_or(0);
     if (shown != cost) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Require cost: " << cost << ", but real cost is " << shown);
-        return ClickBlankAndCarryOn(robot) && WaitAndCarryOn(robot, kAfterWallTapMs) ? EWallStep::eNotUpgraded
-                                                                                 : EWallStep::eEnd;
+        return ClickBlankAndLook(robot, kUpgradingWalls) && WaitAndLook(robot, kAfterWallTapMs, kUpgradingWalls)
+                   ? EWallStep::eNotUpgraded
+                   : EWallStep::eEnd;
     }
     return ConfirmWall(robot, currency.confirmKey);
 }
@@ -159,6 +168,8 @@ void StateGameMain::_HandleUpgradeWall(Robot& robot)
     if (!upgrade.autoUpgradeWalls || (!upgrade.upgradeWallsUseGold && !upgrade.upgradeWallsUseElixir))
         return;
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Auto Upgrade Walls...");
+    if (!AwaitFrameAfterInput(robot, kUpgradingWalls))
+        return;
     robot._RecogMyResources(kReadGold | kReadElixir | kReadFreeBuilders);
     if (!HasIdleBuilder(robot))
         return;

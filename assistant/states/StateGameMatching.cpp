@@ -28,6 +28,7 @@ constexpr std::int32_t kChatClosedBeforeSearchMs = 1000;
 constexpr std::int32_t kPanelSettleMs = 1500;
 constexpr std::int32_t kFurtherLooksForSearchButton = 10;
 constexpr std::int32_t kAfterShieldConfirmedMs = 300;
+constexpr const char* kStarting = "Starting a search";
 constexpr std::int32_t kResultSettleMs = 200;
 constexpr std::int32_t kAfterNextMs = 200;
 // Frames taken after "next" that show the base passed over still, loot and all, before the search
@@ -95,9 +96,12 @@ void StateGameMatching::OnEnter(Robot& robot)
     robot.restartGameCount = 0;
     robot.matchingInterrupted = false;
 
+    if (!AwaitFrameAfterInput(robot, kStarting))
+        return;
     cv::Point chatCollapse;
     if (FirstHitCentre(robot, "chat_button_collap", chatCollapse) &&
-        (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) || !WaitAndCarryOn(robot, kChatClosedBeforeSearchMs)))
+        (!ClickAndCarryOn(robot, chatCollapse, 1, kClickPauseMs) ||
+         !WaitAndLook(robot, kChatClosedBeforeSearchMs, "Closing the chat")))
         return;
     if (!robot.CheckZoomedOK(kZoomTries)) {
         // A check cut short by a stop or another change failed for that reason alone.
@@ -105,10 +109,12 @@ void StateGameMatching::OnEnter(Robot& robot)
             robot.RequestChangeState(eBSRestarting);
         return;
     }
+    if (!AwaitFrameAfterInput(robot, kStarting))
+        return;
     ReadLeadingNumber(robot.Recognition("my_gold", true), robot.gold);
 
     robot.ClickMatchSubScene("start_match", true);
-    if (!WaitAndCarryOn(robot, kPanelSettleMs))
+    if (!WaitAndLook(robot, kPanelSettleMs, kStarting))
         return;
     SRectList searchButton;
     for (std::int32_t look = 0; !robot._IsSubSceneMatched("find_a_match", searchButton); ++look) {
@@ -119,7 +125,7 @@ void StateGameMatching::OnEnter(Robot& robot)
             robot.RequestChangeState(eGameReturnToBase);
             return;
         }
-        if (!WaitAndCarryOn(robot, kPanelSettleMs))
+        if (!WaitAndLook(robot, kPanelSettleMs, kStarting))
             return;
     }
     if (!_StartSearch(robot, searchButton.front()))
@@ -155,7 +161,7 @@ bool StateGameMatching::_StartSearch(Robot& robot, const SRect& searchButton)
     _searchCost = SearchCostFromText(robot.Recognition("one_match_cost", true));
     if (robot.gold < _searchCost)
         return endSearch("Not enough Gold to find an opponent...", "MatchFailsLowGold");
-    if (!ClickAndCarryOn(robot, searchButton.Center(), 1, kClickPauseMs) || !WaitAndCarryOn(robot, kPanelSettleMs))
+    if (!ClickAndCarryOn(robot, searchButton.Center(), 1, kClickPauseMs) || !WaitAndLook(robot, kPanelSettleMs, kStarting))
         return false;
     cv::Point shield;
     if (FirstHitCentre(robot, "shield_is_active", shield)) {

@@ -4,23 +4,50 @@
 #include "assistant/robot/Robot.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 // How long a routine's click waits for the game to take the tap before the next step.
 constexpr std::int32_t kClickPauseMs = 300;
 // How many times a state zooms the village out and looks again before it gives up.
 constexpr std::int32_t kZoomTries = 3;
 
-// How long a step waits beyond its own pause for a screenshot taken after its tap. Screenshots come
-// every few hundred milliseconds; when none comes in this time the hook's own failure counting takes
-// over, and the step looks at what it has.
+// How long a step waits beyond its own pause for a screenshot taken after its input before it says
+// that the screenshot is late; and how long after its input a screenshot must have been asked for
+// before a step takes what the input should have brought for missing.
 constexpr std::int32_t kFrameAfterInputMs = 3000;
+// How many screenshots taken after its input a step looks at, at least, before it takes what the
+// input should have brought for missing.
+constexpr std::int32_t kLooksForInputEffect = 3;
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
-// each of these tells whether the routine may carry on. Each ends on a screenshot taken after the
-// routine's last input, so that what the routine looks at next shows what its tap did; a click
-// and a pause between taps do not wait for one.
+// each of these tells whether the routine may carry on.
+
+// Waits until the scene is a screenshot taken after the robot's last input, so that what a step
+// looks at shows what its tap (key, wheel turn) did. One that is late is no failure of the game: the
+// step says so once, naming itself, and waits on. A hook that never answers is the screenshots' own
+// failure counting's to handle; its restart of the emulator ends the wait with the others. False
+// only when the robot stopped working.
+bool AwaitFrameAfterInput(Robot& robot, std::string_view step);
+
+// Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot asked
+// for after the input may still show the screen before it: the emulator takes input and answers
+// screenshots apart, and on a loaded machine the one long after the other. So while it does not show,
+// the step looks again at the screenshots that follow, until it shows or kLooksForInputEffect of them
+// showed nothing, the last asked for kFrameAfterInputMs after the input or later. False also when the
+// robot stopped working meanwhile.
+bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows);
+
+// The step's pause for the game to take its input, then its look on a screenshot taken after it.
+inline bool WaitAndLook(Robot& robot, std::int32_t milliseconds, std::string_view step)
+{
+    return robot.Wait(milliseconds) && AwaitFrameAfterInput(robot, step);
+}
+
+// A pause that ends on a screenshot taken after the routine's last input when one comes within
+// kFrameAfterInputMs, else on the one it has.
 inline bool WaitAndCarryOn(Robot& robot, std::int32_t milliseconds)
 {
     robot.Wait(milliseconds);
@@ -35,18 +62,18 @@ inline bool PauseAndCarryOn(Robot& robot, std::int32_t milliseconds)
     return robot.IsWorking();
 }
 
+// A click and its pause; no look follows before a wait for a screenshot taken after it.
 inline bool ClickAndCarryOn(Robot& robot, const cv::Point& point, std::int32_t count, std::int32_t pauseMs)
 {
     robot.Click(point, count, pauseMs);
     return robot.IsWorking();
 }
 
-// Closes whatever the last tap opened.
-inline bool ClickBlankAndCarryOn(Robot& robot)
+// Closes whatever the last tap opened, and looks at the screen without it.
+inline bool ClickBlankAndLook(Robot& robot, std::string_view step)
 {
     robot.ClickBlank();
-    robot.WaitForFrameAfterInput(kFrameAfterInputMs);
-    return robot.IsWorking();
+    return AwaitFrameAfterInput(robot, step);
 }
 
 // The centre of the first hit of a template on the current screenshot; false when it shows none.
