@@ -7,6 +7,12 @@
 
 #include <optional>
 
+// The kinds of match an attack was chosen for (the robot's matchKind bits).
+inline constexpr std::uint32_t kForLoot = 0x1;
+inline constexpr std::uint32_t kForTownHallLevel = 0x10;
+inline constexpr std::uint32_t kForTownHallOutside = 0x100;
+inline constexpr std::uint32_t kForLowTrophies = 0x1000;
+
 // The search has found a base: the game shows it with the army on the troop bar.
 inline void SearchABase(GameModel& m)
 {

@@ -15,9 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kForLoot = 0x1;
-constexpr std::uint32_t kForTownHallLevel = 0x10;
-
 class SpellsTest : public CombatTest {
 protected:
     // How the loot panel shows the gold: as the game has it, not at all, or as a text read as "/5".

@@ -16,11 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using ProtocolGameServer::SDropSchemeResponse;
 
-constexpr std::uint32_t kForLoot = 0x1;
-constexpr std::uint32_t kForTownHallLevel = 0x10;
-constexpr std::uint32_t kForTownHallOutside = 0x100;
-constexpr std::uint32_t kForLowTrophies = 0x1000;
-
 std::vector<std::uint8_t> BytesOf(const Tamsel::Packet& packet)
 {
     return {packet.GetBuffer(), packet.GetBuffer() + packet.GetSize()};
