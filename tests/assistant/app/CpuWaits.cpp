@@ -103,18 +103,23 @@ void CpuWaits::_Watch()
     std::unique_lock lock(m_mutex);
     while (!m_stop.wait_for(lock, kSamplePeriod, [this] { return m_stopping; })) {
         lock.unlock();
-        _Sample(Clock::now());
+        _Sample();
         lock.lock();
     }
 }
 
-void CpuWaits::_Sample(Clock::time_point now)
+void CpuWaits::_Sample()
 {
-    if (now - m_lastLookup >= kLookupPeriod) {
+    if (const Clock::time_point lookup = Clock::now(); lookup - m_lastLookup >= kLookupPeriod) {
         m_processes = ProcessesNaming(m_run);
         m_processes.push_back(::getpid());
-        m_lastLookup = now;
+        m_lastLookup = lookup;
     }
+    // The sample's span ends when its waits are read, after the lookup: reading a process's command
+    // line waits while that process's memory map is locked, for seconds on a busy machine, and a span
+    // ended before the lookup put those seconds' waits into a tenth and left the next span seconds
+    // long with nearly none, so that the stall went unseen.
+    const Clock::time_point now = Clock::now();
     const std::chrono::milliseconds length = Milliseconds(now - m_lastSample);
     m_lastSample = now;
     std::map<std::pair<pid_t, pid_t>, unsigned long long> waits;

@@ -51,7 +51,7 @@ private:
     };
 
     void _Watch();
-    void _Sample(std::chrono::steady_clock::time_point now);
+    void _Sample();
 
     const std::filesystem::path m_run;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();

@@ -1,10 +1,13 @@
 #include "tests/assistant/app/CpuWaits.h"
 
+#include "tests/assistant/app/RunningProcesses.h"
+#include "tests/assistant/app/StandinRun.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -18,47 +21,94 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Threads of this process that spin for the span, all on one processor: each waits for it while
-// the others have it.
-void SpinTogether(int threads, std::chrono::milliseconds span)
+// Threads of this process that spin, all on one processor, until told to stop: each waits for it
+// while the others have it.
+class Spinning {
+public:
+    explicit Spinning(int threads)
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ::sched_getaffinity(0, sizeof(allowed), &allowed);
+        int first = 0;
+        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed))
+            ++first;
+        CPU_ZERO(&m_one);
+        CPU_SET(first, &m_one);
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                ::pthread_setaffinity_np(::pthread_self(), sizeof(m_one), &m_one);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~Spinning()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    Spinning(const Spinning&) = delete;
+    Spinning& operator=(const Spinning&) = delete;
+
+private:
+    cpu_set_t m_one;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// How long the machine has kept these threads of this process waiting for a processor, all told.
+std::chrono::milliseconds WaitedForAProcessor(const std::vector<pid_t>& threads)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(allowed), &allowed), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &allowed))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    const auto until = std::chrono::steady_clock::now() + span;
-    std::vector<std::thread> spinning;
-    for (int i = 0; i < threads; ++i)
-        spinning.emplace_back([&] {
-            ::pthread_setaffinity_np(::pthread_self(), sizeof(one), &one);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-        });
-    for (std::thread& thread : spinning)
-        thread.join();
+    unsigned long long waited = 0;
+    for (const pid_t thread : threads) {
+        // "time on a processor, time waiting for one, time slices"
+        std::istringstream fields(ReadWhole("/proc/self/task/" + std::to_string(thread) + "/schedstat"));
+        unsigned long long ran = 0, waitedByThread = 0;
+        if (fields >> ran >> waitedByThread)
+            waited += waitedByThread;
+    }
+    return std::chrono::milliseconds(waited / 1'000'000);
 }
 
 } // namespace
 
-// Three threads that want one processor for a second and a half keep one another waiting two thirds
-// of the time: a stall, in the program's process. Threads that sleep wait for no processor.
+// Threads that sleep wait for no processor: no stall. Three threads that want one processor keep one
+// another waiting two thirds of the time: a stall, in the program's process.
+//
+// However busy the machine, the sampler may look late (its own thread waits for a processor, and a
+// process it lists may hold up its look for seconds): the threads spin until it saw them stall, for
+// as long as a minute. And the machine may keep this process's sleeping threads from a processor
+// when they wake; a stall it names then is excused only when those threads did wait that long.
 TEST(CpuWaitsTest, ThreadsKeptFromAProcessorAreAStallAndSleepingOnesAreNone)
 {
     TempFolder folder;
+    const std::vector<pid_t> threads = Threads(::getpid());
+    const std::chrono::milliseconds before = WaitedForAProcessor(threads);
+    std::vector<CpuWaits::SStall> whileAsleep;
     {
         const CpuWaits waits(folder.Path(), folder / "cpu-waits.log");
         std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(Described(waits.Stalls()), "");
+        whileAsleep = waits.Stalls();
     }
+    // Half of every tenth of a second for a second: what one stall needs its threads to wait at least.
+    if (const std::chrono::milliseconds waited = WaitedForAProcessor(threads) - before;
+        !whileAsleep.empty() && waited >= 500ms)
+        GTEST_SKIP() << "cannot judge: while they slept, the machine kept this process's threads from a "
+                        "processor for "
+                     << waited.count() << " ms, and the sampler saw\n"
+                     << Described(whileAsleep);
+    EXPECT_EQ(Described(whileAsleep), "");
+
     const CpuWaits waits(folder.Path(), folder / "cpu-waits.log");
-    SpinTogether(3, 1500ms);
-    const std::vector<CpuWaits::SStall> stalls = waits.Stalls();
-    ASSERT_FALSE(stalls.empty());
+    std::vector<CpuWaits::SStall> stalls;
+    {
+        const Spinning spinning(3);
+        const auto giveUp = std::chrono::steady_clock::now() + 1min;
+        while ((stalls = waits.Stalls()).empty() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(stalls.empty()) << "in a minute of three threads spinning on one processor";
     EXPECT_GE(stalls.front().length, 1s) << Described(stalls);
     EXPECT_EQ(stalls.front().process, "the program");
 }
