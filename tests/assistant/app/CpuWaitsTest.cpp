@@ -14,30 +14,42 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Threads of this process that spin, all on one processor, until told to stop: each waits for it
-// while the others have it.
+// The first processor this process may run on, as the only one of a set.
+cpu_set_t FirstProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof(allowed), &allowed);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    return one;
+}
+
+// Threads of this process that spin, all on the first processor, until told to stop: each waits for
+// it while the others have it. Under SCHED_IDLE they get it only when nothing else wants it.
 class Spinning {
 public:
-    explicit Spinning(int threads)
+    explicit Spinning(int threads, int policy = SCHED_OTHER) : m_one(FirstProcessor())
     {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        ::sched_getaffinity(0, sizeof(allowed), &allowed);
-        int first = 0;
-        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &allowed))
-            ++first;
-        CPU_ZERO(&m_one);
-        CPU_SET(first, &m_one);
         for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] {
+            m_threads.emplace_back([this, policy] {
                 ::pthread_setaffinity_np(::pthread_self(), sizeof(m_one), &m_one);
+                const sched_param priority{};
+                ::pthread_setschedparam(::pthread_self(), policy, &priority);
                 while (!m_stop.load(std::memory_order_relaxed)) {
                 }
             });
@@ -52,10 +64,46 @@ public:
     Spinning& operator=(const Spinning&) = delete;
 
 private:
-    cpu_set_t m_one;
+    const cpu_set_t m_one;
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };
+
+// A process of its own that spins on the first processor until it is ended, out of the sampler's
+// sight: the sampler watches this process and those that name the run's folder.
+class Hog {
+public:
+    Hog() : m_pid(::fork())
+    {
+        if (m_pid != 0)
+            return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const cpu_set_t one = FirstProcessor();
+        ::sched_setaffinity(0, sizeof(one), &one);
+        for (;;) {
+        }
+    }
+    ~Hog()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Hog(const Hog&) = delete;
+    Hog& operator=(const Hog&) = delete;
+
+private:
+    const pid_t m_pid;
+};
+
+// The sampler's stalls once they hold one, or after a minute.
+std::vector<CpuWaits::SStall> FirstStalls(const CpuWaits& waits)
+{
+    std::vector<CpuWaits::SStall> stalls;
+    const auto giveUp = std::chrono::steady_clock::now() + 1min;
+    while ((stalls = waits.Stalls()).empty() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(100ms);
+    return stalls;
+}
 
 // How long the machine has kept these threads of this process waiting for a processor, all told.
 std::chrono::milliseconds WaitedForAProcessor(const std::vector<pid_t>& threads)
@@ -104,11 +152,28 @@ TEST(CpuWaitsTest, ThreadsKeptFromAProcessorAreAStallAndSleepingOnesAreNone)
     std::vector<CpuWaits::SStall> stalls;
     {
         const Spinning spinning(3);
-        const auto giveUp = std::chrono::steady_clock::now() + 1min;
-        while ((stalls = waits.Stalls()).empty() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(100ms);
+        stalls = FirstStalls(waits);
     }
     ASSERT_FALSE(stalls.empty()) << "in a minute of three threads spinning on one processor";
+    EXPECT_GE(stalls.front().length, 1s) << Described(stalls);
+    EXPECT_EQ(stalls.front().process, "the program");
+}
+
+// The scheduler counts a thread's wait for a processor when the thread gets one: a thread kept from
+// it for a second or more shows that whole wait in the tenth it ran again. Such waits are a stall as
+// long as they were, not a tenth's, which a stall's second would leave out: the thread here runs only
+// when another process leaves its processor, which that one never does of its own.
+TEST(CpuWaitsTest, AThreadKeptFromAProcessorForSecondsIsAStallOfThatLength)
+{
+    TempFolder folder;
+    const Hog hog;
+    const CpuWaits waits(folder.Path(), folder / "cpu-waits.log");
+    std::vector<CpuWaits::SStall> stalls;
+    {
+        const Spinning spinning(1, SCHED_IDLE);
+        stalls = FirstStalls(waits);
+    }
+    ASSERT_FALSE(stalls.empty()) << "in a minute of a thread that got a processor only when another left it";
     EXPECT_GE(stalls.front().length, 1s) << Described(stalls);
     EXPECT_EQ(stalls.front().process, "the program");
 }
