@@ -249,8 +249,14 @@ void StandinLink::On_ReportCombatStats(std::int32_t gold, std::int32_t elixir, s
                                        std::int32_t searches, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                        std::int32_t)
 {
-    _Say("recv ReportCombatStats " + std::to_string(gold) + " " + std::to_string(elixir) + " "
-         + std::to_string(darkElixir) + " " + std::to_string(combat ? 1 : 0) + " " + std::to_string(searches));
+    const std::string fields = "ReportCombatStats " + std::to_string(gold) + " " + std::to_string(elixir) + " "
+                               + std::to_string(darkElixir) + " " + std::to_string(combat ? 1 : 0) + " "
+                               + std::to_string(searches);
+    if (combat && m_server.TakeWithheldReport()) {
+        _Say("withheld " + fields);
+        return;
+    }
+    _Say("recv " + fields);
     const Tamsel::String account = Account();
     if (!account.empty())
         m_server.Accounts().AddCombatReport(account, gold, elixir, darkElixir, combat, searches);

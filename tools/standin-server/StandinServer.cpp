@@ -283,6 +283,10 @@ bool StandinServer::Command(const std::string& line)
         m_loginRefusal = Tamsel::String(rest);
     } else if (command == "wrong-key") {
         m_wrongKey = rest != "off";
+    } else if (command == "withhold-report") {
+        // The next attack's report is taken as usual but neither recorded nor counted: a report lost
+        // on the server's side, which the client cannot see.
+        m_withholdReport = true;
     } else if (command == "drop-scheme") {
         m_brokenDropScheme = rest == "wrong";
     } else if (command == "freeze") {

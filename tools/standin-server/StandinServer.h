@@ -70,6 +70,8 @@ public:
     std::optional<Tamsel::String> TakeLoginRefusal();
     bool IsStalled() const { return m_stalled.load(); }
     bool IsDropSchemeBroken() const { return m_brokenDropScheme.load(); }
+    // Whether the attack report that just came is to be withheld, taken once.
+    bool TakeWithheldReport() { return m_withholdReport.exchange(false); }
     // The service a new encrypted connection goes to: the one with the reported key, or while
     // the wrong-key fault is on, one with a key of its own.
     Network::ServiceInfo* SecureServiceForNewLink() const;
@@ -114,6 +116,7 @@ private:
     std::atomic<bool> m_stalled{false};
     std::atomic<bool> m_brokenDropScheme{false};
     std::atomic<bool> m_wrongKey{false};
+    std::atomic<bool> m_withholdReport{false};
     Network::ServiceInfo* m_secureService = nullptr;
     Network::ServiceInfo* m_otherKeyService = nullptr;
 };

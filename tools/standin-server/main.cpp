@@ -6,7 +6,7 @@
 // A port of 0 takes any free one. What happens is printed one line each on standard output;
 // commands are read one a line from standard input (see StandinServer::Command): ping,
 // bulletins N, another-place, close, stall on|off, wrong-key on|off, refuse-login TEXT, drop-scheme ok|wrong,
-// freeze ACCOUNT, truncated, unknown, oversize, market-item UPLOADER, quit. The end of the input
+// withhold-report, freeze ACCOUNT, truncated, unknown, oversize, market-item UPLOADER, quit. The end of the input
 // ends the server too.
 
 #include "tools/standin-server/StandinServer.h"

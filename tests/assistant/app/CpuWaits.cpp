@@ -67,9 +67,14 @@ CpuWaits::~CpuWaits()
 
 std::vector<CpuWaits::SStall> CpuWaits::Stalls() const
 {
-    std::lock_guard lock(m_mutex);
+    std::vector<SSample> samples;
+    {
+        std::lock_guard lock(m_mutex);
+        samples = m_samples;
+    }
+    // A sample that reaches back begins before those taken just before it.
+    std::stable_sort(samples.begin(), samples.end(), [](const SSample& a, const SSample& b) { return a.at < b.at; });
     std::vector<SStall> stalls;
-    std::size_t lastIndex = 0;
     std::map<std::string, std::chrono::milliseconds> byProcess;
     const auto close = [&] {
         if (stalls.empty())
@@ -78,20 +83,23 @@ std::vector<CpuWaits::SStall> CpuWaits::Stalls() const
         stall.process = std::max_element(byProcess.begin(), byProcess.end(), [](const auto& a, const auto& b) {
                             return a.second < b.second;
                         })->first;
+        // Samples that reach back overlap others: none waited longer than the stall lasted.
+        stall.waited = std::min(stall.waited, stall.length);
         byProcess.clear();
         if (stall.length < kShortestStall)
             stalls.pop_back();
     };
-    for (const SSample& sample : m_samples) {
-        if (stalls.empty() || sample.index != lastIndex + 1) {
+    for (const SSample& sample : samples) {
+        // Samples follow one another without a gap: one that begins later than the stall ends comes
+        // after a tenth with no stall.
+        if (stalls.empty() || sample.at > stalls.back().from + stalls.back().length) {
             close();
             stalls.push_back({sample.at, 0ms, 0ms, {}});
         }
         SStall& stall = stalls.back();
-        stall.length = sample.at + sample.length - stall.from;
+        stall.length = std::max(stall.length, sample.at + sample.length - stall.from);
         stall.waited += sample.waited;
         byProcess[sample.process] += sample.waited;
-        lastIndex = sample.index;
     }
     close();
     return stalls;
@@ -103,20 +111,25 @@ void CpuWaits::_Watch()
     std::unique_lock lock(m_mutex);
     while (!m_stop.wait_for(lock, kSamplePeriod, [this] { return m_stopping; })) {
         lock.unlock();
-        _Sample(Clock::now());
+        _Sample();
         lock.lock();
     }
 }
 
-void CpuWaits::_Sample(Clock::time_point now)
+void CpuWaits::_Sample()
 {
-    if (now - m_lastLookup >= kLookupPeriod) {
+    if (const Clock::time_point lookup = Clock::now(); lookup - m_lastLookup >= kLookupPeriod) {
         m_processes = ProcessesNaming(m_run);
         m_processes.push_back(::getpid());
-        m_lastLookup = now;
+        m_lastLookup = lookup;
     }
-    const std::chrono::milliseconds length = Milliseconds(now - m_lastSample);
-    m_lastSample = now;
+    // The sample's span ends when its waits are read, after the lookup: reading a process's command
+    // line waits while that process's memory map is locked, for seconds on a busy machine, and a span
+    // ended before the lookup put those seconds' waits into a tenth and left the next span seconds
+    // long with nearly none, so that the stall went unseen.
+    const std::chrono::milliseconds end = Milliseconds(Clock::now() - m_start);
+    const std::chrono::milliseconds length = end - m_lastSampleEnd;
+    m_lastSampleEnd = end;
     std::map<std::pair<pid_t, pid_t>, unsigned long long> waits;
     unsigned long long longest = 0;
     pid_t longestProcess = 0;
@@ -134,12 +147,15 @@ void CpuWaits::_Sample(Clock::time_point now)
         }
     }
     m_lastWaits = std::move(waits);
-    const std::size_t index = m_sampled++;
     const std::chrono::milliseconds waited{longest / 1'000'000};
     if (waited * 2 < length)
         return;
-    SSample sample{index, Milliseconds(now - m_start) - length, length, waited, CommandName(longestProcess)};
-    m_record << sample.at.count() << " ms: " << sample.process << " (" << longestProcess << ") waited "
+    // The scheduler adds a wait to a thread's count when the thread gets a processor: a thread kept
+    // from one for seconds shows the whole wait in the tenth it ran again. Such a wait began before
+    // the tenth, as far back as its length from the tenth's start at most.
+    const std::chrono::milliseconds at = std::max(0ms, end - length - (waited > length ? waited : 0ms));
+    SSample sample{at, end - at, waited, CommandName(longestProcess)};
+    m_record << (end - length).count() << " ms: " << sample.process << " (" << longestProcess << ") waited "
              << waited.count() << " of " << length.count() << " ms for a processor" << std::endl;
     std::lock_guard lock(m_mutex);
     m_samples.push_back(std::move(sample));

@@ -41,9 +41,9 @@ public:
     std::chrono::steady_clock::time_point Started() const { return m_start; }
 
 private:
-    // A tenth of a second in which a thread waited half the time or more.
+    // A tenth of a second in which a thread waited half the time or more, with the time before it
+    // that a wait longer than the tenth took.
     struct SSample {
-        std::size_t index = 0; // of the tenth since the watch began
         std::chrono::milliseconds at{0};
         std::chrono::milliseconds length{0};
         std::chrono::milliseconds waited{0};
@@ -51,7 +51,7 @@ private:
     };
 
     void _Watch();
-    void _Sample(std::chrono::steady_clock::time_point now);
+    void _Sample();
 
     const std::filesystem::path m_run;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
@@ -59,9 +59,9 @@ private:
     // Every thread's run-queue wait (ns) at the last sample, by process and thread.
     std::map<std::pair<pid_t, pid_t>, unsigned long long> m_lastWaits;
     std::vector<pid_t> m_processes;
-    std::chrono::steady_clock::time_point m_lastSample = m_start;
+    // When the last sample's span ended, since the watch began: the next one's begins there.
+    std::chrono::milliseconds m_lastSampleEnd{0};
     std::chrono::steady_clock::time_point m_lastLookup{};
-    std::size_t m_sampled = 0;
     pid_t m_watcher = 0;
 
     mutable std::mutex m_mutex;

@@ -41,44 +41,25 @@ void Tick(wxCheckBox* box)
 
 // Every clock of the program and the stand-ins runs this many times faster than real time
 // (tests/assistant/app/CMakeLists.txt says why a sanitizer build runs them slower). A wait for the
-// program that ran out while the machine kept the run waiting for a processor gets a second run at a
-// third of it.
+// robot's play that ran out while the machine kept the run waiting for a processor gets a second run
+// at a third of it.
 constexpr double kTimeScale = QUILLFERN_APP_TEST_TIME_SCALE;
 constexpr double kSlowerTimeScale = kTimeScale / 3;
 constexpr std::size_t kCycles = 3;
-
-// What one attack brought: the loot taken and the bonus, as the end screen shows them.
-struct SLoot {
-    std::int64_t gold = 0;
-    std::int64_t elixir = 0;
-    std::int64_t darkElixir = 0;
-    std::int64_t bonusGold = 0; // the elixir bonus is the same
-    std::int64_t bonusDarkElixir = 0;
-
-    bool operator==(const SLoot&) const = default;
-    // What came into the stores with the bonus.
-    std::array<std::int64_t, 3> Gained() const { return {gold + bonusGold, elixir + bonusGold, darkElixir + bonusDarkElixir}; }
-};
-
-void PrintTo(const SLoot& loot, std::ostream* out)
-{
-    *out << loot.gold << "/" << loot.elixir << "/" << loot.darkElixir << " +" << loot.bonusGold << "/"
-         << loot.bonusDarkElixir;
-}
 
 std::int64_t Number(const std::string& text)
 {
     return std::atoll(text.c_str());
 }
 
-// The loot and bonus of every row of the combat history, the files in the order of their dates.
-std::vector<SLoot> HistoryLoot()
+// The loot and bonus of every row of the combat history, and the rows that cannot be read, the files
+// in the order of their dates.
+void ReadHistory(SAttackRecords& records)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(StandinRun::HistoryFolder()))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    std::vector<SLoot> rows;
     for (const std::filesystem::path& path : files) {
         std::ifstream file(path);
         std::string line;
@@ -88,20 +69,14 @@ std::vector<SLoot> HistoryLoot()
             std::istringstream row(line);
             for (std::string cell; std::getline(row, cell, ',');)
                 cells.push_back(cell);
-            EXPECT_EQ(cells.size(), 13u) << line;
             if (cells.size() == 13)
-                rows.push_back({Number(cells[5]), Number(cells[7]), Number(cells[9]), Number(cells[11]), Number(cells[12])});
+                records.history.push_back(
+                    {Number(cells[5]), Number(cells[7]), Number(cells[9]), Number(cells[11]), Number(cells[12])});
+            else
+                records.unreadableHistory.push_back(line);
         }
     }
-    return rows;
 }
-
-// The combat reports the server received (upgrades are reported too, without a combat): what each
-// attack brought home, and the searches all reports counted.
-struct SReports {
-    std::vector<std::array<std::int64_t, 3>> combats;
-    std::int64_t searches = 0;
-};
 
 std::vector<std::string> ServerLines(const StandinRun& game, std::string_view prefix)
 {
@@ -113,9 +88,9 @@ std::vector<std::string> ServerLines(const StandinRun& game, std::string_view pr
     return lines;
 }
 
-SReports Reports(const StandinRun& game)
+// The combat reports the server received.
+void ReadReports(const StandinRun& game, SAttackRecords& records)
 {
-    SReports reports;
     for (const std::string& line : ServerLines(game, "recv ReportCombatStats")) {
         std::istringstream words(line);
         std::string recv, name;
@@ -124,15 +99,31 @@ SReports Reports(const StandinRun& game)
         std::int64_t searched = 0;
         words >> recv >> name >> gained[0] >> gained[1] >> gained[2] >> combat >> searched;
         if (combat == 1)
-            reports.combats.push_back(gained);
-        reports.searches += searched;
+            records.reported.push_back(gained);
+        records.reportedSearches += searched;
     }
-    return reports;
 }
 
 std::vector<GameJournalEntry> Journal(const StandinRun& game, std::string_view event)
 {
     return GameJournalEntries(game.run / "emulator/journal.log", event);
+}
+
+// Every record of the attacks as it stands.
+SAttackRecords Records(const StandinRun& game, const FrameMainOverviewPage& overview)
+{
+    SAttackRecords records;
+    for (const GameJournalEntry& result : Journal(game, "result"))
+        records.paid.push_back({result.Number(1), result.Number(2), result.Number(3), result.Number(4), result.Number(5)});
+    records.searched = static_cast<std::int64_t>(Journal(game, "search").size());
+    ReadHistory(records);
+    ReadReports(game, records);
+    records.shown = {overview.m_textCombatTimes->GetValue().ToStdString(),
+                     overview.m_textSearchTimes->GetValue().ToStdString(),
+                     overview.m_textGoldTotalLoot->GetValue().ToStdString(),
+                     overview.m_textElixirTotalLoot->GetValue().ToStdString(),
+                     overview.m_textDarkElixirTotalLoot->GetValue().ToStdString()};
+    return records;
 }
 
 // The drops of the battle whose result is the n-th: those journaled after the result before it.
@@ -201,7 +192,7 @@ std::chrono::milliseconds SinceWatchBegan(const StandinRun& game)
                                                                  game.Waits().Started());
 }
 
-// Runs the main loop until the program did what the run waits for; when the time (game time) ran out
+// Runs the main loop until the robot played as the run waits for; when the time (game time) ran out
 // first, the wait is the run's that ran out, with the screens the game showed.
 bool WaitFor(const StandinRun& game, std::optional<SWaitRanOut>& ranOut, const char* what,
              const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -214,10 +205,11 @@ bool WaitFor(const StandinRun& game, std::optional<SWaitRanOut>& ranOut, const c
 }
 
 // The player registers, switches the upgrades on and presses Start; the program plays three whole
-// cycles or more; the player stops it. Then every record of the attacks must tell the same. A wait for
-// the program that runs out ends the run, as `ranOut`, not as a failure.
-void PlayAndCompare(StandinRun& game, std::optional<SWaitRanOut>& ranOut)
+// cycles or more; the player stops it. Then every record of the attacks is read, for the comparison.
+// A wait for the robot's play that runs out ends the run, as `play.waitRanOut`, not as a failure.
+void Play(StandinRun& game, SPlay& play)
 {
+    std::optional<SWaitRanOut>& ranOut = play.waitRanOut;
     ASSERT_TRUE(game.StartStandins());
     std::filesystem::remove_all(StandinRun::HistoryFolder());
     ASSERT_TRUE(game.OpenProgram());
@@ -270,61 +262,27 @@ void PlayAndCompare(StandinRun& game, std::optional<SWaitRanOut>& ranOut)
         !WaitFor(game, ranOut, "the robot did not stop", [&] { return robot.currentState == eIdle; }, 10min))
         return;
 
-    // Every record is read once the last ones arrived: each attack's report at the server, and the
-    // statistics the main window shows.
-    const std::size_t attacks = Journal(game, "result").size();
+    // Every record is read once the last ones arrived: each attack's report at the server, its row in the
+    // history and the statistics the main window shows. The robot is stopped, so a record that has not
+    // come by then is lost: the comparison says which, however the machine ran.
     const FrameMainOverviewPage& overview = Pages::Overview(frame);
-    if (!WaitFor(game, ranOut, "the reports or the statistics of the attacks did not arrive", [&] {
-            return Reports(game).combats.size() >= attacks &&
-                   overview.m_textCombatTimes->GetValue() == std::to_string(attacks);
-        }, 10min))
-        return;
-    const std::vector<GameJournalEntry> results = Journal(game, "result");
-    const std::vector<GameJournalEntry> searches = Journal(game, "search");
-    const std::vector<SLoot> history = HistoryLoot();
-    const SReports reports = Reports(game);
-    const std::string programLog = ProgramLog(game);
-    const std::array<wxString, 5> shown{overview.m_textCombatTimes->GetValue(), overview.m_textSearchTimes->GetValue(),
-                                        overview.m_textGoldTotalLoot->GetValue(),
-                                        overview.m_textElixirTotalLoot->GetValue(),
-                                        overview.m_textDarkElixirTotalLoot->GetValue()};
+    PlayUntil(game, [&] { return EveryAttackRecorded(Records(game, overview)); }, 10min);
+    const SAttackRecords& records = play.records.emplace(Records(game, overview));
 
-    // The game's own record: the village's work, the bases searched, the drops, the loot.
-    ASSERT_GE(results.size(), kCycles);
-    EXPECT_GE(Journal(game, "train").size(), results.size());
-    EXPECT_GE(Journal(game, "request").size(), results.size());
+    // The game's own record: the village's work, the bases searched, the drops.
+    const std::size_t attacks = records.paid.size();
+    ASSERT_GE(attacks, kCycles);
+    EXPECT_GE(Journal(game, "train").size(), attacks);
+    EXPECT_GE(Journal(game, "request").size(), attacks);
     EXPECT_FALSE(Journal(game, "donate").empty());
     EXPECT_FALSE(Journal(game, "upgrade").empty());
-    EXPECT_GE(searches.size(), results.size());
-    for (std::size_t n = 0; n < results.size(); ++n)
+    EXPECT_GE(records.searched, static_cast<std::int64_t>(attacks));
+    for (std::size_t n = 0; n < attacks; ++n)
         EXPECT_FALSE(DropsOfBattle(game, n).empty()) << "battle " << n;
-    std::vector<SLoot> paid;
-    for (const GameJournalEntry& result : results)
-        paid.push_back({result.Number(1), result.Number(2), result.Number(3), result.Number(4), result.Number(5)});
 
-    // The combat history: one row per attack, with the loot the game paid.
-    EXPECT_EQ(history, paid);
-
-    // The reports the server received: one per attack with what it brought home, and every
-    // search counted once; each attack asked the server for its drop scheme.
-    std::vector<std::array<std::int64_t, 3>> gainedInGame;
-    for (const SLoot& loot : paid)
-        gainedInGame.push_back(loot.Gained());
-    EXPECT_EQ(reports.combats, gainedInGame) << game.ServerOutput();
-    EXPECT_EQ(reports.searches, static_cast<std::int64_t>(searches.size()));
-    EXPECT_GE(ServerLines(game, "recv RequestDropScheme").size(), paid.size());
-    EXPECT_EQ(programLog.find("Can NOT get server response!"), std::string::npos);
-
-    // The statistics the main window shows.
-    std::array<std::int64_t, 3> total{};
-    for (const auto& gained : gainedInGame)
-        for (std::size_t c = 0; c < total.size(); ++c)
-            total[c] += gained[c];
-    EXPECT_EQ(shown[0], std::to_string(paid.size()));
-    EXPECT_EQ(shown[1], std::to_string(searches.size()));
-    EXPECT_EQ(shown[2], std::to_string(total[0]));
-    EXPECT_EQ(shown[3], std::to_string(total[1]));
-    EXPECT_EQ(shown[4], std::to_string(total[2]));
+    // Each attack asked the server for its drop scheme, and every request was answered.
+    EXPECT_GE(ServerLines(game, "recv RequestDropScheme").size(), attacks);
+    EXPECT_EQ(ProgramLog(game).find("Can NOT get server response!"), std::string::npos);
 }
 
 // The failures of a run, as a text that names where each was found.
@@ -364,22 +322,23 @@ protected:
 // history, the reports the server received and the statistics the main window shows.
 //
 // Every limit of the program shrinks with the time scale (the server's answer in 15 s of game time
-// is 1.5 s of real time at ten times the speed). A run whose wait for the program ran out while the
-// machine kept it waiting for a processor for a second or more is played again at a third of the
-// speed, and that one must pass; a record that does not agree fails the test at once.
+// is 1.5 s of real time at ten times the speed). A run whose wait for the robot's play ran out while
+// the machine kept it waiting for a processor for a second or more is played again at a third of the
+// speed, and that one must pass; a record that does not agree, or that has not come once the robot
+// stopped, fails the test at once.
 TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
 {
     {
         StandinRun game(RunFolder("first"), kTimeScale, RunFolder("runtime"));
         ::testing::TestPartResultArray failures;
-        std::optional<SWaitRanOut> ranOut;
+        SPlay play;
         {
             const ::testing::ScopedFakeTestPartResultReporter intercept(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            PlayAndCompare(game, ranOut);
+            Play(game, play);
         }
-        const SFirstPlayVerdict verdict =
-            AfterFirstPlay(Described(failures), ranOut, game.Waits().Stalls(), kTimeScale, kSlowerTimeScale);
+        play.failures = Described(failures);
+        const SFirstPlayVerdict verdict = AfterFirstPlay(play, game.Waits().Stalls(), kTimeScale, kSlowerTimeScale);
         switch (verdict.next) {
         case EAfterFirstPlay::eDone: return;
         case EAfterFirstPlay::eFail: ADD_FAILURE() << verdict.text; return;
@@ -387,8 +346,12 @@ TEST_F(EndToEndTest, TheProgramPlaysThreeWholeCyclesAndEveryRecordOfThemAgrees)
         }
     }
     StandinRun game(RunFolder("slower"), kSlowerTimeScale, RunFolder("runtime"));
-    std::optional<SWaitRanOut> ranOut;
-    PlayAndCompare(game, ranOut);
-    if (ranOut)
-        ADD_FAILURE() << "At time scale " << kSlowerTimeScale << " a wait for the program ran out: " << ranOut->what;
+    SPlay play;
+    Play(game, play);
+    if (play.waitRanOut)
+        ADD_FAILURE() << "At time scale " << kSlowerTimeScale << " a wait for the program ran out: "
+                      << play.waitRanOut->what;
+    if (const std::string disagreements = play.records ? Disagreements(*play.records) : ""; !disagreements.empty())
+        ADD_FAILURE() << "At time scale " << kSlowerTimeScale << " the records of the run do not agree:\n"
+                      << disagreements;
 }

@@ -1,5 +1,6 @@
 // The stand-in server as the client meets it: how many bad messages a link takes, the account
-// record it sends, the names it refuses, its accounts file and its descriptors running out.
+// record it sends, a report it withholds, the names it refuses, its accounts file and its
+// descriptors running out.
 
 #include "GameServerTestSupport.h"
 
@@ -72,6 +73,33 @@ TEST_F(GameServerTest, TheAccountRecordCarriesItsIdRegistrationTimeAndLoginAddre
     EXPECT_NE(registered.id, first.id);
     EXPECT_GE(registered.createTime, before);
     EXPECT_LE(registered.createTime, Tamsel::NowDateTime().utcTime());
+}
+
+// withhold-report loses the next attack's report on the server's side: it is said as withheld, and
+// the account's totals, which the next login brings, leave it out. An upgrade's report before it,
+// and the attack's after it, are kept.
+TEST_F(GameServerTest, AWithheldReportIsSaidAndLeftOutOfTheAccountsTotals)
+{
+    Start();
+    LogIn();
+    server->Command("withhold-report");
+    for (const Tamsel::PacketPtr& report : {
+             ProtocolGameServer::MakePacket_ReportCombatStats(0, 0, 0, false, 0, 500, 0, 0, 0, 0),
+             ProtocolGameServer::MakePacket_ReportCombatStats(10, 20, 30, true, 4, 0, 0, 0, 0, 0),
+             ProtocolGameServer::MakePacket_ReportCombatStats(100, 200, 300, true, 5, 0, 0, 0, 0, 0)})
+        ASSERT_TRUE(SendToGameServer(report));
+    ASSERT_TRUE(server->WaitFor("recv ReportCombatStats 100 200 300 1 5"));
+    EXPECT_EQ(server->Count("withheld ReportCombatStats 10 20 30 1 4"), 1u);
+    EXPECT_EQ(server->Count("recv ReportCombatStats"), 2u);
+
+    ServerCloses();
+    Update(SessionManager::kReconnectDelayMs);
+    ASSERT_TRUE(UpdateUntil([&] { return robot.serverState == 3; }));
+    const ProtocolGameServer::SAccountInfo totals = robot.account.Get();
+    EXPECT_EQ(totals.combatTimes, 1);
+    EXPECT_EQ(totals.searchTimes, 5);
+    EXPECT_EQ(std::vector<std::int64_t>({totals.lootGold, totals.lootElixir, totals.lootDarkElixir}),
+              std::vector<std::int64_t>({100, 200, 300}));
 }
 
 // The accounts file has one account a line with tab-separated fields: a name or digest holding a
