@@ -6,7 +6,6 @@
 #include "assistant/states/LootPanel.h"
 #include "assistant/states/SnipePlan.h"
 #include "assistant/states/StateSteps.h"
-#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "engine/system/PerfTime.h"
 #include "protocol/server/ProtocolGameServer.h"
@@ -43,8 +42,7 @@ constexpr const char* kRestartWarning = "Meet problem to return Base, try to res
 void StateGameCombat::OnEnter(Robot& robot)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
-    _enteredAtMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
-    _framesWithoutBattle = 0;
+    _battleWatch.Begin();
     _usePerCollector = false;
     _spellsStopped = false;
     _ethPhase = 0;
@@ -195,6 +193,7 @@ void StateGameCombat::DoState(std::int32_t elapsedMs, Robot& robot)
         // An end cut short by a stop or another state is no reason to restart the game.
         if (!_HandleEnd(robot) && robot.IsWorking()) {
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, kRestartWarning);
+            _battleWatch.End();
             robot._RestartCOC(true);
         }
         return;
@@ -294,6 +293,7 @@ bool StateGameCombat::_LeaveWithoutGain(Robot& robot)
         return true;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, kRestartWarning);
+    _battleWatch.End();
     robot._RestartCOC(true);
     return true;
 }

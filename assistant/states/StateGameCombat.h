@@ -3,6 +3,7 @@
 #include "assistant/recognition/GameScene.h"
 #include "assistant/robot/IState.h"
 #include "assistant/settings/CombatMapInfo.h"
+#include "assistant/states/ScreenAbsence.h"
 #include "engine/core/STLAllocator.h"
 #include "engine/system/TickTimer.h"
 #include "records/SDropPoint.h"
@@ -151,12 +152,9 @@ private:
     // The battle on the screen (StateGameCombatOnScreen.cpp): whether the frame shows a mark of it,
     // its buttons, its loot panel, its end screen or a card of its troop bar.
     static bool _BattleShows(Robot& robot);
-    // When the entry began, on the robot's clock: a frame asked for before it shows the search.
-    std::int64_t _enteredAtMs = 0;
-    // Frames in a row, taken after the entry and after the robot's last input, that showed no
-    // battle, and when the first of them was asked for.
-    std::int32_t _framesWithoutBattle = 0;
-    std::int64_t _battleMissingSinceMs = 0;
+    // Three frames over three seconds without a mark of the battle, taken after the entry (an older
+    // frame shows the search) and after the last tap: the clouds before the battle are shorter.
+    ScreenAbsence _battleWatch{3, 3000};
 
     // The entry's steps. False when the robot stopped (or another state was asked for) meanwhile.
     bool _TakeDropScheme(Robot& robot, std::int32_t& sides);

@@ -132,6 +132,7 @@ void StateGameMatching::OnEnter(Robot& robot)
         return;
 
     _tickTimer.Start(kTickMs, true, false);
+    _searchWatch.Begin();
     _waitTicks = 0;
     _leavingBase = false;
     _unreadableLootFrames = 0;
@@ -177,6 +178,7 @@ void StateGameMatching::OnLeave(Robot&)
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "");
     _tickTimer.elapsed = 0;
+    _searchWatch.End();
 }
 
 void StateGameMatching::DoState(std::int32_t elapsedMs, Robot& robot)
@@ -271,6 +273,10 @@ StateGameMatching::EBaseShown StateGameMatching::_LookForBase(Robot& robot, SRec
 
 void StateGameMatching::OnFrame(Robot& robot)
 {
+    if (_searchWatch.IsGone(robot, _SearchShows)) {
+        LeaveForTheScreenShown(robot, "The search", "the search");
+        return;
+    }
     if (!_leavingBase || !robot.IsFrameAfterInput())
         return;
     SRectList nextButton;
@@ -329,11 +335,17 @@ void StateGameMatching::_WaitForResult(Robot& robot)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No response during matching, try to restart COC task...");
         robot.matchingInterrupted = true;
         robot.armyFlags.specialUnitsWanted = false;
-        robot._RestartCOC(true);
+        _RestartGame(robot, true);
         return;
     }
     if (_waitTicks % kTicksPerWaitingLine == 0)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Waiting match result..." << _waitTicks / kTicksPerSecond);
+}
+
+void StateGameMatching::_RestartGame(Robot& robot, bool saveScreenshot)
+{
+    _searchWatch.End();
+    robot._RestartCOC(saveScreenshot);
 }
 
 bool StateGameMatching::_EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall)
@@ -405,7 +417,7 @@ bool StateGameMatching::_PassOver(Robot& robot, const SRect& nextButton)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Have searched too many times!");
         if (m.atTooManySearches) {
             robot.armyFlags.specialUnitsWanted = false;
-            robot._RestartCOC(false);
+            _RestartGame(robot, false);
         } else {
             // The village starts a new search at once.
             endSearch(false);

@@ -3,6 +3,7 @@
 #include "assistant/recognition/GameScene.h"
 #include "assistant/robot/IState.h"
 #include "assistant/states/LootPanel.h"
+#include "assistant/states/ScreenAbsence.h"
 #include "engine/system/TickTimer.h"
 
 #include <opencv2/core/types.hpp>
@@ -16,7 +17,9 @@
 // 500 ms the state looks for the next opponent's base, judges it against the player's conditions
 // (the loot it offers, its town hall's level, a town hall outside the walls) and attacks it, skips
 // to the next one, or ends the search. It leaves in the robot what the attack needs: why the base
-// was chosen, the loot it offers, its owner's activity and the analysed base.
+// was chosen, the loot it offers, its owner's activity and the analysed base. A search that the game
+// no longer shows (a dialog sent the game back to the village) is left for the state of the screen
+// shown.
 class StateGameMatching : public IState {
 public:
     StateGameMatching();
@@ -26,7 +29,8 @@ public:
     void OnEnter(Robot& robot) override;
     void OnLeave(Robot& robot) override;
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
-    // After "next", watches every frame taken since the tap for the game leaving the base passed over.
+    // Leaves for the state of the screen shown when the search's screens have gone; after "next",
+    // watches every frame taken since the tap for the game leaving the base passed over.
     void OnFrame(Robot& robot) override;
 
     // Forgets what was judged of the last base: its texts, its buildings in the combat map and which
@@ -80,6 +84,11 @@ private:
     // before the icon.
     bool _IsLootPanelShown(Robot& robot);
     void _WaitForResult(Robot& robot);
+    // The restart's screens are no sign that the game left the search: the watch ends first.
+    void _RestartGame(Robot& robot, bool saveScreenshot);
+    // The search's own screens (StateGameMatchingOnScreen.cpp): a base, or the clouds between two bases
+    // however long the game looks for an opponent, or never clear (the white-screen time-out's).
+    static bool _SearchShows(Robot& robot);
     // Judges the base on screen; true when it meets a condition.
     bool _EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall);
     // Attacks the judged base, stops for the player or passes over it; false when the tick ends
@@ -105,6 +114,9 @@ private:
     void _DrawCount(std::int32_t count, const cv::Point& at);
 
     Tamsel::STickTimer _tickTimer;
+    // Begun once the search has started: three frames over three seconds that show none of its
+    // screens, taken after the last tap, end it.
+    ScreenAbsence _searchWatch{3, 3000};
     std::int32_t _waitTicks = 0;
     std::int32_t _searchCount = 0;
     float _discount = 1.0f;

@@ -197,7 +197,7 @@ bool StateGameMatching::_MatchResources(Robot& robot)
         logLoot(nullptr);
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
                    "Available loots are same for three times continuously, restart COC task...");
-        robot._RestartCOC(true);
+        _RestartGame(robot, true);
         return false;
     }
     robot.availableGold += loot.gold;

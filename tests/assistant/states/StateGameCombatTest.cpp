@@ -425,7 +425,8 @@ TEST_F(StateGameCombatTest, TheFifthAttemptToLeaveWithoutTheEndScreenRestartsThe
 }
 
 // Five minutes after the entry the attack ends: surrendered when the battle is still on, and the
-// game restarted when even then no end screen comes.
+// game restarted when even then no end screen comes, the restart carried through to the emulator's
+// launcher though its screens show no battle.
 TEST_F(StateGameCombatTest, TheEndTimerEndsTheAttackAfterFiveMinutes)
 {
     for (const bool endScreen : {true, false}) {
@@ -443,7 +444,8 @@ TEST_F(StateGameCombatTest, TheEndTimerEndsTheAttackAfterFiveMinutes)
         EXPECT_EQ(game->CurrentScreen(), "battle");
         clock.Advance(100ms);
         Pass();
-        EXPECT_EQ(robot->pendingState == eGameReturnToBase || robot->currentState == eGameReturnToBase, endScreen);
+        const EGameState next = endScreen ? eGameReturnToBase : eBSReady;
+        EXPECT_TRUE(robot->pendingState == next || robot->currentState == next);
         EXPECT_EQ(Logged("Meet problem to return Base, try to restart COC task..."), !endScreen);
         const std::vector<cv::Point> surrender = {CentreOf("combat_give_up"), {475, 365}};
         const std::vector<cv::Point> clicks = Clicks();

@@ -457,6 +457,51 @@ TEST_F(StateGameMatchingTest, CloudsThatShowTheButtonsAreNoBaseHoweverLongTheyLa
     }
 }
 
+// A search the game no longer shows is left within seconds for the state of the screen shown, with a
+// warning and no restart: a dialog clicked away sent the game to the village (as the search starts, or
+// while it waits for a base), a dialog the robot does not know stays, the village is raided. The
+// clouds between two bases are the search's own however long they last, until the white-screen
+// time-out restarts the game.
+TEST_F(StateGameMatchingTest, ASearchThatDoesNotShowIsLeftForTheStateOfTheScreenWithoutARestart)
+{
+    struct Case {
+        const char* name;
+        ScenarioFile scenario;
+        std::chrono::seconds giveUp;
+        EGameState leavesFor;
+        const char* seen; // none: no warning
+        bool restarts;
+    };
+    const auto slowSearch = [](GameModel& m) { m.slowSearch = true; };
+    const auto whiteScreen = [](GameModel& m) { m.whiteScreen = true; };
+    const auto overSlowClouds = [&](const char* dialog) {
+        return ScenarioFile().With(slowSearch).Leaves("clouds", 5000, dialog);
+    };
+    const Case cases[] = {
+        {"a dialog as the search starts, clicked away", ScenarioFile().Leaves("clouds", 500, "rating"), 8s, eGameMain,
+         "the village", false},
+        {"a dialog in the clouds, clicked away", overSlowClouds("rating"), 12s, eGameMain, "the village", false},
+        {"a dialog over the base, clicked away: home through the clouds", overSlowClouds("dialogoverbase"), 12s,
+         eGameMain, "the village", false},
+        {"a dialog the robot does not know", overSlowClouds("gems"), 12s, eUnknown, "a screen it does not know", false},
+        {"an attack on the village", overSlowClouds("attacked"), 12s, eUnderAttack, "an attack on the village", false},
+        {"clouds of 20 s, then a base", ScenarioFile().With(slowSearch), 30s, eGameCombat, nullptr, false},
+        {"clouds that never clear", ScenarioFile().With(whiteScreen), 40s, eBSReady, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSearch(Planned({RichBase().Made()}, c.scenario));
+        EXPECT_EQ(PassUntilLeaving(c.giveUp), c.leavesFor);
+        const std::string warning =
+            c.seen ? std::string("The search does not show but ") + c.seen + " does, leave the search." : "";
+        EXPECT_EQ(LastLineStarting("The search does not show"), warning);
+        EXPECT_EQ(Logged(kNoResponse), c.restarts);
+        const std::vector<std::string> restartScreenshot = {"RestartCOC"};
+        EXPECT_EQ(AbnormalScreenshots(), c.restarts ? restartScreenshot : std::vector<std::string>{});
+        StartOver();
+    }
+}
+
 namespace {
 
 // A copy of the data folder whose table lacks the sub-scene, as a table from before it was made.
