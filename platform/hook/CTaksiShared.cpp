@@ -11,8 +11,10 @@ CTaksiShared sg_Shared;
 
 namespace {
 
-// The emulator side answers at once; this only guards against one that hangs.
-constexpr std::int32_t kInstallAnswerMs = 5000;
+// The emulator side answers at once when it runs; kept from a processor on a loaded machine it
+// answers seconds late, and a late answer is a busy emulator, not a refusal (a refusal, or a link
+// the emulator closed, ends the wait at once). This only guards against one that hangs for good.
+constexpr std::int32_t kInstallAnswerMs = 30000;
 
 } // namespace
 
@@ -30,10 +32,14 @@ bool SocketHookInjector::Install(const SHookInstallRequest& request)
     std::uint32_t type = 0;
     Tamsel::Packet answer(64, true);
     SHookMessage fields;
-    const bool installed = HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type) &&
-                           type == eHookInstallDone && HookChannel::ReadFields(type, answer, fields) && fields.success;
+    const bool answered = HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type);
+    const bool installed =
+        answered && type == eHookInstallDone && HookChannel::ReadFields(type, answer, fields) && fields.success;
     ::close(fd);
-    if (!installed)
+    if (!answered)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The hook client in process " << request.processId
+                                                                           << " did not answer the hook's installation");
+    else if (!installed)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The hook client in process " << request.processId << " refused the hook");
     return installed;
 }

@@ -1,5 +1,6 @@
 #include "platform/hook/CTaksiShared.h"
 #include "platform/hook/FakeHookEmulator.h"
+#include "platform/hook/HookChannel.h"
 #include "platform/hook/HookClient.h"
 #include "platform/hook/HookServer.h"
 #include "tests/platform/HookTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -295,6 +297,32 @@ TEST_F(SocketHookTest, TheHookIsInstalledIntoTheEmulatorSideAndRemovedAgain)
     server.Update();
     EXPECT_EQ(notify.Take(), std::vector<std::string>{"disconnected"});
     EXPECT_FALSE(client.IsInstalled());
+}
+
+// An emulator side kept from a processor answers the installation seconds late: it is busy, and the
+// hook is installed once its answer comes.
+TEST_F(SocketHookTest, AnInstallationAnsweredLateIsInstalled)
+{
+    HookServer server(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(server.Start());
+    const std::uint32_t id = static_cast<std::uint32_t>(::getpid());
+    HookChannel::Listener emulatorSide;
+    ASSERT_TRUE(emulatorSide.Open(HookChannel::InjectSocketPath(id)));
+    std::thread lateAnswer([&] {
+        int peer = -1;
+        ASSERT_TRUE(Eventually([&] { return (peer = HookChannel::AcceptSameUser(emulatorSide.Fd())) >= 0; }));
+        Tamsel::Packet install(64, true);
+        std::uint32_t type = 0;
+        EXPECT_TRUE(HookChannel::ReceiveOne(peer, 10000, install, type));
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        Tamsel::Packet answer = HookChannel::Begin(eHookInstallDone);
+        answer << true;
+        HookChannel::Send(peer, answer);
+        ::close(peer);
+    });
+    EXPECT_TRUE(sg_Shared.HookCBT_Install(nullptr, 1, id, true));
+    lateAnswer.join();
+    sg_Shared.DestroyShared();
 }
 
 TEST_F(SocketHookTest, InstallingWithoutAServerFails)
