@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/assistant/app/SearchesRead.h"
+
 #include "records/SettingsRecords.h"
 
 #include <chrono>
@@ -31,6 +33,11 @@ struct FaultKind {
     // Whether the robot is meant to play on through it: then no search it is in ends for it, and each
     // base shown while it lasts must be read.
     bool playedThrough = false;
+    // The restarts it calls for: any other the robot chooses while it lasts counts against the robot.
+    std::vector<SWayBack> waysBack{};
+    // Whether only a search shows it: then it comes before a search begins, and lasts until the clouds
+    // of a search came and went under it.
+    bool showsInSearch = false;
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the
