@@ -226,13 +226,21 @@ protected:
         return phase == EFaultPhase::eSearching ? eGameMatching : eGameMain;
     }
 
+    // Where the game showed a search's clouds since that place in its log (a line's start), in what it
+    // logged since; none when it did not.
+    std::optional<std::size_t> SearchClouds(const std::string& logSince) const
+    {
+        const std::size_t clouds = ("\n" + logSince).find("\nscreen clouds\n");
+        return clouds == std::string::npos ? std::nullopt : std::optional<std::size_t>(clouds);
+    }
+
     // Whether the game showed a search's clouds since that place in its log, and then another screen:
     // the clouds came and went.
     bool SearchCloudsCameAndWent(std::size_t logFrom) const
     {
-        const std::string log = game.EmulatorLog();
-        const std::size_t clouds = log.find("\nscreen clouds\n", logFrom);
-        return clouds != std::string::npos && log.find("\nscreen ", clouds + 1) != std::string::npos;
+        const std::string log = game.EmulatorLogSince(logFrom);
+        const std::optional<std::size_t> clouds = SearchClouds(log);
+        return clouds && log.find("\nscreen ", *clouds) != std::string::npos;
     }
 
     bool TurnedAwayFromPlaying() const
@@ -263,7 +271,7 @@ protected:
             const auto metItsPhase = [&] { return !kind.showsInSearch || SearchCloudsCameAndWent(logFrom); };
             if (kind.showsInSearch) {
                 // The way back is timed from the search that met the fault.
-                StandinRun::PlayUntil([&] { return game.EmulatorLog().find("\nscreen clouds\n", logFrom) != std::string::npos; },
+                StandinRun::PlayUntil([&] { return SearchClouds(game.EmulatorLogSince(logFrom)).has_value(); },
                                       game.RealTime(kPhaseLimit));
                 start = std::chrono::steady_clock::now();
             }
