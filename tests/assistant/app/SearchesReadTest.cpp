@@ -412,7 +412,12 @@ TEST(SearchesReadTest, EveryAttackHasItsRecordButOneWhoseEndScreenWasHiddenAndNe
         {"two attacks of the same loot, the one hidden without its record", {seenA, hiddenA}, {a}, {a}, 0, 0},
         {"a record of an attack that never ended", {seenA}, {a, b}, {a, b}, 0, 1},
         {"an end screen misread", {seenB}, {misread}, {misread}, 1, 1},
-        {"an attack the game was left on the end screen of, recorded", {seenA, leftOnItsEndScreen}, {a, b}, {a, b}, 0, 0},
+        {"an attack the game was left on the end screen of, recorded",
+         {seenA, leftOnItsEndScreen},
+         {a, b},
+         {a, b},
+         0,
+         0},
         {"an attack the game was left on the end screen of, without its record", {seenA, leftOnItsEndScreen}, {a}, {a},
          1, 0},
     };

@@ -98,7 +98,9 @@ std::vector<SAttackLoot> HistoryRows()
             std::istringstream cellsOf(line);
             for (std::string cell; std::getline(cellsOf, cell, ',');)
                 cells.push_back(cell);
-            const auto number = [&](std::size_t cell) { return cell < cells.size() ? std::atoll(cells[cell].c_str()) : -1; };
+            const auto number = [&](std::size_t cell) {
+                return cell < cells.size() ? std::atoll(cells[cell].c_str()) : -1;
+            };
             if (!line.empty())
                 rows.push_back({number(5), number(7), number(9), number(11), number(12)});
         }
@@ -481,7 +483,8 @@ protected:
                    << RestartDescribed(marks[restart.mark])
                    << (restart.fault ? ", while " + m_faults[*restart.fault].fault + " lasted" : std::string()) << "\n";
         report << "  restarts the machine brought about (their screenshots unanswered during a stall): "
-               << restarts.excused.size() << ", with " << endScreensHidden.size() << " end screens in their time-outs\n";
+               << restarts.excused.size() << ", with " << endScreensHidden.size()
+               << " end screens in their time-outs\n";
         for (const SExcusedRestart& restart : restarts.excused)
             report << "    at " << marks[restart.mark].ms / 1000 << " s of the game's time: "
                    << RestartDescribed(marks[restart.mark]) << "\n  " << Described({stalls[restart.stall]});
