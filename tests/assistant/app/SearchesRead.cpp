@@ -106,14 +106,16 @@ bool Fits(const SWayBack& way, const SRobotMark& restart)
            restart.words.starts_with(way.words);
 }
 
-// The fault in whose window the restart was made or decided on (the latest that came before it).
-std::optional<std::size_t> FaultOf(const SRobotMark& restart, std::span<const SFaultWindow> faults)
+// The faults in whose window the restart was made or decided on: a dialog clicked away in one fault's
+// window restarts the game after the click's wait, which may end in the next one's.
+std::vector<std::size_t> FaultsOf(const SRobotMark& restart, std::span<const SFaultWindow> faults)
 {
     const auto in = [](std::uint64_t ms, const SFaultWindow& fault) { return ms >= fault.fromMs && ms <= fault.toMs; };
-    for (std::size_t i = faults.size(); i-- > 0;)
+    std::vector<std::size_t> of;
+    for (std::size_t i = 0; i < faults.size(); ++i)
         if (in(restart.ms, faults[i]) || (restart.decidedMs && in(*restart.decidedMs, faults[i])))
-            return i;
-    return std::nullopt;
+            of.push_back(i);
+    return of;
 }
 
 // A screenshot that timed out: from the earliest it can have been asked for (after the latest frame
@@ -166,10 +168,13 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
         const SRobotMark& restart = marks[i];
         if (restart.kind != ERobotMark::eRestart)
             continue;
-        const std::optional<std::size_t> fault = FaultOf(restart, faults);
-        if (fault && std::any_of(faults[*fault].waysBack.begin(), faults[*fault].waysBack.end(),
-                                 [&](const SWayBack& way) { return Fits(way, restart); }))
+        const std::vector<std::size_t> in = FaultsOf(restart, faults);
+        if (std::any_of(in.begin(), in.end(), [&](std::size_t fault) {
+                return std::any_of(faults[fault].waysBack.begin(), faults[fault].waysBack.end(),
+                                   [&](const SWayBack& way) { return Fits(way, restart); });
+            }))
             continue;
+        const std::optional<std::size_t> fault = in.empty() ? std::nullopt : std::optional<std::size_t>(in.back());
         SExcusedRestart excused{i, stalls.size(), {}};
         for (const SBlindStretch& stretch : BlindBefore(marks, i, waits)) {
             const auto stall = std::find_if(stalls.begin(), stalls.end(), [&](const SClockSpan& span) {

@@ -133,8 +133,8 @@ struct SExcusedRestart {
     std::vector<SClockSpan> blind;
 };
 
-// A restart that counts against the robot, and the fault in whose window it came, if any (one that does
-// not call for it).
+// A restart that counts against the robot, and the latest fault in whose window it came, if any (one that
+// does not call for it).
 struct SCountedRestart {
     std::size_t mark = 0;
     std::optional<std::size_t> fault;

@@ -206,12 +206,12 @@ SRobotMark RestartDecidedAt(double second, double decided)
     return restart;
 }
 
-// A fault from 70 s to 80 s that calls for these restarts.
-SFaultWindow FaultCallingFor(std::vector<SWayBack> waysBack)
+// A fault from 70 s to 80 s, or over the seconds given, that calls for these restarts.
+SFaultWindow FaultCallingFor(std::vector<SWayBack> waysBack, double from = 70, double to = 80)
 {
     SFaultWindow window;
-    window.fromMs = Ms(70);
-    window.toMs = Ms(80);
+    window.fromMs = Ms(from);
+    window.toMs = Ms(to);
     window.fault = "a fault";
     window.waysBack = std::move(waysBack);
     return window;
@@ -264,6 +264,16 @@ TEST(SearchesReadTest, ARestartIsTheFaultsWhenItCallsForItAndTheMachinesOnlyWhen
         {"a restart decided on in a fault's window, made after it",
          {RestartDecidedAt(82, 79)},
          {FaultCallingFor({kEmulatorRestartOnScreenshots})},
+         {},
+         {},
+         {}},
+        {"a dialog clicked away in one fault's window, the game reloaded in the next one's",
+         {[] {
+             SRobotMark reload = RestartAfter(82, ERestart::eGameReload, "eGameMatching", "Connect failed, restarting...");
+             reload.decidedMs = Ms(79);
+             return reload;
+         }()},
+         {FaultCallingFor({{ERestart::eGameReload, {}, "Connect failed"}}), FaultCallingFor({}, 80.5, 90)},
          {},
          {},
          {}},

@@ -245,6 +245,16 @@ protected:
         return clouds && log.find("\nscreen ", *clouds) != std::string::npos;
     }
 
+    // The end of the line where the emulator's log says it took the command, looking from that place in
+    // it (a line's start) on: a screen it logged before, as the command was sent, says nothing of what
+    // came of it.
+    std::size_t AfterCommand(std::size_t logFrom, const std::string& command) const
+    {
+        const std::string took = "command " + command + "\n";
+        const std::size_t at = ("\n" + game.EmulatorLogSince(logFrom)).find("\n" + took);
+        return at == std::string::npos ? logFrom : logFrom + at + took.size() - 1;
+    }
+
     bool TurnedAwayFromPlaying() const
     {
         const EGameState state = game.TheRobot().currentState;
@@ -291,7 +301,8 @@ protected:
         // A fault the game shows only later (a crash at the next screenshot) has had its time
         // once the screenshot period passed a few times.
         game.PlayFor(2s);
-        const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
+        const std::size_t logAfter =
+            kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : AfterCommand(logFrom, kind.on.front());
         const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
                                                 game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
         // A fault that came during a search ends that search, though maybe only after the robot is back:
