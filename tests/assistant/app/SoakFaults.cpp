@@ -82,8 +82,10 @@ FaultKind ServerFault(const char* name, std::vector<std::string> on, std::vector
 const std::vector<FaultKind>& Kinds()
 {
     const std::vector<EFaultPhase> anyPhase{EFaultPhase::eVillage, EFaultPhase::eSearching};
-    const std::vector<SWayBack> emulatorGone =
-        EmulatorRestart({"BlueStacks has gone", "Screenshot failed", "Heart Beat timeout"});
+    // The emulator started again may not take the hook in time on a loaded machine: the robot starts it
+    // once more.
+    const std::vector<SWayBack> emulatorGone = EmulatorRestart(
+        {"BlueStacks has gone", "Screenshot failed", "Heart Beat timeout", "Hook BlueStacks failed"});
     static const std::vector<FaultKind> kinds{
         WithWaysBack({"emulator crash", EFaultTarget::eEmulator, anyPhase, {"fault crash on"}, {}, 0ms}, emulatorGone),
         WithWaysBack({"hook disconnect", EFaultTarget::eEmulator, anyPhase, {"fault disconnect on"}, {}, 0ms},
