@@ -384,6 +384,9 @@ protected:
     void Play(std::size_t cycles, FaultSchedule& schedule, bool oneFaultPerCycle)
     {
         ASSERT_TRUE(game.StartStandins());
+        // The robot plays from its start, and on a loaded machine attacks before the registration is
+        // through: every row from here on is one of the attacks the run counts.
+        const std::size_t rowsBefore = HistoryRows().size();
         ASSERT_TRUE(game.StartProgram());
         m_searchLog.emplace(Journal(), game.run / "emulator/input.log", [this] {
             const Robot& robot = game.TheRobot();
@@ -401,7 +404,6 @@ protected:
                                           game.RealTime(kPhaseLimit)))
             << RecentScreens();
         const ProcessFigures atStart = ProcessFigures::Now();
-        const std::size_t rowsBefore = HistoryRows().size();
         const auto rowsWritten = [&] {
             std::vector<SAttackLoot> rows = HistoryRows();
             rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(rowsBefore, rows.size())));
