@@ -120,8 +120,8 @@ std::vector<std::size_t> FaultsOf(const SRobotMark& restart, std::span<const SFa
 
 // A screenshot that timed out: from the earliest it can have been asked for (after the latest frame
 // that had reached the robot, and after the time-out before it: one is asked for at a time) to its
-// time-out.
-SClockSpan Unanswered(std::span<const SRobotMark> marks, std::size_t timeOut)
+// time-out. The robot saw nothing new in all of it.
+SClockSpan SinceAskable(std::span<const SRobotMark> marks, std::size_t timeOut)
 {
     std::uint64_t askedAfter = marks[timeOut].latestFrameAskedMs.value_or(0);
     for (std::size_t i = timeOut; i-- > 0;)
@@ -135,7 +135,8 @@ SClockSpan Unanswered(std::span<const SRobotMark> marks, std::size_t timeOut)
 // The stretches the robot was blind in before the restart that the machine can have caused, each with
 // the wait of the unanswered screenshot that shows it: since the latest frame that reached the robot,
 // where a screenshot asked for since timed out; and for a search that gave up, each screenshot of its
-// wait that timed out.
+// wait that timed out. The wait is the screenshot's time for an answer before its time-out: it was
+// asked for then at the latest, and a robot that asked nothing before it saw nothing for its own sake.
 struct SBlindStretch {
     SClockSpan blind;
     SClockSpan unanswered;
@@ -149,11 +150,12 @@ std::vector<SBlindStretch> BlindBefore(std::span<const SRobotMark> marks, std::s
         const SRobotMark& timeOut = marks[i];
         if (timeOut.kind != ERobotMark::eScreenshotTimeOut)
             continue;
-        const SClockSpan unanswered = Unanswered(marks, i);
+        const SClockSpan askable = SinceAskable(marks, i);
+        const SClockSpan unanswered{std::max(askable.fromMs, Before(timeOut.ms, waits.screenshotAnswerMs)), timeOut.ms};
         if (timeOut.latestFrameAskedMs == restart.latestFrameAskedMs)
-            stretches.push_back({{unanswered.fromMs, restart.ms}, unanswered});
+            stretches.push_back({{askable.fromMs, restart.ms}, unanswered});
         else if (restart.searchGaveUp && timeOut.ms >= Before(restart.ms, waits.searchMs))
-            stretches.push_back({unanswered, unanswered});
+            stretches.push_back({askable, unanswered});
     }
     return stretches;
 }

@@ -254,6 +254,13 @@ TEST(SearchesReadTest, ARestartIsTheFaultsWhenItCallsForItAndTheMachinesOnlyWhen
          {Span(20, 30)},
          {1},
          {}},
+        // The screenshot that timed out at 50 s was asked for at 40 s at the latest.
+        {"no frame for long during a stall, then a screenshot asked for and unanswered with no stall",
+         {TimeOut(50, 9), Restart(51, 9)},
+         {},
+         {Span(20, 30)},
+         {},
+         {1}},
         {"a restart the fault calls for, in its window",
          screenshotsFailed,
          {FaultCallingFor({kEmulatorRestartOnScreenshots})},
@@ -269,7 +276,8 @@ TEST(SearchesReadTest, ARestartIsTheFaultsWhenItCallsForItAndTheMachinesOnlyWhen
          {}},
         {"a dialog clicked away in one fault's window, the game reloaded in the next one's",
          {[] {
-             SRobotMark reload = RestartAfter(82, ERestart::eGameReload, "eGameMatching", "Connect failed, restarting...");
+             SRobotMark reload =
+                 RestartAfter(82, ERestart::eGameReload, "eGameMatching", "Connect failed, restarting...");
              reload.decidedMs = Ms(79);
              return reload;
          }()},
