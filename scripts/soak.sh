@@ -2,15 +2,18 @@
 # soak.sh [cycles] [time-scale]: plays the stand-in game as ./scripts/run.sh starts it (under Xvfb,
 # the stand-in emulator on scenarios/game.json, the stand-in server) for that many attacks (200 by
 # default) at that time scale (10), with faults drawn from one seed (QUILLFERN_SOAK_SEED, 1 by
-# default): each comes at a moment of the phase it is meant for, and an attack must end before the
-# next one, so some attacks pass without a fault. After each one the program must play again within the
-# recovery limits, and at the end nothing may be lost: a history row and a report at the server
-# (the program registers and logs in there) for every attack that ended, the settings file as it
-# was, no crash report, every base the game showed read by the robot but in a search that a fault
-# ended, no restart the robot chose without a fault (but where its own screenshots went unanswered
-# while the machine kept it from a processor). Prints per fault kind how many were injected and
-# recovered, the bases the game's journal shows searched against the searches the server was told
-# of, the bases never read, the restarts without a fault and those the machine excused, and the
+# default): each comes at a moment of the phase it is meant for (one only a search shows comes in the
+# village and lasts until a search met it), and an attack must end before the next one, so some attacks
+# pass without a fault. After each one the program must play again within the recovery limits, and at
+# the end nothing may be lost: a history row and a report at the server (the program registers and
+# logs in there) with the loot the game's journal says each attack that ended brought, the settings
+# file as it was, no crash report, every base the game showed read by the robot but in a search that a
+# fault ended, every base it attacked one the settings accept by the rule it named, no search that gave
+# up sooner than the settings' wait, no restart the robot chose that no fault called for (but where a
+# screenshot it asked for went unanswered while the machine kept it from a processor). Prints per fault
+# kind how many were injected and recovered, the records against the attacks, the bases attacked that
+# the settings reject, the bases the game's journal shows searched against the searches the server was
+# told of, the bases never read, the restarts no fault called for and those the machine excused, and the
 # process's CPU, resident memory and open descriptors at the start and the end (also in
 # build/soak-run/game/soak-report.txt, beside the run's home, emulator and server).
 # `touch build/soak-run/stop` ends a run early, after the current cycle, with the same checks and

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -20,10 +22,35 @@ using namespace std::chrono_literals;
 constexpr auto kLookPeriod = 100ms;
 
 constexpr std::string_view kStateChange = "Change state to: ";
+constexpr std::string_view kSearching = "eGameMatching";
 
 std::uint64_t ClockMs()
 {
     return Tamsel::MonotonicMilliseconds();
+}
+
+// "Available loot(N), Trophies: T": the trophies the search's n-th base offers.
+std::optional<std::pair<std::int32_t, std::int32_t>> TrophiesOffered(const std::string& message)
+{
+    std::int32_t count = 0;
+    std::int32_t trophies = 0;
+    if (std::sscanf(message.c_str(), "Available loot(%" SCNd32 "), Trophies: %" SCNd32, &count, &trophies) != 2)
+        return std::nullopt;
+    return std::pair(count, trophies);
+}
+
+// The rule a line of the robot's says chose the base it judged.
+std::optional<ESearchRule> RuleNamed(const std::string& message)
+{
+    if (message == "Resource matched")
+        return ESearchRule::eResources;
+    if (message == "Hall Level matched")
+        return ESearchRule::eTownHallLevel;
+    if (message == "External Hall matched")
+        return ESearchRule::eTownHallOutside;
+    if (message.find("Trophies lower around: ") != std::string::npos)
+        return ESearchRule::eKeepTrophiesLow;
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,9 +80,8 @@ std::size_t SearchLog::GrowingFileLines::Count()
     return m_shown.size();
 }
 
-SearchLog::SearchLog(std::filesystem::path journal, std::filesystem::path screens,
-                     std::function<std::optional<std::uint64_t>()> latestFrameAskedMs)
-    : m_next(Tamsel::LogManager::getSingleton().GetLogListener()), m_latestFrameAskedMs(std::move(latestFrameAskedMs)),
+SearchLog::SearchLog(std::filesystem::path journal, std::filesystem::path screens, std::function<SRobotNow()> robotNow)
+    : m_next(Tamsel::LogManager::getSingleton().GetLogListener()), m_robotNow(std::move(robotNow)),
       m_journal(std::move(journal), std::nullopt), m_endScreens(std::move(screens), "screen result"),
       m_looking([this] { _Look(); })
 {
@@ -78,42 +104,83 @@ SearchLog::~SearchLog()
 void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const Tamsel::String& file,
                       std::int32_t line, const Tamsel::String& function, const Tamsel::String& message)
 {
+    const std::string text(message.begin(), message.end());
     if (logName == "Logic") {
-        {
-            std::lock_guard lock(m_mutex);
-            m_lastGameLogMs = ClockMs();
-        }
-        if (const std::optional<SBaseLoot> loot = LootRead(message)) {
-            std::lock_guard lock(m_mutex);
-            m_readings.push_back({*loot, m_journal.Count()});
-        }
-        if (level >= Tamsel::LOG_LEVEL_WARNING) {
-            std::lock_guard lock(m_mutex);
-            m_lastWarning.assign(message.begin(), message.end());
-            m_searchGaveUp = m_searchGaveUp || message.starts_with("No response during matching");
-        }
-    } else if (message.starts_with("No answer to a screenshot request within")) {
-        _Mark(ERobotMark::eScreenshotTimeOut, {}, false, std::nullopt);
-    } else if (message.starts_with(kStateChange)) {
-        const std::string to(message.begin() + static_cast<std::ptrdiff_t>(kStateChange.size()), message.end());
-        std::string from;
-        std::string reason;
-        bool searchGaveUp = false;
-        std::optional<std::uint64_t> decidedMs;
-        {
-            std::lock_guard lock(m_mutex);
-            from = std::exchange(m_state, to);
-            reason = std::exchange(m_lastWarning, {});
-            searchGaveUp = std::exchange(m_searchGaveUp, false);
-            decidedMs = m_lastGameLogMs;
-        }
-        if (IsRestart(from, to))
-            _Mark(ERobotMark::eRestart,
-                  from + " to " + to + (reason.empty() ? ", with no warning" : ", after \"" + reason + "\""),
-                  searchGaveUp, decidedMs);
+        // The robot's notice of an abnormal screen of the game names what it answers with a restart.
+        const bool abnormalScreen = std::string_view(function.c_str()).ends_with("LogAbnormal");
+        std::lock_guard lock(m_mutex);
+        _OnGameLog(abnormalScreen ? Tamsel::LOG_LEVEL_WARNING : level, text);
+    } else if (text.starts_with("No answer to a screenshot request within")) {
+        std::lock_guard lock(m_mutex);
+        SRobotMark timeOut;
+        timeOut.kind = ERobotMark::eScreenshotTimeOut;
+        _Mark(std::move(timeOut));
+    } else if (text.starts_with(kStateChange)) {
+        std::lock_guard lock(m_mutex);
+        _OnStateChange(text.substr(kStateChange.size()));
+    } else if (std::int32_t level = 0; std::sscanf(text.c_str(), "Town Hall Level=%" SCNd32 " matched", &level) == 1) {
+        std::lock_guard lock(m_mutex);
+        m_choice.townHallLevel = level;
     }
     if (m_next)
         m_next->OnLog(logName, level, file, line, function, message);
+}
+
+void SearchLog::_OnGameLog(std::int32_t level, const std::string& message)
+{
+    m_lastGameLogMs = ClockMs();
+    if (level >= Tamsel::LOG_LEVEL_INFO)
+        m_lastWords = message;
+    if (level >= Tamsel::LOG_LEVEL_WARNING)
+        m_lastWarning = message;
+    if (const std::optional<SBaseJudged> base = BaseJudged(message)) {
+        m_readings.push_back({base->loot, m_journal.Count()});
+        // The base's trophies may have been read first, in the line before.
+        if (m_choice.base || m_choiceSearchCount != base->searchCount)
+            m_choice = {};
+        m_choice.base = base;
+        m_choiceSearchCount = base->searchCount;
+        m_searchWaitFromMs = ClockMs();
+    } else if (const auto trophies = TrophiesOffered(message)) {
+        m_choice = {};
+        m_choice.trophiesOffered = trophies->second;
+        m_choiceSearchCount = trophies->first;
+    } else if (const std::optional<ESearchRule> rule = RuleNamed(message)) {
+        m_choice.rules.push_back(*rule);
+    } else if (const std::optional<SAttackLoot> loot = EndScreenRead(message)) {
+        m_endScreensRead.push_back(*loot);
+    } else if (message.starts_with("No response during matching")) {
+        m_searchGaveUp = true;
+        SRobotMark gaveUp;
+        gaveUp.kind = ERobotMark::eSearchGaveUp;
+        gaveUp.waitFromMs = m_searchWaitFromMs;
+        _Mark(std::move(gaveUp));
+    }
+}
+
+void SearchLog::_OnStateChange(const std::string& to)
+{
+    SRobotMark restart;
+    restart.from = std::exchange(m_state, to);
+    restart.to = to;
+    restart.words = m_lastWarning.empty() ? m_lastWords : m_lastWarning;
+    restart.searchGaveUp = m_searchGaveUp;
+    restart.decidedMs = m_lastGameLogMs;
+    m_lastWarning.clear();
+    m_lastWords.clear();
+    m_searchGaveUp = false;
+    if (to == kSearching) {
+        m_searchWaitFromMs = ClockMs();
+        m_choice = {};
+        m_choiceSearchCount = 0;
+    } else if (restart.from == kSearching && to == "eGameCombat") {
+        m_choice.playerTrophies = m_robotNow().trophies;
+        m_choices.push_back(std::exchange(m_choice, {}));
+    }
+    if (const std::optional<ERestart> restarts = RestartIn(restart.from, to)) {
+        restart.restart = *restarts;
+        _Mark(std::move(restart));
+    }
 }
 
 std::size_t SearchLog::JournalEntries()
@@ -126,6 +193,18 @@ std::vector<SLootReading> SearchLog::Readings() const
 {
     std::lock_guard lock(m_mutex);
     return m_readings;
+}
+
+std::vector<SAttackChoice> SearchLog::Choices() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_choices;
+}
+
+std::vector<SAttackLoot> SearchLog::EndScreensRead() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_endScreensRead;
 }
 
 std::vector<SRobotMark> SearchLog::Marks() const
@@ -146,10 +225,10 @@ std::vector<SShownAt> SearchLog::EndScreensShown() const
     return m_endScreens.Shown();
 }
 
-void SearchLog::_Mark(ERobotMark kind, std::string reason, bool searchGaveUp, std::optional<std::uint64_t> decidedMs)
+void SearchLog::_Mark(SRobotMark mark)
 {
-    SRobotMark mark{kind, ClockMs(), m_latestFrameAskedMs(), std::move(reason), searchGaveUp, decidedMs};
-    std::lock_guard lock(m_mutex);
+    mark.ms = ClockMs();
+    mark.latestFrameAskedMs = m_robotNow().latestFrameAskedMs;
     m_marks.push_back(std::move(mark));
 }
 

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
-
-bool InAFault(std::uint64_t ms, std::span<const SFaultWindow> faults)
-{
-    return std::any_of(faults.begin(), faults.end(),
-                       [ms](const SFaultWindow& fault) { return ms >= fault.fromMs && ms <= fault.toMs; });
-}
 
 bool IsSearch(const GameJournalEntry& entry)
 {
@@ -26,19 +21,22 @@ SBaseLoot LootShown(const GameJournalEntry& search)
 
 } // namespace
 
-std::optional<SBaseLoot> LootRead(std::string_view message)
+std::optional<SBaseJudged> BaseJudged(std::string_view message)
 {
     // The same beginning with "Trophies: T" reads the base's trophies, not its loot.
     if (!message.starts_with("Available loot("))
         return std::nullopt;
     const std::string text(message);
-    const std::size_t figures = text.find("), G: ");
-    SBaseLoot loot;
-    if (figures == std::string::npos ||
-        std::sscanf(text.c_str() + figures, "), G: %" SCNd64 ", E: %" SCNd64 ", DE: %" SCNd64, &loot.gold,
-                    &loot.elixir, &loot.darkElixir) != 3)
+    SBaseJudged base;
+    int activityAt = -1;
+    if (std::sscanf(text.c_str(), "Available loot(%" SCNd32 "), G: %" SCNd64 ", E: %" SCNd64 ", DE: %" SCNd64 "%n",
+                    &base.searchCount, &base.loot.gold, &base.loot.elixir, &base.loot.darkElixir, &activityAt) != 4 ||
+        activityAt < 0)
         return std::nullopt;
-    return loot;
+    const std::string_view rest = message.substr(static_cast<std::size_t>(activityAt));
+    if (rest.starts_with(", "))
+        base.activity = rest.substr(2);
+    return base;
 }
 
 std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journal,
@@ -62,7 +60,7 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
     }
     const auto endedByFault = [&](std::size_t entry) {
         return std::any_of(faults.begin(), faults.end(), [entry](const SFaultWindow& fault) {
-            return entry + 1 >= fault.journalFrom && entry < fault.journalTo;
+            return fault.endsSearch && entry + 1 >= fault.journalFrom && entry < fault.journalTo;
         });
     };
     std::vector<std::size_t> neverRead;
@@ -72,13 +70,22 @@ std::vector<std::size_t> BasesNeverRead(std::span<const GameJournalEntry> journa
     return neverRead;
 }
 
-bool IsRestart(std::string_view from, std::string_view to)
+std::optional<ERestart> RestartIn(std::string_view from, std::string_view to)
 {
-    if (to == "eBSRestarting" || to == "eGameRestarting")
-        return true;
-    if (to == "eBSReady")
-        return !from.empty() && from != "eUnknown" && from != "eIdle";
-    return to == "eUnknown" && from == "eBSReady";
+    if (to == "eBSRestarting")
+        return ERestart::eEmulator;
+    if (to == "eGameRestarting")
+        return ERestart::eGameReload;
+    if ((to == "eBSReady" && !from.empty() && from != "eUnknown" && from != "eIdle") ||
+        (to == "eUnknown" && from == "eBSReady"))
+        return ERestart::eGameTask;
+    return std::nullopt;
+}
+
+std::string RestartDescribed(const SRobotMark& restart)
+{
+    return restart.from + " to " + restart.to +
+           (restart.words.empty() ? ", with no words" : ", after \"" + restart.words + "\"");
 }
 
 namespace {
@@ -93,24 +100,64 @@ std::uint64_t Before(std::uint64_t ms, std::uint64_t span)
     return ms > span ? ms - span : 0;
 }
 
-// The stretches before the restart in which no screenshot reached the robot: since the latest frame
-// that did was asked for, when that is longer ago than a screenshot's answer takes, and for a search
-// that gave up, each screenshot of its wait that timed out since the frame before it was asked for.
-std::vector<SClockSpan> BlindBefore(std::span<const SRobotMark> marks, const SRobotMark& restart,
-                                    const SRobotWaits& waits)
+bool Fits(const SWayBack& way, const SRobotMark& restart)
 {
-    std::vector<SClockSpan> blind;
-    const std::uint64_t latestFrame = restart.latestFrameAskedMs.value_or(0);
-    if (restart.ms - std::min(latestFrame, restart.ms) > waits.screenshotAnswerMs)
-        blind.push_back({latestFrame, restart.ms});
-    if (!restart.searchGaveUp)
-        return blind;
-    for (const SRobotMark& timeOut : marks)
-        if (timeOut.kind == ERobotMark::eScreenshotTimeOut && timeOut.ms <= restart.ms &&
-            timeOut.ms >= Before(restart.ms, waits.searchMs))
-            blind.push_back({timeOut.latestFrameAskedMs.value_or(Before(timeOut.ms, waits.screenshotAnswerMs)),
-                             timeOut.ms});
-    return blind;
+    return way.restart == restart.restart && (way.from.empty() || way.from == restart.from) &&
+           restart.words.starts_with(way.words);
+}
+
+// The faults in whose window the restart was made or decided on: a dialog clicked away in one fault's
+// window restarts the game after the click's wait, which may end in the next one's.
+std::vector<std::size_t> FaultsOf(const SRobotMark& restart, std::span<const SFaultWindow> faults)
+{
+    const auto in = [](std::uint64_t ms, const SFaultWindow& fault) { return ms >= fault.fromMs && ms <= fault.toMs; };
+    std::vector<std::size_t> of;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        if (in(restart.ms, faults[i]) || (restart.decidedMs && in(*restart.decidedMs, faults[i])))
+            of.push_back(i);
+    return of;
+}
+
+// A screenshot that timed out: from the earliest it can have been asked for (after the latest frame
+// that had reached the robot, and after the time-out before it: one is asked for at a time) to its
+// time-out. The robot saw nothing new in all of it.
+SClockSpan SinceAskable(std::span<const SRobotMark> marks, std::size_t timeOut)
+{
+    std::uint64_t askedAfter = marks[timeOut].latestFrameAskedMs.value_or(0);
+    for (std::size_t i = timeOut; i-- > 0;)
+        if (marks[i].kind == ERobotMark::eScreenshotTimeOut) {
+            askedAfter = std::max(askedAfter, marks[i].ms);
+            break;
+        }
+    return {askedAfter, marks[timeOut].ms};
+}
+
+// The stretches the robot was blind in before the restart that the machine can have caused, each with
+// the wait of the unanswered screenshot that shows it: since the latest frame that reached the robot,
+// where a screenshot asked for since timed out; and for a search that gave up, each screenshot of its
+// wait that timed out. The wait is the screenshot's time for an answer before its time-out: it was
+// asked for then at the latest, and a robot that asked nothing before it saw nothing for its own sake.
+struct SBlindStretch {
+    SClockSpan blind;
+    SClockSpan unanswered;
+};
+std::vector<SBlindStretch> BlindBefore(std::span<const SRobotMark> marks, std::size_t restartAt,
+                                       const SRobotWaits& waits)
+{
+    const SRobotMark& restart = marks[restartAt];
+    std::vector<SBlindStretch> stretches;
+    for (std::size_t i = 0; i < restartAt; ++i) {
+        const SRobotMark& timeOut = marks[i];
+        if (timeOut.kind != ERobotMark::eScreenshotTimeOut)
+            continue;
+        const SClockSpan askable = SinceAskable(marks, i);
+        const SClockSpan unanswered{std::max(askable.fromMs, Before(timeOut.ms, waits.screenshotAnswerMs)), timeOut.ms};
+        if (timeOut.latestFrameAskedMs == restart.latestFrameAskedMs)
+            stretches.push_back({{askable.fromMs, restart.ms}, unanswered});
+        else if (restart.searchGaveUp && timeOut.ms >= Before(restart.ms, waits.searchMs))
+            stretches.push_back({askable, unanswered});
+    }
+    return stretches;
 }
 
 } // namespace
@@ -121,24 +168,44 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
     SRestartsJudged judged;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const SRobotMark& restart = marks[i];
-        if (restart.kind != ERobotMark::eRestart || InAFault(restart.ms, faults) ||
-            (restart.decidedMs && InAFault(*restart.decidedMs, faults)))
+        if (restart.kind != ERobotMark::eRestart)
             continue;
+        const std::vector<std::size_t> in = FaultsOf(restart, faults);
+        if (std::any_of(in.begin(), in.end(), [&](std::size_t fault) {
+                return std::any_of(faults[fault].waysBack.begin(), faults[fault].waysBack.end(),
+                                   [&](const SWayBack& way) { return Fits(way, restart); });
+            }))
+            continue;
+        const std::optional<std::size_t> fault = in.empty() ? std::nullopt : std::optional<std::size_t>(in.back());
         SExcusedRestart excused{i, stalls.size(), {}};
-        for (const SClockSpan& blind : BlindBefore(marks, restart, waits)) {
-            const auto stall = std::find_if(stalls.begin(), stalls.end(),
-                                            [&](const SClockSpan& span) { return Overlap(span, blind); });
+        for (const SBlindStretch& stretch : BlindBefore(marks, i, waits)) {
+            const auto stall = std::find_if(stalls.begin(), stalls.end(), [&](const SClockSpan& span) {
+                return Overlap(span, stretch.unanswered);
+            });
             if (stall == stalls.end())
                 continue;
             excused.stall = std::min(excused.stall, static_cast<std::size_t>(stall - stalls.begin()));
-            excused.blind.push_back(blind);
+            excused.blind.push_back(stretch.blind);
         }
         if (excused.blind.empty())
-            judged.counted.push_back(i);
+            judged.counted.push_back({i, fault});
         else
             judged.excused.push_back(std::move(excused));
     }
     return judged;
+}
+
+std::vector<std::size_t> SearchesGivenUpEarly(std::span<const SRobotMark> marks, const SRobotWaits& waits)
+{
+    // The search counts its wait in ticks of half a second, dropping what a late tick ran over: its
+    // wait can only be longer than the ticks say, but for the rounding of a clock read in milliseconds.
+    constexpr std::uint64_t kClockRounding = 100;
+    std::vector<std::size_t> early;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i].kind == ERobotMark::eSearchGaveUp &&
+            marks[i].ms - std::min(marks[i].waitFromMs, marks[i].ms) + kClockRounding < waits.searchMs)
+            early.push_back(i);
+    return early;
 }
 
 std::vector<std::size_t> ShownWhileBlind(std::span<const SShownAt> shown, std::span<const std::size_t> entries,
@@ -161,9 +228,61 @@ std::vector<std::size_t> ShownWhileBlind(std::span<const SShownAt> shown, std::s
     return hidden;
 }
 
-bool EveryAttackRecorded(std::size_t records, std::size_t attacks, std::size_t endScreensHidden)
+std::optional<SAttackLoot> EndScreenRead(std::string_view message)
 {
-    return records <= attacks && records + endScreensHidden >= attacks;
+    if (!message.starts_with("Loot Gold: "))
+        return std::nullopt;
+    const std::string text(message);
+    SAttackLoot loot;
+    std::int64_t bonusElixir = 0;
+    if (std::sscanf(text.c_str(),
+                    "Loot Gold: %" SCNd64 "(+%" SCNd64 "), Elixir: %" SCNd64 "(+%" SCNd64 "), DarkElixir: %" SCNd64
+                    "(+%" SCNd64 ")",
+                    &loot.gold, &loot.bonusGold, &loot.elixir, &bonusElixir, &loot.darkElixir,
+                    &loot.bonusDarkElixir) != 6)
+        return std::nullopt;
+    return loot;
+}
+
+SRecordsJudged JudgeRecords(std::span<const SAttackEnded> attacks, std::span<const SAttackLoot> read,
+                            std::span<const SAttackLoot> records)
+{
+    struct SCounts {
+        std::size_t attacks = 0;
+        std::size_t seen = 0; // attacks whose end screen nothing hid
+        std::size_t read = 0;
+        std::size_t records = 0;
+    };
+    std::map<SAttackLoot, SCounts> byLoot;
+    std::size_t endsNotTaken = 0;
+    std::size_t endsNotTakenSeen = 0;
+    for (const SAttackEnded& attack : attacks) {
+        if (!attack.loot) {
+            ++endsNotTaken;
+            endsNotTakenSeen += !attack.hidden;
+            continue;
+        }
+        SCounts& counts = byLoot[*attack.loot];
+        ++counts.attacks;
+        counts.seen += !attack.hidden;
+    }
+    for (const SAttackLoot& loot : read)
+        ++byLoot[loot].read;
+    for (const SAttackLoot& loot : records)
+        ++byLoot[loot].records;
+    SRecordsJudged judged;
+    // Records of a loot no attack that the game took the end of brought: each stands for an attack the
+    // game was left on the end screen of.
+    std::size_t otherRecords = 0;
+    for (const auto& [loot, counts] : byLoot) {
+        // Every attack the robot could see the end of, and every end screen it read, has its record.
+        const std::size_t owed = std::max(counts.seen, counts.read);
+        judged.missing += owed - std::min(owed, counts.records);
+        otherRecords += counts.records - std::min(counts.records, counts.attacks);
+    }
+    judged.missing += endsNotTakenSeen - std::min(endsNotTakenSeen, otherRecords);
+    judged.unexplained = otherRecords - std::min(otherRecords, endsNotTaken);
+    return judged;
 }
 
 bool Judgeable(std::size_t excusedRestarts, std::size_t basesHidden, std::size_t searches)

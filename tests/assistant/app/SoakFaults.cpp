@@ -7,10 +7,56 @@ namespace {
 using namespace std::chrono_literals;
 
 // A fault of the game the emulator shows: one of its scenario's events, called up once.
-FaultKind GameEvent(const char* event, bool asksForPause = false)
+FaultKind GameEvent(const char* event, std::vector<SWayBack> waysBack, bool asksForPause = false)
 {
-    return {std::string("dialog ") + event, EFaultTarget::eEmulator, {EFaultPhase::eVillage, EFaultPhase::eSearching},
-            {std::string("fault ") + event + " on"}, {}, 0ms, asksForPause};
+    return {std::string("dialog ") + event,
+            EFaultTarget::eEmulator,
+            {EFaultPhase::eVillage, EFaultPhase::eSearching},
+            {std::string("fault ") + event + " on"},
+            {},
+            0ms,
+            asksForPause,
+            false,
+            std::move(waysBack)};
+}
+
+// A dialog one tap clears: the game reloads itself, and the robot waits for it, having named the dialog.
+std::vector<SWayBack> ReloadAfter(const char* robotsWords)
+{
+    return {{ERestart::eGameReload, {}, robotsWords}};
+}
+
+// A dialog that asks for a pause: the robot taps it once the pause is over and waits for the game.
+std::vector<SWayBack> ReloadAfterPause()
+{
+    return {{ERestart::eGameReload, "eTryStartLater", {}}};
+}
+
+// The emulator gone, or blind: the robot restarts it, having named what it saw.
+std::vector<SWayBack> EmulatorRestart(std::initializer_list<const char*> robotsWords)
+{
+    std::vector<SWayBack> ways;
+    for (const char* words : robotsWords)
+        ways.push_back({ERestart::eEmulator, {}, words});
+    return ways;
+}
+
+FaultKind WithWaysBack(FaultKind kind, std::vector<SWayBack> waysBack)
+{
+    kind.waysBack = std::move(waysBack);
+    return kind;
+}
+
+FaultKind ShowsInSearch(FaultKind kind)
+{
+    kind.showsInSearch = true;
+    return kind;
+}
+
+FaultKind ShownAs(FaultKind kind, std::string logLine)
+{
+    kind.shownAs = std::move(logLine);
+    return kind;
 }
 
 // A fault of the emulator that lasts until it is switched off (or the emulator is restarted).
@@ -42,35 +88,45 @@ FaultKind ServerFault(const char* name, std::vector<std::string> on, std::vector
 const std::vector<FaultKind>& Kinds()
 {
     const std::vector<EFaultPhase> anyPhase{EFaultPhase::eVillage, EFaultPhase::eSearching};
+    // The emulator started again may not take the hook in time on a loaded machine: the robot starts it
+    // once more.
+    const std::vector<SWayBack> emulatorGone = EmulatorRestart(
+        {"BlueStacks has gone", "Screenshot failed", "Heart Beat timeout", "Hook BlueStacks failed"});
     static const std::vector<FaultKind> kinds{
-        {"emulator crash", EFaultTarget::eEmulator, anyPhase, {"fault crash on"}, {}, 0ms},
-        {"hook disconnect", EFaultTarget::eEmulator, anyPhase, {"fault disconnect on"}, {}, 0ms},
-        LastingEmulatorFault("wrong-frame-size", anyPhase, 10min),
+        WithWaysBack({"emulator crash", EFaultTarget::eEmulator, anyPhase, {"fault crash on"}, {}, 0ms}, emulatorGone),
+        WithWaysBack({"hook disconnect", EFaultTarget::eEmulator, anyPhase, {"fault disconnect on"}, {}, 0ms},
+                     emulatorGone),
+        WithWaysBack(LastingEmulatorFault("wrong-frame-size", anyPhase, 10min), EmulatorRestart({"Screenshot failed"})),
         // While screenshots arrive a silent heartbeat is tolerated: the hold spans two of the
         // robot's 120 s heartbeat requests, so that at least one meets the silence.
         PlayedThrough(LastingEmulatorFault("no-heartbeat", anyPhase, 4min)),
-        // The clouds between two searched bases never clear: only a search shows it.
-        LastingEmulatorFault("white-screen", {EFaultPhase::eSearching}, 10min),
+        // The clouds between two searched bases never clear: only a search shows it, which gives up
+        // waiting for a base and has the game's task removed.
+        ShowsInSearch(WithWaysBack(LastingEmulatorFault("white-screen", {EFaultPhase::eVillage}, 10min),
+                                   {{ERestart::eGameTask, {}, "No response during matching"}})),
         // Every frame comes late: the robot plays on through it, judging each screen on a frame
         // taken after its own tap, so the fault lasts its hold.
         PlayedThrough(LastingEmulatorFault("lagging-frames", anyPhase, 1min)),
         // The game takes 20 s to find each opponent, and its clouds show the result screen's buttons:
-        // the robot plays on through both, reading every base once, so each lasts its hold.
-        PlayedThrough(LastingEmulatorFault("slow-search", {EFaultPhase::eSearching}, 2min)),
-        PlayedThrough(LastingEmulatorFault("buttons-on-clouds", {EFaultPhase::eSearching}, 2min)),
+        // the robot plays on through both, reading every base once. Each comes in the village and ends
+        // once a search's clouds came and went under it.
+        ShowsInSearch(PlayedThrough(LastingEmulatorFault("slow-search", {EFaultPhase::eVillage}, 2min))),
+        ShowsInSearch(PlayedThrough(LastingEmulatorFault("buttons-on-clouds", {EFaultPhase::eVillage}, 2min))),
         // A dialog comes once over the base being attacked and sends the game home, ending the search.
-        // Switched off after its hold, it waits for no later search.
-        LastingEmulatorFault("dialog-over-base", {EFaultPhase::eSearching}, 30s),
-        GameEvent("need-rest", true),
-        GameEvent("disconnected"),
-        GameEvent("not-active"),
-        GameEvent("connect-failed"),
-        GameEvent("login-failed"),
-        GameEvent("out-of-sync"),
-        GameEvent("rating"),
-        GameEvent("another-device", true),
-        GameEvent("maintenance"),
-        GameEvent("game-stopped"),
+        // Switched off once it showed (or after its hold), it waits for no later search.
+        ShownAs(LastingEmulatorFault("dialog-over-base", {EFaultPhase::eSearching}, 30s), "screen dialogoverbase"),
+        GameEvent("need-rest", ReloadAfterPause(), true),
+        GameEvent("disconnected", ReloadAfter("Network disconnected")),
+        GameEvent("not-active", ReloadAfter("Not active")),
+        GameEvent("connect-failed", ReloadAfter("Connect failed")),
+        GameEvent("login-failed", ReloadAfter("Login failed")),
+        GameEvent("out-of-sync", ReloadAfter("Out of synchronize")),
+        // The box goes with a tap, and the game plays on.
+        GameEvent("rating", {}),
+        GameEvent("another-device", ReloadAfterPause(), true),
+        GameEvent("maintenance", ReloadAfterPause()),
+        // The game ends with the tap: the robot starts it again from the emulator's launcher.
+        GameEvent("game-stopped", {{ERestart::eGameTask, {}, "COC has stooped"}}),
         {"village attacked", EFaultTarget::eEmulator, anyPhase, {"fault attack on"}, {}, 0ms},
         ServerFault("server close", {"close"}, {}, 0ms),
         ServerFault("server stall", {"stall on"}, {"stall off"}, 60s),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/assistant/app/SearchesRead.h"
+
 #include "records/SettingsRecords.h"
 
 #include <chrono>
@@ -31,11 +33,20 @@ struct FaultKind {
     // Whether the robot is meant to play on through it: then no search it is in ends for it, and each
     // base shown while it lasts must be read.
     bool playedThrough = false;
+    // The restarts it calls for: any other the robot chooses while it lasts counts against the robot.
+    std::vector<SWayBack> waysBack{};
+    // Whether only a search shows it: then it comes before a search begins, and lasts until the clouds
+    // of a search came and went under it.
+    bool showsInSearch = false;
+    // The emulator's log line that says the game showed it (a screen of its own), for a fault the game
+    // shows only at some later moment: it lasts until that line came.
+    std::string shownAs{};
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the
-// abnormal dialogs, the white screen, lagging frames, a slow search, buttons on the clouds, an attack on
-// the village, and the server closing, stalling, handing a wrong key and sending a malformed frame.
+// abnormal dialogs, the white screen, lagging frames, a slow search, buttons on the clouds, a dialog
+// over the base being attacked, an attack on the village, and the server closing, stalling, handing a
+// wrong key and sending a malformed frame.
 std::span<const FaultKind> AllFaultKinds();
 
 // The longest way back the recovery states allow after this fault, in game time: the unknown

@@ -4,6 +4,7 @@
 // many cycles as asked (QUILLFERN_SOAK_CYCLES, QUILLFERN_SOAK_SEED, QUILLFERN_SOAK_RUN, the folder
 // kept for a look afterwards; a run that failed keeps its folder anyway) and QUILLFERN_TIME_SCALE.
 
+#include "tests/assistant/app/ChosenBases.h"
 #include "tests/assistant/app/FailedRunFolder.h"
 #include "tests/assistant/app/SearchLog.h"
 #include "tests/assistant/app/SearchesRead.h"
@@ -75,21 +76,63 @@ std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
                << figures.descriptors;
 }
 
-// Rows of every combat-history file (each file begins with its header line).
-std::size_t HistoryRows()
+// What each row of the combat history says the attack brought: the files in the order of their dates,
+// each beginning with its header line; a row is "date time,kind,result,trophies,activity,gold,%,
+// elixir,%,dark elixir,%,bonus gold,bonus dark elixir".
+std::vector<SAttackLoot> HistoryRows()
 {
-    std::size_t rows = 0;
     const std::filesystem::path folder = StandinRun::HistoryFolder();
     if (!std::filesystem::exists(folder))
-        return 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream file(entry.path());
-        std::size_t lines = 0;
-        for (std::string line; std::getline(file, line);)
-            lines += !line.empty();
-        rows += lines > 0 ? lines - 1 : 0;
+        return {};
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<SAttackLoot> rows;
+    for (const std::filesystem::path& path : files) {
+        std::ifstream file(path);
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            std::vector<std::string> cells;
+            std::istringstream cellsOf(line);
+            for (std::string cell; std::getline(cellsOf, cell, ',');)
+                cells.push_back(cell);
+            const auto number = [&](std::size_t cell) {
+                return cell < cells.size() ? std::atoll(cells[cell].c_str()) : -1;
+            };
+            if (!line.empty())
+                rows.push_back({number(5), number(7), number(9), number(11), number(12)});
+        }
     }
     return rows;
+}
+
+// The attacks whose end screen the game showed, in turn: each brought what the game's journal says of
+// the end it took (a "result" when the player went home from the end screen), and its screen was
+// hidden when it is among those given.
+std::vector<SAttackEnded> EndedAttacks(const std::string& emulatorLog, std::span<const GameJournalEntry> journal,
+                                       std::span<const std::size_t> hiddenEndScreens)
+{
+    std::vector<SAttackLoot> taken;
+    for (const GameJournalEntry& entry : journal)
+        if (entry.event == "result")
+            taken.push_back({entry.Number(1), entry.Number(2), entry.Number(3), entry.Number(4), entry.Number(5)});
+    std::vector<SAttackEnded> attacks;
+    std::size_t nextTaken = 0;
+    std::istringstream lines(emulatorLog);
+    bool onEndScreen = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("screen "))
+            continue;
+        if (onEndScreen && line == "screen returning" && nextTaken < taken.size())
+            attacks.back().loot = taken[nextTaken++];
+        onEndScreen = line == "screen result";
+        if (onEndScreen)
+            attacks.push_back({std::nullopt, std::find(hiddenEndScreens.begin(), hiddenEndScreens.end(),
+                                                       attacks.size()) != hiddenEndScreens.end()});
+    }
+    return attacks;
 }
 
 // Crash reports the program could have left in its home or beside its executable: the program
@@ -106,8 +149,40 @@ std::vector<std::filesystem::path> CrashReports(const std::filesystem::path& hom
     return reports;
 }
 
+// What the records at the server say the attacks brought: loot and bonus together.
+std::vector<SAttackEnded> Gained(std::vector<SAttackEnded> attacks)
+{
+    for (SAttackEnded& attack : attacks)
+        if (attack.loot)
+            attack.loot = attack.loot->Gained();
+    return attacks;
+}
+
+std::vector<SAttackLoot> Gained(std::vector<SAttackLoot> loot)
+{
+    std::transform(loot.begin(), loot.end(), loot.begin(), [](const SAttackLoot& one) { return one.Gained(); });
+    return loot;
+}
+
+std::string ChoiceDescribed(const SAttackChoice& choice)
+{
+    std::ostringstream text;
+    if (choice.base)
+        text << "base " << choice.base->searchCount << " of its search, G " << choice.base->loot.gold << ", E "
+             << choice.base->loot.elixir << ", DE " << choice.base->loot.darkElixir << ", "
+             << (choice.base->activity.empty() ? "owner not judged" : choice.base->activity);
+    else
+        text << "no base judged";
+    text << ", the player's trophies " << choice.playerTrophies;
+    return text.str();
+}
+
 struct KindTally {
     int injected = 0;
+    // Of a fault only a search, or a later moment of the game, shows: what it must meet, and the faults
+    // that lasted until they met it.
+    std::string mustMeet;
+    int met = 0;
     int recovered = 0;
     std::chrono::milliseconds longest{0};
 };
@@ -154,28 +229,76 @@ protected:
         return phase == EFaultPhase::eSearching ? eGameMatching : eGameMain;
     }
 
+    // Where the game showed a search's clouds since that place in its log (a line's start), in what it
+    // logged since; none when it did not.
+    std::optional<std::size_t> SearchClouds(const std::string& logSince) const
+    {
+        const std::size_t clouds = ("\n" + logSince).find("\nscreen clouds\n");
+        return clouds == std::string::npos ? std::nullopt : std::optional<std::size_t>(clouds);
+    }
+
+    // Whether the game showed a search's clouds since that place in its log, and then another screen:
+    // the clouds came and went.
+    bool SearchCloudsCameAndWent(std::size_t logFrom) const
+    {
+        const std::string log = game.EmulatorLogSince(logFrom);
+        const std::optional<std::size_t> clouds = SearchClouds(log);
+        return clouds && log.find("\nscreen ", *clouds) != std::string::npos;
+    }
+
+    // The end of the line where the emulator's log says it took the command, looking from that place in
+    // it (a line's start) on: a screen it logged before, as the command was sent, says nothing of what
+    // came of it.
+    std::size_t AfterCommand(std::size_t logFrom, const std::string& command) const
+    {
+        const std::string took = "command " + command + "\n";
+        const std::size_t at = ("\n" + game.EmulatorLogSince(logFrom)).find("\n" + took);
+        return at == std::string::npos ? logFrom : logFrom + at + took.size() - 1;
+    }
+
+    bool TurnedAwayFromPlaying() const
+    {
+        const EGameState state = game.TheRobot().currentState;
+        return state != eGameMain && state != eGameMatching && state != eGameCombat;
+    }
+
     // Injects the fault, holds a lasting one until the robot turned away from playing (or the hold
-    // ran out), ends it, and waits for the robot to play again. Whether it came back in time.
+    // ran out), ends it, and waits for the robot to play again. A fault only a search shows comes
+    // before one begins, and is held until a search's clouds came and went under it: the robot played
+    // through it then, or turned away. Whether it came back in time.
     bool InjectAndRecover(const FaultKind& kind, KindTally& tally)
     {
         const std::size_t logFrom = game.EmulatorLog().size();
         m_wasLoggedIn = game.LoggedIn();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const std::uint64_t cameAtMs = Tamsel::MonotonicMilliseconds();
         const std::size_t journalWhenItCame = m_searchLog->JournalEntries();
         const bool cameInSearch = game.TheRobot().currentState == eGameMatching;
         ++tally.injected;
+        tally.mustMeet = kind.showsInSearch ? "a search" : kind.shownAs.empty() ? "" : "its screen";
         std::cout << "fault " << kind.name << " (robot in " << EGameStateToString(game.TheRobot().currentState) << ")"
                   << std::endl;
         for (const std::string& command : kind.on)
             Send(kind, command, true);
         if (!kind.off.empty()) {
+            const auto metItsPhase = [&] {
+                return (!kind.showsInSearch || SearchCloudsCameAndWent(logFrom)) &&
+                       (kind.shownAs.empty() || game.EmulatorLogSince(logFrom).find(kind.shownAs) != std::string::npos);
+            };
+            if (kind.showsInSearch) {
+                // The way back is timed from the search that met the fault.
+                StandinRun::PlayUntil([&] { return SearchClouds(game.EmulatorLogSince(logFrom)).has_value(); },
+                                      game.RealTime(kPhaseLimit));
+                start = std::chrono::steady_clock::now();
+            }
             StandinRun::PlayUntil(
                 [&] {
-                    const EGameState state = game.TheRobot().currentState;
-                    return state != eGameMain && state != eGameMatching && state != eGameCombat;
+                    return metItsPhase() && (TurnedAwayFromPlaying() || (kind.playedThrough && kind.showsInSearch) ||
+                                             !kind.shownAs.empty());
                 },
                 game.RealTime(kind.hold));
+            if (!tally.mustMeet.empty() && metItsPhase())
+                ++tally.met;
             // The emulator that had the fault may be gone already, and its fault with it.
             for (const std::string& command : kind.off)
                 Send(kind, command, false);
@@ -183,7 +306,8 @@ protected:
         // A fault the game shows only later (a crash at the next screenshot) has had its time
         // once the screenshot period passed a few times.
         game.PlayFor(2s);
-        const std::size_t logAfter = kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : logFrom;
+        const std::size_t logAfter =
+            kind.target == EFaultTarget::eServer ? game.EmulatorLog().size() : AfterCommand(logFrom, kind.on.front());
         const bool back = StandinRun::PlayUntil([&] { return Playing(logAfter); },
                                                 game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
         // A fault that came during a search ends that search, though maybe only after the robot is back:
@@ -192,9 +316,8 @@ protected:
         if (!kind.playedThrough && back && cameInSearch)
             StandinRun::PlayUntil([&] { return game.TheRobot().currentState != eGameMatching; },
                                   game.RealTime(RecoveryLimit(kind, SystemSettings(game.TheRobot()))));
-        if (!kind.playedThrough)
-            m_searchEndingFaults.push_back(
-                {cameAtMs, Tamsel::MonotonicMilliseconds(), journalWhenItCame, m_searchLog->JournalEntries()});
+        m_faults.push_back({cameAtMs, Tamsel::MonotonicMilliseconds(), journalWhenItCame, m_searchLog->JournalEntries(),
+                            kind.name, kind.waysBack, !kind.playedThrough});
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             (std::chrono::steady_clock::now() - start) * game.timeScale);
         tally.longest = std::max(tally.longest, took);
@@ -266,10 +389,14 @@ protected:
     void Play(std::size_t cycles, FaultSchedule& schedule, bool oneFaultPerCycle)
     {
         ASSERT_TRUE(game.StartStandins());
+        // The robot plays from its start, and on a loaded machine attacks before the registration is
+        // through: every row from here on is one of the attacks the run counts.
+        const std::size_t rowsBefore = HistoryRows().size();
         ASSERT_TRUE(game.StartProgram());
-        m_searchLog.emplace(Journal(), game.run / "emulator/input.log", [this]() -> std::optional<std::uint64_t> {
-            const std::int64_t asked = game.TheRobot().frameStamp.capturedAtMs;
-            return asked < 0 ? std::nullopt : std::optional<std::uint64_t>(asked);
+        m_searchLog.emplace(Journal(), game.run / "emulator/input.log", [this] {
+            const Robot& robot = game.TheRobot();
+            const std::int64_t asked = robot.frameStamp.capturedAtMs;
+            return SearchLog::SRobotNow{asked < 0 ? std::nullopt : std::optional<std::uint64_t>(asked), robot.trophies};
         });
         const std::filesystem::path settingsFile = game.home / "Soak.cfg";
         Tamsel::WString settingsPath;
@@ -282,8 +409,11 @@ protected:
                                           game.RealTime(kPhaseLimit)))
             << RecentScreens();
         const ProcessFigures atStart = ProcessFigures::Now();
-        const std::size_t rowsBefore = HistoryRows();
-        const auto rowsWritten = [&] { return HistoryRows() - rowsBefore; };
+        const auto rowsWritten = [&] {
+            std::vector<SAttackLoot> rows = HistoryRows();
+            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(rowsBefore, rows.size())));
+            return rows;
+        };
         const auto startedAt = std::chrono::steady_clock::now();
 
         std::map<std::string, KindTally> tallies;
@@ -294,7 +424,7 @@ protected:
             ADD_FAILURE() << "the run did not end playing\n" << RecentScreens();
         // The last attack's row is written when the end screen is read: give it the time to go
         // through before counting.
-        StandinRun::PlayUntil([&] { return rowsWritten() >= AttacksEnded(); }, game.RealTime(30s));
+        StandinRun::PlayUntil([&] { return rowsWritten().size() >= AttacksEnded(); }, game.RealTime(30s));
         const ProcessFigures atEnd = ProcessFigures::Now();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
         const std::size_t attacks = AttacksEnded();
@@ -313,8 +443,9 @@ protected:
         // A restart the machine brought about hides what came in its own time-outs.
         const std::vector<CpuWaits::SStall> stalls = game.Waits().Stalls();
         const std::vector<SRobotMark> marks = m_searchLog->Marks();
-        const SRestartsJudged restarts = JudgeRestarts(marks, m_searchEndingFaults, StallsOnTheClock(stalls), waits);
-        const std::vector<std::size_t> unread = BasesNeverRead(journal, readings, m_searchEndingFaults);
+        const SRestartsJudged restarts = JudgeRestarts(marks, m_faults, StallsOnTheClock(stalls), waits);
+        const std::vector<std::size_t> givenUpEarly = SearchesGivenUpEarly(marks, waits);
+        const std::vector<std::size_t> unread = BasesNeverRead(journal, readings, m_faults);
         const std::vector<std::size_t> basesHidden =
             ShownWhileBlind(m_searchLog->JournalShown(), unread, restarts.excused, waits);
         std::vector<std::size_t> neverRead;
@@ -323,7 +454,22 @@ protected:
         const std::vector<SShownAt> endScreensShown = m_searchLog->EndScreensShown();
         std::vector<std::size_t> endScreens(endScreensShown.size());
         std::iota(endScreens.begin(), endScreens.end(), std::size_t{0});
-        const std::size_t endScreensHidden = ShownWhileBlind(endScreensShown, endScreens, restarts.excused, waits).size();
+        const std::vector<std::size_t> endScreensHidden =
+            ShownWhileBlind(endScreensShown, endScreens, restarts.excused, waits);
+        const std::vector<SAttackEnded> attacksEnded = EndedAttacks(game.EmulatorLog(), journal, endScreensHidden);
+        const std::vector<SAttackLoot> endScreensRead = m_searchLog->EndScreensRead();
+        const SRecordsJudged rows = JudgeRecords(attacksEnded, endScreensRead, rowsWritten());
+        const SRecordsJudged reported = JudgeRecords(Gained(attacksEnded), Gained(endScreensRead), reports.gained);
+        Ravelin::SCOCSettings readBack;
+        const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);
+        const std::vector<SAttackChoice> choices = m_searchLog->Choices();
+        std::ostringstream choicesRejected;
+        std::size_t rejectedChoices = 0;
+        for (const SAttackChoice& choice : choices)
+            if (const std::string rejected = ChoiceRejected(choice, readBack.match); !rejected.empty()) {
+                choicesRejected << "    " << ChoiceDescribed(choice) << ": " << rejected << "\n";
+                ++rejectedChoices;
+            }
         const std::size_t restartsChosen = static_cast<std::size_t>(std::count_if(
             marks.begin(), marks.end(), [](const SRobotMark& mark) { return mark.kind == ERobotMark::eRestart; }));
 
@@ -331,24 +477,40 @@ protected:
         report << "soak: " << attacks << " attacks ended in " << seconds << " s at time scale " << game.timeScale
                << ", seed " << schedule.Seed() << "\n";
         for (const auto& [name, tally] : tallies)
-            report << "  " << name << ": injected " << tally.injected << ", recovered " << tally.recovered
-                   << ", longest way back " << tally.longest.count() / 1000 << " s (game time)\n";
-        report << "  history rows " << rowsWritten() << ", reports at the server "
-               << (loggedIn ? std::to_string(reports.attacks) : std::string("none (no login)")) << "\n";
+            report << "  " << name << ": injected " << tally.injected
+                   << (tally.mustMeet.empty() ? std::string() : ", met " + tally.mustMeet + " " + std::to_string(tally.met))
+                   << ", recovered " << tally.recovered << ", longest way back " << tally.longest.count() / 1000
+                   << " s (game time)\n";
+        report << "  history rows " << rowsWritten().size() << " (" << rows.missing << " attacks without theirs, "
+               << rows.unexplained << " of no attack), reports at the server "
+               << (loggedIn ? std::to_string(reports.gained.size()) + " (" + std::to_string(reported.missing) +
+                                  " attacks without theirs, " + std::to_string(reported.unexplained) + " of no attack)"
+                            : std::string("none (no login)"))
+               << ", end screens read " << endScreensRead.size() << "\n";
+        report << "  bases attacked: " << choices.size() << ", " << rejectedChoices
+               << " of them rejected by the settings:\n" << choicesRejected.str();
         report << "  searches: " << journalSearches << " in the game's journal, " << reports.searches
                << " reported to the server\n";
         report << "  bases shown and never read: " << neverRead.size() << " outside a search a fault ended and"
                << " the time-outs of a restart the machine brought about, " << basesHidden.size() << " in those"
                << " time-outs (" << readings.size() << " readings of a base's loot)\n";
         report << "  restarts the robot chose: " << restartsChosen << ", " << restarts.counted.size()
-               << " of them outside every fault with nothing to excuse them:\n";
-        for (const std::size_t mark : restarts.counted)
-            report << "    at " << marks[mark].ms / 1000 << " s of the game's time: " << marks[mark].reason << "\n";
+               << " of them called for by no fault, with nothing to excuse them:\n";
+        for (const SCountedRestart& restart : restarts.counted)
+            report << "    at " << marks[restart.mark].ms / 1000 << " s of the game's time: "
+                   << RestartDescribed(marks[restart.mark])
+                   << (restart.fault ? ", while " + m_faults[*restart.fault].fault + " lasted" : std::string()) << "\n";
         report << "  restarts the machine brought about (their screenshots unanswered during a stall): "
-               << restarts.excused.size() << ", with " << endScreensHidden << " end screens in their time-outs\n";
+               << restarts.excused.size() << ", with " << endScreensHidden.size()
+               << " end screens in their time-outs\n";
         for (const SExcusedRestart& restart : restarts.excused)
-            report << "    at " << marks[restart.mark].ms / 1000 << " s of the game's time: " << marks[restart.mark].reason
-                   << "\n  " << Described({stalls[restart.stall]});
+            report << "    at " << marks[restart.mark].ms / 1000 << " s of the game's time: "
+                   << RestartDescribed(marks[restart.mark]) << "\n  " << Described({stalls[restart.stall]});
+        report << "  searches that gave up waiting for a base sooner than the player's " << waits.searchMs / 1000
+               << " s: " << givenUpEarly.size() << "\n";
+        for (const std::size_t mark : givenUpEarly)
+            report << "    at " << marks[mark].ms / 1000 << " s of the game's time, after "
+                   << (marks[mark].ms - marks[mark].waitFromMs) / 1000 << " s\n";
         const auto longest = std::max_element(stalls.begin(), stalls.end(), [](const auto& a, const auto& b) {
             return a.length < b.length;
         });
@@ -364,25 +526,30 @@ protected:
         std::cout << report.str() << std::flush;
         std::ofstream(game.run / "soak-report.txt") << report.str();
 
-        EXPECT_TRUE(EveryAttackRecorded(rowsWritten(), attacks, endScreensHidden))
-            << "every attack that ended has its history row";
+        EXPECT_EQ(rows.missing, 0u) << "attacks that ended without their history row";
+        EXPECT_EQ(rows.unexplained, 0u) << "history rows of no attack the game showed";
         if (loggedIn) {
-            EXPECT_TRUE(EveryAttackRecorded(reports.attacks, attacks, endScreensHidden))
-                << "every attack that ended has its report at the server";
+            EXPECT_EQ(reported.missing, 0u) << "attacks that ended without their report at the server";
+            EXPECT_EQ(reported.unexplained, 0u) << "reports at the server of no attack the game showed";
         }
         EXPECT_EQ(ReadFile(settingsFile), settingsBefore) << "the settings file is intact";
-        Ravelin::SCOCSettings readBack;
-        const Ravelin::SSettingsFileResult readResult = Ravelin::ReadSettingsFile(settingsFile, readBack);
         EXPECT_TRUE(readResult) << readResult.detail;
+        EXPECT_EQ(choicesRejected.str(), "") << "bases attacked that the player's settings reject";
+        EXPECT_TRUE(givenUpEarly.empty()) << "searches that gave up waiting for a base before the player's wait";
         EXPECT_TRUE(CrashReports(game.home).empty()) << "no crash report";
         EXPECT_EQ(neverRead.size(), 0u) << "bases the game showed that the robot passed over unread:\n"
                                         << JournalLines(journal, neverRead);
-        EXPECT_TRUE(restarts.counted.empty()) << "the robot restarted with no fault, and saw the game meanwhile";
+        EXPECT_TRUE(restarts.counted.empty())
+            << "the robot restarted where no fault called for it, and saw the game meanwhile";
         EXPECT_TRUE(Judgeable(restarts.excused.size(), basesHidden.size(), journalSearches))
             << "the machine excused too much of the run to judge the robot: " << restarts.excused.size()
             << " restarts and " << basesHidden.size() << " bases of " << journalSearches << " searches";
-        for (const auto& [name, tally] : tallies)
+        for (const auto& [name, tally] : tallies) {
             EXPECT_EQ(tally.recovered, tally.injected) << name;
+            if (!tally.mustMeet.empty()) {
+                EXPECT_EQ(tally.met, tally.injected) << name << ": the fault never met " << tally.mustMeet << " while it was on";
+            }
+        }
     }
 
     static std::string ReadFile(const std::filesystem::path& path)
@@ -392,9 +559,10 @@ protected:
     }
 
     // The attack reports the server received, "recv ReportCombatStats GOLD ELIXIR DARK 1 SEARCHES"
-    // (the village's upgrade reports carry 0 there), and the searches they count.
+    // (the village's upgrade reports carry 0 there): what each says the attack brought, and the
+    // searches they count.
     struct SAttackReports {
-        std::size_t attacks = 0;
+        std::vector<SAttackLoot> gained;
         long searches = 0;
     };
     static SAttackReports AttackReports(const std::string& serverOutput)
@@ -408,7 +576,7 @@ protected:
             int combat = 0;
             if (words >> recv >> message >> gold >> elixir >> dark >> combat >> searches && recv == "recv" &&
                 message == "ReportCombatStats" && combat == 1) {
-                ++reports.attacks;
+                reports.gained.push_back({gold, elixir, dark, 0, 0});
                 reports.searches += searches;
             }
         }
@@ -461,7 +629,8 @@ protected:
     bool m_wasLoggedIn = false;
     // The process's figures once ten attacks ended: what later growth is measured from.
     std::optional<ProcessFigures> m_afterTenAttacks;
-    std::vector<SFaultWindow> m_searchEndingFaults;
+    // Every fault's window, with the restarts it calls for.
+    std::vector<SFaultWindow> m_faults;
     // Made once the program runs; it outlives the program, which logs into it to its end.
     std::optional<SearchLog> m_searchLog;
     TempFolder folder;

@@ -160,6 +160,13 @@ std::string StandinRun::EmulatorLog() const
     return ReadWhole(run / "emulator/input.log");
 }
 
+std::string StandinRun::EmulatorLogSince(std::size_t from) const
+{
+    std::ifstream file(run / "emulator/input.log", std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(from));
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 std::string StandinRun::ScreensShown() const
 {
     std::istringstream log(EmulatorLog());

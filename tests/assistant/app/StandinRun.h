@@ -67,6 +67,8 @@ public:
 
     // The emulator's log: every message it took and "screen NAME" whenever its game changed screen.
     std::string EmulatorLog() const;
+    // The emulator's log from that byte on (a size the log had before).
+    std::string EmulatorLogSince(std::size_t from) const;
     // The log without the input: the screens in the order the game showed them.
     std::string ScreensShown() const;
     // The screen the game shows, as its log last said.
