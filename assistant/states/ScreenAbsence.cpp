@@ -40,10 +40,29 @@ bool ScreenAbsence::IsGone(Robot& robot, bool (*shows)(Robot&))
     return m_absentFrames >= m_frames && capturedAtMs - m_absentSinceMs >= m_spanMs;
 }
 
-void LeaveForTheScreenShown(Robot& robot, const char* absent, const char* left)
+namespace {
+
+void LeaveFor(Robot& robot, EGameState judged, const char* absent, const char* left)
 {
-    const EGameState judged = robot.JudgeScreenState();
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
                absent << " does not show but " << NameOfScreenShown(judged) << " does, leave " << left << ".");
     RequestStateOfScreen(robot, judged);
+}
+
+} // namespace
+
+void LeaveForTheScreenShown(Robot& robot, const char* absent, const char* left)
+{
+    LeaveFor(robot, robot.JudgeScreenState(), absent, left);
+}
+
+bool LeaveForAnotherStatesScreen(Robot& robot, EGameState own, const char* absent, const char* left)
+{
+    if (!robot.IsWorking())
+        return true;
+    const EGameState judged = robot.JudgeScreenState();
+    if (judged == eUnknown || judged == own)
+        return false;
+    LeaveFor(robot, judged, absent, left);
+    return true;
 }

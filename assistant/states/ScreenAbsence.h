@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/robot/EGameState.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -34,3 +36,12 @@ private:
 // Judges the screen shown (Robot::JudgeScreenState), says in a warning that `absent` does not show but
 // that screen does and that `left` is left, and asks for the state of that screen.
 void LeaveForTheScreenShown(Robot& robot, const char* absent, const char* left);
+
+// Judges the screen shown when a step of the state `own` did not find `absent` on a screenshot taken
+// after its tap. A screen that belongs to another state the robot knows (the raid, the emulator's
+// launcher, the white screen) is left as LeaveForTheScreenShown leaves it. The state's own screen, or
+// one the robot does not know, stays the step's to count against the game: the state's panels and
+// menus are such screens, and the step's blank tap closes them. True when the step ends here and counts
+// nothing: the screen was left for, or the robot no longer works (it stopped, or a dialog it knows
+// asked for its state).
+bool LeaveForAnotherStatesScreen(Robot& robot, EGameState own, const char* absent, const char* left);

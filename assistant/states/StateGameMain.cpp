@@ -69,6 +69,10 @@ bool StateGameMain::_CheckScreenOnEntry(Robot& robot)
     }
     if (!WaitAndLook(robot, kSettleOnEntryMs, kEntering))
         return false;
+    if (!robot.IsSubSceneMatched("shop_label") && LeftTheVillageForAnotherState(robot, "The village")) {
+        _active = false;
+        return false;
+    }
     if (!robot.gameEnteredSinceBSStart) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Enter game successfully.");
         robot.gameEnteredSinceBSStart = true;

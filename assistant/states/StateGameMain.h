@@ -12,6 +12,13 @@
 
 struct SArmyFlags;
 
+// What a village step asks first when what its tap should bring does not show on a screenshot taken
+// after the tap: whether another state's screen shows instead (a raid, the emulator's launcher ...),
+// which the robot then goes to with a warning, leaving the village (LeaveForAnotherStatesScreen). True
+// when the step ends there and counts nothing against the game; only a village that shows and did not
+// do what the tap asked is counted.
+bool LeftTheVillageForAnotherState(Robot& robot, const char* absent);
+
 // The player's own village. The entry checks the screen (zoom, trophies, the game's language,
 // storages) and reads the village; then every tick runs the village's routines whose turn or timer
 // has come, in a fixed order. An army left unused by the last raid goes straight back to the search.
@@ -30,7 +37,8 @@ public:
     void _HandleJoinClanRequest(Robot& robot);
     // Asks the clan for reinforcements from the open training panel; always false.
     bool _HandleRequireReinforce(Robot& robot);
-    // Counts a training panel that did not open; the fifth in a row restarts the emulator.
+    // Counts a training panel that did not open in a village that shows; the fifth in a row restarts
+    // the emulator.
     void _HandleTrainAbnormal(Robot& robot);
     // Compares the storages with the last reading; five equal readings in a row restart the emulator.
     void _CheckBSDead(Robot& robot);

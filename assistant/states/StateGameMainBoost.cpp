@@ -124,7 +124,7 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
         same = allOfItsType && FirstHitCentre(robot, "boost_same", button);
         return same || FirstHitCentre(robot, "boost", button);
     });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!boostable && LeftTheVillageForAnotherState(robot, "The boost button")))
         return true;
     if (!boostable) {
         // Nothing stands on a layout cell that shows neither the boost nor the information button.
@@ -137,11 +137,11 @@ bool StateGameMain::_CheckAndBoostOneBuilding(Robot& robot, const cv::Point& poi
         return true;
     cv::Point confirm;
     bool asked = false;
-    ShowsAfterInput(robot, kBoosting, [&] {
+    const bool answered = ShowsAfterInput(robot, kBoosting, [&] {
         asked = FirstHitCentre(robot, "use_gem_confirm", confirm);
         return asked || robot.IsSubSceneMatched("goto_shop");
     });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!answered && LeftTheVillageForAnotherState(robot, "The boost's gem dialog")))
         return true;
     if (asked) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO,
@@ -175,7 +175,8 @@ void StateGameMain::_HandleRepair(Robot& robot)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG, "Can NOT find Town Hall...");
         return;
     }
-    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterTownHallMs, kRepairing))
+    if (!ClickAndCarryOn(robot, townHall, 1, kClickPauseMs) || !WaitAndLook(robot, kAfterTownHallMs, kRepairing) ||
+        (!robot.IsSubSceneMatched("building_info") && LeftTheVillageForAnotherState(robot, "The town hall's menu")))
         return;
     for (const SReloadRow& row : kReloads) {
         cv::Point point;

@@ -184,6 +184,13 @@ bool CloseLateWindow(Robot& robot, const std::optional<SRect>& missedWindowOf)
     return CloseWindow(robot, *missedWindowOf);
 }
 
+// False when the chat is not open on the screenshot but another state's screen shows, which the robot
+// goes to.
+bool ChatShows(Robot& robot)
+{
+    return robot.IsSubSceneMatched("chat_button_collap") || !LeftTheVillageForAnotherState(robot, "The chat");
+}
+
 // Without the player's wish to look every time, the chat is opened only when its button shows
 // that requests wait.
 bool OpenChat(Robot& robot, bool alwaysCheck)
@@ -217,7 +224,8 @@ bool StateGameMain::_HandleDonate(Robot& robot)
     std::size_t position = 0;
     std::optional<SRect> missedWindowOf;
     for (std::int32_t visits = 0; visits < kMostVisits;) {
-        if (!WaitAndLook(robot, kBeforeEachVisitMs, kDonating) || !CloseLateWindow(robot, missedWindowOf))
+        if (!WaitAndLook(robot, kBeforeEachVisitMs, kDonating) || !ChatShows(robot) ||
+            !CloseLateWindow(robot, missedWindowOf))
             return false;
         if (visits == 0 && donate.handleJoinClanRequest) {
             _HandleJoinClanRequest(robot);
@@ -240,7 +248,7 @@ bool StateGameMain::_HandleDonate(Robot& robot)
         if (visit == EVisit::eNextRequest)
             ++position;
     }
-    if (!CloseLateWindow(robot, missedWindowOf))
+    if (!CloseLateWindow(robot, missedWindowOf) || !ChatShows(robot))
         return false;
     robot.ClickMatchSubScene("chat_button_collap", true);
     WaitAndLook(robot, kChatClosedAfterDonatingMs, "Closing the chat");

@@ -3,6 +3,7 @@
 #include "assistant/states/StateGameMain.h"
 
 #include "assistant/robot/Robot.h"
+#include "assistant/states/ScreenAbsence.h"
 #include "assistant/states/StateSteps.h"
 #include "engine/log/Logging.h"
 
@@ -37,6 +38,11 @@ SRect RequestTextArea(const SRect& deny)
 }
 
 } // namespace
+
+bool LeftTheVillageForAnotherState(Robot& robot, const char* absent)
+{
+    return LeaveForAnotherStatesScreen(robot, eGameMain, absent, "the village");
+}
 
 bool StateGameMain::_HandleGather(Robot& robot)
 {
@@ -132,6 +138,9 @@ void StateGameMain::_CheckBSDead(Robot& robot)
         _sameStoragesCount = 0;
         return;
     }
+    // Another state's screen shows no storages: the last reading stands.
+    if (LeftTheVillageForAnotherState(robot, "The village"))
+        return;
     if (++_sameStoragesCount < kEqualStoragesBeforeRestart)
         return;
     _sameStoragesCount = 0;

@@ -238,7 +238,8 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
     if (preparing)
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Reconfig training queue...");
     if (!FirstHitCentre(robot, "train_ui_button", point)) {
-        _HandleTrainAbnormal(robot);
+        if (!LeftTheVillageForAnotherState(robot, "The training button"))
+            _HandleTrainAbnormal(robot);
         return std::nullopt;
     }
     if (preparing)
@@ -251,7 +252,7 @@ std::optional<StateGameMain::STrainingPanel> StateGameMain::_OpenTrainingPanel(R
         return std::nullopt;
     const bool opened = ShowsAfterInput(robot, "Opening the training panel",
                                         [&] { return FirstHitCentre(robot, "train_ui_identify", panel.origin); });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!opened && LeftTheVillageForAnotherState(robot, "The training panel")))
         return std::nullopt;
     if (!opened) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Open Training Panel failed!");

@@ -160,7 +160,7 @@ bool StateGameMain::_UpgradeSelectedBuilding(Robot& robot, SUpgradeSpent& spent)
     cv::Point upgradeButton;
     const bool upgradable =
         ShowsAfterInput(robot, kUpgrading, [&] { return FirstHitCentre(robot, "upgrade_building", upgradeButton); });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!upgradable && LeftTheVillageForAnotherState(robot, "The upgrade button")))
         return false;
     if (!upgradable) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT upgrade this building...");
@@ -194,11 +194,11 @@ StateGameMain::EUpgradeResult StateGameMain::_CheckAndUpgradeOneBuilding(Robot& 
 {
     if (!ClickAndCarryOn(robot, upgradeButton, 1, kAfterSelectingMs))
         return eNoConfirmDialog;
-    ShowsAfterInput(robot, kUpgrading, [&robot] {
+    const bool asked = ShowsAfterInput(robot, kUpgrading, [&robot] {
         return std::any_of(std::begin(kDialogs), std::end(kDialogs),
                            [&robot](const SCurrencyDialog& dialog) { return robot.IsSubSceneMatched(dialog.confirmKey); });
     });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!asked && LeftTheVillageForAnotherState(robot, "The upgrade dialog")))
         return eNoConfirmDialog;
     std::int32_t* const spentIn[] = {&goldSpent, &elixirSpent, &darkElixirSpent};
     for (std::size_t currency = 0; currency < std::size(kDialogs); ++currency) {

@@ -107,14 +107,15 @@ EWallStep UpgradeOneWall(Robot& robot, const SRect& wall, const SWallLevel& leve
     cv::Point button;
     const bool upgradable =
         ShowsAfterInput(robot, kUpgradingWalls, [&] { return FirstHitCentre(robot, level.*currency.button, button); });
-    if (!robot.IsWorking())
+    if (!robot.IsWorking() || (!upgradable && LeftTheVillageForAnotherState(robot, "The wall's upgrade button")))
         return EWallStep::eEnd;
     if (!upgradable)
         return EWallStep::eNotUpgraded;
     if (!ClickAndCarryOn(robot, button, 1, kClickPauseMs) || !robot.Wait(kAfterWallTapMs))
         return EWallStep::eEnd;
-    ShowsAfterInput(robot, kUpgradingWalls, [&] { return robot.IsSubSceneMatched(currency.confirmKey); });
-    if (!robot.IsWorking())
+    const bool asked =
+        ShowsAfterInput(robot, kUpgradingWalls, [&] { return robot.IsSubSceneMatched(currency.confirmKey); });
+    if (!robot.IsWorking() || (!asked && LeftTheVillageForAnotherState(robot, "The wall's upgrade dialog")))
         return EWallStep::eEnd;
     const std::int32_t cost = level.*currency.cost;
     const std::int32_t shown = ReadUpgradeCost(robot, "upgrade_building_gold_elixir_confirm").value_or(0);

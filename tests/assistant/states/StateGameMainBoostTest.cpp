@@ -9,9 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 using Standin::Game::BuildingKind;
 
-// The village's buildings as the stand-in game lays them out: the town hall first, then four
-// barracks and a dark barracks on the layout cells (4, 41) ... (16, 41), then the defences.
-constexpr std::size_t kFirstBarracks = 1;
+// The barracks and the dark barracks stand on the layout cells (4, 41) ... (16, 41), the defences
+// after them.
 constexpr std::size_t kDarkBarracks = 5;
 constexpr std::size_t kFirstDefence = 6;
 

@@ -17,7 +17,6 @@ using namespace std::chrono_literals;
 // buildings (1 500 000 elixir), then the defences of the layout column at (41, 4), (41, 7) ...:
 // 300 000 gold, 400 000 elixir, 20 000 dark elixir, 600 000 gold, 700 000 elixir.
 constexpr std::size_t kBarracks = 1;
-constexpr std::size_t kGoldDefence = 6;
 constexpr std::size_t kElixirDefence = 7;
 constexpr std::size_t kDarkDefence = 8;
 

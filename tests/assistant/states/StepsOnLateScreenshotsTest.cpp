@@ -8,11 +8,6 @@
 
 namespace {
 
-// The village's buildings as the stand-in game lays them out: the town hall, four barracks and a
-// dark barracks, then the defences, the first paid for with gold.
-constexpr std::size_t kFirstBarracks = 1;
-constexpr std::size_t kGoldDefence = 6;
-
 // The training panel's points, from the centre of its identifying mark where the game draws it.
 const cv::Point kTrainingOrigin(140, 482);
 const cv::Point kTrainingArrow = kTrainingOrigin + cv::Point(570, -215);
@@ -80,13 +75,6 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
             c.perHour = 0;
         }
     };
-    const auto archerRequest = [](GameModel& m) {
-        Standin::Game::ChatRequest request;
-        request.topics = {"donate_archer"};
-        m.chat.requests = {request};
-        m.chat.unseen = true;
-        m.army.troops = {{"archer", 80}};
-    };
     const auto shieldUp = [](GameModel& m) {
         m.shield = true;
         m.village.trophies = 1200;
@@ -113,7 +101,7 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
              return Clicks() == taps;
          },
          "Open Training Panel failed!"},
-        {"the chat and the donate window", ScenarioFile().With(archerRequest),
+        {"the chat and the donate window", ScenarioFile().With(ArcherRequest),
          [&] {
              Village()._HandleDonate(*robot);
              // Members keep asking while the run waits: the request is served, and perhaps others.

@@ -41,8 +41,21 @@ protected:
 
 // Where a click lands on nothing of the village.
 inline const cv::Point kBlankPoint(700, 470);
-// The stand-in game's village lists its town hall first.
+// The stand-in game's village lists its town hall first, then four barracks and a dark barracks,
+// then the defences, the first paid for with gold.
 constexpr std::size_t kTownHall = 0;
+constexpr std::size_t kFirstBarracks = 1;
+constexpr std::size_t kGoldDefence = 6;
+
+// A clan member asks in the chat for archers, which the army has.
+inline void ArcherRequest(GameModel& m)
+{
+    Standin::Game::ChatRequest request;
+    request.topics = {"donate_archer"};
+    m.chat.requests = {request};
+    m.chat.unseen = true;
+    m.army.troops = {{"archer", 80}};
+}
 
 // An army that fills half its camp, with nothing queued.
 inline void HalfArmy(GameModel& m)
