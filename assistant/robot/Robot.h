@@ -218,7 +218,7 @@ public:
     void OnClientConnected() override;
     void OnClientDisconnected() override;
     void OnResponseHeartBeat() override;
-    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) override;
+    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs) override;
     void OnRecordDone(std::int32_t first, std::int32_t second) override;
 
     // The data table, its templates and the sounds (RobotDataTable.cpp). The loads run on the main
@@ -481,8 +481,9 @@ private:
     bool _DeliverInput(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam,
                        std::int32_t* retryMs = nullptr);
     void _OnScreenshotFailed();
-    // Makes the delivered frame the scene; false when there was nothing to look at.
-    bool _TakeFrame(HBITMAP bitmap);
+    // Makes the delivered frame, asked for at that time, the scene; false when there was nothing to
+    // look at.
+    bool _TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs);
     // A scene of the pool that nobody but the pool holds, to be drawn over; a new one when both are held.
     std::shared_ptr<GameScene>& _FreeFrame();
     void _CheckAbnormalScreens();
@@ -516,8 +517,7 @@ private:
     // for every screenshot cost more than the conversion. One is the current scene; a state may
     // still hold the other.
     std::array<std::shared_ptr<GameScene>, 2> m_framePool;
-    // When the pending screenshot was asked for, and how many frames came.
-    std::int64_t m_screenshotAskedMs = -1;
+    // How many frames came.
     std::uint64_t m_framesTaken = 0;
     std::shared_ptr<GameScene> m_reducedSource;
     // Redrawn in place for each frame: fresh pages for every screenshot cost more than the reduction.

@@ -22,17 +22,17 @@ const cv::Point kDialogClick(400, 288 + 35);
 
 class RobotIntakeTest : public RobotSensesTest {
 protected:
-    // Puts a frame into the shared block as the hook's emulator side does.
-    void WriteFrame(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
-    {
-        const cv::Mat pixels = screen.Bgra();
-        ASSERT_EQ(robot->sharedMemory.Map(), 0);
-        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize, header, pixels.data, pixels.total() * 4);
-    }
+    // A frame asked for a moment after what came before.
     void Deliver(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
     {
+        clock.Advance(std::chrono::milliseconds(10));
+        DeliverAskedAt(screen, Tamsel::MonotonicMilliseconds(), header);
+    }
+    void DeliverAskedAt(const Screen& screen, std::uint64_t askedAtMs,
+                        SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
         WriteFrame(screen, header);
-        robot->OnScreenshotOK(true, nullptr, 0);
+        robot->OnScreenshotOK(true, nullptr, 0, askedAtMs);
     }
     std::size_t Clicks() const { return windows.Calls(Platform::WindowOp::ePost).size() / 2; }
 };
@@ -127,7 +127,7 @@ TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)
         SCOPED_TRACE(length);
         log.Clear();
         ASSERT_EQ(::ftruncate(block, length), 0);
-        robot->OnScreenshotOK(true, nullptr, 0);
+        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds());
         EXPECT_EQ(robot->scene, first);
         EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
     }
@@ -143,7 +143,7 @@ TEST_F(RobotIntakeTest, ABitmapAnswerTakesNoFrameAndChecksNothing)
     const std::shared_ptr<GameScene> first = robot->scene;
     windows.ClearCalls();
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(std::uintptr_t{0x1234});
-    robot->OnScreenshotOK(true, bitmap, 0);
+    robot->OnScreenshotOK(true, bitmap, 0, Tamsel::MonotonicMilliseconds());
     EXPECT_EQ(robot->scene, first);
     EXPECT_TRUE(log.Contains("Bitmap screenshots are not supported!"));
     EXPECT_EQ(Clicks(), 0u);
@@ -155,7 +155,7 @@ TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
     windows.ClearCalls();
     robot->screenshotPending = true;
     robot->heartBeatMisses = 3;
-    robot->OnScreenshotOK(false, nullptr, 0);
+    robot->OnScreenshotOK(false, nullptr, 0, 0);
     EXPECT_FALSE(robot->screenshotPending);
     EXPECT_EQ(robot->heartBeatMisses, 0);
     EXPECT_TRUE(log.Contains("Screeshot failed!"));

@@ -3,6 +3,7 @@
 #include "tests/assistant/robot/RobotTestSupport.h"
 
 #include "engine/io/FileManager.h"
+#include "platform/hook/HookFrame.h"
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/WindowApi.h"
 #include "tools/datagen/ScreenComposer.h"
@@ -117,6 +118,14 @@ protected:
 
     void Show(const Datagen::Screen& screen) { robot->scene = std::make_shared<GameScene>(screen.Image().clone()); }
 
+    // Puts a frame into the shared block as the hook's emulator side does.
+    void WriteFrame(const Datagen::Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
+        const cv::Mat pixels = screen.Bgra();
+        ASSERT_EQ(robot->sharedMemory.Map(), 0);
+        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize, header, pixels.data, pixels.total() * 4);
+    }
+
     // The posted messages, as (message, wParam, x, y).
     std::vector<std::string> Posted() const
     {
@@ -134,4 +143,5 @@ protected:
     Platform::RecordingWindowSystem windows;
     Platform::ScopedWindowSystem useWindows{windows};
     FakeEmulator emulator;
+
 };
