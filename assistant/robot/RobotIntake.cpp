@@ -145,6 +145,10 @@ std::shared_ptr<GameScene>& Robot::_FreeFrame()
 
 void Robot::_CheckAbnormalScreens()
 {
+    // A frame asked for before the robot's last tap may show a dialog that tap has answered already:
+    // clicking it again would land on whatever the game shows next, and count the event twice.
+    if (!IsFrameAfterInput())
+        return;
     SRectList hits;
     for (const SAbnormalScreen& screen : kAbnormalScreens) {
         if (!_IsSubSceneMatched(screen.key, hits))

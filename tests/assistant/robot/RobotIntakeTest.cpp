@@ -65,7 +65,7 @@ TEST_F(RobotIntakeTest, AWholeFrameBecomesTheSceneAndAnyOtherIsRefusedWithTheOld
         Deliver(Screen(Backdrop::eVillage), c.header);
         EXPECT_EQ(robot->scene, first);
         EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
-        EXPECT_EQ(Clicks(), 1u) << "the old frame is checked again";
+        EXPECT_EQ(Clicks(), 0u) << "the old frame came before the click that answered its dialog";
     }
 
     Deliver(Screen(Backdrop::eDesktop), {800, 666, 24, 800 * 666 * 3});
@@ -228,6 +228,38 @@ TEST_F(RobotIntakeTest, EachAbnormalScreenIsHandledAsTheCurrentStateCalls)
         if (c.requested == eTryStartLater) {
             EXPECT_EQ(robot->tryLaterPoint, kDialogClick);
         }
+    }
+}
+
+// A busy emulator answers screenshots late: frames asked for before the robot clicked a dialog away
+// still come in after the click and show it. They are not acted on, so the dialog is clicked and
+// its event counted once; a frame asked for after the click that still shows it is answered anew.
+TEST_F(RobotIntakeTest, ADialogOnFramesAskedForBeforeTheClickIsClickedAndCountedOnce)
+{
+    struct Case {
+        const char* key;
+        int counted;
+    };
+    const Case cases[] = {{"abnormal_disconnected", 1}, {"abnormal_coc_stopped", 1}, {"abnormal_score", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        robot->currentState = eGameMain;
+        robot->pendingState = eStateMax;
+        robot->abnormalCount = 0;
+        windows.ClearCalls();
+        const Screen dialog = Screen(Backdrop::eVillage).Draw(c.key);
+        const std::uint64_t firstAsked = Tamsel::MonotonicMilliseconds();
+        clock.Advance(std::chrono::milliseconds(5));
+        const std::uint64_t secondAsked = Tamsel::MonotonicMilliseconds();
+        clock.Advance(std::chrono::milliseconds(5));
+
+        DeliverAskedAt(dialog, firstAsked);
+        DeliverAskedAt(dialog, secondAsked);
+        EXPECT_EQ(Clicks(), 1u);
+        EXPECT_EQ(robot->abnormalCount, c.counted);
+
+        Deliver(dialog);
+        EXPECT_EQ(Clicks(), 2u);
     }
 }
 
