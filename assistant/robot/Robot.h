@@ -50,6 +50,11 @@
 // names another. Never logged.
 inline constexpr const char* kDefaultClientKey = "7c4e1f0a9b3d58e2a61f4c07d9e3b285";
 
+// How long a step waits beyond its own pause for a screenshot taken after its input before it says
+// that the screenshot is late; and how long after its input a screenshot must have been asked for
+// before a step takes what the input should have brought for missing.
+inline constexpr std::int32_t kFrameAfterInputMs = 3000;
+
 // The game's icon on the emulator's home screen, in the order it is looked for: the game is not
 // running.
 inline constexpr const char* kGameIconKeys[] = {"COCLogo_kpzs", "COCLogo", "coc_logo_bs0931"};
@@ -198,6 +203,12 @@ public:
     // Waits as Wait does until such a frame is the scene; false when none came within the time or
     // the robot stopped working.
     bool WaitForFrameAfterInput(std::int32_t timeoutMs);
+    // Waits until the scene is a screenshot taken after the last input, so that what a step looks at
+    // shows what its tap (key, wheel turn) did. One that is late is no failure of the game: the step
+    // says so once, naming itself, and waits on. A hook that never answers is the screenshots' own
+    // failure counting's to handle; its restart of the emulator ends the wait with the others. False
+    // only when the robot stopped working.
+    bool AwaitFrameAfterInput(std::string_view step);
     // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
     // stopped working.
     bool WaitForNextFrame();

@@ -49,6 +49,7 @@ constexpr int kDarkSum = 30;
 constexpr std::int32_t kRestartsBeforeEmulator = 3;
 const cv::Point kTaskPressOffset(30, 20);
 constexpr std::int32_t kTaskPressMs = 1000;
+constexpr const char* kRestartingTheGame = "Restarting the game";
 
 cv::Point Shifted(const cv::Point& point, int dx, int dy)
 {
@@ -286,7 +287,7 @@ bool Robot::CheckZoomedOK(std::int32_t attempts)
         return true;
     for (std::int32_t i = 0; i < std::max(attempts, 1); ++i) {
         ShrinkGameScene(true);
-        if (!Wait(kAfterZoomMs))
+        if (!Wait(kAfterZoomMs) || !AwaitFrameAfterInput("Zooming out"))
             return false;
         if (_IsZoomedOut()) {
             zoomCheckNeeded = false;
@@ -339,7 +340,7 @@ void Robot::_RestartCOC(bool saveScreenshot)
     if (!Wait(500))
         return;
     ClickMatchSubScene("show_bs_task_list", true);
-    if (!Wait(1500))
+    if (!Wait(1500) || !AwaitFrameAfterInput(kRestartingTheGame))
         return;
     if (!_IsSubSceneMatched("coc_logo_task", hits) && !_IsSubSceneMatched("COCLogo_kpzs", hits)) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No COC task");
@@ -347,7 +348,7 @@ void Robot::_RestartCOC(bool saveScreenshot)
         return;
     }
     Press(hits.front().Center() + kTaskPressOffset, kTaskPressMs);
-    if (!Wait(1500))
+    if (!Wait(1500) || !AwaitFrameAfterInput(kRestartingTheGame))
         return;
     if (_IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits)) {
         Click(hits.front().Center(), 1, 300);

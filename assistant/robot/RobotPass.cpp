@@ -107,6 +107,21 @@ bool Robot::WaitForFrameAfterInput(std::int32_t timeoutMs)
     return IsWorking();
 }
 
+bool Robot::AwaitFrameAfterInput(std::string_view step)
+{
+    if (WaitForFrameAfterInput(kFrameAfterInputMs))
+        return true;
+    if (!IsWorking())
+        return false;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
+               step << ": no screenshot taken after the input within " << kFrameAfterInputMs << " ms, waiting for one");
+    while (!WaitForFrameAfterInput(kFrameAfterInputMs)) {
+        if (!IsWorking())
+            return false;
+    }
+    return true;
+}
+
 bool Robot::WaitForNextFrame()
 {
     const std::uint64_t seen = frameStamp.sequence;

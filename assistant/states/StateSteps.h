@@ -13,10 +13,6 @@ constexpr std::int32_t kClickPauseMs = 300;
 // How many times a state zooms the village out and looks again before it gives up.
 constexpr std::int32_t kZoomTries = 3;
 
-// How long a step waits beyond its own pause for a screenshot taken after its input before it says
-// that the screenshot is late; and how long after its input a screenshot must have been asked for
-// before a step takes what the input should have brought for missing.
-constexpr std::int32_t kFrameAfterInputMs = 3000;
 // How many screenshots taken after its input a step looks at, at least, before it takes what the
 // input should have brought for missing.
 constexpr std::int32_t kLooksForInputEffect = 3;
@@ -25,12 +21,11 @@ constexpr std::int32_t kLooksForInputEffect = 3;
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
 // each of these tells whether the routine may carry on.
 
-// Waits until the scene is a screenshot taken after the robot's last input, so that what a step
-// looks at shows what its tap (key, wheel turn) did. One that is late is no failure of the game: the
-// step says so once, naming itself, and waits on. A hook that never answers is the screenshots' own
-// failure counting's to handle; its restart of the emulator ends the wait with the others. False
-// only when the robot stopped working.
-bool AwaitFrameAfterInput(Robot& robot, std::string_view step);
+// Robot::AwaitFrameAfterInput, for the steps.
+inline bool AwaitFrameAfterInput(Robot& robot, std::string_view step)
+{
+    return robot.AwaitFrameAfterInput(step);
+}
 
 // Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot asked
 // for after the input may still show the screen before it: the emulator takes input and answers

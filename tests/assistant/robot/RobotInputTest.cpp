@@ -197,17 +197,15 @@ TEST_F(RobotInputTest, TheZoomCheckZoomsUntilTheProbeSeesTheDarkTopRow)
 
     // Zoomed in until the third round of nine Down presses.
     Show(Screen(Backdrop::eVillageZoomedIn));
-    const auto zoomedOut = std::make_shared<GameScene>(Screen(Backdrop::eVillage).Image().clone());
-    app.onUpdateNetwork = [&] {
-        if (Posts(0x0100).size() >= 27)
-            robot->scene = zoomedOut;
-    };
+    AnswerScreenshots(0, [this] {
+        return Screen(Posts(0x0100).size() >= 27 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn);
+    });
     robot->zoomCheckNeeded = true;
     EXPECT_TRUE(robot->CheckZoomedOK(3));
     EXPECT_FALSE(robot->zoomCheckNeeded);
     EXPECT_EQ(Posts(0x0100).size(), 27u);
 
-    app.onUpdateNetwork = nullptr;
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eVillageZoomedIn); });
     Show(Screen(Backdrop::eVillageZoomedIn));
     robot->settings.sys.screenshotAbnormal = false;
     EXPECT_FALSE(robot->CheckZoomedOK(2));
@@ -220,6 +218,7 @@ TEST_F(RobotInputTest, RestartingTheGameRemovesItsTaskAndTheThirdTryRestartsTheE
 {
     robot->currentState = eGameMain;
     Show(Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"));
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"); });
     robot->_RestartCOC(false);
     EXPECT_EQ(Posted(), (std::vector<std::string>{
                             "513 1 400,633", "514 0 400,633", // home
@@ -262,6 +261,7 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
          eBSReady, 1},
         {"no task", [&] { Show(Screen(Backdrop::eTaskList)); }, "No COC task", eBSRestarting, 1},
     };
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eTaskList); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         robot->pendingState = eStateMax;
@@ -273,6 +273,57 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
         EXPECT_EQ(robot->pendingState, c.requested);
         EXPECT_EQ(robot->restartGameCount, c.countAfter);
     }
+}
+
+// On a loaded machine a screenshot comes seconds after it was asked for: the one a routine holds when
+// its pause is over was asked for before its tap. The routine judges a later one, asked for after
+// the tap, rather than take the screen before the tap for what the tap brought.
+TEST_F(RobotInputTest, TheGameRestartAndTheZoomCheckJudgeAScreenshotAskedForAfterTheirTap)
+{
+    constexpr std::int64_t kAnswerLagMs = 2000;
+    const auto tapped = [this](const std::string& at) {
+        const std::vector<std::string> posted = Posted();
+        return std::find(posted.begin(), posted.end(), "513 1 " + at) != posted.end();
+    };
+    struct Case {
+        const char* name;
+        Screen before;
+        std::function<Screen()> emulator;
+        std::function<bool()> routine;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"the game restarted", Screen(Backdrop::eDesktop),
+         [&] {
+             if (tapped("408,418"))
+                 return Screen(Backdrop::eTaskList);
+             if (tapped("350,224"))
+                 return Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng");
+             if (tapped("500,633"))
+                 return Screen(Backdrop::eTaskList).Draw("coc_logo_task");
+             return Screen(Backdrop::eDesktop);
+         },
+         [&] {
+             robot->_RestartCOC(false);
+             return log.Contains("COC task removed") && robot->pendingState == eBSReady;
+         },
+         "No COC task"},
+        {"the village zoomed out", Screen(Backdrop::eVillageZoomedIn),
+         [&] { return Screen(Posts(0x0100).size() >= 9 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn); },
+         [&] { return robot->CheckZoomedOK(1); }, "Game screen is zoomed out failed"},
+    };
+    robot->currentState = eGameMain;
+    robot->settings.sys.timeShrinkGameScene = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        robot->pendingState = eStateMax;
+        windows.ClearCalls();
+        Show(c.before);
+        AnswerScreenshots(kAnswerLagMs, c.emulator);
+        EXPECT_TRUE(c.routine());
+        EXPECT_FALSE(log.Contains(c.failure));
+    }
+    EXPECT_EQ(emulator.keyMappingCopies, 0);
 }
 
 TEST_F(RobotInputTest, AStopDuringTheZoomCheckOrAGameRestartEndsItThere)
