@@ -54,6 +54,9 @@ inline constexpr const char* kDefaultClientKey = "7c4e1f0a9b3d58e2a61f4c07d9e3b2
 // that the screenshot is late; and how long after its input a screenshot must have been asked for
 // before a step takes what the input should have brought for missing.
 inline constexpr std::int32_t kFrameAfterInputMs = 3000;
+// How many screenshots taken after its input a step looks at, at least, before it takes what the
+// input should have brought for missing.
+inline constexpr std::int32_t kLooksForInputEffect = 3;
 
 // The game's icon on the emulator's home screen, in the order it is looked for: the game is not
 // running.
@@ -209,6 +212,13 @@ public:
     // failure counting's to handle; its restart of the emulator ends the wait with the others. False
     // only when the robot stopped working.
     bool AwaitFrameAfterInput(std::string_view step);
+    // Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot
+    // asked for after the input may still show the screen before it: the emulator takes input and
+    // answers screenshots apart, and on a loaded machine the one long after the other. So while it
+    // does not show, the step looks again at the screenshots that follow, until it shows or
+    // kLooksForInputEffect of them showed nothing, the last asked for kFrameAfterInputMs after the
+    // input or later. False also when the robot stopped working meanwhile.
+    bool ShowsAfterInput(std::string_view step, const std::function<bool()>& shows);
     // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
     // stopped working.
     bool WaitForNextFrame();

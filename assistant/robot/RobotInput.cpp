@@ -287,12 +287,14 @@ bool Robot::CheckZoomedOK(std::int32_t attempts)
         return true;
     for (std::int32_t i = 0; i < std::max(attempts, 1); ++i) {
         ShrinkGameScene(true);
-        if (!Wait(kAfterZoomMs) || !AwaitFrameAfterInput("Zooming out"))
+        if (!Wait(kAfterZoomMs))
             return false;
-        if (_IsZoomedOut()) {
+        if (ShowsAfterInput("Zooming out", [this] { return _IsZoomedOut(); })) {
             zoomCheckNeeded = false;
             return true;
         }
+        if (!IsWorking())
+            return false;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen abnormal!");
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen is zoomed out failed by the Down Arrow Key.");
@@ -340,21 +342,31 @@ void Robot::_RestartCOC(bool saveScreenshot)
     if (!Wait(500))
         return;
     ClickMatchSubScene("show_bs_task_list", true);
-    if (!Wait(1500) || !AwaitFrameAfterInput(kRestartingTheGame))
+    if (!Wait(1500))
         return;
-    if (!_IsSubSceneMatched("coc_logo_task", hits) && !_IsSubSceneMatched("COCLogo_kpzs", hits)) {
+    const auto gameTask = [&] {
+        return _IsSubSceneMatched("coc_logo_task", hits) || _IsSubSceneMatched("COCLogo_kpzs", hits);
+    };
+    if (!ShowsAfterInput(kRestartingTheGame, gameTask)) {
+        if (!IsWorking())
+            return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No COC task");
         RequestChangeState(eBSRestarting);
         return;
     }
     Press(hits.front().Center() + kTaskPressOffset, kTaskPressMs);
-    if (!Wait(1500) || !AwaitFrameAfterInput(kRestartingTheGame))
+    if (!Wait(1500))
         return;
-    if (_IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits)) {
+    const auto removeButton = [&] {
+        return _IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits);
+    };
+    if (ShowsAfterInput(kRestartingTheGame, removeButton)) {
         Click(hits.front().Center(), 1, 300);
         if (!Wait(1000))
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "COC task removed");
+    } else if (!IsWorking()) {
+        return;
     }
     if (!Wait(1500))
         return;

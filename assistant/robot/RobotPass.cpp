@@ -122,6 +122,20 @@ bool Robot::AwaitFrameAfterInput(std::string_view step)
     return true;
 }
 
+bool Robot::ShowsAfterInput(std::string_view step, const std::function<bool()>& shows)
+{
+    if (!AwaitFrameAfterInput(step))
+        return false;
+    const std::int64_t inputMs = lastInputMs;
+    for (std::int32_t looks = 1; !shows(); ++looks) {
+        if (looks >= kLooksForInputEffect && frameStamp.capturedAtMs >= inputMs + kFrameAfterInputMs)
+            return false;
+        if (!WaitForNextFrame())
+            return false;
+    }
+    return IsWorking();
+}
+
 bool Robot::WaitForNextFrame()
 {
     const std::uint64_t seen = frameStamp.sequence;

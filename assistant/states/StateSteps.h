@@ -13,27 +13,20 @@ constexpr std::int32_t kClickPauseMs = 300;
 // How many times a state zooms the village out and looks again before it gives up.
 constexpr std::int32_t kZoomTries = 3;
 
-// How many screenshots taken after its input a step looks at, at least, before it takes what the
-// input should have brought for missing.
-constexpr std::int32_t kLooksForInputEffect = 3;
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
 // each of these tells whether the routine may carry on.
 
-// Robot::AwaitFrameAfterInput, for the steps.
+// Robot::AwaitFrameAfterInput and Robot::ShowsAfterInput, for the steps.
 inline bool AwaitFrameAfterInput(Robot& robot, std::string_view step)
 {
     return robot.AwaitFrameAfterInput(step);
 }
-
-// Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot asked
-// for after the input may still show the screen before it: the emulator takes input and answers
-// screenshots apart, and on a loaded machine the one long after the other. So while it does not show,
-// the step looks again at the screenshots that follow, until it shows or kLooksForInputEffect of them
-// showed nothing, the last asked for kFrameAfterInputMs after the input or later. False also when the
-// robot stopped working meanwhile.
-bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows);
+inline bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows)
+{
+    return robot.ShowsAfterInput(step, shows);
+}
 
 // The step's pause for the game to take its input, then its look on a screenshot taken after it.
 inline bool WaitAndLook(Robot& robot, std::int32_t milliseconds, std::string_view step)

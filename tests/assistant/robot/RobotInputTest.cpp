@@ -6,6 +6,7 @@
 #include "platform/window/HostedWindow.h"
 #include "platform/window/SocketWindowSystem.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -275,31 +276,32 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
     }
 }
 
-// On a loaded machine a screenshot comes seconds after it was asked for: the one a routine holds when
-// its pause is over was asked for before its tap. The routine judges a later one, asked for after
-// the tap, rather than take the screen before the tap for what the tap brought.
-TEST_F(RobotInputTest, TheGameRestartAndTheZoomCheckJudgeAScreenshotAskedForAfterTheirTap)
+// On a loaded machine a screenshot comes seconds after it was asked for, and the emulator may take a
+// tap seconds after it came: the screenshot a routine holds when its pause is over, even one asked for
+// after its tap, may show the screen before it. The routine looks at the screenshots asked for after
+// its tap until one shows what the tap brought, rather than take the screen before the tap for what
+// the tap brought.
+TEST_F(RobotInputTest, TheGameRestartAndTheZoomCheckJudgeTheScreenshotsAfterTheirTap)
 {
-    constexpr std::int64_t kAnswerLagMs = 2000;
-    const auto tapped = [this](const std::string& at) {
-        const std::vector<std::string> posted = Posted();
-        return std::find(posted.begin(), posted.end(), "513 1 " + at) != posted.end();
-    };
-    struct Case {
+    struct Routine {
         const char* name;
         Screen before;
-        std::function<Screen()> emulator;
-        std::function<bool()> routine;
+        // The emulator's screen, from the input it has taken.
+        std::function<Screen(const std::vector<std::string>& taken)> emulator;
+        std::function<bool()> run;
         const char* failure;
     };
-    const Case cases[] = {
+    const auto tapped = [](const std::vector<std::string>& taken, const std::string& at) {
+        return std::find(taken.begin(), taken.end(), "513 1 " + at) != taken.end();
+    };
+    const Routine routines[] = {
         {"the game restarted", Screen(Backdrop::eDesktop),
-         [&] {
-             if (tapped("408,418"))
+         [&](const std::vector<std::string>& taken) {
+             if (tapped(taken, "408,418"))
                  return Screen(Backdrop::eTaskList);
-             if (tapped("350,224"))
+             if (tapped(taken, "350,224"))
                  return Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng");
-             if (tapped("500,633"))
+             if (tapped(taken, "500,633"))
                  return Screen(Backdrop::eTaskList).Draw("coc_logo_task");
              return Screen(Backdrop::eDesktop);
          },
@@ -309,19 +311,35 @@ TEST_F(RobotInputTest, TheGameRestartAndTheZoomCheckJudgeAScreenshotAskedForAfte
          },
          "No COC task"},
         {"the village zoomed out", Screen(Backdrop::eVillageZoomedIn),
-         [&] { return Screen(Posts(0x0100).size() >= 9 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn); },
+         [](const std::vector<std::string>& taken) {
+             const auto downs = std::count_if(taken.begin(), taken.end(),
+                                              [](const std::string& m) { return m.starts_with("256 "); });
+             return Screen(downs >= 9 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn);
+         },
          [&] { return robot->CheckZoomedOK(1); }, "Game screen is zoomed out failed"},
     };
+    struct Delay {
+        const char* name;
+        std::int64_t answerLagMs;
+        std::int64_t inputLagMs;
+    };
+    const Delay delays[] = {{"screenshots answered late", 2000, 0}, {"taps taken late", 0, 2500}};
     robot->currentState = eGameMain;
     robot->settings.sys.timeShrinkGameScene = 3;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        robot->pendingState = eStateMax;
-        windows.ClearCalls();
-        Show(c.before);
-        AnswerScreenshots(kAnswerLagMs, c.emulator);
-        EXPECT_TRUE(c.routine());
-        EXPECT_FALSE(log.Contains(c.failure));
+    clock.Advance(std::chrono::seconds(10)); // every input lag reaches back into the test's time
+    for (const Delay& d : delays) {
+        for (const Routine& r : routines) {
+            SCOPED_TRACE(std::string(r.name) + ", " + d.name);
+            robot->pendingState = eStateMax;
+            windows.ClearCalls();
+            log.Clear();
+            Show(r.before);
+            AnswerScreenshots(d.answerLagMs, [&] {
+                return r.emulator(Posted(Tamsel::MonotonicMilliseconds() - d.inputLagMs));
+            });
+            EXPECT_TRUE(r.run());
+            EXPECT_FALSE(log.Contains(r.failure));
+        }
     }
     EXPECT_EQ(emulator.keyMappingCopies, 0);
 }

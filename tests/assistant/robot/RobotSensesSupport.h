@@ -141,11 +141,13 @@ protected:
             Hook();
     }
 
-    // The posted messages, as (message, wParam, x, y).
-    std::vector<std::string> Posted() const
+    // The posted messages, as (message, wParam, x, y); with a time, those posted by then.
+    std::vector<std::string> Posted(std::uint64_t untilMs = UINT64_MAX) const
     {
         std::vector<std::string> posted;
         for (const auto& call : windows.Calls(Platform::WindowOp::ePost)) {
+            if (call.atMilliseconds > untilMs)
+                continue;
             const auto& r = call.request;
             posted.push_back(std::to_string(r.message) + " " + std::to_string(r.wParam) + " " +
                              std::to_string(Platform::PointXOfLParam(r.lParam)) + "," +
