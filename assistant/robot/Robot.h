@@ -50,6 +50,14 @@
 // names another. Never logged.
 inline constexpr const char* kDefaultClientKey = "7c4e1f0a9b3d58e2a61f4c07d9e3b285";
 
+// How long a step waits beyond its own pause for a screenshot taken after its input before it says
+// that the screenshot is late; and how long after its input a screenshot must have been asked for
+// before a step takes what the input should have brought for missing.
+inline constexpr std::int32_t kFrameAfterInputMs = 3000;
+// How many screenshots taken after its input a step looks at, at least, before it takes what the
+// input should have brought for missing.
+inline constexpr std::int32_t kLooksForInputEffect = 3;
+
 // The game's icon on the emulator's home screen, in the order it is looked for: the game is not
 // running.
 inline constexpr const char* kGameIconKeys[] = {"COCLogo_kpzs", "COCLogo", "coc_logo_bs0931"};
@@ -198,6 +206,19 @@ public:
     // Waits as Wait does until such a frame is the scene; false when none came within the time or
     // the robot stopped working.
     bool WaitForFrameAfterInput(std::int32_t timeoutMs);
+    // Waits until the scene is a screenshot taken after the last input, so that what a step looks at
+    // shows what its tap (key, wheel turn) did. One that is late is no failure of the game: the step
+    // says so once, naming itself, and waits on. A hook that never answers is the screenshots' own
+    // failure counting's to handle; its restart of the emulator ends the wait with the others. False
+    // only when the robot stopped working.
+    bool AwaitFrameAfterInput(std::string_view step);
+    // Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot
+    // asked for after the input may still show the screen before it: the emulator takes input and
+    // answers screenshots apart, and on a loaded machine the one long after the other. So while it
+    // does not show, the step looks again at the screenshots that follow, until it shows or
+    // kLooksForInputEffect of them showed nothing, the last asked for kFrameAfterInputMs after the
+    // input or later. False also when the robot stopped working meanwhile.
+    bool ShowsAfterInput(std::string_view step, const std::function<bool()>& shows);
     // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
     // stopped working.
     bool WaitForNextFrame();
@@ -218,7 +239,7 @@ public:
     void OnClientConnected() override;
     void OnClientDisconnected() override;
     void OnResponseHeartBeat() override;
-    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) override;
+    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs) override;
     void OnRecordDone(std::int32_t first, std::int32_t second) override;
 
     // The data table, its templates and the sounds (RobotDataTable.cpp). The loads run on the main
@@ -481,8 +502,9 @@ private:
     bool _DeliverInput(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam,
                        std::int32_t* retryMs = nullptr);
     void _OnScreenshotFailed();
-    // Makes the delivered frame the scene; false when there was nothing to look at.
-    bool _TakeFrame(HBITMAP bitmap);
+    // Makes the delivered frame, asked for at that time, the scene; false when there was nothing to
+    // look at.
+    bool _TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs);
     // A scene of the pool that nobody but the pool holds, to be drawn over; a new one when both are held.
     std::shared_ptr<GameScene>& _FreeFrame();
     void _CheckAbnormalScreens();
@@ -516,8 +538,7 @@ private:
     // for every screenshot cost more than the conversion. One is the current scene; a state may
     // still hold the other.
     std::array<std::shared_ptr<GameScene>, 2> m_framePool;
-    // When the pending screenshot was asked for, and how many frames came.
-    std::int64_t m_screenshotAskedMs = -1;
+    // How many frames came.
     std::uint64_t m_framesTaken = 0;
     std::shared_ptr<GameScene> m_reducedSource;
     // Redrawn in place for each frame: fresh pages for every screenshot cost more than the reduction.

@@ -1,6 +1,5 @@
 #include "assistant/robot/Robot.h"
 
-#include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "platform/hook/CTaksiShared.h"
 
@@ -24,7 +23,6 @@ bool Robot::TakeScreenshot()
     }
     if (screenshotPending || !m_hookServer)
         return false;
-    m_screenshotAskedMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
     m_hookServer->TakeScreenshot(kScreenshotParam, false);
     screenshotPending = true;
     return true;
@@ -79,7 +77,7 @@ void Robot::OnClientDisconnected()
     }
 }
 
-void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
+void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t, std::uint64_t askedAtMs)
 {
     screenshotPending = false;
     heartBeatMisses = 0;
@@ -89,7 +87,7 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t)
         return;
     }
     const std::uint64_t framesBefore = frameStamp.sequence;
-    if (!_TakeFrame(bitmap))
+    if (!_TakeFrame(bitmap, static_cast<std::int64_t>(askedAtMs)))
         return;
     _CheckAbnormalScreens();
     // A refused frame leaves the last one the scene: the state has seen it.

@@ -49,6 +49,7 @@ constexpr int kDarkSum = 30;
 constexpr std::int32_t kRestartsBeforeEmulator = 3;
 const cv::Point kTaskPressOffset(30, 20);
 constexpr std::int32_t kTaskPressMs = 1000;
+constexpr const char* kRestartingTheGame = "Restarting the game";
 
 cv::Point Shifted(const cv::Point& point, int dx, int dy)
 {
@@ -288,10 +289,12 @@ bool Robot::CheckZoomedOK(std::int32_t attempts)
         ShrinkGameScene(true);
         if (!Wait(kAfterZoomMs))
             return false;
-        if (_IsZoomedOut()) {
+        if (ShowsAfterInput("Zooming out", [this] { return _IsZoomedOut(); })) {
             zoomCheckNeeded = false;
             return true;
         }
+        if (!IsWorking())
+            return false;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen abnormal!");
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Game screen is zoomed out failed by the Down Arrow Key.");
@@ -341,7 +344,12 @@ void Robot::_RestartCOC(bool saveScreenshot)
     ClickMatchSubScene("show_bs_task_list", true);
     if (!Wait(1500))
         return;
-    if (!_IsSubSceneMatched("coc_logo_task", hits) && !_IsSubSceneMatched("COCLogo_kpzs", hits)) {
+    const auto gameTask = [&] {
+        return _IsSubSceneMatched("coc_logo_task", hits) || _IsSubSceneMatched("COCLogo_kpzs", hits);
+    };
+    if (!ShowsAfterInput(kRestartingTheGame, gameTask)) {
+        if (!IsWorking())
+            return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "No COC task");
         RequestChangeState(eBSRestarting);
         return;
@@ -349,11 +357,16 @@ void Robot::_RestartCOC(bool saveScreenshot)
     Press(hits.front().Center() + kTaskPressOffset, kTaskPressMs);
     if (!Wait(1500))
         return;
-    if (_IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits)) {
+    const auto removeButton = [&] {
+        return _IsSubSceneMatched("task_remove_cn", hits) || _IsSubSceneMatched("task_remove_eng", hits);
+    };
+    if (ShowsAfterInput(kRestartingTheGame, removeButton)) {
         Click(hits.front().Center(), 1, 300);
         if (!Wait(1000))
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "COC task removed");
+    } else if (!IsWorking()) {
+        return;
     }
     if (!Wait(1500))
         return;

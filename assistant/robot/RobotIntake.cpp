@@ -88,7 +88,7 @@ void LogAbnormal(const SAbnormalScreen& screen)
 
 } // namespace
 
-bool Robot::_TakeFrame(HBITMAP bitmap)
+bool Robot::_TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs)
 {
     if (bitmap) {
         // Frames only ever come through the shared block here; a handle cannot be read, and the
@@ -123,7 +123,7 @@ bool Robot::_TakeFrame(HBITMAP bitmap)
     if (pixels.data != frame->GetImage().data)
         *frame = GameScene(pixels);
     scene = frame;
-    frameStamp = {++m_framesTaken, m_screenshotAskedMs};
+    frameStamp = {++m_framesTaken, askedAtMs};
     return true;
 }
 
@@ -145,6 +145,10 @@ std::shared_ptr<GameScene>& Robot::_FreeFrame()
 
 void Robot::_CheckAbnormalScreens()
 {
+    // A frame asked for before the robot's last tap may show a dialog that tap has answered already:
+    // clicking it again would land on whatever the game shows next, and count the event twice.
+    if (!IsFrameAfterInput())
+        return;
     SRectList hits;
     for (const SAbnormalScreen& screen : kAbnormalScreens) {
         if (!_IsSubSceneMatched(screen.key, hits))

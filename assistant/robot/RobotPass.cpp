@@ -107,6 +107,35 @@ bool Robot::WaitForFrameAfterInput(std::int32_t timeoutMs)
     return IsWorking();
 }
 
+bool Robot::AwaitFrameAfterInput(std::string_view step)
+{
+    if (WaitForFrameAfterInput(kFrameAfterInputMs))
+        return true;
+    if (!IsWorking())
+        return false;
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING,
+               step << ": no screenshot taken after the input within " << kFrameAfterInputMs << " ms, waiting for one");
+    while (!WaitForFrameAfterInput(kFrameAfterInputMs)) {
+        if (!IsWorking())
+            return false;
+    }
+    return true;
+}
+
+bool Robot::ShowsAfterInput(std::string_view step, const std::function<bool()>& shows)
+{
+    if (!AwaitFrameAfterInput(step))
+        return false;
+    const std::int64_t inputMs = lastInputMs;
+    for (std::int32_t looks = 1; !shows(); ++looks) {
+        if (looks >= kLooksForInputEffect && frameStamp.capturedAtMs >= inputMs + kFrameAfterInputMs)
+            return false;
+        if (!WaitForNextFrame())
+            return false;
+    }
+    return IsWorking();
+}
+
 bool Robot::WaitForNextFrame()
 {
     const std::uint64_t seen = frameStamp.sequence;

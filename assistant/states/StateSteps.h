@@ -13,32 +13,20 @@ constexpr std::int32_t kClickPauseMs = 300;
 // How many times a state zooms the village out and looks again before it gives up.
 constexpr std::int32_t kZoomTries = 3;
 
-// How long a step waits beyond its own pause for a screenshot taken after its input before it says
-// that the screenshot is late; and how long after its input a screenshot must have been asked for
-// before a step takes what the input should have brought for missing.
-constexpr std::int32_t kFrameAfterInputMs = 3000;
-// How many screenshots taken after its input a step looks at, at least, before it takes what the
-// input should have brought for missing.
-constexpr std::int32_t kLooksForInputEffect = 3;
 
 // A routine's clicks and waits. The robot's waits return at once after a stop or while a state
 // change is pending, so a routine that went on would click at full speed on a stale screenshot:
 // each of these tells whether the routine may carry on.
 
-// Waits until the scene is a screenshot taken after the robot's last input, so that what a step
-// looks at shows what its tap (key, wheel turn) did. One that is late is no failure of the game: the
-// step says so once, naming itself, and waits on. A hook that never answers is the screenshots' own
-// failure counting's to handle; its restart of the emulator ends the wait with the others. False
-// only when the robot stopped working.
-bool AwaitFrameAfterInput(Robot& robot, std::string_view step);
-
-// Whether what the step's input should bring shows (`shows` looks at the scene). A screenshot asked
-// for after the input may still show the screen before it: the emulator takes input and answers
-// screenshots apart, and on a loaded machine the one long after the other. So while it does not show,
-// the step looks again at the screenshots that follow, until it shows or kLooksForInputEffect of them
-// showed nothing, the last asked for kFrameAfterInputMs after the input or later. False also when the
-// robot stopped working meanwhile.
-bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows);
+// Robot::AwaitFrameAfterInput and Robot::ShowsAfterInput, for the steps.
+inline bool AwaitFrameAfterInput(Robot& robot, std::string_view step)
+{
+    return robot.AwaitFrameAfterInput(step);
+}
+inline bool ShowsAfterInput(Robot& robot, std::string_view step, const std::function<bool()>& shows)
+{
+    return robot.ShowsAfterInput(step, shows);
+}
 
 // The step's pause for the game to take its input, then its look on a screenshot taken after it.
 inline bool WaitAndLook(Robot& robot, std::int32_t milliseconds, std::string_view step)

@@ -48,7 +48,9 @@ void HookServer::Stop()
     std::lock_guard lock(m_mutex);
     m_notices.clear();
     m_linkUp = false;
-    m_screenshotsOutstanding.clear();
+    m_screenshotsAwaited.clear();
+    m_screenshotsWaiting = 0;
+    m_lateFrame.reset();
     m_started = false;
 }
 
@@ -80,13 +82,21 @@ void HookServer::Update()
 void HookServer::TakeScreenshot(std::int32_t param, bool flag)
 {
     std::lock_guard lock(m_mutex);
+    // The frame is at hand already: a busy emulator side is not asked for another one as well.
+    if (m_lateFrame) {
+        m_notices.push_back(*m_lateFrame);
+        m_lateFrame.reset();
+        return;
+    }
     // Counted before it is sent, and sent under the lock: the answer, from whichever thread it
     // comes, finds its request.
     if (m_linkUp) {
-        m_screenshotsOutstanding.push_back(Tamsel::MonotonicMilliseconds());
+        m_screenshotsAwaited.push_back(Tamsel::MonotonicMilliseconds());
+        ++m_screenshotsWaiting;
         if (m_transport->RequestScreenshot(param, flag))
             return;
-        m_screenshotsOutstanding.pop_back();
+        m_screenshotsAwaited.pop_back();
+        --m_screenshotsWaiting;
     }
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "No hook client to take a screenshot");
     m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
@@ -118,20 +128,33 @@ void HookServer::OnLinkClosed()
     if (!m_linkUp)
         return;
     m_linkUp = false;
-    for (; !m_screenshotsOutstanding.empty(); m_screenshotsOutstanding.pop_front())
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
+    for (; m_screenshotsWaiting > 0; --m_screenshotsWaiting)
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaitingMs()});
+    m_screenshotsAwaited.clear();
+    m_lateFrame.reset();
     m_notices.push_back({ENotice::eDisconnected});
 }
 
 void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
 {
     std::lock_guard lock(m_mutex);
-    if (m_screenshotsOutstanding.empty()) {
+    if (m_screenshotsAwaited.empty()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Screenshot answer without a request dropped");
         return;
     }
-    m_screenshotsOutstanding.pop_front();
-    m_notices.push_back({ENotice::eScreenshot, success, value, 0});
+    const SNotice answer{ENotice::eScreenshot, success, value, 0, m_screenshotsAwaited.front()};
+    m_screenshotsAwaited.pop_front();
+    const std::uint64_t tookMs = Tamsel::MonotonicMilliseconds() - answer.askedAtMs;
+    if (tookMs >= kScreenshotAnswerMs)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "A screenshot request answered after its time-out, " << tookMs << " ms after it was sent");
+    if (m_screenshotsWaiting > 0) {
+        // The oldest waiting request was sent with the answered one or after it.
+        --m_screenshotsWaiting;
+        m_notices.push_back(answer);
+    } else if (success) {
+        m_lateFrame = answer;
+    }
+    // A failure that comes after its request's time-out says nothing that time-out did not.
 }
 
 void HookServer::OnHeartBeatAnswered()
@@ -154,11 +177,17 @@ std::size_t HookServer::_FailUnansweredScreenshots()
 {
     const std::uint64_t now = Tamsel::MonotonicMilliseconds();
     std::size_t failed = 0;
-    for (; !m_screenshotsOutstanding.empty() && now - m_screenshotsOutstanding.front() >= kScreenshotAnswerMs; ++failed) {
-        m_screenshotsOutstanding.pop_front();
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0});
+    // The request stays awaited: its answer may still come.
+    for (; m_screenshotsWaiting > 0 && now - _OldestWaitingMs() >= kScreenshotAnswerMs; ++failed) {
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaitingMs()});
+        --m_screenshotsWaiting;
     }
     return failed;
+}
+
+std::uint64_t HookServer::_OldestWaitingMs() const
+{
+    return m_screenshotsAwaited[m_screenshotsAwaited.size() - m_screenshotsWaiting];
 }
 
 void HookServer::_Deliver(const SNotice& notice)
@@ -176,7 +205,7 @@ void HookServer::_Deliver(const SNotice& notice)
         m_notify->OnResponseHeartBeat();
         break;
     case ENotice::eScreenshot:
-        m_notify->OnScreenshotOK(notice.success, nullptr, notice.first);
+        m_notify->OnScreenshotOK(notice.success, nullptr, notice.first, notice.askedAtMs);
         break;
     case ENotice::eRecordDone:
         m_notify->OnRecordDone(notice.first, notice.second);

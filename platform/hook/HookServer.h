@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The robot's end of the screenshot hook. The hook's emulator side connects to it, answers its
 // screenshot and heartbeat requests and places frames in the shared block of the server's name
@@ -19,11 +20,16 @@
 // on the caller's thread. A notice may call Update again (a click that waits keeps the hook
 // served): the inner call delivers the notices queued after the outer one's, in order.
 //
-// Every TakeScreenshot is followed by exactly one OnScreenshotOK: the emulator side's answer, or a
-// failure when no emulator side is connected, the request cannot be sent, the link closes before
-// the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). Answers
-// nobody asked for are dropped; a late answer counts for a request made since, whose frame it
-// brings as well as any.
+// Every TakeScreenshot is followed by exactly one OnScreenshotOK: an answer of the emulator side, or
+// a failure when no emulator side is connected, the request cannot be sent, the link closes before
+// the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). A late
+// answer is a busy emulator side, not a missing one: a request that failed for want of an answer is
+// still awaited, and its answer, when it comes, is the answer of the oldest request then waiting or,
+// when none waits, of the next one made, which then goes no further than the server. Answers come in
+// the order of the requests but carry no mark of theirs, so each is taken for the oldest request
+// still awaited, and its notice gives when that one was sent: the earliest its frame can have been
+// captured. A request the emulator side never answers so leaves the answers after it dated a request
+// early, which only makes them look older than they are. Answers nobody asked for are dropped.
 class HookServer : public Tamsel::Singleton<HookServer>, private IHookLinkEvents {
 public:
     // Without a transport the server speaks the socket channel of HookChannel.h.
@@ -59,6 +65,8 @@ private:
         bool success = false;
         std::int32_t first = 0;
         std::int32_t second = 0;
+        // A screenshot's: when the request it answers was sent (engine clock, milliseconds).
+        std::uint64_t askedAtMs = 0;
     };
 
     void OnLinkConnected() override;
@@ -71,6 +79,8 @@ private:
     void _Deliver(const SNotice& notice);
     // Queues a failure for every screenshot request whose time is up; how many. With the lock held.
     std::size_t _FailUnansweredScreenshots();
+    // The send time of the oldest request that waits for its notice. With the lock held, while one waits.
+    std::uint64_t _OldestWaitingMs() const;
 
     Tamsel::String m_name;
     IHookServerNotify* m_notify;
@@ -84,8 +94,11 @@ private:
     std::recursive_mutex m_mutex;
     std::deque<SNotice> m_notices;
     bool m_linkUp = false;
-    // When each screenshot request still waiting for its answer was sent, oldest first (engine
-    // clock, milliseconds); answers come in the order of the requests.
-    std::deque<std::uint64_t> m_screenshotsOutstanding;
+    // When each screenshot request whose answer may still come was sent, oldest first (engine clock,
+    // milliseconds); the last m_screenshotsWaiting of them have had no notice yet.
+    std::deque<std::uint64_t> m_screenshotsAwaited;
+    std::size_t m_screenshotsWaiting = 0;
+    // An answer with a frame that came while no request waited: the next request's.
+    std::optional<SNotice> m_lateFrame;
     bool m_started = false;
 };

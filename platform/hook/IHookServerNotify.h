@@ -14,7 +14,9 @@ public:
     virtual void OnClientDisconnected() = 0;
     virtual void OnResponseHeartBeat() = 0;
     // One per screenshot request. A successful frame is in the shared block (bitmap none) or, from
-    // a library that hands bitmaps over, in the bitmap, which stays the library's.
-    virtual void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value) = 0;
+    // a library that hands bitmaps over, in the bitmap, which stays the library's. It was captured
+    // no earlier than askedAtMs (engine clock, milliseconds), which may be before the request it
+    // answers was made (HookServer.h); a failure's says nothing.
+    virtual void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs) = 0;
     virtual void OnRecordDone(std::int32_t first, std::int32_t second) = 0;
 };

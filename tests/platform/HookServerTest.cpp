@@ -30,6 +30,8 @@ namespace {
 struct RecordingNotify : IHookServerNotify {
     std::mutex mutex;
     std::vector<std::string> notices;
+    // When the request each frame answers was sent.
+    std::vector<std::uint64_t> framesAskedAt;
     std::vector<std::thread::id> threads;
     // Runs inside each notice, after it is recorded.
     std::function<void(const std::string&)> during;
@@ -52,7 +54,14 @@ struct RecordingNotify : IHookServerNotify {
     void OnClientConnected() override { Add("connected"); }
     void OnClientDisconnected() override { Add("disconnected"); }
     void OnResponseHeartBeat() override { Add("heartbeat"); }
-    void OnScreenshotOK(bool success, HBITMAP, std::int32_t) override { Add(success ? "frame" : "no frame"); }
+    void OnScreenshotOK(bool success, HBITMAP, std::int32_t, std::uint64_t askedAtMs) override
+    {
+        if (success) {
+            std::lock_guard lock(mutex);
+            framesAskedAt.push_back(askedAtMs);
+        }
+        Add(success ? "frame" : "no frame");
+    }
     void OnRecordDone(std::int32_t first, std::int32_t second) override
     {
         Add("record " + std::to_string(first) + " " + std::to_string(second));
@@ -74,6 +83,7 @@ public:
     void AnswerHeartBeats(bool answer) { m_fake->answerHeartBeats = answer; }
     void AnswerUnasked() { m_fake->AnswerScreenshot(true); }
     void RecordDone(std::int32_t first, std::int32_t second) { m_fake->RecordDone(first, second); }
+    int Requests() { return m_fake->screenshotRequests; }
 
 private:
     FakeHookEmulator* m_fake = nullptr;
@@ -85,6 +95,7 @@ public:
     SocketPeer()
     {
         m_client.onScreenshotRequested = [this](std::int32_t, bool) {
+            ++m_requests;
             if (m_answer)
                 DeliverFrame();
         };
@@ -100,6 +111,7 @@ public:
     void AnswerHeartBeats(bool answer) { m_client.SetAnswerHeartBeats(answer); }
     void AnswerUnasked() { DeliverFrame(); }
     void RecordDone(std::int32_t first, std::int32_t second) { m_client.SendRecordDone(first, second); }
+    int Requests() { return m_requests; }
 
 private:
     void DeliverFrame()
@@ -113,6 +125,7 @@ private:
     std::string m_name = UniqueHookName("HookSocket");
     HookClient m_client{HookClient::SOptions{static_cast<std::uint32_t>(::getpid()), 0}};
     std::atomic<bool> m_answer{false};
+    std::atomic<int> m_requests{0};
 };
 
 template <class Peer>
@@ -127,6 +140,13 @@ protected:
     void WaitQueued(std::size_t n)
     {
         ASSERT_TRUE(Eventually([&] { return server->GetPendingNotices() >= n; }));
+    }
+    // The notices delivered once n are queued.
+    std::vector<std::string> Delivered(std::size_t n)
+    {
+        EXPECT_TRUE(Eventually([&] { return server->GetPendingNotices() >= n; }));
+        server->Update();
+        return notify.Take();
     }
     void ConnectAndDeliver()
     {
@@ -214,6 +234,53 @@ TYPED_TEST(HookConformanceTest, ARequestLeftUnansweredFailsWhenItsTimeIsUp)
     clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs));
     this->server->Update();
     EXPECT_TRUE(this->notify.Take().empty()) << "the request had its answer";
+}
+
+// An emulator side that answers after a request's time is up is busy, not gone: the request failed,
+// but its answer still counts, for the request waiting when it comes or, when none waits, for the
+// next one, which then asks the emulator side for nothing. Each gives when the request it answers
+// was sent, however late it came: the frame was captured no earlier.
+TYPED_TEST(HookConformanceTest, AnAnswerAfterItsTimeOutCountsForTheNextRequest)
+{
+    Tamsel::ManualClock clock;
+    Tamsel::ScopedClock useClock(clock);
+    this->ConnectAndDeliver();
+    const std::vector<std::string> frame{"frame"};
+    const auto askAndTimeOut = [&] {
+        const std::uint64_t asked = Tamsel::MonotonicMilliseconds();
+        this->server->TakeScreenshot(256, false);
+        clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs));
+        EXPECT_EQ(this->Delivered(0), std::vector<std::string>{"no frame"});
+        clock.Advance(std::chrono::milliseconds(500));
+        return asked;
+    };
+    // The peer has read every request sent before a heartbeat once it answers that heartbeat.
+    const auto requestsReceived = [&] {
+        this->server->RequestHeartBeat();
+        EXPECT_EQ(this->Delivered(1), std::vector<std::string>{"heartbeat"});
+        return this->peer.Requests();
+    };
+
+    // No request waits when the answer comes.
+    const std::uint64_t first = askAndTimeOut();
+    this->peer.AnswerUnasked();
+    this->peer.RecordDone(1, 2);
+    EXPECT_EQ(this->Delivered(1), std::vector<std::string>{"record 1 2"});
+    const int received = requestsReceived();
+    this->server->TakeScreenshot(256, false);
+    EXPECT_EQ(this->Delivered(1), frame);
+    EXPECT_EQ(requestsReceived(), received) << "the emulator side was asked again";
+
+    // A request waits when the answer comes; its own answer then counts for the one after it.
+    const std::uint64_t second = askAndTimeOut();
+    const std::uint64_t third = Tamsel::MonotonicMilliseconds();
+    for (int request = 0; request < 2; ++request) {
+        this->server->TakeScreenshot(256, false);
+        this->peer.AnswerUnasked();
+        EXPECT_EQ(this->Delivered(1), frame);
+        clock.Advance(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(this->notify.framesAskedAt, (std::vector<std::uint64_t>{first, second, third}));
 }
 
 TYPED_TEST(HookConformanceTest, HeartBeatsAreAnsweredWhileThePeerLives)

@@ -11,6 +11,7 @@
 #include "bench/assistant/robot/BenchRobot.h"
 
 #include "assistant/robot/Robot.h"
+#include "engine/core/Clock.h"
 #include "platform/hook/HookFrame.h"
 #include "tools/datagen/ScreenComposer.h"
 
@@ -58,7 +59,7 @@ void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
     SRectList hits;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        robot->OnScreenshotOK(true, nullptr, 0);
+        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds());
         benchmark::DoNotOptimize(robot->JudgeScreenState());
         for (const Tamsel::String& key : villageKeys)
             benchmark::DoNotOptimize(robot->_IsSubSceneMatched(key, hits));

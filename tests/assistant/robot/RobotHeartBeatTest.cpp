@@ -120,8 +120,33 @@ TEST_F(RobotHeartBeatTest, ScreenshotsThatNeverComeFailInTimeAndTheSixthFailureR
     robot->hooked = false;
     robot->screenshotFailures = 0;
     for (int i = 0; i < 10; ++i)
-        robot->OnScreenshotOK(false, nullptr, 0);
+        robot->OnScreenshotOK(false, nullptr, 0, 0);
     EXPECT_EQ(robot->screenshotFailures, 0);
+}
+
+// A client that answers every screenshot after its time is up is busy, not gone: its answer comes
+// after the failure, and the next request takes the frame, so the failures never add up to a
+// restart. The frame counts as asked for when its own request was: a tap made while it was on its
+// way is not shown by it.
+TEST_F(RobotHeartBeatTest, ScreenshotsAnsweredAfterTheirTimeOutRestartNothing)
+{
+    hook->answerHeartBeats = true;
+    robot->screenshotTimer.Start(300, true, false);
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint64_t framesBefore = robot->frameStamp.sequence;
+        PassUntilScreenshotFailures(1);
+        robot->lastInputMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+        WriteWholeFrame();
+        hook->AnswerScreenshot(true);
+        for (int pass = 0; pass < 40 && robot->screenshotFailures > 0; ++pass)
+            Pass();
+        ASSERT_EQ(robot->screenshotFailures, 0);
+        EXPECT_EQ(robot->frameStamp.sequence, framesBefore + 1);
+        EXPECT_FALSE(robot->IsFrameAfterInput());
+    }
+    EXPECT_FALSE(log.Contains("Restart BlueStacks"));
+    EXPECT_EQ(robot->currentState, eUnknown);
 }
 
 TEST_F(RobotHeartBeatTest, HeartBeatsAreAskedOnlyWhileHookedAndStarted)

@@ -6,6 +6,7 @@
 #include "platform/window/HostedWindow.h"
 #include "platform/window/SocketWindowSystem.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -197,17 +198,15 @@ TEST_F(RobotInputTest, TheZoomCheckZoomsUntilTheProbeSeesTheDarkTopRow)
 
     // Zoomed in until the third round of nine Down presses.
     Show(Screen(Backdrop::eVillageZoomedIn));
-    const auto zoomedOut = std::make_shared<GameScene>(Screen(Backdrop::eVillage).Image().clone());
-    app.onUpdateNetwork = [&] {
-        if (Posts(0x0100).size() >= 27)
-            robot->scene = zoomedOut;
-    };
+    AnswerScreenshots(0, [this] {
+        return Screen(Posts(0x0100).size() >= 27 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn);
+    });
     robot->zoomCheckNeeded = true;
     EXPECT_TRUE(robot->CheckZoomedOK(3));
     EXPECT_FALSE(robot->zoomCheckNeeded);
     EXPECT_EQ(Posts(0x0100).size(), 27u);
 
-    app.onUpdateNetwork = nullptr;
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eVillageZoomedIn); });
     Show(Screen(Backdrop::eVillageZoomedIn));
     robot->settings.sys.screenshotAbnormal = false;
     EXPECT_FALSE(robot->CheckZoomedOK(2));
@@ -220,6 +219,7 @@ TEST_F(RobotInputTest, RestartingTheGameRemovesItsTaskAndTheThirdTryRestartsTheE
 {
     robot->currentState = eGameMain;
     Show(Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"));
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng"); });
     robot->_RestartCOC(false);
     EXPECT_EQ(Posted(), (std::vector<std::string>{
                             "513 1 400,633", "514 0 400,633", // home
@@ -262,6 +262,7 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
          eBSReady, 1},
         {"no task", [&] { Show(Screen(Backdrop::eTaskList)); }, "No COC task", eBSRestarting, 1},
     };
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eTaskList); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         robot->pendingState = eStateMax;
@@ -273,6 +274,74 @@ TEST_F(RobotInputTest, RestartingTheGameStopsEarlyWhenTheEmulatorIsNotAsExpected
         EXPECT_EQ(robot->pendingState, c.requested);
         EXPECT_EQ(robot->restartGameCount, c.countAfter);
     }
+}
+
+// On a loaded machine a screenshot comes seconds after it was asked for, and the emulator may take a
+// tap seconds after it came: the screenshot a routine holds when its pause is over, even one asked for
+// after its tap, may show the screen before it. The routine looks at the screenshots asked for after
+// its tap until one shows what the tap brought, rather than take the screen before the tap for what
+// the tap brought.
+TEST_F(RobotInputTest, TheGameRestartAndTheZoomCheckJudgeTheScreenshotsAfterTheirTap)
+{
+    struct Routine {
+        const char* name;
+        Screen before;
+        // The emulator's screen, from the input it has taken.
+        std::function<Screen(const std::vector<std::string>& taken)> emulator;
+        std::function<bool()> run;
+        const char* failure;
+    };
+    const auto tapped = [](const std::vector<std::string>& taken, const std::string& at) {
+        return std::find(taken.begin(), taken.end(), "513 1 " + at) != taken.end();
+    };
+    const Routine routines[] = {
+        {"the game restarted", Screen(Backdrop::eDesktop),
+         [&](const std::vector<std::string>& taken) {
+             if (tapped(taken, "408,418"))
+                 return Screen(Backdrop::eTaskList);
+             if (tapped(taken, "350,224"))
+                 return Screen(Backdrop::eTaskList).Draw("coc_logo_task").Draw("task_remove_eng");
+             if (tapped(taken, "500,633"))
+                 return Screen(Backdrop::eTaskList).Draw("coc_logo_task");
+             return Screen(Backdrop::eDesktop);
+         },
+         [&] {
+             robot->_RestartCOC(false);
+             return log.Contains("COC task removed") && robot->pendingState == eBSReady;
+         },
+         "No COC task"},
+        {"the village zoomed out", Screen(Backdrop::eVillageZoomedIn),
+         [](const std::vector<std::string>& taken) {
+             const auto downs = std::count_if(taken.begin(), taken.end(),
+                                              [](const std::string& m) { return m.starts_with("256 "); });
+             return Screen(downs >= 9 ? Backdrop::eVillage : Backdrop::eVillageZoomedIn);
+         },
+         [&] { return robot->CheckZoomedOK(1); }, "Game screen is zoomed out failed"},
+    };
+    struct Delay {
+        const char* name;
+        std::int64_t answerLagMs;
+        std::int64_t inputLagMs;
+    };
+    const Delay delays[] = {{"screenshots answered late", 2000, 0}, {"taps taken late", 0, 2500}};
+    robot->currentState = eGameMain;
+    robot->settings.sys.timeShrinkGameScene = 3;
+    clock.Advance(std::chrono::seconds(10)); // every input lag reaches back into the test's time
+    for (const Delay& d : delays) {
+        for (const Routine& r : routines) {
+            SCOPED_TRACE(std::string(r.name) + ", " + d.name);
+            robot->pendingState = eStateMax;
+            windows.ClearCalls();
+            log.Clear();
+            Show(r.before);
+            AnswerScreenshots(d.answerLagMs, [&] {
+                return r.emulator(Posted(Tamsel::MonotonicMilliseconds() - d.inputLagMs));
+            });
+            EXPECT_TRUE(r.run());
+            EXPECT_FALSE(log.Contains(r.failure));
+        }
+    }
+    EXPECT_EQ(emulator.keyMappingCopies, 0);
 }
 
 TEST_F(RobotInputTest, AStopDuringTheZoomCheckOrAGameRestartEndsItThere)

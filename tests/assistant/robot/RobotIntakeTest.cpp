@@ -22,17 +22,17 @@ const cv::Point kDialogClick(400, 288 + 35);
 
 class RobotIntakeTest : public RobotSensesTest {
 protected:
-    // Puts a frame into the shared block as the hook's emulator side does.
-    void WriteFrame(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
-    {
-        const cv::Mat pixels = screen.Bgra();
-        ASSERT_EQ(robot->sharedMemory.Map(), 0);
-        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize, header, pixels.data, pixels.total() * 4);
-    }
+    // A frame asked for a moment after what came before.
     void Deliver(const Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
     {
+        clock.Advance(std::chrono::milliseconds(10));
+        DeliverAskedAt(screen, Tamsel::MonotonicMilliseconds(), header);
+    }
+    void DeliverAskedAt(const Screen& screen, std::uint64_t askedAtMs,
+                        SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
         WriteFrame(screen, header);
-        robot->OnScreenshotOK(true, nullptr, 0);
+        robot->OnScreenshotOK(true, nullptr, 0, askedAtMs);
     }
     std::size_t Clicks() const { return windows.Calls(Platform::WindowOp::ePost).size() / 2; }
 };
@@ -65,7 +65,7 @@ TEST_F(RobotIntakeTest, AWholeFrameBecomesTheSceneAndAnyOtherIsRefusedWithTheOld
         Deliver(Screen(Backdrop::eVillage), c.header);
         EXPECT_EQ(robot->scene, first);
         EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
-        EXPECT_EQ(Clicks(), 1u) << "the old frame is checked again";
+        EXPECT_EQ(Clicks(), 0u) << "the old frame came before the click that answered its dialog";
     }
 
     Deliver(Screen(Backdrop::eDesktop), {800, 666, 24, 800 * 666 * 3});
@@ -127,7 +127,7 @@ TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)
         SCOPED_TRACE(length);
         log.Clear();
         ASSERT_EQ(::ftruncate(block, length), 0);
-        robot->OnScreenshotOK(true, nullptr, 0);
+        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds());
         EXPECT_EQ(robot->scene, first);
         EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
     }
@@ -143,7 +143,7 @@ TEST_F(RobotIntakeTest, ABitmapAnswerTakesNoFrameAndChecksNothing)
     const std::shared_ptr<GameScene> first = robot->scene;
     windows.ClearCalls();
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(std::uintptr_t{0x1234});
-    robot->OnScreenshotOK(true, bitmap, 0);
+    robot->OnScreenshotOK(true, bitmap, 0, Tamsel::MonotonicMilliseconds());
     EXPECT_EQ(robot->scene, first);
     EXPECT_TRUE(log.Contains("Bitmap screenshots are not supported!"));
     EXPECT_EQ(Clicks(), 0u);
@@ -155,7 +155,7 @@ TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
     windows.ClearCalls();
     robot->screenshotPending = true;
     robot->heartBeatMisses = 3;
-    robot->OnScreenshotOK(false, nullptr, 0);
+    robot->OnScreenshotOK(false, nullptr, 0, 0);
     EXPECT_FALSE(robot->screenshotPending);
     EXPECT_EQ(robot->heartBeatMisses, 0);
     EXPECT_TRUE(log.Contains("Screeshot failed!"));
@@ -228,6 +228,38 @@ TEST_F(RobotIntakeTest, EachAbnormalScreenIsHandledAsTheCurrentStateCalls)
         if (c.requested == eTryStartLater) {
             EXPECT_EQ(robot->tryLaterPoint, kDialogClick);
         }
+    }
+}
+
+// A busy emulator answers screenshots late: frames asked for before the robot clicked a dialog away
+// still come in after the click and show it. They are not acted on, so the dialog is clicked and
+// its event counted once; a frame asked for after the click that still shows it is answered anew.
+TEST_F(RobotIntakeTest, ADialogOnFramesAskedForBeforeTheClickIsClickedAndCountedOnce)
+{
+    struct Case {
+        const char* key;
+        int counted;
+    };
+    const Case cases[] = {{"abnormal_disconnected", 1}, {"abnormal_coc_stopped", 1}, {"abnormal_score", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        robot->currentState = eGameMain;
+        robot->pendingState = eStateMax;
+        robot->abnormalCount = 0;
+        windows.ClearCalls();
+        const Screen dialog = Screen(Backdrop::eVillage).Draw(c.key);
+        const std::uint64_t firstAsked = Tamsel::MonotonicMilliseconds();
+        clock.Advance(std::chrono::milliseconds(5));
+        const std::uint64_t secondAsked = Tamsel::MonotonicMilliseconds();
+        clock.Advance(std::chrono::milliseconds(5));
+
+        DeliverAskedAt(dialog, firstAsked);
+        DeliverAskedAt(dialog, secondAsked);
+        EXPECT_EQ(Clicks(), 1u);
+        EXPECT_EQ(robot->abnormalCount, c.counted);
+
+        Deliver(dialog);
+        EXPECT_EQ(Clicks(), 2u);
     }
 }
 

@@ -3,10 +3,13 @@
 #include "tests/assistant/robot/RobotTestSupport.h"
 
 #include "engine/io/FileManager.h"
+#include "platform/hook/HookFrame.h"
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/WindowApi.h"
 #include "tools/datagen/ScreenComposer.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,11 +120,34 @@ protected:
 
     void Show(const Datagen::Screen& screen) { robot->scene = std::make_shared<GameScene>(screen.Image().clone()); }
 
-    // The posted messages, as (message, wParam, x, y).
-    std::vector<std::string> Posted() const
+    // Puts a frame into the shared block as the hook's emulator side does.
+    void WriteFrame(const Datagen::Screen& screen, SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
+    {
+        const cv::Mat pixels = screen.Bgra();
+        ASSERT_EQ(robot->sharedMemory.Map(), 0);
+        WriteHookFrame(robot->sharedMemory.GetData(), kHookBlockSize, header, pixels.data, pixels.total() * 4);
+    }
+
+    // The emulator side of the hook, installed, as the robot's waits reach it: each screenshot request
+    // is answered `lagMs` after it came, with what `screen` drew when it came (from the input posted
+    // by then), as a loaded machine answers late with the frame of when it was asked. A request on
+    // its way keeps the lag and the screen it came with.
+    void AnswerScreenshots(std::int64_t lagMs, std::function<Datagen::Screen()> screen)
+    {
+        m_answerLagMs = lagMs;
+        m_emulatorScreen = std::move(screen);
+        app.onUpdateNetwork = [this] { _AnswerDueScreenshots(); };
+        if (!robot->hooked)
+            Hook();
+    }
+
+    // The posted messages, as (message, wParam, x, y); with a time, those posted by then.
+    std::vector<std::string> Posted(std::uint64_t untilMs = UINT64_MAX) const
     {
         std::vector<std::string> posted;
         for (const auto& call : windows.Calls(Platform::WindowOp::ePost)) {
+            if (call.atMilliseconds > untilMs)
+                continue;
             const auto& r = call.request;
             posted.push_back(std::to_string(r.message) + " " + std::to_string(r.wParam) + " " +
                              std::to_string(Platform::PointXOfLParam(r.lParam)) + "," +
@@ -134,4 +160,25 @@ protected:
     Platform::RecordingWindowSystem windows;
     Platform::ScopedWindowSystem useWindows{windows};
     FakeEmulator emulator;
+
+private:
+    void _AnswerDueScreenshots()
+    {
+        const auto now = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+        for (; m_requestsSeen < hook->screenshotRequests; ++m_requestsSeen)
+            m_answersDue.push_back({now + m_answerLagMs, m_emulatorScreen()});
+        for (; !m_answersDue.empty() && m_answersDue.front().atMs <= now; m_answersDue.pop_front()) {
+            WriteFrame(m_answersDue.front().screen);
+            hook->AnswerScreenshot(true);
+        }
+    }
+
+    struct SAnswerDue {
+        std::int64_t atMs;
+        Datagen::Screen screen;
+    };
+    std::int64_t m_answerLagMs = 0;
+    std::function<Datagen::Screen()> m_emulatorScreen;
+    std::int32_t m_requestsSeen = 0;
+    std::deque<SAnswerDue> m_answersDue;
 };

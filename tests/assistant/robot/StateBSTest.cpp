@@ -129,6 +129,8 @@ TEST_F(StateBSTest, TheGameIconIsClickedAtItsCentreWhenTheEmulatorShowsItsDeskto
 
 TEST_F(StateBSTest, TheGameGetsHalfItsSecondsInChecksButNeverFewerThanThirty)
 {
+    // The game restart's look at the emulator's task list needs a screenshot taken after its taps.
+    AnswerScreenshots(0, [] { return Screen(Backdrop::eResult); });
     for (const auto& [delay, limit] : {std::pair{100, 50}, std::pair{41, 30}, std::pair{61, 30}}) {
         SCOPED_TRACE(delay);
         Configure(30, delay);
