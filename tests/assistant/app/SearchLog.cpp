@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 constexpr auto kLookPeriod = 100ms;
 
 constexpr std::string_view kStateChange = "Change state to: ";
+constexpr std::string_view kStateRequest = "Request state: ";
 constexpr std::string_view kSearching = "eGameMatching";
 
 std::uint64_t ClockMs()
@@ -118,6 +119,11 @@ void SearchLog::OnLog(const Tamsel::String& logName, std::int32_t level, const T
     } else if (text.starts_with(kStateChange)) {
         std::lock_guard lock(m_mutex);
         _OnStateChange(text.substr(kStateChange.size()));
+    } else if (text.starts_with(kStateRequest)) {
+        std::lock_guard lock(m_mutex);
+        const std::string state = text.substr(kStateRequest.size());
+        if (std::ranges::none_of(m_requested, [&](const SRequested& asked) { return asked.state == state; }))
+            m_requested.push_back({state, _Words(), m_lastGameLogMs});
     } else if (std::int32_t level = 0; std::sscanf(text.c_str(), "Town Hall Level=%" SCNd32 " matched", &level) == 1) {
         std::lock_guard lock(m_mutex);
         m_choice.townHallLevel = level;
@@ -158,14 +164,26 @@ void SearchLog::_OnGameLog(std::int32_t level, const std::string& message)
     }
 }
 
+std::string SearchLog::_Words() const
+{
+    return m_lastWarning.empty() ? m_lastWords : m_lastWarning;
+}
+
 void SearchLog::_OnStateChange(const std::string& to)
 {
     SRobotMark restart;
     restart.from = std::exchange(m_state, to);
     restart.to = to;
-    restart.words = m_lastWarning.empty() ? m_lastWords : m_lastWarning;
+    restart.words = _Words();
     restart.searchGaveUp = m_searchGaveUp;
     restart.decidedMs = m_lastGameLogMs;
+    const auto requested =
+        std::ranges::find_if(m_requested, [&](const SRequested& asked) { return asked.state == to; });
+    if (requested != m_requested.end()) {
+        restart.words = requested->words;
+        restart.decidedMs = requested->decidedMs;
+    }
+    m_requested.clear();
     m_lastWarning.clear();
     m_lastWords.clear();
     m_searchGaveUp = false;

@@ -72,6 +72,8 @@ private:
     // Under the lock: a line of the robot's game log, and a change of its state.
     void _OnGameLog(std::int32_t level, const std::string& message);
     void _OnStateChange(const std::string& to);
+    // What the robot said last since its last change: its last warning, else its last line.
+    std::string _Words() const;
     void _Mark(SRobotMark mark);
     void _Look();
 
@@ -91,6 +93,15 @@ private:
     std::string m_lastWords;
     std::optional<std::uint64_t> m_lastGameLogMs;
     bool m_searchGaveUp = false;
+    // Since that change, the states the robot asked for, each with its words and its last line's time
+    // when it first asked: another thread of the robot may log a warning between the request and the
+    // change (a tap lost as the emulator went), which is not why the robot changed.
+    struct SRequested {
+        std::string state;
+        std::string words;
+        std::optional<std::uint64_t> decidedMs;
+    };
+    std::vector<SRequested> m_requested;
     // The search under way: when its wait for a base can have begun at the latest, and the choice the
     // robot is making of the base it judged last (the search's count of that base).
     std::uint64_t m_searchWaitFromMs = 0;

@@ -91,7 +91,8 @@ struct SRobotMark {
     std::uint64_t ms = 0; // the program's clock
     std::optional<std::uint64_t> latestFrameAskedMs{};
     // A restart's: what it restarts, the states it went from and to, and the robot's words for it: its
-    // last warning since its change of state before, or without one its last line to its game log since.
+    // last warning since its change of state before, or without one its last line to its game log since,
+    // as they stood when it first asked for the state it went to.
     ERestart restart = ERestart::eGameReload;
     std::string from{};
     std::string to{};
