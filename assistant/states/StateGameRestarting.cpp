@@ -22,12 +22,15 @@ void StateGameRestarting::OnEnter(Robot& robot)
     _timer.Start(kCheckPeriodMs, true, false);
     _ticks = 0;
     _limit = std::max(robot.settings.sys.delayTimeEnterGame / 2, kLeastChecks);
+    _screenshots.Begin(robot);
     robot.zoomCheckNeeded = true;
 }
 
 void StateGameRestarting::DoState(std::int32_t elapsedMs, Robot& robot)
 {
     if (!_timer.Update(elapsedMs))
+        return;
+    if (!_screenshots.Arrived(robot, "Waiting game starts"))
         return;
     if (robot.IsSubSceneMatched("start_match")) {
         RequestVillageOrResumedSearch(robot);

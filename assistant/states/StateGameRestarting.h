@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/states/NewScreenshots.h"
 #include "assistant/states/StateWithTimer.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ public:
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
 
 private:
-    // Checks without a known screen, and how many are allowed.
+    // Checks without a known screen, and how many are allowed; each looks at a screenshot of its own.
     std::int32_t _ticks = 0;
     std::int32_t _limit = 0;
+    NewScreenshots _screenshots;
 };

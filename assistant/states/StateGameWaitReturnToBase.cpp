@@ -10,16 +10,17 @@ constexpr std::int32_t kReturnChecksBeforeRestart = 45;
 
 } // namespace
 
-void StateGameReturnToBase::OnEnter(Robot&)
+void StateGameReturnToBase::OnEnter(Robot& robot)
 {
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Return to base...");
     _timer.Start(kCheckPeriodMs, true, false);
     _ticks = 0;
+    _screenshots.Begin(robot);
 }
 
 void StateGameReturnToBase::DoState(std::int32_t elapsedMs, Robot& robot)
 {
-    if (!_timer.Update(elapsedMs))
+    if (!_timer.Update(elapsedMs) || !_screenshots.Arrived(robot, "Waiting return to base"))
         return;
     if (robot.IsSubSceneMatched("start_match")) {
         robot.RequestChangeState(eGameMain);

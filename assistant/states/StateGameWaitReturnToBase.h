@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/states/NewScreenshots.h"
 #include "assistant/states/StateWithTimer.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@ public:
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
 
 private:
-    // Checks without the village.
+    // Checks without the village, each on a screenshot of its own.
     std::int32_t _ticks = 0;
+    NewScreenshots _screenshots;
 };

@@ -33,11 +33,12 @@ void StateUnderAttack::OnEnter(Robot& robot)
     robot.repairNeeded = true;
     _timer.Start(kAttackCheckPeriodMs, true, false);
     _ticks = 0;
+    _screenshots.Begin(robot);
 }
 
 void StateUnderAttack::DoState(std::int32_t elapsedMs, Robot& robot)
 {
-    if (!_timer.Update(elapsedMs))
+    if (!_timer.Update(elapsedMs) || !_screenshots.Arrived(robot, "Waiting attack ends"))
         return;
     cv::Point home;
     if (FindWayHome(robot, home)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/states/NewScreenshots.h"
 #include "assistant/states/StateWithTimer.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ public:
     void DoState(std::int32_t elapsedMs, Robot& robot) override;
 
 private:
-    // Checks while the attack goes on.
+    // Checks while the attack goes on, each on a screenshot of its own.
     std::int32_t _ticks = 0;
+    NewScreenshots _screenshots;
 };

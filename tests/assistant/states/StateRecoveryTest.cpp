@@ -133,12 +133,47 @@ TEST_F(StateRecoveryTest, RestartingTheGameForgetsTheLastScreenshotAndCopesWitho
     Enter(eGameRestarting);
     EXPECT_EQ(robot->scene, nullptr);
     EXPECT_TRUE(robot->zoomCheckNeeded);
-    // The hook answers no more: the checks go on without a screenshot.
+    // The hook answers no more: the checks wait for a screenshot, counting none of them.
     game->Show("village");
     sg_Shared.DestroyShared();
-    EXPECT_EQ(FiringsUntilLeaving(2s, 10), -1);
+    EXPECT_EQ(FiringsUntilLeaving(2s, 40), -1);
     EXPECT_EQ(robot->scene, nullptr);
-    EXPECT_EQ(LastLineStarting("Waiting game starts..."), "Waiting game starts...10");
+    EXPECT_EQ(LastLineStarting("Waiting game starts"), "Waiting game starts: no new screenshot, waiting for one");
+}
+
+// A loaded machine answers screenshots late: each waiting state gives up only after its checks looked at
+// as many screenshots taken since it began as it may, however long those took to come.
+TEST_F(StateRecoveryTest, EachWaitingStateGivesUpOnlyAfterItsChecksSawThatManyScreenshots)
+{
+    struct Case {
+        const char* name;
+        EGameState state;
+        const char* screen; // the game hangs on it
+        std::chrono::milliseconds period;
+        // A screenshot every eight seconds: the firings that many checks on screenshots of their own
+        // take at the least, where as many firings were enough before.
+        int leastFirings;
+        const char* lastWaitingLine;
+    };
+    const Case cases[] = {
+        {"game start", eGameRestarting, "loading", 2s, 110, "Waiting game starts...30"},
+        {"return home", eGameReturnToBase, "returning", 2s, 160, "Waiting return to base...44"},
+        {"attack", eUnderAttack, "attacked", 5s, 65, "Waiting attack ends...45"},
+    };
+    constexpr std::int64_t kScreenshotLagMs = 8000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        real = {c.state};
+        Settings().sys.delayTimeEnterGame = 40;
+        Start(ScenarioFile().StartOn(c.screen).Frozen(c.screen));
+        game->frameLagMs = kScreenshotLagMs;
+        Enter(c.state);
+        EXPECT_GE(FiringsUntilLeaving(c.period, 400), c.leastFirings);
+        const std::string lastWaitingLine = c.lastWaitingLine;
+        EXPECT_EQ(LastLineStarting(lastWaitingLine.substr(0, lastWaitingLine.find("...") + 3)), lastWaitingLine);
+        EXPECT_EQ(robot->currentState, eBSReady);
+        StartOver();
+    }
 }
 
 } // namespace
