@@ -166,6 +166,10 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
                               std::span<const SClockSpan> stalls, const SRobotWaits& waits)
 {
     SRestartsJudged judged;
+    // The last restart of the emulator the machine brought about: the emulator started again may not
+    // take the hook within the robot's wait on a loaded machine, or the old one may go only then, so
+    // until a frame reaches the robot again its further restarts of the emulator are that one's.
+    std::optional<SExcusedRestart> emulatorRestarted;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const SRobotMark& restart = marks[i];
         if (restart.kind != ERobotMark::eRestart)
@@ -176,6 +180,13 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
                                    [&](const SWayBack& way) { return Fits(way, restart); });
             }))
             continue;
+        if (emulatorRestarted && restart.restart == ERestart::eEmulator) {
+            const std::uint64_t restartedMs = marks[emulatorRestarted->mark].ms;
+            if (restart.latestFrameAskedMs.value_or(0) <= restartedMs) {
+                judged.excused.push_back({i, emulatorRestarted->stall, {{restartedMs, restart.ms}}});
+                continue;
+            }
+        }
         const std::optional<std::size_t> fault = in.empty() ? std::nullopt : std::optional<std::size_t>(in.back());
         SExcusedRestart excused{i, stalls.size(), {}};
         for (const SBlindStretch& stretch : BlindBefore(marks, i, waits)) {
@@ -187,10 +198,13 @@ SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const
             excused.stall = std::min(excused.stall, static_cast<std::size_t>(stall - stalls.begin()));
             excused.blind.push_back(stretch.blind);
         }
-        if (excused.blind.empty())
+        if (excused.blind.empty()) {
             judged.counted.push_back({i, fault});
-        else
-            judged.excused.push_back(std::move(excused));
+            continue;
+        }
+        if (restart.restart == ERestart::eEmulator)
+            emulatorRestarted = excused;
+        judged.excused.push_back(std::move(excused));
     }
     return judged;
 }

@@ -149,7 +149,8 @@ struct SRestartsJudged {
 // The robot's restarts. One made, or decided on, within a fault's window is the fault's when the fault
 // calls for it. Any other is excused only when a screenshot the robot asked for went unanswered during
 // a stall: one asked for after the latest frame that reached the robot before the restart, or for a
-// search that gave up waiting for a base, one of its wait.
+// search that gave up waiting for a base, one of its wait. Such a restart of the emulator also excuses
+// the robot's further restarts of the emulator until a frame reaches the robot again.
 SRestartsJudged JudgeRestarts(std::span<const SRobotMark> marks, std::span<const SFaultWindow> faults,
                               std::span<const SClockSpan> stalls, const SRobotWaits& waits);
 

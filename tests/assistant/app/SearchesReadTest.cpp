@@ -198,6 +198,14 @@ SRobotMark Restart(double second, double latestFrame, bool searchGaveUp = false)
     return restart;
 }
 
+// The emulator restarted on its hook's link closing, the latest frame asked for at `latestFrame`.
+SRobotMark EmulatorGone(double second, double latestFrame)
+{
+    SRobotMark restart = RestartAfter(second, ERestart::eEmulator, "eUnknown", "BlueStacks has gone, try to start it.");
+    restart.latestFrameAskedMs = Ms(latestFrame);
+    return restart;
+}
+
 // A restart the robot made at the second, having last written to its game log at `decided`.
 SRobotMark RestartDecidedAt(double second, double decided)
 {
@@ -338,6 +346,19 @@ TEST(SearchesReadTest, ARestartIsTheFaultsWhenItCallsForItAndTheMachinesOnlyWhen
          {Span(2, 4)},
          {},
          {1}},
+        // A frame asked for at 12 s, before the first restart, came in late between the two.
+        {"the emulator restarted for the machine, restarted again before the robot saw a frame of it",
+         {TimeOut(30, 9), Restart(50, 9), EmulatorGone(90, 12)},
+         {},
+         {Span(20, 30)},
+         {1, 2},
+         {}},
+        {"the emulator restarted for the machine, restarted again once frames came",
+         {TimeOut(30, 9), Restart(50, 9), EmulatorGone(90, 70)},
+         {},
+         {Span(20, 30)},
+         {1},
+         {2}},
         {"a live game taken for frozen on a frame just read, screenshots timed out during a stall before",
          {TimeOut(45, 35), Restart(50, 49.7)},
          {},
