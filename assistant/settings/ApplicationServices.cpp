@@ -213,10 +213,9 @@ SSettingsSaved ApplicationServices::SaveUserSettings(const Tamsel::WString& path
         other && !_KeepReplacedBytes(path, *other, saved))
         return saved;
     settings.version = Ravelin::kSettingsRecordVersion;
-    std::string error;
-    if (!Ravelin::WriteSettingsFile(NarrowPath(path), settings, error)) {
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Write file failed: " << Printable(path));
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, error);
+    if (!Ravelin::WriteSettingsFile(NarrowPath(path), settings, saved.writeFailure)) {
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR,
+                     "Write file failed: " << Printable(AbsolutePath(path)) << ": " << saved.writeFailure);
         return saved;
     }
     _RememberSettingsFile(path);

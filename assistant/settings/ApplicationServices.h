@@ -50,6 +50,8 @@ struct SSettingsSaved {
     std::optional<EOtherSettings> replaced;
     std::optional<Tamsel::WString> replacedBytesKeptIn;
     std::optional<SReplacedBytesNotKept> replacedBytesNotKept;
+    // Why the write itself failed: the step, the file and the system's reason.
+    std::string writeFailure;
 
     explicit operator bool() const { return written; }
 };
@@ -140,7 +142,8 @@ public:
     // only once the new one is completely on disk. On success the file becomes the current one.
     // A file with other settings (see OtherSettingsIn) is first copied beside itself ("<name>.refused",
     // or "<name>.replaced" for one never loaded, then ".2" ...; logged), whole and on disk before it is
-    // replaced: when that fails, it is not written over.
+    // replaced: when that fails, it is not written over. A failed write is logged with the file, with
+    // its folder, and why.
     SSettingsSaved SaveUserSettings(const Tamsel::WString& path);
 
     // Whether the file holds settings of the player's other than those in use, and why: it was

@@ -1,11 +1,12 @@
 #include "engine/io/AtomicFile.h"
 
 #include "engine/io/CheckedWrite.h"
+#include "engine/io/RenameWithoutReplacing.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio> // renameat2
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -130,7 +131,7 @@ int CreateTemporary(const std::filesystem::path& target, std::optional<mode_t> m
 bool RenameIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target, bool newFileOnly)
 {
     if (newFileOnly)
-        return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+        return RenameWithoutReplacing(temporary, target);
     return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 

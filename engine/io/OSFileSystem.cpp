@@ -3,10 +3,9 @@
 #include "engine/core/Exception.h"
 #include "engine/io/DataStreamOS.h"
 #include "engine/io/Path.h"
+#include "engine/io/RenameWithoutReplacing.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,16 +66,6 @@ bool MakeOwnerWritable(const String& name)
 {
     struct stat status;
     return StatusOf(name, status) && ::chmod(name.c_str(), status.st_mode | S_IWUSR) == 0;
-}
-
-bool RenameWithoutReplacing(const String& oldName, const String& newName)
-{
-    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name just the same.
-    return ::link(oldName.c_str(), newName.c_str()) == 0 && ::unlink(oldName.c_str()) == 0;
 }
 
 } // namespace
@@ -199,9 +188,11 @@ bool OSFileSystem::Rename(const String& oldName, const String& newName, bool for
 {
     if (!Exists(oldName) || Exists(newName))
         return false;
-    if (RenameWithoutReplacing(oldName, newName))
+    const std::filesystem::path from(oldName.c_str());
+    const std::filesystem::path to(newName.c_str());
+    if (RenameWithoutReplacing(from, to))
         return true;
-    return force && MakeOwnerWritable(oldName) && RenameWithoutReplacing(oldName, newName);
+    return force && MakeOwnerWritable(oldName) && RenameWithoutReplacing(from, to);
 }
 
 bool OSFileSystem::Copy(const String& source, const String& destination)

@@ -1,5 +1,6 @@
 #include "engine/io/AtomicFile.h"
 
+#include "tests/engine/RenameFlagsRefused.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
@@ -105,22 +107,31 @@ TEST(AtomicFile, TheTemporaryFileHasTheTargetsModeBeforeItHoldsAByte)
 }
 
 // A file made where none is never takes the place of one that came under its name meanwhile: its
-// bytes go nowhere and the other file's stay.
+// bytes go nowhere and the other file's stay. So it is too where the file system refuses the
+// no-replace rename's flag and the file is linked into place instead.
 TEST(AtomicFile, ANewFileOnlyLeavesAFileThatCameMeanwhile)
 {
-    TempFolder folder;
-    const fs::path target = folder / "copy";
-    std::string error;
-    {
-        Tamsel::FileReplacement file(target, Tamsel::FileReplacement::SNewFileOnly{0600});
-        ASSERT_TRUE(file.Open(error)) << error;
-        ASSERT_TRUE(file.Write("new", error)) << error;
-        WriteBytes(target, "came meanwhile");
-        EXPECT_FALSE(file.Commit(error));
+    for (const bool flagRefused : {false, true}) {
+        SCOPED_TRACE(flagRefused ? "the flag refused" : "the flag known");
+        TempFolder folder;
+        const fs::path target = folder / "copy";
+        std::optional<RenameFlagsRefused> refusal;
+        if (flagRefused)
+            refusal.emplace();
+        std::string error;
+        {
+            Tamsel::FileReplacement file(target, Tamsel::FileReplacement::SNewFileOnly{0600});
+            ASSERT_TRUE(file.Open(error)) << error;
+            ASSERT_TRUE(file.Write("new", error)) << error;
+            WriteBytes(target, "came meanwhile");
+            EXPECT_FALSE(file.Commit(error));
+        }
+        EXPECT_EQ(error, "cannot write " + target.string() + ": File exists");
+        EXPECT_EQ(ReadBytes(target), "came meanwhile");
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+        if (refusal)
+            EXPECT_EQ(refusal->Refused(), 1);
     }
-    EXPECT_EQ(error, "cannot write " + target.string() + ": File exists");
-    EXPECT_EQ(ReadBytes(target), "came meanwhile");
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 // A writer killed between open and commit leaves its temporary file; the next replacement of the

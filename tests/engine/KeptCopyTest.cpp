@@ -1,5 +1,6 @@
 #include "engine/io/KeptCopy.h"
 
+#include "tests/engine/RenameFlagsRefused.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
@@ -46,6 +47,25 @@ TEST(KeptCopy, ACopyCutShortLeavesNothingAndSaysWhy)
     EXPECT_EQ(ReadBytes(kept.path), bytes);
     EXPECT_EQ(fs::status(kept.path).permissions(), fs::perms(0600));
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"my.coc", "my.coc.refused"}));
+}
+
+// A file system that refuses the no-replace rename's flag (an NFS client, a FUSE file system
+// without it) still gets the copy, linked into place, and a copy kept before keeps its name.
+TEST(KeptCopy, IsMadeWhereTheFileSystemRefusesTheNoReplaceFlag)
+{
+    TempFolder folder;
+    const fs::path file = folder / "my.coc";
+    WriteBytes(file, "the player's settings");
+    WriteBytes(folder / "my.coc.refused", "a copy kept before");
+    const RenameFlagsRefused refusal;
+
+    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
+    ASSERT_TRUE(kept.Kept()) << kept.error;
+    EXPECT_EQ(kept.path, folder / "my.coc.refused.2");
+    EXPECT_EQ(ReadBytes(kept.path), "the player's settings");
+    EXPECT_EQ(ReadBytes(folder / "my.coc.refused"), "a copy kept before");
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"my.coc", "my.coc.refused", "my.coc.refused.2"}));
+    EXPECT_EQ(refusal.Refused(), 1);
 }
 
 } // namespace

@@ -214,11 +214,12 @@ void GUIFrameMain::SaveSettingsTo(const Tamsel::WString& path)
     ShowHeldNumbers(BoundPages());
     const SSettingsSaved saved = ApplicationServices::getSingleton().SaveUserSettings(path);
     if (!saved) {
-        wxString text = _("Write file failed!");
-        if (const std::optional<SReplacedBytesNotKept>& notKept = saved.replacedBytesNotKept)
-            text += "\n" + OtherSettingsClause(path, *saved.replaced) +
-                    wxString::Format(_(" and cannot be kept as %s (%s): it is not written over."),
-                                     WideToWxString(notKept->copy), wxString::FromUTF8(notKept->reason));
+        const std::optional<SReplacedBytesNotKept>& notKept = saved.replacedBytesNotKept;
+        const wxString text =
+            notKept ? _("Write file failed!") + "\n" + OtherSettingsClause(path, *saved.replaced) +
+                          wxString::Format(_(" and cannot be kept as %s (%s): it is not written over."),
+                                           WideToWxString(notKept->copy), wxString::FromUTF8(notKept->reason))
+                    : WriteFailureText(WideToWxString(SettingsFileWithFolder(path)), saved.writeFailure);
         wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }

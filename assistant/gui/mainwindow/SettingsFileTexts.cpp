@@ -45,3 +45,8 @@ wxString LoadFailureText(const Ravelin::SSettingsFileResult& result, const wxStr
 {
     return _("Load file failed!") + "\n" + file + "\n" + LoadFailureReason(result);
 }
+
+wxString WriteFailureText(const wxString& file, const std::string& reason)
+{
+    return _("Write file failed!") + "\n" + file + "\n" + Utf8(reason);
+}

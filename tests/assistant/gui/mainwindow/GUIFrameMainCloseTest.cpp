@@ -66,7 +66,9 @@ TEST(CloseCommand, CloseMatrix)
         world.robot.thinking = c.started;
         world.app.settingsModified = c.modified;
         world.app.settingsPathChosen = c.save != eDialogCancelled;
-        world.app.settingsPath = Wide(c.save == eWriteFails ? folder / "missing/folder/x.coc" : folder / "x.coc");
+        // The settings in use are the file's: Save writes it without a question.
+        world.app.settingsFromFile = true;
+        world.app.settingsPath = Wide(c.save == eWriteFails ? "/dev/full" : folder / "x.coc");
         if (c.save == eDialogCancelled)
             window->fileAnswers = {Tamsel::WString()};
 
@@ -77,7 +79,7 @@ TEST(CloseCommand, CloseMatrix)
             boxes.emplace_back("Save setting?", "Setting has been modified, save it?", wxYES_NO | wxCANCEL,
                                wxICON_INFORMATION, c.saveAnswer);
         if (c.save == eWriteFails)
-            boxes.push_back(Refusal("Error", "Write file failed!"));
+            boxes.push_back(Refusal("Error", "Write file failed!\n/dev/full\ncannot write /dev/full: No space left on device"));
         WithBoxes(boxes, [&] { window->Close(); });
 
         EXPECT_EQ(wxTheApp->IsScheduledForDestruction(window), c.destroyed);

@@ -1,9 +1,11 @@
 #include "assistant/settings/SettingsFile.h"
 #include "platform/registry/FileRegistryStore.h"
 #include "platform/registry/RegKey.h"
+#include "tests/assistant/gui/harness/AnswerDialog.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/MainWindowTestSupport.h"
+#include "tests/engine/ScopedPermissionChecks.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
@@ -13,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/ribbon/toolbar.h>
 
+#include <regex>
 #include <set>
 #include <string>
 
@@ -301,6 +304,66 @@ TEST(GUIFrameMainFileReports, WhileTheDefaultsStandInNoOtherFileOfThePlayersIsWr
         EXPECT_TRUE(ReadBytes(older) == olderBytes) << "default.coc was written over";
         EXPECT_EQ(std::filesystem::absolute(registryNames()), file);
         GuiTest::Flush();
+    }
+}
+
+// A save that fails says, below its first line, which file and why, and the log says the same: the
+// temporary file that a read-only folder refuses (Save), a disk that fills up (the close's Yes; the
+// file-size limit stands in for a full disk). The file keeps its bytes, nothing is left beside it,
+// and the window keeps the changes.
+TEST(GUIFrameMainFileReports, AFailedSaveNamesTheFileAndWhy)
+{
+    const struct {
+        const char* name;
+        bool readOnlyFolder;
+        // The reason is the step, the settings file's name and this (a temporary file's number left out).
+        const char* step;
+        const char* afterTheFile;
+    } cases[] = {
+        {"a read-only folder, Save", true, "cannot create ", ".tmp: Permission denied"},
+        {"a full disk, the close's Yes", false, "cannot write ", ": File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowWorld world;
+        const TempFolder folder;
+        const std::string file = (std::filesystem::canonical(folder.Path()) / "my.coc").string();
+        ASSERT_TRUE(world.app.SaveUserSettings(Wide(file)));
+        const std::string bytes = ReadBytes(file);
+        world.app.settings.randomWaitSeconds = 7;
+        world.app.settingsModified = true;
+        WindowPtr<MainWindowProbe> window(new MainWindowProbe(nullptr));
+        Tamsel::ScopedLogCapture log;
+
+        std::string shown;
+        const auto failureBox = GuiTest::AnswerDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+            shown = box.GetMessage().utf8_string();
+            EXPECT_EQ(box.GetCaption(), "Error");
+            EXPECT_TRUE(box.GetMessageDialogStyle() & wxICON_ERROR);
+            return wxID_OK;
+        });
+        if (c.readOnlyFolder) {
+            std::filesystem::permissions(folder.Path(), std::filesystem::perms(0555));
+            ScopedPermissionChecks asAPlayer;
+            wxRibbonToolBarEvent press;
+            wxTEST_DIALOG(window->OnRibbonToolSave(press), failureBox);
+        } else {
+            FileSizeLimit fullDisk(bytes.size() / 2);
+            wxTEST_DIALOG(window->Close(), SaveQuestion(wxID_YES), failureBox);
+        }
+
+        const std::string reason = c.step + file + c.afterTheFile;
+        const std::regex temporaryNumber(R"(\.tmp[0-9]+)");
+        EXPECT_EQ(std::regex_replace(shown, temporaryNumber, ".tmp"), "Write file failed!\n" + file + "\n" + reason);
+        bool logged = false;
+        for (const auto& line : log.Lines())
+            logged = logged ||
+                     std::regex_replace(line.message, temporaryNumber, ".tmp") == "Write file failed: " + file + ": " + reason;
+        EXPECT_TRUE(logged) << "the log does not say which file and why";
+        EXPECT_TRUE(ReadBytes(file) == bytes) << "my.coc was written over";
+        EXPECT_EQ(NamesIn(folder.Path()), std::set<std::string>{"my.coc"});
+        EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(window.get())) << "the settings would be lost";
+        EXPECT_EQ(window->GetTitle(), "Quillfern: 3.02 - my.coc*");
     }
 }
 
