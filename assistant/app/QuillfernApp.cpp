@@ -41,6 +41,8 @@ constexpr const char* kAlreadyRunning =
     "\xe5\xb7\xb2\xe7\xbb\x8f\xe6\x9c\x89Quillfern\xe5\x9c\xa8\xe8\xbf\x90\xe8\xa1\x8c\xef\xbc\x81"
     "\xe8\xaf\xb7\xe9\x80\x80\xe5\x87\xba\xe5\x85\xa8\xe9\x83\xa8Quillfern\xef\xbc\x8c\xe9\x87\x8d\xe5\xbc\x80"
     "\xef\xbc\x81\nAnother program instance is already running! You must close all Quillfern, restart it!";
+constexpr const char* kStillEnding =
+    "The Quillfern that was closed is still ending. Start it again in a few seconds.";
 
 // The robot that did not start, told to the window being built for it: the window is given up.
 struct RobotNotStarted {};
@@ -149,11 +151,14 @@ bool QuillfernApp::OnInit()
     m_endAsked = false;
     m_modalDialogs.ShowFromNowOn();
     std::string lockError;
-    m_instanceLock = Platform::SingleInstanceLock::Acquire(kAppName, lockError);
+    auto holder = Platform::SingleInstanceLock::Holder::eRunning;
+    m_instanceLock = Platform::SingleInstanceLock::Acquire(kAppName, lockError, &holder);
     if (!m_instanceLock) {
         if (!lockError.empty())
             WriteStartError(lockError);
-        wxMessageBox(wxString::FromUTF8(kAlreadyRunning), "Information", wxOK | wxICON_INFORMATION);
+        const bool ending = holder == Platform::SingleInstanceLock::Holder::eEnding;
+        wxMessageBox(wxString::FromUTF8(ending ? kStillEnding : kAlreadyRunning), "Information",
+                     wxOK | wxICON_INFORMATION);
         return false;
     }
     m_endSignals = std::make_unique<Tamsel::EndRequestSignals>(
@@ -350,6 +355,9 @@ void QuillfernApp::_Shutdown()
 
 int QuillfernApp::OnExit()
 {
+    // The main window is gone: a start from now on is told that this instance is ending.
+    if (m_instanceLock)
+        m_instanceLock->MarkEnding();
     if (m_services) {
         m_services->exiting = true;
         m_services->WriteRegistryChoices();

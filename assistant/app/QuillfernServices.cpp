@@ -1,6 +1,17 @@
 #include "assistant/app/QuillfernServices.h"
 
 #include "engine/io/FileManager.h"
+#include "platform/window/WindowCallLimit.h"
+
+#include <chrono>
+
+namespace {
+
+// How long the end's own calls on the emulator's window (the robot gives it back) may wait in all:
+// an emulator that hangs must not keep a closed program running.
+constexpr std::chrono::milliseconds kEndWindowCallsLimit{1000};
+
+} // namespace
 
 QuillfernServices::~QuillfernServices()
 {
@@ -24,7 +35,10 @@ void QuillfernServices::Release()
     if (robot)
         robot->EndThread();
     network.OnExit();
-    robot.reset();
+    {
+        const Platform::ScopedWindowCallLimit windowCalls(kEndWindowCallsLimit);
+        robot.reset();
+    }
     // The package goes with this object: data files come from the disk again.
     Tamsel::FileManager& files = Tamsel::FileManager::GetInstance();
     if (&files.GetFileSystem() == &packageFileSystem)

@@ -30,7 +30,9 @@ public:
     // is inside the network, the session or the robot's sends while they go; then the network
     // stops (every link closes, its threads end) and the session manager and the engine are
     // deleted; then the robot, the emulator manager and, last, the log manager. Sets `exiting`.
-    // What was never made is skipped; a second call does nothing.
+    // What was never made is skipped; a second call does nothing. An emulator whose window hangs
+    // holds none of it long: the robot's thread is released from its window call, and the calls
+    // that give the window back share a short limit.
     void Release();
 
     // Set once the exit has begun; the robot thread reads it in every pass.

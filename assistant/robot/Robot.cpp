@@ -48,11 +48,7 @@ Robot::Robot(SRobotSetup setup) : random(SeedOf(setup)), m_setup(std::move(setup
 
 Robot::~Robot()
 {
-    {
-        std::lock_guard lock(m_backgroundRestartMutex);
-        if (m_backgroundRestart.joinable())
-            m_backgroundRestart.join();
-    }
+    JoinBackgroundRestart();
     EndThread();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
@@ -82,6 +78,7 @@ void Robot::EndThread()
         running = false;
     }
     m_resumed.notify_all();
+    m_windowCalls.Abandon();
     thread.Wait();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
 #include "platform/sound/SoundLibrary.h"
+#include "platform/window/WindowCallLimit.h"
 #include "platform/window/WindowTypes.h"
 #include "protocol/IAIPresent.h"
 #include "protocol/ProtocolUILogic_Server.h"
@@ -169,8 +170,9 @@ public:
     // One pass of the loop; the thread runs them while `running`.
     void RunPass();
     // Ends the thread (resuming it when paused) and waits for it: once it returns, no pass or wait
-    // of the robot runs any more and the robot reaches nothing of the application. Any thread but
-    // the robot's own; also at destruction.
+    // of the robot runs any more and the robot reaches nothing of the application. A window call
+    // the thread is in is abandoned, and its later ones fail at once: an emulator that hangs does
+    // not hold the end. Any thread but the robot's own; also at destruction.
     void EndThread();
 
     // Any thread. Start queues eUnknown, stop queues eIdle; both end a pause.
@@ -282,9 +284,12 @@ public:
     // that a state can do without.
     bool HasSubScene(const Tamsel::String& key);
 
-    // Input to the emulator window (RobotInput.cpp). FindBSWindow, ScreenToBSClient, ToggleShowBS
-    // and RestartBS are also called on the main thread.
+    // Input to the emulator window (RobotInput.cpp). FindBSWindow, ScreenToBSClient, ToggleShowBS,
+    // StopThinking and RestartBS are also called on the main thread, under its own limit for the
+    // window's answers (Platform::WindowCallLimit). What a window that did not answer kept from
+    // being done is said in the log, never claimed as done.
     HWND FindBSWindow();
+    // False when the point is outside the client area, or the window gave no place.
     bool ScreenToBSClient(Platform::POINT& point);
     void Click(const cv::Point& point, std::int32_t count, std::int32_t pauseMs);
     void ClickBlank();
@@ -296,6 +301,11 @@ public:
     // RestartBS on a thread of its own, for the main window, which must not stand still for the
     // seconds a restart takes. False (logged) while an earlier one still runs.
     bool RestartBSInBackground(bool startGame, std::int32_t timeoutMs);
+    // Waits for the restart in the background to end, when one runs.
+    void JoinBackgroundRestart();
+    // Says in the log what an action on the emulator's window left undone and why: the window did
+    // not answer (ERROR_TIMEOUT), or there is none.
+    static void SayWindowFailure(std::uint32_t error, std::string_view leftUndone);
     void ShrinkGameScene(bool clickBlank);
     bool CheckZoomedOK(std::int32_t attempts);
     void _RestartCOC(bool saveScreenshot);
@@ -550,4 +560,6 @@ private:
     std::condition_variable m_resumed;
     // Inputs that did not reach the emulator's window since the last that did.
     std::int32_t m_lostInputs = 0;
+    // The limit of the thread's window calls: none but the end's, which abandons it.
+    Platform::WindowCallLimit m_windowCalls;
 };

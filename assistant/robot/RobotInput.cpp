@@ -8,7 +8,9 @@
 #include "protocol/ProtocolUILogic_Client.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 using namespace Platform;
 
@@ -81,7 +83,23 @@ const char* FailureText(std::uint32_t error)
     return error == ERROR_TIMEOUT ? "the BlueStacks window does not answer" : "no BlueStacks window";
 }
 
+// After a window function failed: says what the window left undone when it did not answer; a
+// window that is gone goes unsaid.
+void SayIfUnanswered(std::string_view leftUndone)
+{
+    if (GetLastError() == ERROR_TIMEOUT)
+        Robot::SayWindowFailure(ERROR_TIMEOUT, leftUndone);
+}
+
 } // namespace
+
+void Robot::SayWindowFailure(std::uint32_t error, std::string_view leftUndone)
+{
+    if (error == ERROR_TIMEOUT)
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "The BlueStacks window does not answer: " << leftUndone);
+    else
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks window is not exist!");
+}
 
 HWND Robot::FindBSWindow()
 {
@@ -107,11 +125,9 @@ HWND Robot::FindBSWindow()
 bool Robot::ScreenToBSClient(POINT& point)
 {
     HWND window = FindBSWindow();
-    if (!window)
-        return false;
-    ScreenToClient(window, &point);
     RECT client;
-    GetClientRect(window, &client);
+    if (!window || !ScreenToClient(window, &point) || !GetClientRect(window, &client))
+        return false;
     return point.x <= client.right && point.y <= client.bottom;
 }
 
@@ -198,15 +214,17 @@ void Robot::PressRect(const SRect& rect, std::int32_t durationMs)
 
 void Robot::ToggleShowBS()
 {
+    SetLastError(0);
     HWND window = FindBSWindow();
-    if (!window) {
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks window is not exist!");
+    const std::optional<bool> visible = window ? WhenAnswered([window] { return IsWindowVisible(window); })
+                                               : std::nullopt;
+    const bool show = visible && !*visible;
+    if (!visible || !WhenAnswered([window, show] { return ShowWindow(window, show ? SW_SHOWNORMAL : SW_HIDE); })) {
+        SayWindowFailure(GetLastError(), "it is neither shown nor hidden.");
         return;
     }
-    const bool show = !IsWindowVisible(window);
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, (show ? "Show BlueStacks window." : "Hide BlueStacks window."));
     present.Post([show] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(show); });
-    ShowWindow(window, show ? SW_SHOWNORMAL : SW_HIDE);
     bsVisibility = show ? 1 : 2;
 }
 
@@ -218,6 +236,13 @@ bool Robot::RestartBS(bool startGame, std::int32_t timeoutMs)
     if (!m_setup.emulator)
         return false;
     return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs);
+}
+
+void Robot::JoinBackgroundRestart()
+{
+    std::lock_guard lock(m_backgroundRestartMutex);
+    if (m_backgroundRestart.joinable())
+        m_backgroundRestart.join();
 }
 
 bool Robot::RestartBSInBackground(bool startGame, std::int32_t timeoutMs)
@@ -413,16 +438,29 @@ void Robot::_ClosePopupAds()
 void Robot::_BringEmulatorBack()
 {
     HWND window = bsWindow.load();
-    if (!window || !IsWindow(window))
+    if (!window)
         return;
-    if (!IsWindowVisible(window)) {
+    constexpr std::string_view kLeftAsItIs = "it is left as it is.";
+    const std::optional<bool> visible = WhenAnswered([window] { return IsWindowVisible(window); });
+    if (!visible) {
+        SayIfUnanswered(kLeftAsItIs);
+        return;
+    }
+    if (!*visible) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Show BlueStacks");
-        ShowWindow(window, SW_SHOWNORMAL);
+        if (!WhenAnswered([window] { return ShowWindow(window, SW_SHOWNORMAL); })) {
+            SayIfUnanswered(kLeftAsItIs);
+            return;
+        }
         present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
     }
     // A window parked off screen while it was hidden would stay out of the player's reach.
     RECT rect;
-    if (GetWindowRect(window, &rect) && (rect.left < 0 || rect.top < 0)) {
+    if (!GetWindowRect(window, &rect)) {
+        SayIfUnanswered(kLeftAsItIs);
+        return;
+    }
+    if (rect.left < 0 || rect.top < 0) {
         MoveWindow(window, kReturnedWindowX, kReturnedWindowY, rect.Width(), rect.Height(), false);
         BringWindowToTop(window);
     }
@@ -434,6 +472,10 @@ void Robot::_ForgetWindow()
     if (!window)
         return;
     ShowWindow(window, SW_SHOWNORMAL);
-    const auto style = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
-    SetWindowLongW(window, GWL_STYLE, static_cast<std::int32_t>(style | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    // A read that got no answer gives 0: with the boxes added, that would take the window's frame.
+    const std::optional<std::int32_t> style = WhenAnswered([window] { return GetWindowLongW(window, GWL_STYLE); });
+    if (style)
+        SetWindowLongW(window, GWL_STYLE, *style | static_cast<std::int32_t>(WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    else
+        SayIfUnanswered("its minimise and maximise boxes are not given back.");
 }

@@ -201,18 +201,21 @@ void Robot::_HideEmulatorAfterReconnect()
     HWND window = bsWindow.load();
     if (bsVisibility != 2 || !window || !Platform::IsWindowVisible(window))
         return;
-    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Hide BlueStacks window.");
-    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(false); });
     IEmulatorManager* emulator = m_setup.emulator;
     if (emulator && emulator->IsVersionGreaterThan(0, 9, 0, 0) && !emulator->IsGlRenderModeOne()) {
-        // Hidden, this emulator stops drawing: the window goes out of sight instead.
+        // Hidden, this emulator stops drawing: the window goes out of sight instead. A size that
+        // could not be read is not written back.
         Platform::RECT rect;
-        Platform::GetWindowRect(window, &rect);
-        Platform::MoveWindow(window, kAsideX, kAsideY, rect.Width(), rect.Height(), false);
-        return;
+        if (!Platform::GetWindowRect(window, &rect) ||
+            !Platform::MoveWindow(window, kAsideX, kAsideY, rect.Width(), rect.Height(), false))
+            return;
+    } else {
+        Platform::InvalidateRect(window, nullptr, true);
+        Platform::UpdateWindow(window);
+        Tamsel::SleepMilliseconds(kBeforeHideMs);
+        if (!Platform::WhenAnswered([window] { return Platform::ShowWindow(window, Platform::SW_HIDE); }))
+            return;
     }
-    Platform::InvalidateRect(window, nullptr, true);
-    Platform::UpdateWindow(window);
-    Tamsel::SleepMilliseconds(kBeforeHideMs);
-    Platform::ShowWindow(window, Platform::SW_HIDE);
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Hide BlueStacks window.");
+    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(false); });
 }

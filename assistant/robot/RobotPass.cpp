@@ -15,6 +15,8 @@ constexpr std::int32_t kFirstStepMs = 1000;
 
 void Robot::ThreadFunction()
 {
+    // The thread waits as long as a busy emulator's window needs, until its end abandons the wait.
+    const Platform::ScopedWindowCallLimit windowCalls(m_windowCalls);
     while (running)
         RunPass();
 }

@@ -38,9 +38,21 @@ std::string LockFolder(std::string& error)
     return MakePrivateFolder(folder, error) ? folder : std::string();
 }
 
+// The lock file says so while its holder ends; what a holder that ended or crashed left there is
+// cleared by the next one.
+constexpr char kEnding[] = "ending\n";
+
+bool SaysEnding(int fd)
+{
+    char text[sizeof kEnding] = {};
+    return ::pread(fd, text, sizeof kEnding - 1, 0) == static_cast<ssize_t>(sizeof kEnding - 1) &&
+           std::strcmp(text, kEnding) == 0;
+}
+
 } // namespace
 
-std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(const std::string& name, std::string& error)
+std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(const std::string& name, std::string& error,
+                                                                Holder* holder)
 {
     error.clear();
     const std::string folder = LockFolder(error);
@@ -55,15 +67,26 @@ std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(const std::strin
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             error = "cannot lock " + path + ": " + std::strerror(errno);
+        else if (holder)
+            *holder = SaysEnding(fd) ? Holder::eEnding : Holder::eRunning;
         ::close(fd);
         return nullptr;
     }
+    // Best effort, as the mark: left as it is, the file would only tell a start that this instance
+    // is ending.
+    [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
     return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(fd, std::move(path)));
 }
 
 SingleInstanceLock::~SingleInstanceLock()
 {
     ::close(m_fd);
+}
+
+void SingleInstanceLock::MarkEnding()
+{
+    // Best effort: a start that cannot read it only says that an instance runs.
+    [[maybe_unused]] const ssize_t written = ::pwrite(m_fd, kEnding, sizeof kEnding - 1, 0);
 }
 
 } // namespace Platform

@@ -58,11 +58,11 @@ void RecordingWindowSystem::ClearCalls()
     m_calls.clear();
 }
 
-void RecordingWindowSystem::LeaveUnanswered(WindowOp op, bool unanswered)
+void RecordingWindowSystem::LeaveUnanswered(WindowOp op, bool unanswered, std::size_t answeredFirst)
 {
     std::lock_guard lock(m_mutex);
     if (unanswered)
-        m_unanswered.insert(op);
+        m_unanswered[op] = answeredFirst;
     else
         m_unanswered.erase(op);
 }
@@ -85,8 +85,11 @@ CallResult RecordingWindowSystem::Call(const WindowRequest& request, WindowInfo*
     const auto found = m_windows.find(WindowNumber(request.window));
     if (found == m_windows.end())
         return CallResult::eGone;
-    if (m_unanswered.contains(request.op))
-        return CallResult::eNoAnswer;
+    if (const auto hung = m_unanswered.find(request.op); hung != m_unanswered.end()) {
+        if (hung->second == 0)
+            return CallResult::eNoAnswer;
+        --hung->second;
+    }
     WindowInfo previous;
     std::optional<WindowMessage> notice;
     call.answered = ServeWindowRequest(found->second.info, request, previous, notice);

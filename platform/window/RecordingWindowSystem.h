@@ -2,11 +2,11 @@
 
 #include "platform/window/WindowSystem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace Platform {
@@ -32,8 +32,9 @@ public:
     // The calls of one kind only (posts, shows ...).
     std::vector<RecordedCall> Calls(WindowOp op) const;
     void ClearCalls();
-    // Calls of this kind find their window's owner hung: they get no answer and change nothing.
-    void LeaveUnanswered(WindowOp op, bool unanswered);
+    // Calls of this kind find their window's owner hung, once the first `answeredFirst` of them were
+    // answered: they get no answer and change nothing.
+    void LeaveUnanswered(WindowOp op, bool unanswered, std::size_t answeredFirst = 0);
 
     std::vector<HWND> ListWindows() override;
     CallResult Call(const WindowRequest& request, WindowInfo* before) override;
@@ -48,7 +49,8 @@ private:
     std::uint64_t m_nextNumber = 0x10000;
     std::map<std::uint64_t, Window> m_windows;
     std::vector<RecordedCall> m_calls;
-    std::set<WindowOp> m_unanswered;
+    // The calls of each kind left unanswered still answered before they are.
+    std::map<WindowOp, std::size_t> m_unanswered;
 };
 
 } // namespace Platform

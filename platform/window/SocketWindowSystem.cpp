@@ -1,8 +1,10 @@
 #include "platform/window/SocketWindowSystem.h"
 
 #include "platform/UnixSocketAddress.h"
+#include "platform/window/WindowCallLimit.h"
 #include "platform/window/WindowWire.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +17,16 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace Platform {
 namespace {
 
 constexpr std::chrono::milliseconds kRetryPause{10};
+// How often a wait looks whether its limit was abandoned when it cannot be told so.
+constexpr std::chrono::milliseconds kAbandonLook{100};
+
+using Clock = std::chrono::steady_clock;
 
 class SocketGuard {
 public:
@@ -53,18 +58,18 @@ std::optional<CallResult> FailureOf(WindowWire::Transfer transfer)
 }
 
 // A reply that does not decode comes from no window this side can use: no answer.
-CallResult ReadReply(int fd, WindowInfo& info)
+CallResult ReadReply(int fd, WindowInfo& info, const WindowWire::WaitReady& waitReady)
 {
     unsigned char fixed[WindowWire::kReplyFixedSize];
     bool done = false;
     std::uint32_t titleUnits = 0;
     std::uint32_t classUnits = 0;
-    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, fixed, sizeof fixed)))
+    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, fixed, sizeof fixed, waitReady)))
         return *failed;
     if (!WindowWire::DecodeReplyFixed(fixed, done, info, titleUnits, classUnits))
         return CallResult::eNoAnswer;
     std::string texts(2 * (static_cast<std::size_t>(titleUnits) + classUnits), '\0');
-    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, texts.data(), texts.size())))
+    if (const auto failed = FailureOf(WindowWire::ReadAll(fd, texts.data(), texts.size(), waitReady)))
         return *failed;
     WindowWire::DecodeReplyTexts(reinterpret_cast<const unsigned char*>(texts.data()), titleUnits, classUnits, info);
     return done ? CallResult::eDone : CallResult::eRefused;
@@ -92,9 +97,58 @@ bool EnsureWindowFolder(const std::string& folder)
     return (status.st_mode & 0077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
+// How long one call of the calling thread may wait for the window's owner, and what ends its wait
+// sooner: the thread's limit, abandoned from another thread.
+class SocketWindowSystem::CallWait {
+public:
+    CallWait()
+        : m_limit(WindowCallLimit::OfThisThread()),
+          m_giveUp(m_limit ? m_limit->EndOfWait(WindowWire::kOwnerAnswerLimit)
+                           : Clock::now() + WindowWire::kOwnerAnswerLimit)
+    {
+    }
+
+    bool Over() const { return Clock::now() >= m_giveUp || (m_limit && m_limit->IsAbandoned()); }
+
+    // Waits until the socket is ready for the poll events; false when the wait is over first.
+    bool Ready(int fd, short events) const { return _Poll(fd, events, m_giveUp); }
+
+    // Pauses before a call is tried again; false when the wait is over meanwhile.
+    bool Pause(std::chrono::milliseconds pause) const
+    {
+        _Poll(-1, 0, std::min(m_giveUp, Clock::now() + pause));
+        return !Over();
+    }
+
+private:
+    // True once the socket (none: -1) is ready; false once the time comes or the limit is abandoned.
+    bool _Poll(int fd, short events, Clock::time_point until) const
+    {
+        const int abandonFd = m_limit ? m_limit->AbandonedFd() : -1;
+        for (;;) {
+            if (m_limit && m_limit->IsAbandoned())
+                return false;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd entries[2] = {{abandonFd, POLLIN, 0}, {fd, events, 0}};
+            const auto slice = m_limit && abandonFd < 0 ? std::min(left, kAbandonLook) : left;
+            const int ready = ::poll(entries, fd < 0 ? 1 : 2, static_cast<int>(slice.count()));
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (ready > 0 && fd >= 0 && entries[1].revents != 0)
+                return true;
+        }
+    }
+
+    WindowCallLimit* const m_limit;
+    const Clock::time_point m_giveUp;
+};
+
 SocketWindowSystem::SocketWindowSystem(std::string folder) : m_folder(std::move(folder)) {}
 
-int SocketWindowSystem::_Connect(std::uint64_t number, CallResult& failure, bool* nameLeftBehind) const
+int SocketWindowSystem::_Connect(std::uint64_t number, const CallWait& wait, CallResult& failure,
+                                 bool* nameLeftBehind) const
 {
     failure = CallResult::eGone;
     if (number == 0)
@@ -102,26 +156,30 @@ int SocketWindowSystem::_Connect(std::uint64_t number, CallResult& failure, bool
     const UnixSocketAddress address(WindowWire::SocketPath(m_folder, number));
     if (!address.IsValid())
         return -1;
-    SocketGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0 || !WindowWire::SetTimeouts(fd.Get(), WindowWire::kOwnerAnswerLimit)) {
+    SocketGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.Get() < 0) {
         failure = CallResult::eNoAnswer;
         return -1;
     }
-    int connected = 0;
-    do
-        connected = ::connect(fd.Get(), address.Get(), address.Size());
-    while (connected != 0 && errno == EINTR);
-    if (connected != 0) {
-        // Only no name, or a name nobody listens on, is no window; a full queue of connections
-        // past the limit is an owner that does not take them.
-        const bool refused = errno == ECONNREFUSED;
-        if (!refused && errno != ENOENT && errno != ENOTDIR)
-            failure = CallResult::eNoAnswer;
-        if (nameLeftBehind)
-            *nameLeftBehind = refused;
-        return -1;
+    int error = 0;
+    for (;;) {
+        if (::connect(fd.Get(), address.Get(), address.Size()) == 0)
+            return fd.Release();
+        error = errno;
+        if (error == EINTR)
+            continue;
+        // A full queue of connections is an owner that does not take them: it may yet.
+        if (error == EAGAIN && wait.Pause(kRetryPause))
+            continue;
+        break;
     }
-    return fd.Release();
+    // Only no name, or a name nobody listens on, is no window.
+    const bool refused = error == ECONNREFUSED;
+    if (!refused && error != ENOENT && error != ENOTDIR)
+        failure = CallResult::eNoAnswer;
+    if (nameLeftBehind)
+        *nameLeftBehind = refused;
+    return -1;
 }
 
 std::vector<HWND> SocketWindowSystem::ListWindows()
@@ -134,7 +192,7 @@ std::vector<HWND> SocketWindowSystem::ListWindows()
             continue;
         CallResult failure = CallResult::eGone;
         bool nameLeftBehind = false;
-        SocketGuard probe(_Connect(number, failure, &nameLeftBehind));
+        SocketGuard probe(_Connect(number, CallWait(), failure, &nameLeftBehind));
         if (probe.Get() >= 0 || failure != CallResult::eGone)
             numbers.push_back(number);
         else if (nameLeftBehind)
@@ -152,32 +210,35 @@ CallResult SocketWindowSystem::Call(const WindowRequest& request, WindowInfo* be
     // The owner closes a connection unanswered when its window closes, but also when the
     // connection stayed silent too long, as this side's does when the machine keeps it from a
     // processor between its connect and its request: only a window whose name went too is gone.
-    const auto giveUp = std::chrono::steady_clock::now() + WindowWire::kOwnerAnswerLimit;
+    const CallWait wait;
     for (;;) {
         bool closedUnanswered = false;
-        const CallResult result = _CallOnce(request, before, closedUnanswered);
+        const CallResult result = _CallOnce(request, wait, before, closedUnanswered);
         if (!closedUnanswered)
             return result;
-        if (std::chrono::steady_clock::now() >= giveUp)
+        if (!wait.Pause(kRetryPause))
             return CallResult::eNoAnswer;
-        std::this_thread::sleep_for(kRetryPause);
     }
 }
 
-CallResult SocketWindowSystem::_CallOnce(const WindowRequest& request, WindowInfo* before,
+CallResult SocketWindowSystem::_CallOnce(const WindowRequest& request, const CallWait& wait, WindowInfo* before,
                                          bool& closedUnanswered) const
 {
     CallResult failure = CallResult::eGone;
-    SocketGuard fd(_Connect(WindowNumber(request.window), failure, nullptr));
+    SocketGuard fd(_Connect(WindowNumber(request.window), wait, failure, nullptr));
     if (fd.Get() < 0)
         return failure;
+    const WindowWire::WaitReady waitReady = [&wait, socket = fd.Get()](short events) {
+        return wait.Ready(socket, events);
+    };
     const std::string bytes = WindowWire::EncodeRequest(request);
-    std::optional<CallResult> result = FailureOf(WindowWire::WriteAll(fd.Get(), bytes.data(), bytes.size()));
+    std::optional<CallResult> result =
+        FailureOf(WindowWire::WriteAll(fd.Get(), bytes.data(), bytes.size(), waitReady));
     if (!result && request.op == WindowOp::ePost)
         return CallResult::eDone;
     WindowInfo info;
     if (!result)
-        result = ReadReply(fd.Get(), info);
+        result = ReadReply(fd.Get(), info, waitReady);
     if (*result == CallResult::eDone && before)
         *before = std::move(info);
     closedUnanswered = *result == CallResult::eGone;

@@ -15,7 +15,8 @@ bool EnsureWindowFolder(const std::string& folder);
 // The windows of other processes, reached through the sockets they registered in a folder.
 // Nothing is cached: every call connects to the window once, so a window that went away is seen
 // at once. A socket file whose owner is gone (nobody listens) is removed when windows are listed;
-// a window that does not take connections for kOwnerAnswerLimit is listed all the same.
+// a window that does not take connections for kOwnerAnswerLimit is listed all the same. Every wait
+// keeps to the calling thread's WindowCallLimit.
 class SocketWindowSystem : public WindowSystem {
 public:
     explicit SocketWindowSystem(std::string folder);
@@ -26,11 +27,15 @@ public:
     CallResult Call(const WindowRequest& request, WindowInfo* before) override;
 
 private:
-    // A socket connected to the window, with time-outs, or -1 with what kept it in `failure`;
-    // `nameLeftBehind` tells a name nobody listens on.
-    int _Connect(std::uint64_t number, CallResult& failure, bool* nameLeftBehind) const;
+    // How long one call may wait, by the calling thread's limit.
+    class CallWait;
+
+    // A socket that does not block, connected to the window within the wait, or -1 with what kept
+    // it in `failure`; `nameLeftBehind` tells a name nobody listens on.
+    int _Connect(std::uint64_t number, const CallWait& wait, CallResult& failure, bool* nameLeftBehind) const;
     // One connection's try; `closedUnanswered` when the owner closed it without an answer.
-    CallResult _CallOnce(const WindowRequest& request, WindowInfo* before, bool& closedUnanswered) const;
+    CallResult _CallOnce(const WindowRequest& request, const CallWait& wait, WindowInfo* before,
+                         bool& closedUnanswered) const;
 
     std::string m_folder;
 };

@@ -1,5 +1,6 @@
 #include "platform/window/WindowApi.h"
 
+#include "platform/window/WindowCallLimit.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -32,9 +33,15 @@ std::uint32_t ErrorOf(CallResult result)
     return 0;
 }
 
+// A call the thread's limit no longer allows is not made: it got no answer.
 CallResult Carry(const WindowRequest& request, WindowInfo* before)
 {
-    const CallResult result = request.window ? GetWindowSystem().Call(request, before) : CallResult::eGone;
+    WindowCallLimit* limit = WindowCallLimit::OfThisThread();
+    CallResult result = CallResult::eGone;
+    if (request.window)
+        result = limit && !limit->Allows() ? CallResult::eNoAnswer : GetWindowSystem().Call(request, before);
+    if (result == CallResult::eNoAnswer && limit)
+        limit->NoteUnanswered();
     if (result != CallResult::eDone)
         t_lastError = ErrorOf(result);
     return result;
@@ -86,6 +93,11 @@ HWND FindWindowW(const char16_t* className, const char16_t* windowName)
 std::uint32_t GetLastError()
 {
     return t_lastError;
+}
+
+void SetLastError(std::uint32_t error)
+{
+    t_lastError = error;
 }
 
 bool IsWindow(HWND window)

@@ -3,18 +3,33 @@
 #include "platform/window/WindowTypes.h"
 
 #include <cstdint>
+#include <optional>
 
 // The window functions of Windows that the assistant calls on the emulator's window, with their
 // names, arguments and results, over the process's window system (GetWindowSystem). A handle that
 // names no window makes every function fail as Windows does (false, 0 or null). A window whose owner
-// is slow to answer is waited for; one whose owner stays silent past the wait for a hung owner
-// still exists (IsWindow), though what needed its answer fails.
+// is slow to answer is waited for, within the calling thread's WindowCallLimit; one whose owner
+// stays silent past the wait still exists (IsWindow), though what needed its answer fails.
 namespace Platform {
 
 // Why the calling thread's last window function failed: ERROR_INVALID_WINDOW_HANDLE (no such
 // window), ERROR_TIMEOUT (its owner did not answer) or ERROR_INVALID_PARAMETER (refused). Only a
-// failure sets it.
+// failure sets it, so a caller that must tell a failure from a result of 0 or false clears it first.
 std::uint32_t GetLastError();
+void SetLastError(std::uint32_t error);
+
+// The result of a window function, or none when it failed (the reason in GetLastError): for the
+// functions whose failure looks like an answer, such as IsWindowVisible's false or GetWindowLongW's
+// 0, so that what was never read is never taken for what the window said.
+template <class Call>
+auto WhenAnswered(Call&& call) -> std::optional<decltype(call())>
+{
+    SetLastError(0);
+    auto result = call();
+    if (GetLastError() != 0)
+        return std::nullopt;
+    return result;
+}
 
 // The first top-level window whose title is `windowName` and, when given, whose class is
 // `className`; a null name matches any. Hidden windows are found too.

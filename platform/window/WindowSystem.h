@@ -67,7 +67,8 @@ public:
     virtual std::vector<HWND> ListWindows() = 0;
     // Carries out one request on a window; `before` receives the window's info as it was before
     // when it is done (ignored for posts, where nothing is waited for). A window whose owner is slow
-    // to answer is waited for: only a window that does not exist (any more) is gone.
+    // to answer is waited for, within the calling thread's WindowCallLimit: only a window that does
+    // not exist (any more) is gone.
     virtual CallResult Call(const WindowRequest& request, WindowInfo* before) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/window/WindowWire.h"
 
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,14 +76,17 @@ std::uint32_t ClippedUnits(const std::u16string& text)
 
 // Repeats a partial send or receive until the whole buffer went through.
 template <class Byte, class Step>
-Transfer TransferAll(Byte* bytes, std::size_t size, Step step)
+Transfer TransferAll(Byte* bytes, std::size_t size, short events, const WaitReady& waitReady, Step step)
 {
     while (size > 0) {
         const ssize_t n = step(bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (waitReady && waitReady(events))
+                continue;
             return Transfer::eTimedOut;
+        }
         if (n <= 0)
             return Transfer::eClosed;
         bytes += n;
@@ -217,26 +220,18 @@ std::uint64_t NumberOfSocketName(const std::string& fileName)
     return number;
 }
 
-Transfer ReadAll(int fd, void* buffer, std::size_t size)
+Transfer ReadAll(int fd, void* buffer, std::size_t size, const WaitReady& waitReady)
 {
-    return TransferAll(static_cast<unsigned char*>(buffer), size,
+    return TransferAll(static_cast<unsigned char*>(buffer), size, POLLIN, waitReady,
                        [fd](unsigned char* at, std::size_t left) { return ::recv(fd, at, left, 0); });
 }
 
-Transfer WriteAll(int fd, const void* buffer, std::size_t size)
+Transfer WriteAll(int fd, const void* buffer, std::size_t size, const WaitReady& waitReady)
 {
-    return TransferAll(static_cast<const unsigned char*>(buffer), size, [fd](const unsigned char* at, std::size_t left) {
-        return ::send(fd, at, left, MSG_NOSIGNAL);
-    });
-}
-
-bool SetTimeouts(int fd, std::chrono::milliseconds timeout)
-{
-    timeval limit{};
-    limit.tv_sec = timeout.count() / 1000;
-    limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
-           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+    return TransferAll(static_cast<const unsigned char*>(buffer), size, POLLOUT, waitReady,
+                       [fd](const unsigned char* at, std::size_t left) {
+                           return ::send(fd, at, left, MSG_NOSIGNAL);
+                       });
 }
 
 } // namespace Platform::WindowWire

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How the two sides of the socket backend talk. Every window listens on a Unix-domain stream
@@ -25,8 +26,9 @@
 // no other, and serves their requests in the order the connections came, so posted messages reach
 // its owner in the order they were posted. It drops a connection that has not sent its request
 // within kPeerTimeout. A client waits up to kOwnerAnswerLimit for the window to take its connection
-// and answer, and connects again when the owner closed it unanswered: a window is gone only when
-// its name is gone or nobody listens on it; one slower than that is busy or hung, never gone.
+// and answer (less where its thread's WindowCallLimit says so), and connects again when the owner
+// closed it unanswered: a window is gone only when its name is gone or nobody listens on it; one
+// slower than that is busy or hung, never gone.
 // Nothing from the peer is trusted beyond its fixed sizes and the text limits.
 namespace Platform::WindowWire {
 
@@ -58,12 +60,12 @@ std::uint64_t NumberOfSocketName(const std::string& fileName);
 
 // How a transfer of a whole buffer ended.
 enum class Transfer { eDone, eClosed, eTimedOut };
-// Reads and writes of the whole buffer on a socket: eTimedOut when the socket's time-out ran out
-// (or, on a socket that does not block, when it would have to wait); eClosed when the peer closed
-// first or the socket failed.
-Transfer ReadAll(int fd, void* buffer, std::size_t size);
-Transfer WriteAll(int fd, const void* buffer, std::size_t size);
-// Sets both time-outs of a socket.
-bool SetTimeouts(int fd, std::chrono::milliseconds timeout);
+// Waits until the socket that does not block is ready for the poll events again; false gives up.
+using WaitReady = std::function<bool(short events)>;
+// Reads and writes of the whole buffer on a socket: eTimedOut when the socket would have to wait
+// and `waitReady` gave up (or there is none); eClosed when the peer closed first or the socket
+// failed.
+Transfer ReadAll(int fd, void* buffer, std::size_t size, const WaitReady& waitReady = {});
+Transfer WriteAll(int fd, const void* buffer, std::size_t size, const WaitReady& waitReady = {});
 
 } // namespace Platform::WindowWire

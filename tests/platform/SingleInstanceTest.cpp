@@ -71,6 +71,27 @@ TEST_F(SingleInstanceTest, TheLockEndsWithItsHolder)
     EXPECT_TRUE(SingleInstanceLock::Acquire("Crashed", error));
 }
 
+// A start refused by an instance that is ending is told so; the next holder, once that one went,
+// is a running one again.
+TEST_F(SingleInstanceTest, ARefusedStartTellsAnEndingHolderFromARunningOne)
+{
+    std::string error;
+    auto holder = SingleInstanceLock::Holder::eEnding;
+    {
+        const auto first = SingleInstanceLock::Acquire("Quillfern", error);
+        ASSERT_TRUE(first) << error;
+        EXPECT_FALSE(SingleInstanceLock::Acquire("Quillfern", error, &holder));
+        EXPECT_EQ(holder, SingleInstanceLock::Holder::eRunning);
+        first->MarkEnding();
+        EXPECT_FALSE(SingleInstanceLock::Acquire("Quillfern", error, &holder));
+        EXPECT_EQ(holder, SingleInstanceLock::Holder::eEnding);
+    }
+    const auto next = SingleInstanceLock::Acquire("Quillfern", error);
+    ASSERT_TRUE(next) << error;
+    EXPECT_FALSE(SingleInstanceLock::Acquire("Quillfern", error, &holder));
+    EXPECT_EQ(holder, SingleInstanceLock::Holder::eRunning);
+}
+
 TEST_F(SingleInstanceTest, AFolderThatCannotHoldTheLockIsAnError)
 {
     std::ofstream(runtime / "not-a-folder") << "x";

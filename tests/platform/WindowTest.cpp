@@ -3,8 +3,10 @@
 #include "platform/window/RecordingWindowSystem.h"
 #include "platform/window/SocketWindowSystem.h"
 #include "platform/window/WindowApi.h"
+#include "platform/window/WindowCallLimit.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowWire.h"
+#include "tests/platform/HungWindowOwner.h"
 #include "tests/platform/SilentConnections.h"
 #include "tests/platform/TempFolder.h"
 
@@ -223,6 +225,60 @@ TEST_F(SocketWindowTest, AWindowWhoseOwnerAnswersLateIsWaitedFor)
     EXPECT_TRUE(exists.get());
     ASSERT_TRUE(framed);
     EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
+}
+
+// A thread that must stay responsive gives its calls a limit: on an owner that hangs, the first
+// call gets no answer within it and the calls after it are not made, so the owner, once it runs
+// again, is asked nothing more than that first call.
+TEST_F(SocketWindowTest, CallsUnderALimitEndAtTheFirstThatAHungOwnerDidNotAnswer)
+{
+    const HWND handle = window->GetHandle();
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const HungWindowOwner hung(*window);
+        const ScopedWindowCallLimit limit(std::chrono::milliseconds(300));
+        EXPECT_TRUE(IsWindow(handle)) << "a window that does not answer is busy, not gone";
+        EXPECT_TRUE(limit.Unanswered());
+        EXPECT_FALSE(ShowWindow(handle, SW_HIDE));
+        EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+        EXPECT_FALSE(MoveWindow(handle, -795, -670, 808, 700, false));
+        EXPECT_FALSE(PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MakePointLParam(700, 470)));
+        EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kWaitBound) << "the limit was not kept";
+    // The owner runs again: nothing but the first call's question reached it.
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(handle, &frame));
+    EXPECT_EQ(frame, (RECT{100, 50, 908, 750}));
+    EXPECT_TRUE(window->GetInfo().IsVisible());
+    WindowMessage message;
+    EXPECT_FALSE(window->PeekMessage(message)) << message.message;
+}
+
+// The program's end releases a thread that waits for a hung owner without a limit of its own (the
+// robot's, which is patient with a busy window): abandoning the thread's limit ends its wait, and
+// its later calls fail at once.
+TEST_F(SocketWindowTest, AbandoningALimitReleasesTheThreadWaitingUnderIt)
+{
+    const HWND handle = window->GetHandle();
+    const HungWindowOwner hung(*window);
+    WindowCallLimit patient;
+    std::promise<void> calling;
+    std::future<std::uint32_t> outcome = std::async(std::launch::async, [&] {
+        const ScopedWindowCallLimit scope(patient);
+        calling.set_value();
+        RECT frame;
+        const bool framed = GetWindowRect(handle, &frame);
+        const std::uint32_t error = GetLastError();
+        return framed || UpdateWindow(handle) || GetLastError() != ERROR_TIMEOUT ? 0u : error;
+    });
+    calling.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(outcome.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+        << "the call did not wait for the owner";
+    patient.Abandon();
+    ASSERT_EQ(outcome.wait_for(kWaitBound), std::future_status::ready) << "the wait went on after the abandonment";
+    EXPECT_EQ(outcome.get(), ERROR_TIMEOUT);
 }
 
 // The owner closes a connection whose request did not come in time, as this side's does not when

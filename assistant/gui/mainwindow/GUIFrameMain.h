@@ -366,7 +366,12 @@ private:
     bool _PlayerAgreesToClose();
     // The close once it may go on: the other windows and this one go, the robot is told.
     void _Close();
-    // Pick (GUIFrameMainPick.cpp).
+    // Show/Hide of an emulator that is moved out of sight rather than hidden: out when its window
+    // is on screen, else back where it was (GUIFrameMainEmulatorCommands.cpp).
+    void _MoveEmulatorInOrOutOfSight(HWND window);
+    // Pick (GUIFrameMainPick.cpp). Shows the emulator's window when it is hidden or minimised;
+    // false when it did not answer or there is none (the log says which).
+    bool _BringEmulatorUpForPick();
     void _BeginPick(int buttonId);
     void _EndPick();
     void _OnPickCaptureLost(wxMouseCaptureLostEvent& event);

@@ -1,7 +1,9 @@
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
 
+#include "assistant/gui/mainwindow/PlayerWindowCalls.h"
 #include "assistant/gui/windows/GUIFrameHelp.h"
 #include "assistant/robot/Robot.h"
+#include "platform/window/WindowCallLimit.h"
 
 #include <wx/datetime.h>
 
@@ -13,6 +15,8 @@ constexpr int kRealtimePage = 5;
 
 void GUIFrameMain::OnRibbonToolStartStop(wxRibbonToolBarEvent&)
 {
+    // Stop gives the emulator's window back to the player.
+    const Platform::ScopedWindowCallLimit windowCalls(kPlayerWindowCallsLimit);
     Robot& robot = Robot::getSingleton();
     if (robot.thinking) {
         robot.ToggleStartStop();

@@ -1,11 +1,13 @@
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
 
+#include "assistant/gui/mainwindow/PlayerWindowCalls.h"
 #include "assistant/gui/widgets/HintBox.h"
 #include "assistant/robot/BSManager.h"
 #include "assistant/robot/Robot.h"
 #include "engine/log/Logging.h"
 #include "platform/registry/RegKey.h"
 #include "platform/window/WindowApi.h"
+#include "platform/window/WindowCallLimit.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -49,11 +51,18 @@ void GUIFrameMain::OnRibbonToolShowHideBS(wxRibbonToolBarEvent&)
     BSManager& emulator = BSManager::getSingleton();
     if (!emulator.versionKnown)
         return;
+    const Platform::ScopedWindowCallLimit windowCalls(kPlayerWindowCallsLimit);
     if (!emulator.IsVersionGreaterThan(0, 9, 1, 0) || emulator.glRenderModeOne) {
         Robot::getSingleton().ToggleShowBS();
         return;
     }
-    HWND window = emulator.FindBSMainWindow();
+    _MoveEmulatorInOrOutOfSight(emulator.FindBSMainWindow());
+    if (windowCalls.Unanswered())
+        Robot::SayWindowFailure(Platform::ERROR_TIMEOUT, "it is not moved.");
+}
+
+void GUIFrameMain::_MoveEmulatorInOrOutOfSight(HWND window)
+{
     Platform::RECT rect;
     if (!window || !Platform::GetWindowRect(window, &rect))
         return;
@@ -64,16 +73,16 @@ void GUIFrameMain::OnRibbonToolShowHideBS(wxRibbonToolBarEvent&)
     }
     const bool placeKnown = emulatorPlaceOnScreen.x > -1 && emulatorPlaceOnScreen.y > -1;
     const wxPoint place = placeKnown ? emulatorPlaceOnScreen : kFirstPlaceOnScreen;
-    Platform::MoveWindow(window, place.x, place.y, rect.Width(), rect.Height(), false);
-    Platform::SetForegroundWindow(window);
+    if (Platform::MoveWindow(window, place.x, place.y, rect.Width(), rect.Height(), false))
+        Platform::SetForegroundWindow(window);
 }
 
 void GUIFrameMain::OnButtonClickRestartBS(wxCommandEvent&)
 {
     if (m_textInstalledPath->GetValue().empty())
         return;
-    wxBusyCursor busy;
-    Robot::getSingleton().RestartBS(false, kRestartTimeoutMs);
+    // The quit waits for the emulator, which may hang: the main window does not.
+    Robot::getSingleton().RestartBSInBackground(false, kRestartTimeoutMs);
 }
 
 void GUIFrameMain::OnButtonClickBackendPatch(wxCommandEvent& event)

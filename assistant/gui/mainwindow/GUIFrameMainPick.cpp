@@ -1,11 +1,13 @@
 #include "assistant/gui/mainwindow/GUIFrameMain.h"
 
+#include "assistant/gui/mainwindow/PlayerWindowCalls.h"
 #include "assistant/gui/mainwindow/SettingsBinding.h"
 #include "assistant/robot/Robot.h"
 #include "assistant/settings/ApplicationServices.h"
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 #include "platform/window/WindowApi.h"
+#include "platform/window/WindowCallLimit.h"
 
 #include <mutex>
 #include <optional>
@@ -38,20 +40,8 @@ void GUIFrameMain::OnButtonClickPick(wxCommandEvent& event)
     const std::optional<std::int32_t> key = PickKeyOf(event.GetId());
     if (!key)
         return;
-    HWND window = Robot::getSingleton().FindBSWindow();
-    if (!window || !Platform::IsWindow(window)) {
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks window is not exist!");
+    if (!_BringEmulatorUpForPick())
         return;
-    }
-    if (!Platform::IsWindowVisible(window)) {
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "hWndBS is not visible");
-        Platform::ShowWindow(window, Platform::SW_SHOWNORMAL);
-        Tamsel::SleepMilliseconds(kShowWaitMs);
-    }
-    if (Platform::IsIconic(window)) {
-        Platform::ShowWindow(window, Platform::SW_RESTORE);
-        Tamsel::SleepMilliseconds(kShowWaitMs);
-    }
     ApplicationServices& app = ApplicationServices::getSingleton();
     {
         std::lock_guard lock(app.settingsMutex);
@@ -68,6 +58,30 @@ void GUIFrameMain::OnButtonClickPick(wxCommandEvent& event)
     UpdateTitle();
 }
 
+bool GUIFrameMain::_BringEmulatorUpForPick()
+{
+    const Platform::ScopedWindowCallLimit windowCalls(kPlayerWindowCallsLimit);
+    HWND window = Robot::getSingleton().FindBSWindow();
+    const bool exists = window && Platform::IsWindow(window);
+    // A call that got no answer leaves the others undone: the window stays as it is.
+    if (exists && !Platform::IsWindowVisible(window) && !windowCalls.Unanswered()) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "hWndBS is not visible");
+        Platform::ShowWindow(window, Platform::SW_SHOWNORMAL);
+        if (!windowCalls.Unanswered())
+            Tamsel::SleepMilliseconds(kShowWaitMs);
+    }
+    if (exists && Platform::IsIconic(window)) {
+        Platform::ShowWindow(window, Platform::SW_RESTORE);
+        if (!windowCalls.Unanswered())
+            Tamsel::SleepMilliseconds(kShowWaitMs);
+    }
+    if (exists && !windowCalls.Unanswered())
+        return true;
+    Robot::SayWindowFailure(windowCalls.Unanswered() ? Platform::ERROR_TIMEOUT : Platform::ERROR_INVALID_WINDOW_HANDLE,
+                            "Pick again once it does.");
+    return false;
+}
+
 void GUIFrameMain::OnLeftButtonDown(wxMouseEvent& event)
 {
     if (!picking)
@@ -76,8 +90,12 @@ void GUIFrameMain::OnLeftButtonDown(wxMouseEvent& event)
     _EndPick();
     const wxPoint onScreen = ClientToScreen(event.GetPosition());
     Platform::POINT point{onScreen.x, onScreen.y};
-    if (!Robot::getSingleton().ScreenToBSClient(point))
+    const Platform::ScopedWindowCallLimit windowCalls(kPlayerWindowCallsLimit);
+    if (!Robot::getSingleton().ScreenToBSClient(point)) {
+        if (windowCalls.Unanswered())
+            Robot::SayWindowFailure(Platform::ERROR_TIMEOUT, "the click is not taken. Pick again once it does.");
         return;
+    }
     if (point.x < kLowestCoordinate || point.x > kHighestX || point.y < kLowestCoordinate || point.y > kHighestY) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, "Please click a building in BlueStacks window!");
         return;

@@ -7,9 +7,13 @@
 #include "assistant/app/OpenModalDialogs.h"
 
 #include "engine/log/Logging.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/registry/RegKey.h"
+#include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/engine/Eventually.h"
 #include "tests/platform/FileBytes.h"
+#include "tests/platform/HungWindowOwner.h"
+#include "tests/platform/SocketEmulatorWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -188,6 +193,36 @@ TEST_F(SignalledAppTest, ASignalDuringAStartUpBoxEndsTheProgramThroughTheNextOne
     EXPECT_NE(log.find("SIGTERM asks the program to end."), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with(kFileEnd)) << log;
     EXPECT_EQ(RegistryNumber("COCClient"), 0u);
+}
+
+// The close with Yes while the emulator's window hangs and the robot's thread waits inside a call
+// on it: the program ends far sooner than the robot would wait for a busy window, with its log's
+// end line, and the next start can take the single-instance lock at once.
+TEST_F(SignalledAppTest, AClosedProgramEndsWhileTheEmulatorHangs)
+{
+    const SocketEmulatorWindow emulator((runtime / "quillfern-windows/").string());
+    ASSERT_TRUE(emulator.window);
+    ASSERT_TRUE(Start());
+    Robot& robot = *App().GetServices()->robot;
+    {
+        const HungWindowOwner hung(*emulator.window);
+        robot.bsWindow = emulator.window->GetHandle();
+        // The robot's first look at the emulator's window waits for its answer.
+        robot.StartThinking();
+        std::this_thread::sleep_for(500ms);
+
+        // The question about unsaved settings is not this test's.
+        App().GetServices()->settingsModified = false;
+        asked = std::chrono::steady_clock::now();
+        wxTEST_DIALOG(App().GetMainFrame()->Close(),
+                      GuiTest::ExpectBox("Question", "Robot is still working, quit program?", wxYES_NO,
+                                         wxICON_INFORMATION, wxID_YES));
+        ASSERT_TRUE(Ended()) << "the main window still showed";
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 8s) << "the end waited for the emulator";
+    }
+    EXPECT_TRUE(LogText().ends_with(kFileEnd)) << LogText();
+    std::string error;
+    EXPECT_TRUE(Platform::SingleInstanceLock::Acquire("Quillfern", error)) << error;
 }
 
 // Settings changed and not saved stay unsaved: their file is left as it was, and the log says so.

@@ -159,18 +159,27 @@ TEST_F(AppStartTest, TheEmulatorsKeyMappingComesFromTheHome)
     EXPECT_EQ(ReadBytes(inputMapper / "com.supercell.clashofclans.cfg"), ReadBytes(home / "data/keyMapping.cfg"));
 }
 
+// A start beside a running instance, or one whose window was closed and that is still ending, is
+// refused with words the player can act on.
 TEST_F(AppStartTest, ASecondInstanceIsRefusedAndTheFirstKeepsRunning)
 {
-    std::string error;
-    const auto first = Platform::SingleInstanceLock::Acquire("Quillfern", error);
-    ASSERT_TRUE(first) << error;
-    bool started = true;
-    wxTEST_DIALOG(started = Start(), ExpectBox("Information", wxString::FromUTF8(kAlreadyRunning), wxOK,
-                                               wxICON_INFORMATION, wxID_OK));
-    EXPECT_FALSE(started);
-    EXPECT_EQ(App().GetServices(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(home / "Log")) << "the refused start touched nothing";
-    EXPECT_FALSE(LockIsFree()) << "the first instance still holds it";
+    for (const bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "ending" : "running");
+        std::string error;
+        const auto first = Platform::SingleInstanceLock::Acquire("Quillfern", error);
+        ASSERT_TRUE(first) << error;
+        if (ending)
+            first->MarkEnding();
+        const char* box = ending ? "The Quillfern that was closed is still ending. Start it again in a few seconds."
+                                 : kAlreadyRunning;
+        bool started = true;
+        wxTEST_DIALOG(started = Start(),
+                      ExpectBox("Information", wxString::FromUTF8(box), wxOK, wxICON_INFORMATION, wxID_OK));
+        EXPECT_FALSE(started);
+        EXPECT_EQ(App().GetServices(), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(home / "Log")) << "the refused start touched nothing";
+        EXPECT_FALSE(LockIsFree()) << "the first instance still holds it";
+    }
 }
 
 // Each way the start can fail ends it with its message and leaves nothing running: no network or

@@ -378,6 +378,76 @@ TEST_F(RobotInputTest, AStyleThatCouldNotBeReadIsNotWrittenBack)
     EXPECT_EQ(windows.GetInfo(emulator.window)->style, style);
 }
 
+// A window whose owner did not answer keeps what it had: nothing the robot could not read is
+// written back to it, and no window is said to be shown or hidden that was not. The log says that
+// the window did not answer.
+TEST_F(RobotInputTest, WhatAWindowDidNotAnswerIsNeitherWrittenBackNorClaimed)
+{
+    constexpr const char* kLeftAsItIs = "The BlueStacks window does not answer: it is left as it is.";
+    constexpr const char* kNeitherShownNorHidden =
+        "The BlueStacks window does not answer: it is neither shown nor hidden.";
+    const auto stop = [](std::unique_ptr<Robot>& robot) { robot->StopThinking(); };
+    const auto toggle = [](std::unique_ptr<Robot>& robot) { robot->ToggleShowBS(); };
+    const auto hookBack = [](std::unique_ptr<Robot>& robot) { robot->OnClientConnected(); };
+    struct Case {
+        const char* name;
+        bool startHidden;
+        bool movedAside; // the emulator that is moved out of sight rather than hidden
+        WindowOp unanswered;
+        std::size_t answeredFirst; // calls of that kind answered before the owner hangs
+        std::function<void(std::unique_ptr<Robot>&)> act;
+        const char* said; // none: nothing is said
+    };
+    // The robot goes in the last one.
+    const Case cases[] = {
+        {"stop, the state unread", true, false, WindowOp::eDescribe, 0, stop, kLeftAsItIs},
+        {"stop, the show unanswered", true, false, WindowOp::eShow, 0, stop, kLeftAsItIs},
+        {"stop, the place unread", false, false, WindowOp::eDescribe, 1, stop, kLeftAsItIs},
+        {"show/hide, the state unread", false, false, WindowOp::eDescribe, 0, toggle, kNeitherShownNorHidden},
+        {"show/hide, the hide unanswered", false, false, WindowOp::eShow, 0, toggle, kNeitherShownNorHidden},
+        {"hidden again once hooked", false, false, WindowOp::eShow, 0, hookBack, nullptr},
+        {"moved aside again once hooked, the place unread", false, true, WindowOp::eDescribe, 1, hookBack, nullptr},
+        {"the end gives the window back", false, false, WindowOp::eDescribe, 0,
+         [](std::unique_ptr<Robot>& robot) { robot.reset(); },
+         "The BlueStacks window does not answer: its minimise and maximise boxes are not given back."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::ShowWindow(emulator.window, c.startHidden ? Platform::SW_HIDE : Platform::SW_SHOWNORMAL);
+        emulator.newerThan09 = c.movedAside;
+        // The player hid the window: the hook's return hides it again.
+        robot->bsVisibility = 2;
+        window.Drain();
+        window.notices.clear();
+        windows.ClearCalls();
+        const std::size_t linesBefore = log.Lines().size();
+        const Platform::WindowInfo before = *windows.GetInfo(emulator.window);
+
+        windows.LeaveUnanswered(c.unanswered, true, c.answeredFirst);
+        c.act(robot);
+        windows.LeaveUnanswered(c.unanswered, false);
+
+        for (const WindowOp change : {WindowOp::eSetStyle, WindowOp::eMove, WindowOp::eBringToTop})
+            EXPECT_TRUE(windows.Calls(change).empty()) << static_cast<int>(change);
+        const Platform::WindowInfo after = *windows.GetInfo(emulator.window);
+        EXPECT_EQ(after.style, before.style);
+        EXPECT_EQ(after.rect, before.rect);
+        if (robot) {
+            EXPECT_EQ(robot->bsVisibility, 2);
+            window.Drain();
+            for (const std::string& notice : window.notices)
+                EXPECT_TRUE(notice != "shown" && notice != "hidden") << notice;
+        }
+        std::vector<std::string> said;
+        const auto lines = log.Lines();
+        for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+            if (lines[i].message.find("BlueStacks window") != std::string::npos)
+                said.push_back(lines[i].message);
+        }
+        EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(RobotInputTest, TheWindowIsShownHiddenFoundAndRestartedAsAsked)
 {
     robot->ToggleShowBS();

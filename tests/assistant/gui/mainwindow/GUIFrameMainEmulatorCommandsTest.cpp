@@ -3,9 +3,14 @@
 #include "platform/window/WindowApi.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
+#include "tests/engine/ScratchFolder.h"
+#include "tests/platform/HungWindowOwner.h"
+#include "tests/platform/SocketEmulatorWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +69,65 @@ TEST(EmulatorCommands, ShowHideVersionMatrix)
         EXPECT_EQ(emulator.Info().rect, c.second);
         EXPECT_TRUE(emulator.Info().IsVisible());
         EXPECT_EQ(!emulator.windows.Calls(Platform::WindowOp::eSetForeground).empty(), c.broughtToFront);
+    }
+}
+
+// The player presses what a player presses when the emulator hangs: each press returns to the main
+// loop far sooner than a window call waits for a busy window, the ribbon is not told of a window
+// shown or hidden, and the log says that the emulator's window does not answer.
+TEST(EmulatorCommands, APressOnAnEmulatorThatHangsReturnsAtOnceAndSaysSo)
+{
+    constexpr auto kFarInsideTheWaitForABusyWindow = std::chrono::seconds(8);
+    struct Case {
+        const char* name;
+        const char* version; // the older one is hidden and shown, the newer one moved out of sight
+        std::function<void(RobotCommandsProbe&, Robot&)> press;
+        const char* said;
+    };
+    const auto showHide = [](RobotCommandsProbe& window, Robot&) {
+        wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_SHOW_HIDE_BS);
+        window.OnRibbonToolShowHideBS(press);
+    };
+    const auto pick = [](RobotCommandsProbe& window, Robot&) {
+        wxCommandEvent press(wxEVT_BUTTON, ID_BUTTON_BOOST_PICK_FIRST);
+        window.OnButtonClickPick(press);
+    };
+    const Case cases[] = {
+        {"stop", "0.9.1.4053",
+         [](RobotCommandsProbe& window, Robot& robot) {
+             robot.thinking = true;
+             robot.currentState = eGameMain;
+             wxRibbonToolBarEvent press(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_START_STOP);
+             window.OnRibbonToolStartStop(press);
+         },
+         "The BlueStacks window does not answer: it is left as it is."},
+        {"show/hide", "0.9.1.0", showHide, "The BlueStacks window does not answer: it is neither shown nor hidden."},
+        {"show/hide, moved out of sight", "0.9.1.4053", showHide,
+         "The BlueStacks window does not answer: it is not moved."},
+        {"pick", "0.9.1.4053", pick, "The BlueStacks window does not answer: Pick again once it does."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const SocketEmulatorWindow emulator(folder.Dir() + "quillfern-windows/");
+        ASSERT_TRUE(emulator.window);
+        Platform::HostedWindow& emulatorWindow = *emulator.window;
+        MainWindowWorld world(c.version, "3.02", std::make_unique<ApplicationServices>(), true);
+        world.robot.bsWindow = emulatorWindow.GetHandle();
+        const WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
+        const std::size_t linesBefore = ShownLines(*window).size();
+        {
+            const HungWindowOwner hung(emulatorWindow);
+            const auto pressed = std::chrono::steady_clock::now();
+            c.press(*window, world.robot);
+            EXPECT_LT(std::chrono::steady_clock::now() - pressed, kFarInsideTheWaitForABusyWindow);
+        }
+        EXPECT_FALSE(window->picking);
+        EXPECT_FALSE(VisibilityWasTold(*window));
+        const std::vector<std::string> lines = ShownLines(*window, linesBefore);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.said), lines.end()) << testing::PrintToString(lines);
+        EXPECT_TRUE(emulatorWindow.GetInfo().IsVisible());
+        EXPECT_EQ(emulatorWindow.GetInfo().rect, SocketEmulatorWindow::kRect);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
 
+#include "assistant/robot/Robot.h"
 #include "protocol/ProtocolUILogic_Client.h"
 
 using GuiTest::ExpectBox;
@@ -19,13 +20,26 @@ std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from
     return lines;
 }
 
+bool VisibilityWasTold(RobotCommandsProbe& window)
+{
+    const std::uint32_t visibility = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
+    bool told = false;
+    std::vector<GUIFrameMain::SPostedMessage> others;
+    for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);) {
+        if (message.packet->GetMessageId() == visibility)
+            told = true;
+        else
+            others.push_back(std::move(message));
+    }
+    for (GUIFrameMain::SPostedMessage& message : others)
+        window.uiPacketQueue.Push(std::move(message));
+    return told;
+}
+
 bool RestartWasAsked(RobotCommandsProbe& window)
 {
-    const std::uint32_t shown = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
-    bool asked = false;
-    for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);)
-        asked = asked || message.packet->GetMessageId() == shown;
-    return asked;
+    Robot::getSingleton().JoinBackgroundRestart();
+    return VisibilityWasTold(window);
 }
 
 EmulatorWindow::EmulatorWindow(Platform::RECT rect)

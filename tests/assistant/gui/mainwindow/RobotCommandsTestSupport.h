@@ -79,8 +79,12 @@ GuiTest::ExpectBox Refusal(const char* caption, const char* text);
 // The "Logic" lines the window's log list shows, from the row on.
 std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from = 0);
 
+// Whether the window was told since the last look that the emulator's window was shown or hidden;
+// such messages are taken from the window's queue, the others stay.
+bool VisibilityWasTold(RobotCommandsProbe& window);
 // Whether the window heard of an emulator restart since the last look: the robot's restart tells it
-// the emulator is shown, before it asks the emulator manager. Empties the window's queue.
+// the emulator is shown, before it asks the emulator manager. Waits for a restart in the background
+// first.
 bool RestartWasAsked(RobotCommandsProbe& window);
 
 // The emulator's window, where the emulator manager finds it, in a window system of the test's own.
