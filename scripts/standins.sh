@@ -7,8 +7,9 @@
 #   it, set up as the program sets it up (its key mappings in place), and starts the stand-in server
 #   on loopback (its output in RUN-FOLDER/server/output). Then run the program with
 #   QUILLFERN_HOME=RUN-FOLDER/home. A start that fails ends what it had started.
-# stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), and
-#   the script fails naming what still runs. Only what it started is signalled: a PID it recorded
+# stop: quits the emulator and ends the server; what does not end is ended (TERM, then KILL), every
+#   emulator started in RUN-FOLDER that still runs among it, and the script fails naming what still
+#   runs. Only what it started is signalled: a PID it recorded
 #   that another process holds now is said and left alone.
 #
 # Nothing that outlives the script keeps its standard streams: `$(standins.sh start ...)` returns.
@@ -171,13 +172,20 @@ stop() {
     # The quit tool returns as the emulator lets go of it, a moment before its process ends, or
     # gives up on an emulator that does not quit. Each emulator that starts (the program restarts
     # it at times) names itself in its input log: "started PID WIDTHxHEIGHT start-time TICKS".
-    local started emulator_pid emulator_start
-    started=$(grep -a '^started ' "$emulator/input.log" 2>/dev/null | tail -n 1 || true)
-    read -r _ emulator_pid _ _ emulator_start _ <<<"$started"
-    if [ -n "$emulator_pid" ]; then
+    # Every one that still runs is ended, not only the last: the quit reaches only the one that
+    # takes the emulator's commands.
+    local started=() emulator_pid emulator_start i
+    mapfile -t started < <(grep -a '^started ' "$emulator/input.log" 2>/dev/null || true)
+    for i in "${!started[@]}"; do
+      read -r _ emulator_pid _ _ emulator_start _ <<<"${started[$i]}"
+      [ -n "$emulator_pid" ] || continue
+      # An earlier one that ended is said nothing of, even when another process holds its PID now.
+      if [ "$i" -lt $((${#started[@]} - 1)) ] && ! ours "$emulator_pid" "$emulator_start" "$emulator"; then
+        continue
+      fi
       end_process "the stand-in emulator" "$emulator_pid" "$emulator_start" "$emulator" ||
         left+=("the stand-in emulator ($emulator_pid)")
-    fi
+    done
   fi
   if [ -f "$server/input.pid" ]; then
     local writer writer_start

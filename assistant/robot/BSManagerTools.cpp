@@ -93,6 +93,10 @@ bool BSManager::RestartBS(bool withGame, std::int32_t timeoutMs)
     for (std::int32_t counted = 0; counted < timeoutMs && quit->IsRunning(); counted += kQuitPollCountsMs)
         Tamsel::SleepMilliseconds(kQuitPollMs);
     Tamsel::SleepMilliseconds(kQuitPollMs);
+    // A hung emulator quits only once it runs again, and the new one starts after it: a restart
+    // that takes long says why.
+    if (quit->IsRunning())
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks has not quit yet.");
 
     std::unique_ptr<ILaunchedTool> started;
     if (withGame) {

@@ -237,6 +237,11 @@ public:
     void On_FeatureSwitchedOn(std::int32_t feature) override;
     void On_SettingsChanged() override;
 
+    // Before the emulator is restarted: ends the hook of the running one (nothing it sends is taken
+    // any more, `hooked` stays false until a client connects again and the hook is to be installed
+    // anew) and forgets its window, which it returns: the window told to quit.
+    HWND LetGoOfEmulator();
+
     // Hook notices, from within HookServer::Update on this thread.
     void OnClientConnected() override;
     void OnClientDisconnected() override;
@@ -512,6 +517,8 @@ private:
     bool _DeliverInput(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam,
                        std::int32_t* retryMs = nullptr);
     void _OnScreenshotFailed();
+    // The hook is gone: unhooked, no scene, and no installation left to take away.
+    void _ForgetHook();
     // Makes the delivered frame, asked for at that time, the scene; false when there was nothing to
     // look at.
     bool _TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs);

@@ -65,15 +65,30 @@ void Robot::OnClientConnected()
 void Robot::OnClientDisconnected()
 {
     TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "GameClient disconnected");
+    _ForgetHook();
+    if (thinking && currentState != eBSRestarting) {
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks has gone, try to start it.");
+        RequestChangeState(eBSRestarting);
+    }
+}
+
+HWND Robot::LetGoOfEmulator()
+{
+    if (m_hookServer)
+        m_hookServer->EndLink();
+    if (hooked)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "GameClient let go");
+    _ForgetHook();
+    return bsWindow.exchange(nullptr);
+}
+
+void Robot::_ForgetHook()
+{
     hooked = false;
     scene.reset();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
         sg_Shared.DestroyShared();
-    }
-    if (thinking && currentState != eBSRestarting) {
-        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "BlueStacks has gone, try to start it.");
-        RequestChangeState(eBSRestarting);
     }
 }
 
@@ -81,6 +96,9 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t, std::uint
 {
     screenshotPending = false;
     heartBeatMisses = 0;
+    // The emulator is about to be restarted: what it shows now is of an emulator on its way out.
+    if (pendingState == eBSRestarting)
+        return;
     if (!success) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "Screeshot failed!");
         _OnScreenshotFailed();

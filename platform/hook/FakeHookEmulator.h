@@ -38,6 +38,8 @@ public:
     void Stop() override;
     bool RequestScreenshot(std::int32_t param, bool flag) override;
     bool RequestHeartBeat() override;
+    // The server ends the link: the emulator side is disconnected.
+    void CloseLink() override { Disconnect(); }
     bool Install(const SHookInstallRequest& request) override;
     void Uninstall(std::uint32_t processId) override;
 

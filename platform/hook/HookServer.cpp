@@ -6,6 +6,8 @@
 #include "engine/system/SharedMemory.h"
 #include "platform/hook/SocketHookTransport.h"
 
+#include <algorithm>
+
 struct HookServer::SBlock {
     Tamsel::SharedMemory memory;
 };
@@ -48,6 +50,7 @@ void HookServer::Stop()
     std::lock_guard lock(m_mutex);
     m_notices.clear();
     m_linkUp = false;
+    m_linkEnding = false;
     m_screenshotsAwaited.clear();
     m_screenshotsWaiting = 0;
     m_lateFrame.reset();
@@ -109,6 +112,28 @@ void HookServer::RequestHeartBeat()
         m_transport->RequestHeartBeat();
 }
 
+void HookServer::EndLink()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_linkUp)
+        return;
+    m_linkUp = false;
+    m_linkEnding = true;
+    // The notices queued since the last disconnect are this link's: of those, only the screenshots'
+    // stay, as failures.
+    const auto linkStart = std::find_if(m_notices.rbegin(), m_notices.rend(), [](const SNotice& notice) {
+                               return notice.kind == ENotice::eDisconnected;
+                           }).base();
+    std::deque<SNotice> kept(m_notices.begin(), linkStart);
+    for (auto notice = linkStart; notice != m_notices.end(); ++notice) {
+        if (notice->kind == ENotice::eScreenshot)
+            kept.push_back({ENotice::eScreenshot, false, 0, 0, notice->askedAtMs});
+    }
+    m_notices = std::move(kept);
+    _FailWaitingScreenshots();
+    m_transport->CloseLink();
+}
+
 std::size_t HookServer::GetPendingNotices()
 {
     std::lock_guard lock(m_mutex);
@@ -119,25 +144,34 @@ void HookServer::OnLinkConnected()
 {
     std::lock_guard lock(m_mutex);
     m_linkUp = true;
+    m_linkEnding = false;
     m_notices.push_back({ENotice::eConnected});
 }
 
 void HookServer::OnLinkClosed()
 {
     std::lock_guard lock(m_mutex);
+    m_linkEnding = false;
     if (!m_linkUp)
         return;
     m_linkUp = false;
+    _FailWaitingScreenshots();
+    m_notices.push_back({ENotice::eDisconnected});
+}
+
+void HookServer::_FailWaitingScreenshots()
+{
     for (; m_screenshotsWaiting > 0; --m_screenshotsWaiting)
         m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaitingMs()});
     m_screenshotsAwaited.clear();
     m_lateFrame.reset();
-    m_notices.push_back({ENotice::eDisconnected});
 }
 
 void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
 {
     std::lock_guard lock(m_mutex);
+    if (m_linkEnding)
+        return;
     if (m_screenshotsAwaited.empty()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Screenshot answer without a request dropped");
         return;
@@ -170,7 +204,8 @@ void HookServer::OnRecordDone(std::int32_t first, std::int32_t second)
 void HookServer::_Queue(const SNotice& notice)
 {
     std::lock_guard lock(m_mutex);
-    m_notices.push_back(notice);
+    if (!m_linkEnding)
+        m_notices.push_back(notice);
 }
 
 std::size_t HookServer::_FailUnansweredScreenshots()

@@ -21,8 +21,8 @@
 // served): the inner call delivers the notices queued after the outer one's, in order.
 //
 // Every TakeScreenshot is followed by exactly one OnScreenshotOK: an answer of the emulator side, or
-// a failure when no emulator side is connected, the request cannot be sent, the link closes before
-// the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). A late
+// a failure when no emulator side is connected, the request cannot be sent, the link closes (or is
+// ended, EndLink) before the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). A late
 // answer is a busy emulator side, not a missing one: a request that failed for want of an answer is
 // still awaited, and its answer, when it comes, is the answer of the oldest request then waiting or,
 // when none waits, of the next one made, which then goes no further than the server. Answers come in
@@ -53,6 +53,12 @@ public:
 
     void TakeScreenshot(std::int32_t param, bool flag);
     void RequestHeartBeat();
+    // Ends the link to the emulator side that is connected, for an emulator its owner no longer
+    // uses (one it restarts): nothing of that link is delivered from here on, neither its notices
+    // still queued nor what it sends until its close, which brings no notice either; only each
+    // screenshot request of it still gets its one notice, a failure. Another emulator side may
+    // connect afterwards. Nothing when no link is up.
+    void EndLink();
 
     const Tamsel::String& GetName() const { return m_name; }
     // Notices queued and not yet delivered.
@@ -79,6 +85,9 @@ private:
     void _Deliver(const SNotice& notice);
     // Queues a failure for every screenshot request whose time is up; how many. With the lock held.
     std::size_t _FailUnansweredScreenshots();
+    // Queues a failure for every screenshot request still waiting and forgets those awaited, for a
+    // link that ends. With the lock held.
+    void _FailWaitingScreenshots();
     // The send time of the oldest request that waits for its notice. With the lock held, while one waits.
     std::uint64_t _OldestWaitingMs() const;
 
@@ -94,6 +103,8 @@ private:
     std::recursive_mutex m_mutex;
     std::deque<SNotice> m_notices;
     bool m_linkUp = false;
+    // The link was ended here and its close is still to come: what it reports until then is dropped.
+    bool m_linkEnding = false;
     // When each screenshot request whose answer may still come was sent, oldest first (engine clock,
     // milliseconds); the last m_screenshotsWaiting of them have had no notice yet.
     std::deque<std::uint64_t> m_screenshotsAwaited;

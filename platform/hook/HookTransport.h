@@ -26,4 +26,7 @@ public:
     // False when no emulator side is connected or the request could not be handed to it.
     virtual bool RequestScreenshot(std::int32_t param, bool flag) = 0;
     virtual bool RequestHeartBeat() = 0;
+    // Ends the link to the emulator side that is connected, from this side; its close is reported as
+    // ever, after whatever it sent before.
+    virtual void CloseLink() = 0;
 };

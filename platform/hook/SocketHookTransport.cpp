@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 SocketHookTransport::~SocketHookTransport()
@@ -59,6 +60,15 @@ bool SocketHookTransport::RequestHeartBeat()
 {
     Tamsel::Packet message = HookChannel::Begin(eHookHeartBeat);
     return _Send(message);
+}
+
+void SocketHookTransport::CloseLink()
+{
+    // Shut down, not closed: the reader still polls the descriptor, whose number must not be handed
+    // to another socket meanwhile. It reads to the end of the stream and closes the link as ever.
+    std::lock_guard lock(m_clientMutex);
+    if (m_client >= 0)
+        ::shutdown(m_client, SHUT_RDWR);
 }
 
 bool SocketHookTransport::_Send(Tamsel::Packet& message)

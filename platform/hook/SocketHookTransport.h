@@ -19,6 +19,7 @@ public:
     void Stop() override;
     bool RequestScreenshot(std::int32_t param, bool flag) override;
     bool RequestHeartBeat() override;
+    void CloseLink() override;
 
 private:
     void _ReadLoop();

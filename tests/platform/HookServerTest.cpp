@@ -84,6 +84,7 @@ public:
     void AnswerUnasked() { m_fake->AnswerScreenshot(true); }
     void RecordDone(std::int32_t first, std::int32_t second) { m_fake->RecordDone(first, second); }
     int Requests() { return m_fake->screenshotRequests; }
+    bool IsConnected() { return m_fake->IsConnected(); }
 
 private:
     FakeHookEmulator* m_fake = nullptr;
@@ -112,6 +113,7 @@ public:
     void AnswerUnasked() { DeliverFrame(); }
     void RecordDone(std::int32_t first, std::int32_t second) { m_client.SendRecordDone(first, second); }
     int Requests() { return m_requests; }
+    bool IsConnected() { return m_client.IsConnected(); }
 
 private:
     void DeliverFrame()
@@ -307,6 +309,31 @@ TYPED_TEST(HookConformanceTest, HeartBeatsAreAnsweredWhileThePeerLives)
     this->peer.AnswerHeartBeats(true);
     this->server->RequestHeartBeat();
     EXPECT_EQ(this->server->GetPendingNotices(), 0u);
+}
+
+// The link of an emulator the server's owner no longer uses (one it restarts) is ended from this
+// side: nothing of it comes any more, neither what was queued nor what it still sends, and no
+// disconnect follows; only each of its screenshot requests has its one notice, a failure. The next
+// emulator side is served as ever.
+TYPED_TEST(HookConformanceTest, ALinkEndedByTheServerDeliversOnlyTheFailuresOfItsRequests)
+{
+    this->ConnectAndDeliver();
+    this->server->TakeScreenshot(256, false);
+    this->server->TakeScreenshot(256, false);
+    this->peer.AnswerUnasked();
+    this->peer.RecordDone(1, 2);
+    this->WaitQueued(2);
+    this->server->EndLink();
+    this->peer.AnswerUnasked();
+    this->peer.RecordDone(3, 4);
+    EXPECT_TRUE(Eventually([&] { return !this->peer.IsConnected(); }));
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), (std::vector<std::string>{"no frame", "no frame"}));
+
+    this->ConnectAndDeliver();
+    this->peer.AnswerRequests(true);
+    this->server->TakeScreenshot(256, false);
+    EXPECT_EQ(this->Delivered(1), std::vector<std::string>{"frame"});
 }
 
 // A notice that waits serves the hook again (its click pauses through the robot's wait): the inner

@@ -8,11 +8,16 @@
 
 #include <json/json.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
+#include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +36,8 @@ constexpr std::pair<EFault, const char*> kFaultNames[] = {
 
 // Real time an answer may take; the emulator answers at once unless it is stuck.
 constexpr int kAnswerWaitMs = 10000;
+// Real time between two looks at a quitting emulator's link.
+constexpr int kQuitPollMs = 50;
 // Real time a started emulator gets to take commands.
 constexpr auto kStartWait = std::chrono::seconds(30);
 
@@ -45,18 +52,35 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     int Fd() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
 };
 
-// Waits up to the real time for bytes; 0 at the end of the stream, -1 on time-out or error.
+// Waits up to the real time for bytes; 0 at the end of the stream, -1 on time-out (errno EAGAIN) or
+// error.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size, int timeoutMs)
 {
     pollfd entry{fd, POLLIN, 0};
-    if (::poll(&entry, 1, timeoutMs) <= 0)
+    const int ready = ::poll(&entry, 1, timeoutMs);
+    if (ready == 0)
+        errno = EAGAIN;
+    if (ready <= 0)
         return -1;
     return ::recv(fd, buffer, size, 0);
+}
+
+// Connects to the running emulator and sends it the command line; -1 when none takes it.
+int Sent(const Home& home, const std::string& command)
+{
+    Socket link(HookChannel::Connect(home.ControlSocket().string().c_str()));
+    if (link.Fd() < 0)
+        return -1;
+    const std::string line = command + "\n";
+    if (::send(link.Fd(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return -1;
+    return link.Release();
 }
 
 } // namespace
@@ -135,16 +159,10 @@ bool Home::SaveConfig(const Config& config, std::string& error) const
     return true;
 }
 
-std::optional<std::string> SendCommand(const Home& home, const std::string& command, bool untilGone,
-                                       std::int32_t waitMs, bool* gone)
+std::optional<std::string> SendCommand(const Home& home, const std::string& command)
 {
-    if (gone)
-        *gone = false;
-    const Socket link(HookChannel::Connect(home.ControlSocket().string().c_str()));
+    const Socket link(Sent(home, command));
     if (link.Fd() < 0)
-        return std::nullopt;
-    const std::string line = command + "\n";
-    if (::send(link.Fd(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
         return std::nullopt;
     std::string answer;
     char c = 0;
@@ -152,19 +170,44 @@ std::optional<std::string> SendCommand(const Home& home, const std::string& comm
         answer += c;
     if (c != '\n')
         return std::nullopt;
-    if (untilGone) {
-        const std::uint64_t until = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(waitMs);
+    return answer;
+}
+
+EQuit Quit(const Home& home, std::int32_t waitMs)
+{
+    const Socket link(Sent(home, "quit"));
+    if (link.Fd() < 0)
+        return EQuit::eNoneRuns;
+    const auto answerBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    std::uint64_t endBy = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(waitMs);
+    bool answered = false;
+    for (;;) {
+        const bool answerAwaited = !answered && std::chrono::steady_clock::now() < answerBy;
+        if (!answerAwaited && Tamsel::MonotonicMilliseconds() >= endBy)
+            return EQuit::eStillRuns;
         char buffer[64];
-        while (Tamsel::MonotonicMilliseconds() < until) {
-            const ssize_t read = ReadSome(link.Fd(), buffer, sizeof buffer, 50);
-            if (read == 0) {
-                if (gone)
-                    *gone = true;
-                break;
-            }
+        const ssize_t got = ReadSome(link.Fd(), buffer, sizeof buffer, kQuitPollMs);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            return EQuit::eGone;
+        if (got > 0 && !answered && std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
+            answered = true;
+            endBy = Tamsel::MonotonicMilliseconds() + static_cast<std::uint64_t>(waitMs);
         }
     }
-    return answer;
+}
+
+ToolTurn::ToolTurn(const Home& home)
+    : m_fd(::open(home.ToolsLock().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+{
+    // Without the file the tool goes on alone, as the tools did before they took turns.
+    while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+ToolTurn::~ToolTurn()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool EnsureRunning(const Home& home, std::string& error)

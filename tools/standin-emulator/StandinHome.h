@@ -15,6 +15,7 @@
 //   control.sock                  where the running emulator takes the tools' commands
 //   input.log                     every input the emulator received, one line each
 //   journal.log                   the game's record of what the player did (game/GameJournal.h)
+//   tools.lock                    held by the tool that quits or starts the emulator (ToolTurn)
 namespace Standin {
 
 // The faults the emulator can play. Crash and disconnect happen at the next screenshot request; a
@@ -58,6 +59,7 @@ public:
     std::filesystem::path ControlSocket() const { return m_folder / "control.sock"; }
     std::filesystem::path InputLog() const { return m_folder / "input.log"; }
     std::filesystem::path Journal() const { return m_folder / "journal.log"; }
+    std::filesystem::path ToolsLock() const { return m_folder / "tools.lock"; }
 
     // False with the reason in `error`.
     bool LoadConfig(Config& config, std::string& error) const;
@@ -68,10 +70,29 @@ private:
 };
 
 // Sends one command line to the running emulator and returns its answer line; none when no emulator
-// answers. With `untilGone`, waits afterwards (up to `waitMs` of engine-clock time) for the emulator
-// to close the link, which it does when it ends; `gone` says whether it did.
-std::optional<std::string> SendCommand(const Home& home, const std::string& command, bool untilGone = false,
-                                       std::int32_t waitMs = 0, bool* gone = nullptr);
+// answers.
+std::optional<std::string> SendCommand(const Home& home, const std::string& command);
+
+enum class EQuit { eNoneRuns, eGone, eStillRuns };
+// Tells the running emulator to quit and waits for it to close the link, which it does when it ends:
+// up to `waitMs` of engine-clock time after its answer. An emulator that takes the command and does
+// not answer (stopped, or kept from a processor) is waited for as long, and no less than for any
+// answer: it quits once it runs again, and until then it still runs.
+EQuit Quit(const Home& home, std::int32_t waitMs);
+
+// A tool's turn with the emulator of a home, from its construction (which waits for the tool before
+// to end its turn) to its destruction: a start never runs beside another start, nor beside a quit,
+// so one emulator runs at a time and a quit reaches the emulator started before it.
+class ToolTurn {
+public:
+    explicit ToolTurn(const Home& home);
+    ~ToolTurn();
+    ToolTurn(const ToolTurn&) = delete;
+    ToolTurn& operator=(const ToolTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
 // Starts the emulator (Config::emulator) when none answers and waits until it takes commands.
 bool EnsureRunning(const Home& home, std::string& error);
 

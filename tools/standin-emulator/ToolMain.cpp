@@ -3,7 +3,8 @@
 //   HD-RunApp.exe Android PACKAGE ACTIVITY   starts the emulator when needed, then the game
 //   HD-StartLauncher.exe                starts the emulator when needed, on its desktop
 //   HD-ApkHandler.exe PATH              hands an APK to the running emulator
-// They find the emulator's home from their own place: HOME/install/<tool>.
+// They find the emulator's home from their own place: HOME/install/<tool>. The three that quit or
+// start the emulator take turns (Standin::ToolTurn).
 #include "tools/standin-emulator/StandinHome.h"
 
 #include <csignal>
@@ -46,19 +47,22 @@ int main(int argc, char** argv)
     const std::string_view tool = STANDIN_TOOL;
 
     if (tool == "HD-Quit.exe") {
-        bool gone = false;
-        // Nothing answers: nothing runs.
-        if (!Standin::SendCommand(home, "quit", true, kQuitWaitMs, &gone))
-            return 0;
-        return gone ? 0 : Fail("the emulator does not quit");
+        const Standin::ToolTurn turn(home);
+        return Standin::Quit(home, kQuitWaitMs) == Standin::EQuit::eStillRuns ? Fail("the emulator does not quit")
+                                                                              : 0;
     }
     if (tool == "HD-RunApp.exe") {
         if (args.size() != 3 || args[0] != "Android")
             return Fail("usage: HD-RunApp.exe Android PACKAGE ACTIVITY");
+        const Standin::ToolTurn turn(home);
         return Send(home, "app " + args[1] + " " + args[2]);
     }
-    if (tool == "HD-StartLauncher.exe")
-        return args.empty() ? Send(home, "launcher") : Fail("takes no arguments");
+    if (tool == "HD-StartLauncher.exe") {
+        if (!args.empty())
+            return Fail("takes no arguments");
+        const Standin::ToolTurn turn(home);
+        return Send(home, "launcher");
+    }
     if (args.size() != 1 || args[0].find('\n') != std::string::npos)
         return Fail("usage: HD-ApkHandler.exe PATH");
     if (!Standin::SendCommand(home, "apk " + args[0]))

@@ -144,4 +144,21 @@ TEST_F(StandinsScriptTest, AStopLeavesAloneTheProcessesThatHoldTheRecordedPidsNo
     }
 }
 
+// An emulator started in the folder before the last one, and left running when that one took its
+// commands over, is out of any quit's reach: stop ends it too.
+TEST_F(StandinsScriptTest, AStopEndsEveryEmulatorStartedInTheFolderThatStillRuns)
+{
+    ASSERT_EQ(Standins("start"), 0);
+    const std::filesystem::path emulator = run / "emulator";
+    std::filesystem::create_symlink("/bin/sleep", emulator / "orphan");
+    Bystander orphan(emulator / "orphan", "600");
+    const std::string log = ReadWhole(emulator / "input.log");
+    WriteFile(emulator / "input.log",
+              "started " + std::to_string(orphan.Pid()) + " 800x666 start-time " + orphan.StartTime() + "\n" + log);
+
+    EXPECT_EQ(Standins("stop"), 0);
+    EXPECT_FALSE(orphan.Running());
+    EXPECT_EQ(ProcessesUsing(run), "");
+}
+
 } // namespace

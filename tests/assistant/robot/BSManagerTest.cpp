@@ -55,7 +55,13 @@ private:
     class Tool : public ILaunchedTool {
     public:
         explicit Tool(int polls) : m_polls(polls) {}
-        bool IsRunning() override { return m_polls < 0 || m_polls-- > 0; }
+        bool IsRunning() override
+        {
+            if (m_polls <= 0)
+                return m_polls < 0;
+            --m_polls;
+            return true;
+        }
 
     private:
         int m_polls;

@@ -164,6 +164,7 @@ TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
 
 // The current state is shown each new frame as it comes, whichever step of it waits meanwhile; a
 // refused frame is no new one, and a frame that brings a change of state is left to the next state.
+// Once a restart of the emulator is asked for, a frame is not even taken: it is the old emulator's.
 TEST_F(RobotIntakeTest, TheCurrentStateSeesEachNewFrameButNotARefusedOneNorOneThatChangesTheState)
 {
     robot->currentState = eGameMain;
@@ -177,6 +178,12 @@ TEST_F(RobotIntakeTest, TheCurrentStateSeesEachNewFrameButNotARefusedOneNorOneTh
     Deliver(Screen(Backdrop::eVillage).Draw("abnormal_disconnected"));
     EXPECT_EQ(robot->pendingState, eGameRestarting);
     EXPECT_EQ(seen.size(), 2u);
+
+    ASSERT_TRUE(robot->RequestChangeState(eBSRestarting));
+    const std::shared_ptr<GameScene> last = robot->scene;
+    Deliver(Screen(Backdrop::eDesktop));
+    EXPECT_EQ(robot->scene, last);
+    EXPECT_EQ(robot->frameStamp.sequence, 3u);
 }
 
 TEST_F(RobotIntakeTest, EachAbnormalScreenIsHandledAsTheCurrentStateCalls)

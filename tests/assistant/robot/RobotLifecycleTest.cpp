@@ -13,6 +13,7 @@ public:
     void Stop() override {}
     bool RequestScreenshot(std::int32_t, bool) override { return false; }
     bool RequestHeartBeat() override { return false; }
+    void CloseLink() override {}
 };
 
 TEST_F(RobotTest, CreateReadsTheConfigurationAndKeepsTheClientKeyOutOfTheLog)

@@ -62,6 +62,8 @@ TEST_F(StateBSTest, AFoundWindowIsHookedAfterTheDelayInRoundsOfFiveSeconds)
         {23, {"Wait 23 seconds to hook it.", "Wait 18 seconds to hook it.", "Wait 13 seconds to hook it.",
               "Wait 8 seconds to hook it.", "Wait 3 seconds to hook it."}},
     };
+    // The emulator started anew opens a window of its own.
+    emulator.onRestart = [this] { emulator.window = windows.AddWindow(EmulatorWindowInfo()); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delayTimeHook);
         StateBSRestarting state;

@@ -156,9 +156,11 @@ public:
     {
         if (!m_standin.m_connected)
             return false;
-        m_standin.m_events->OnHeartBeatAnswered();
+        if (!m_standin.m_linkOfOldEmulator)
+            m_standin.m_events->OnHeartBeatAnswered();
         return true;
     }
+    void CloseLink() override { m_standin._Disconnect(); }
 
 private:
     InProcessStandin& m_standin;
@@ -218,6 +220,20 @@ void InProcessStandin::Show(const std::string& screen)
         throw std::invalid_argument("the game has no screen " + screen);
 }
 
+void InProcessStandin::Relaunch(HWND window, const std::string& screen)
+{
+    Update();
+    m_window = window;
+    m_postsTaken = m_inputFrom = _Posted(0).size();
+    m_linkOfOldEmulator = m_connected;
+    Show(screen);
+}
+
+void InProcessStandin::Quit()
+{
+    _Disconnect();
+}
+
 std::int64_t InProcessStandin::Value(const std::string& name)
 {
     m_player.Model().Advance(NowMs());
@@ -263,9 +279,10 @@ void InProcessStandin::ForgetInput()
     m_inputFrom += _Posted(m_inputFrom).size();
 }
 
-bool InProcessStandin::Install(const SHookInstallRequest&)
+bool InProcessStandin::Install(const SHookInstallRequest& request)
 {
     ++installs;
+    lastInstall = request;
     if (!installWorks)
         return false;
     if (connectsOnInstall)
@@ -288,10 +305,23 @@ void InProcessStandin::_Connect()
     m_events->OnLinkConnected();
 }
 
+void InProcessStandin::_Disconnect()
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    m_linkOfOldEmulator = false;
+    m_lagging.clear();
+    m_events->OnLinkClosed();
+}
+
 bool InProcessStandin::_AnswerScreenshot()
 {
     if (!m_connected)
         return false;
+    // The emulator on its way out answers only what it owes.
+    if (m_linkOfOldEmulator)
+        return true;
     Update();
     if (frameLagMs > 0)
         m_lagging.push_back({m_player.Frame().clone(), NowMs() + frameLagMs});

@@ -81,6 +81,12 @@ public:
     // The game moves to the screen, as it does on its own (a loading screen ends, an attack ends);
     // its model stays as it is.
     void Show(const std::string& screen);
+    // The emulator runs anew under this window, its game on the screen: the input posted to that
+    // window is the game's from now on. The link of the emulator before, while it stays up, is that
+    // one's: it takes no request any more, and only the answers it still owes come, as they fall due.
+    void Relaunch(HWND window, const std::string& screen);
+    // The emulator ends: its link closes, with the answers it still owed.
+    void Quit();
 
     // The game's model: what a test sets up and what the game recorded of the robot's input. A change
     // a test makes shows from the robot's next screenshot on.
@@ -110,6 +116,7 @@ public:
     bool keyMappingInstalled = true;
     int installs = 0;
     int uninstalls = 0;
+    SHookInstallRequest lastInstall;
     int screenshotsAnswered = 0;
     // Lagging frames: a screenshot is answered this long after it was asked for, with the frame the
     // game showed when it was asked for. 0: at once.
@@ -136,6 +143,7 @@ private:
     bool _AnswerScreenshot();
     void _Deliver(const cv::Mat& frame);
     void _Connect();
+    void _Disconnect();
 
     std::string m_package;
     Standin::ScenarioPlayer m_player;
@@ -147,6 +155,8 @@ private:
     Tamsel::SharedMemory m_block;
     IHookLinkEvents* m_events = nullptr;
     bool m_connected = false;
+    // The link up is that of the emulator before the last relaunch.
+    bool m_linkOfOldEmulator = false;
     struct SLagging {
         cv::Mat frame;
         std::int64_t dueMs = 0;

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,71 @@ TEST_F(StandinTest, AnEmulatorThatHangsOnQuitKeepsItsQuitToolWaiting)
     EXPECT_EQ(Tool("HD-Quit.exe"), 1);
     EXPECT_NE(FindWindowW(nullptr, kTitle), nullptr);
     EXPECT_EQ(SendCommand("screen"), "desktop");
+}
+
+// The PIDs of the emulators started in the home, in the order their input log names them.
+std::vector<pid_t> StartedEmulators(const std::vector<std::string>& inputLog)
+{
+    std::vector<pid_t> pids;
+    for (const std::string& line : inputLog) {
+        if (line.starts_with("started "))
+            pids.push_back(static_cast<pid_t>(std::stol(line.substr(8))));
+    }
+    return pids;
+}
+
+// The tools of a restart overlap those of the one before on a loaded machine, where the emulator is
+// slow to start: its quit comes while the start before is still starting the emulator, and its start
+// follows. They take turns: the quit waits for that emulator and quits it, and the start after it
+// starts the one emulator that runs then.
+TEST_F(StandinTest, AQuitThatComesWhileAStartIsStillStartingTheEmulatorQuitsThatOne)
+{
+    Install();
+    Standin::Config config;
+    std::string error;
+    ASSERT_TRUE(emulator.LoadConfig(config, error)) << error;
+    folder.Write("slow-emulator", "#!/bin/sh\nsleep 1\nexec '" + config.emulator + "' \"$@\"\n");
+    std::filesystem::permissions(folder / "slow-emulator", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    config.emulator = folder / "slow-emulator";
+    ASSERT_TRUE(emulator.SaveConfig(config, error)) << error;
+
+    Tamsel::Process start;
+    ASSERT_TRUE(start.Launch(Tamsel::Process::QuoteArgument((emulator.InstallFolder() / "HD-StartLauncher.exe").c_str()),
+                             "", "", Tamsel::Process::StandardStreams::Shared));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Tool("HD-Quit.exe"), 0);
+    EXPECT_EQ(start.Wait(), 0);
+    EXPECT_EQ(Tool("HD-StartLauncher.exe"), 0);
+
+    std::vector<std::string> events;
+    for (const std::string& line : InputLog()) {
+        if (line.starts_with("started ") || line == "quit")
+            events.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "quit", "started"}));
+    EXPECT_EQ(Platform::GetWindowSystem().ListWindows().size(), 1u) << "one emulator runs";
+}
+
+// A stopped emulator takes the quit but cannot answer it: the quit tool waits for it, and says it did
+// not quit when it never ran again in that time. The emulator quits once it runs again.
+TEST_F(StandinTest, AQuitThatAStoppedEmulatorNeverAnswersFailsAndTheEmulatorQuitsOnceItRuns)
+{
+    Install();
+    ASSERT_EQ(Tool("HD-StartLauncher.exe"), 0);
+    const std::vector<pid_t> started = StartedEmulators(InputLog());
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t pid = started.front();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+
+    EXPECT_EQ(Tool("HD-Quit.exe"), 1);
+    EXPECT_FALSE(Logged("quit"));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(Eventually([&] { return Logged("quit"); }));
 }
 
 // The robot's end of the hook, played by the test: what came back from the emulator side.

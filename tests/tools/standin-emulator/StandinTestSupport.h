@@ -44,7 +44,7 @@ protected:
     ~StandinTest() override
     {
         SendCommand("fault hang-on-quit off");
-        Standin::SendCommand(emulator, "quit", true, 60000);
+        Standin::Quit(emulator, 60000);
         if (m_previousHome)
             ::setenv("QUILLFERN_HOME", m_previousHome->c_str(), 1);
         else
