@@ -4,6 +4,7 @@
 #include "platform/hook/HookChannel.h"
 #include "platform/hook/HookMessages.h"
 #include "platform/hook/HookServer.h"
+#include "platform/window/WindowCallLimit.h"
 
 #include <unistd.h>
 
@@ -32,11 +33,19 @@ bool SocketHookInjector::Install(const SHookInstallRequest& request)
     std::uint32_t type = 0;
     Tamsel::Packet answer(64, true);
     SHookMessage fields;
-    const bool answered = HookChannel::Send(fd, message) && HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type);
+    // The installation waits on the emulator as the thread's window calls do: their limit, once
+    // abandoned (the program's end), ends this wait too, so that an emulator that hangs does not
+    // hold the end for the installation's whole wait.
+    const Platform::WindowCallLimit* limit = Platform::WindowCallLimit::OfThisThread();
+    const bool answered = HookChannel::Send(fd, message) &&
+                          HookChannel::ReceiveOne(fd, kInstallAnswerMs, answer, type, limit ? limit->AbandonedFd() : -1);
     const bool installed =
         answered && type == eHookInstallDone && HookChannel::ReadFields(type, answer, fields) && fields.success;
     ::close(fd);
-    if (!answered)
+    if (!answered && limit && limit->IsAbandoned())
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "The hook's installation in process " << request.processId
+                                                                                   << " was given up: the robot is ending");
+    else if (!answered)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_ERROR, "The hook client in process " << request.processId
                                                                            << " did not answer the hook's installation");
     else if (!installed)

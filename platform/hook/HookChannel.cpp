@@ -235,15 +235,15 @@ Reader::EResult Reader::Next(Tamsel::Packet& message, std::uint32_t& type)
     return EResult::eMessage;
 }
 
-bool ReceiveOne(int fd, std::int32_t timeoutMs, Tamsel::Packet& message, std::uint32_t& type)
+bool ReceiveOne(int fd, std::int32_t timeoutMs, Tamsel::Packet& message, std::uint32_t& type, int stopFd)
 {
     Reader reader;
     for (;;) {
         const Reader::EResult result = reader.Next(message, type);
         if (result != Reader::EResult::eNeedMore)
             return result == Reader::EResult::eMessage;
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, timeoutMs) <= 0)
+        pollfd waiting[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(waiting, stopFd < 0 ? 1 : 2, timeoutMs) <= 0 || waiting[1].revents != 0)
             return false;
         if (reader.Fill(fd) == Reader::EResult::eClosed)
             return reader.Next(message, type) == Reader::EResult::eMessage;

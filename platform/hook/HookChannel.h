@@ -126,7 +126,8 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// Waits up to the time (milliseconds of real time) for one whole message on a blocking socket.
-bool ReceiveOne(int fd, std::int32_t timeoutMs, Tamsel::Packet& message, std::uint32_t& type);
+// Waits up to the time (milliseconds of real time) for one whole message on a blocking socket. A
+// `stopFd` (-1: none) that becomes readable ends the wait as the time does.
+bool ReceiveOne(int fd, std::int32_t timeoutMs, Tamsel::Packet& message, std::uint32_t& type, int stopFd = -1);
 
 } // namespace HookChannel

@@ -8,11 +8,13 @@
 #include "engine/core/Clock.h"
 #include "engine/log/MemoryLogListener.h"
 #include "engine/system/SharedMemory.h"
+#include "platform/window/WindowCallLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <future>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -417,6 +419,41 @@ TEST_F(SocketHookTest, AnInstallationAnsweredLateIsInstalled)
     EXPECT_TRUE(sg_Shared.HookCBT_Install(nullptr, 1, id, true));
     lateAnswer.join();
     sg_Shared.DestroyShared();
+}
+
+// The program's end abandons the robot thread's window calls; an installation that emulator never
+// answers is given up with them rather than holding the end for its whole wait.
+TEST_F(SocketHookTest, AnInstallationIsGivenUpWhenItsThreadsWindowCallsAreAbandoned)
+{
+    HookServer server(name.c_str(), &notify, kHookBlockSize);
+    ASSERT_TRUE(server.Start());
+    const std::uint32_t id = static_cast<std::uint32_t>(::getpid());
+    HookChannel::Listener emulatorSide;
+    ASSERT_TRUE(emulatorSide.Open(HookChannel::InjectSocketPath(id)));
+    Platform::WindowCallLimit robotCalls;
+    std::promise<void> installReturned;
+    std::thread hungEmulator([&, returned = installReturned.get_future()] {
+        int peer = -1;
+        ASSERT_TRUE(Eventually([&] { return (peer = HookChannel::AcceptSameUser(emulatorSide.Fd())) >= 0; }));
+        Tamsel::Packet install(64, true);
+        std::uint32_t type = 0;
+        EXPECT_TRUE(HookChannel::ReceiveOne(peer, 10000, install, type));
+        // Read and never answered; the end comes meanwhile.
+        robotCalls.Abandon();
+        returned.wait_for(std::chrono::seconds(40));
+        ::close(peer);
+    });
+    Tamsel::ScopedLogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const Platform::ScopedWindowCallLimit underRobotCalls(robotCalls);
+        EXPECT_FALSE(sg_Shared.HookCBT_Install(nullptr, 1, id, true));
+    }
+    installReturned.set_value();
+    // Far inside the installation's own wait, generous for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_TRUE(log.Contains("was given up: the robot is ending"));
+    hungEmulator.join();
 }
 
 TEST_F(SocketHookTest, InstallingWithoutAServerFails)
