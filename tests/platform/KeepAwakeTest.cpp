@@ -5,6 +5,7 @@
 #include "tests/platform/TempFolder.h"
 
 #include "engine/log/MemoryLogListener.h"
+#include "engine/system/SpawnSetup.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -29,31 +33,73 @@ using namespace Platform;
 
 namespace {
 
-// A message bus of the test's own, run by dbus-daemon; none where dbus-daemon is not installed.
+// A message bus of the test's own, run by dbus-daemon. It is taken for started once the daemon printed
+// the address it listens on: its socket file appears as it is bound, before the daemon listens, and a
+// connection made in between is refused.
 class PrivateBus {
 public:
-    explicit PrivateBus(const std::filesystem::path& folder) : m_socket(folder / "bus")
+    explicit PrivateBus(const std::filesystem::path& folder)
     {
+        const auto socket = folder / "bus";
         const auto config = folder / "bus.conf";
-        std::ofstream(config) << "<busconfig><type>custom</type><listen>unix:path=" << m_socket.string()
+        std::ofstream(config) << "<busconfig><type>custom</type><listen>unix:path=" << socket.string()
                               << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/>"
                                  "<allow own=\"*\"/><allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
                                  "</policy></busconfig>";
         std::string configOption = "--config-file=" + config.string();
-        std::array<char*, 5> arguments{const_cast<char*>("dbus-daemon"), configOption.data(),
-                                       const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"), nullptr};
-        if (::posix_spawnp(&m_pid, "dbus-daemon", nullptr, nullptr, arguments.data(), environ) != 0)
+        std::array<char*, 6> arguments{const_cast<char*>("dbus-daemon"), configOption.data(),
+                                       const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"),
+                                       const_cast<char*>("--print-address"), nullptr};
+        int printed[2];
+        if (::pipe2(printed, O_CLOEXEC) != 0) {
+            m_failure = std::string("no pipe for the bus's address: ") + std::strerror(errno);
+            return;
+        }
+        Tamsel::SpawnSetup setup;
+        posix_spawn_file_actions_adddup2(&setup.actions, printed[1], STDOUT_FILENO);
+        const int spawned = ::posix_spawnp(&m_pid, "dbus-daemon", &setup.actions, &setup.attributes,
+                                           arguments.data(), environ);
+        ::close(printed[1]);
+        if (spawned != 0) {
             m_pid = -1;
-        else if (!Eventually([this] { return std::filesystem::exists(m_socket); }))
-            Stop();
+            m_installed = false;
+        } else {
+            _ReadAddress(printed[0]);
+        }
+        ::close(printed[0]);
     }
-    ~PrivateBus() { Stop(); }
+    ~PrivateBus() { _Stop(); }
 
-    bool Running() const { return m_pid > 0; }
-    std::string Address() const { return "unix:path=" + m_socket.string(); }
+    bool Installed() const { return m_installed; }
+    // The address the bus listens on; empty when it never started.
+    const std::string& Address() const { return m_address; }
+    // Why the bus never started.
+    const std::string& Failure() const { return m_failure; }
 
 private:
-    void Stop()
+    // The daemon prints its address once it listens, and ends the line.
+    void _ReadAddress(int printed)
+    {
+        ::fcntl(printed, F_SETFL, O_NONBLOCK);
+        std::string text;
+        // A line, or the end of the pipe when the daemon ended first.
+        const bool answered = Eventually([&] {
+            std::array<char, 256> bytes;
+            const ssize_t got = ::read(printed, bytes.data(), bytes.size());
+            if (got > 0)
+                text.append(bytes.data(), static_cast<std::size_t>(got));
+            return got == 0 || text.find('\n') != std::string::npos;
+        });
+        if (const std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos) {
+            m_address = text.substr(0, lineEnd);
+            return;
+        }
+        m_failure = answered ? "dbus-daemon ended before it printed the address it listens on"
+                             : "dbus-daemon printed no address it listens on within the wait";
+        _Stop();
+    }
+
+    void _Stop()
     {
         if (m_pid <= 0)
             return;
@@ -62,8 +108,10 @@ private:
         m_pid = -1;
     }
 
-    std::filesystem::path m_socket;
     pid_t m_pid = -1;
+    bool m_installed = true;
+    std::string m_address;
+    std::string m_failure;
 };
 
 // The login manager's Inhibit on a bus: it writes down what it was asked and hands out the read end
@@ -75,8 +123,11 @@ public:
     explicit FakeLoginManager(std::string address)
         : m_address(std::move(address)), m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, false))
     {
+        std::future<void> settled = m_settled.get_future();
         m_thread = std::thread([this] { _Serve(); });
-        Eventually([this] { return m_ready.load() || m_ended.load(); });
+        // The thread bounds its own wait: it tries to connect for as long as Eventually waits, and asks
+        // for its name within the bus's time-out.
+        settled.wait();
     }
     ~FakeLoginManager()
     {
@@ -148,7 +199,14 @@ private:
         const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
         GError* error = nullptr;
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(), flags, nullptr, nullptr, &error);
+        GDBusConnection* bus = nullptr;
+        // A bus on a loaded machine may take a while to accept a connection: a refused one is tried
+        // again, and the last refusal is what the test reports.
+        Eventually([&] {
+            g_clear_error(&error);
+            bus = g_dbus_connection_new_for_address_sync(m_address.c_str(), flags, nullptr, nullptr, &error);
+            return bus != nullptr;
+        });
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
             "<node><interface name='org.freedesktop.login1.Manager'><method name='Inhibit'>"
             "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
@@ -166,6 +224,7 @@ private:
             if (owned) {
                 g_variant_unref(owned);
                 m_ready = true;
+                m_settled.set_value();
                 g_main_loop_run(m_loop);
             }
         }
@@ -174,17 +233,19 @@ private:
             m_failure = error->message;
             g_error_free(error);
         }
+        if (!m_ready)
+            m_settled.set_value();
         if (node)
             g_dbus_node_info_unref(node);
         if (bus)
             g_object_unref(bus);
         g_main_context_pop_thread_default(m_context);
-        m_ended = true;
     }
 
     std::string m_address;
     std::atomic<bool> m_ready{false};
-    std::atomic<bool> m_ended{false};
+    // Set once the login manager took its name, or gave up.
+    std::promise<void> m_settled;
     GMainContext* m_context;
     GMainLoop* m_loop;
     std::thread m_thread;
@@ -219,8 +280,9 @@ TEST(KeepAwake, TheLoginManagerHoldsTheLockUntilItIsGivenBack)
 {
     TempFolder folder;
     PrivateBus bus(folder.Path());
-    if (!bus.Running())
+    if (!bus.Installed())
         GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_FALSE(bus.Address().empty()) << "the test's bus never started: " << bus.Failure();
     FakeLoginManager loginManager(bus.Address());
     ASSERT_TRUE(loginManager.Ready()) << loginManager.Failure();
     ScopedEnvironment useBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());

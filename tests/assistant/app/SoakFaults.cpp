@@ -53,9 +53,10 @@ FaultKind ShowsInSearch(FaultKind kind)
     return kind;
 }
 
-FaultKind ShownAs(FaultKind kind, std::string logLine)
+FaultKind ShownAs(FaultKind kind, std::string logLine, std::string when)
 {
     kind.shownAs = std::move(logLine);
+    kind.shownWhen = std::move(when);
     return kind;
 }
 
@@ -112,9 +113,11 @@ const std::vector<FaultKind>& Kinds()
         // once a search's clouds came and went under it.
         ShowsInSearch(PlayedThrough(LastingEmulatorFault("slow-search", {EFaultPhase::eVillage}, 2min))),
         ShowsInSearch(PlayedThrough(LastingEmulatorFault("buttons-on-clouds", {EFaultPhase::eVillage}, 2min))),
-        // A dialog comes once over the base being attacked and sends the game home, ending the search.
-        // Switched off once it showed (or after its hold), it waits for no later search.
-        ShownAs(LastingEmulatorFault("dialog-over-base", {EFaultPhase::eSearching}, 30s), "screen dialogoverbase"),
+        // A dialog comes once over the base being attacked, once the game showed the base for 2 s, and
+        // sends the game home, ending the search. Switched off once it showed, it waits for no later
+        // search.
+        ShownAs(LastingEmulatorFault("dialog-over-base", {EFaultPhase::eSearching}, 0ms), "screen dialogoverbase",
+                "a base shown for its 2 s"),
         GameEvent("need-rest", ReloadAfterPause(), true),
         GameEvent("disconnected", ReloadAfter("Network disconnected")),
         GameEvent("not-active", ReloadAfter("Not active")),

@@ -24,7 +24,8 @@ struct FaultKind {
     // The phases it may come in; the schedule picks one.
     std::vector<EFaultPhase> phases;
     // What starts it, and for a lasting fault what ends it: after the robot turned away from
-    // playing, or after `hold` of game time when it never does (the server's faults).
+    // playing, or after `hold` of game time when it never does (the server's faults). A fault meant
+    // for a moment of the game (a search, the screen it is shown on) is first held until that moment.
     std::vector<std::string> on;
     std::vector<std::string> off;
     std::chrono::milliseconds hold{0};
@@ -39,8 +40,9 @@ struct FaultKind {
     // of a search came and went under it.
     bool showsInSearch = false;
     // The emulator's log line that says the game showed it (a screen of its own), for a fault the game
-    // shows only at some later moment: it lasts until that line came.
+    // shows only at some later moment: it lasts until that line came. That moment in words.
     std::string shownAs{};
+    std::string shownWhen{};
 };
 
 // Every kind: the emulator crashing, the hook disconnecting, a wrong frame size, no heartbeat, the

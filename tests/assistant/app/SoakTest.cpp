@@ -6,6 +6,7 @@
 
 #include "tests/assistant/app/ChosenBases.h"
 #include "tests/assistant/app/FailedRunFolder.h"
+#include "tests/assistant/app/FaultHold.h"
 #include "tests/assistant/app/SearchLog.h"
 #include "tests/assistant/app/SearchesRead.h"
 #include "tests/assistant/app/SoakFaults.h"
@@ -183,6 +184,8 @@ struct KindTally {
     // that lasted until they met it.
     std::string mustMeet;
     int met = 0;
+    // For each that did not: what never came while it lasted.
+    std::vector<std::string> missed;
     int recovered = 0;
     std::chrono::milliseconds longest{0};
 };
@@ -229,23 +232,6 @@ protected:
         return phase == EFaultPhase::eSearching ? eGameMatching : eGameMain;
     }
 
-    // Where the game showed a search's clouds since that place in its log (a line's start), in what it
-    // logged since; none when it did not.
-    std::optional<std::size_t> SearchClouds(const std::string& logSince) const
-    {
-        const std::size_t clouds = ("\n" + logSince).find("\nscreen clouds\n");
-        return clouds == std::string::npos ? std::nullopt : std::optional<std::size_t>(clouds);
-    }
-
-    // Whether the game showed a search's clouds since that place in its log, and then another screen:
-    // the clouds came and went.
-    bool SearchCloudsCameAndWent(std::size_t logFrom) const
-    {
-        const std::string log = game.EmulatorLogSince(logFrom);
-        const std::optional<std::size_t> clouds = SearchClouds(log);
-        return clouds && log.find("\nscreen ", *clouds) != std::string::npos;
-    }
-
     // The end of the line where the emulator's log says it took the command, looking from that place in
     // it (a line's start) on: a screen it logged before, as the command was sent, says nothing of what
     // came of it.
@@ -262,10 +248,10 @@ protected:
         return state != eGameMain && state != eGameMatching && state != eGameCombat;
     }
 
-    // Injects the fault, holds a lasting one until the robot turned away from playing (or the hold
-    // ran out), ends it, and waits for the robot to play again. A fault only a search shows comes
-    // before one begins, and is held until a search's clouds came and went under it: the robot played
-    // through it then, or turned away. Whether it came back in time.
+    // Injects the fault, holds a lasting one as FaultHold says, ends it, and waits for the robot to
+    // play again. A fault only a search shows comes before one begins, and is held until a search's
+    // clouds came and went under it: the robot played through it then, or turned away. Whether it
+    // came back in time.
     bool InjectAndRecover(const FaultKind& kind, KindTally& tally)
     {
         const std::size_t logFrom = game.EmulatorLog().size();
@@ -281,24 +267,23 @@ protected:
         for (const std::string& command : kind.on)
             Send(kind, command, true);
         if (!kind.off.empty()) {
-            const auto metItsPhase = [&] {
-                return (!kind.showsInSearch || SearchCloudsCameAndWent(logFrom)) &&
-                       (kind.shownAs.empty() || game.EmulatorLogSince(logFrom).find(kind.shownAs) != std::string::npos);
-            };
-            if (kind.showsInSearch) {
-                // The way back is timed from the search that met the fault.
-                StandinRun::PlayUntil([&] { return SearchClouds(game.EmulatorLogSince(logFrom)).has_value(); },
-                                      game.RealTime(kPhaseLimit));
-                start = std::chrono::steady_clock::now();
-            }
+            FaultHold hold(kind, kPhaseLimit);
+            // The hold ends itself: the real time given only guards against a hang.
             StandinRun::PlayUntil(
                 [&] {
-                    return metItsPhase() && (TurnedAwayFromPlaying() || (kind.playedThrough && kind.showsInSearch) ||
-                                             !kind.shownAs.empty());
+                    const std::chrono::milliseconds sinceOn(Tamsel::MonotonicMilliseconds() - cameAtMs);
+                    return !hold.StaysOn(sinceOn, game.EmulatorLogSince(logFrom), TurnedAwayFromPlaying());
                 },
-                game.RealTime(kind.hold));
-            if (!tally.mustMeet.empty() && metItsPhase())
-                ++tally.met;
+                game.RealTime(hold.Longest()) + 1min);
+            // The way back is timed from the moment that met the fault.
+            if (const std::optional<std::chrono::milliseconds> began = hold.MeetingBegan())
+                start += std::chrono::duration_cast<std::chrono::steady_clock::duration>(game.RealTime(*began));
+            if (!tally.mustMeet.empty()) {
+                if (hold.Met())
+                    ++tally.met;
+                else
+                    tally.missed.push_back(hold.Missed());
+            }
             // The emulator that had the fault may be gone already, and its fault with it.
             for (const std::string& command : kind.off)
                 Send(kind, command, false);
@@ -547,7 +532,10 @@ protected:
         for (const auto& [name, tally] : tallies) {
             EXPECT_EQ(tally.recovered, tally.injected) << name;
             if (!tally.mustMeet.empty()) {
-                EXPECT_EQ(tally.met, tally.injected) << name << ": the fault never met " << tally.mustMeet << " while it was on";
+                std::string missed;
+                for (const std::string& words : tally.missed)
+                    missed += "\n  " + words + " while the fault was on";
+                EXPECT_EQ(tally.met, tally.injected) << name << ":" << missed;
             }
         }
     }
