@@ -61,7 +61,16 @@ bool StateUnknown::_CheckWindow(Robot& robot, HWND window)
         Tamsel::SleepMilliseconds(kRestoreSettleMs);
     }
     RECT client;
-    GetClientRect(window, &client);
+    if (!GetClientRect(window, &client)) {
+        // A size never read says nothing of the resolution: nothing is adjusted for it. The robot's
+        // patience is spent on a window that does not answer, which is restarted as a hung one;
+        // one that is gone is started again.
+        if (!robot.IsWorking())
+            return false;
+        Robot::SayWindowFailure(GetLastError(), "its size cannot be read. Restart BlueStacks...");
+        robot.RequestChangeState(eBSRestarting);
+        return false;
+    }
     IEmulatorManager* emulator = robot.Emulator();
     if (emulator && emulator->IsResolutionRight(client.Width(), client.Height()))
         return true;

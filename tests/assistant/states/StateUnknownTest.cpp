@@ -49,6 +49,9 @@ TEST_F(StateUnknownTest, TheEntryChecksTheWindowItsSizeAndTheHook)
         {"wrong size", [this] { Platform::MoveWindow(emulator.window, 0, 0, 640, 514, false); },
          eBSRestarting, "BlueStacks resolution is not right! Automatically adjust i"},
         {"hook refused", [this] { game->installWorks = false; }, eIdle, "HookCBT install failed!"},
+        // Its size is never read, so nothing is adjusted for it: a hung emulator is restarted.
+        {"not answering", [this] { windows.LeaveUnanswered(WindowOp::eDescribe, true); }, eBSRestarting,
+         "The BlueStacks window does not answer: its size cannot be read. Restart BlueStacks..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +80,7 @@ TEST_F(StateUnknownTest, TheEntryChecksTheWindowItsSizeAndTheHook)
         }
         window.alerts.clear();
         emulator.frameBufferSizes.clear();
+        windows.LeaveUnanswered(WindowOp::eDescribe, false);
         StartOver();
     }
 }
