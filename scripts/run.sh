@@ -6,6 +6,18 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# One run at a time uses build/standin-run: a second one started while the first still ends its
+# stand-ins (a quit waits up to a minute for an emulator that hangs) would start its own over them
+# and leave one of them running. The lock goes with this script; the program and the stand-ins do not
+# hold it.
+mkdir -p "$root/build"
+exec {run_lock}>"$root/build/standin-run.lock"
+if ! flock -n "$run_lock"; then
+  echo "run.sh: another run.sh still uses build/standin-run: its program or its stand-ins have not ended" \
+       "yet. Start it again once that one has ended." >&2
+  exit 1
+fi
+
 "$root/scripts/install-dependencies.sh"
 
 # A build folder made here compiles a few files at a time in one unit (as the test command's does); one
@@ -21,7 +33,7 @@ run="$root/build/standin-run"
 trap '"$root/scripts/standins.sh" stop "$run"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-"$root/scripts/standins.sh" start "$run" "$root/build"
+"$root/scripts/standins.sh" start "$run" "$root/build" {run_lock}>&-
 # The digit reader traces every glyph it reads on standard output: that goes to a file, out of the
 # player's sight; what the program says on standard error stays on the terminal.
 output="$run/program-output.log"
@@ -33,7 +45,7 @@ echo "run.sh: the program's standard output goes to $output"
 # stops the stand-ins. The program has a session of its own: a Ctrl-C on the terminal reaches the
 # script alone, which passes it on once, since a second signal ends the program at once, without
 # its exit.
-QUILLFERN_HOME="$run/home" setsid build/assistant/app/quillfern "$@" >"$output" &
+QUILLFERN_HOME="$run/home" setsid build/assistant/app/quillfern "$@" >"$output" {run_lock}>&- &
 program=$!
 ended_by=0
 trap 'ended_by=130; kill -TERM "$program" 2>/dev/null || true' INT

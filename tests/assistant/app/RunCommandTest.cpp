@@ -20,7 +20,10 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -289,6 +292,24 @@ TEST_F(RunCommandTest, WithoutADisplayTheProgramSaysWhyAndEndsWithTheStandins)
     EXPECT_NE(status, 128 + SIGTRAP) << "the program ended on the toolkit's error\n" << log;
     EXPECT_NE(log.find("Unable to initialize GTK+, is DISPLAY set properly?"), std::string::npos) << log;
     EXPECT_EQ(log.find("Gtk-ERROR"), std::string::npos) << log;
+    EXPECT_EQ(ProcessesUsing(kRun), "");
+}
+
+// A second run.sh while the first still holds the run's folder (its stand-ins may take a minute to end
+// an emulator that hangs) starts nothing over them: it says why and what to do, and ends.
+TEST_F(RunCommandTest, ASecondRunWhileTheFirstStillEndsSaysSoAndStartsNothing)
+{
+    fs::create_directories(kSource / "build");
+    const int held = ::open((kSource / "build/standin-run.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    StartScript();
+    const int status = ScriptEnd(kScriptStartLimit);
+    ::close(held);
+    ASSERT_NE(status, -1) << "run.sh still ran 4 minutes after it started\n" << StillRunning();
+    EXPECT_EQ(status, 1) << Log();
+    EXPECT_NE(Log().find("run.sh: another run.sh still uses build/standin-run"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("standins.sh"), std::string::npos) << Log();
     EXPECT_EQ(ProcessesUsing(kRun), "");
 }
 
