@@ -119,6 +119,12 @@ void StateGameMatching::OnEnter(Robot& robot)
     SRectList searchButton;
     for (std::int32_t look = 0; !robot._IsSubSceneMatched("find_a_match", searchButton); ++look) {
         if (look == kFurtherLooksForSearchButton) {
+            // A raid on the village, or the emulator's launcher, took the panel's place: that screen's
+            // state deals with it, where closing a panel that is not there and waiting for the village
+            // ends in a restart of the game. The panel lies over the village and leaves its buttons in
+            // sight, so a screen judged the village's is the panel's and goes on as before.
+            if (LeaveForAnotherStatesScreen(robot, eGameMain, "The search button", "the search's start"))
+                return;
             TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_WARNING, "Can NOT find a match now...");
             robot.SaveAbnormalScreenshot("MatchStartFails");
             robot.Click(kPanelCloseButton, 1, kClickPauseMs);

@@ -91,6 +91,20 @@ TEST_F(StateGameMatchingTest, TheEntryOpensTheSearchOnlyWhenItCanPayForOneThatAp
     }
 }
 
+// A raid that comes over the search's panel is the raid's state's to wait out: the search's start
+// neither closes a panel that has gone nor goes home to wait for a village the raid's report hides.
+TEST_F(StateGameMatchingTest, ARaidInPlaceOfTheSearchButtonIsLeftForTheRaidsState)
+{
+    Start(Planned({RichBase().Made()}).Leaves("attackpanel", 1000, "attacked"));
+    robot->trophies = 1200;
+    Enter(eGameMatching);
+    EXPECT_EQ(PassUntilLeaving(), eUnderAttack);
+    EXPECT_TRUE(Logged("The search button does not show but an attack on the village does, leave the search's start."));
+    EXPECT_FALSE(Logged("Can NOT find a match now..."));
+    EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{});
+    EXPECT_EQ(std::count(Clicks().begin(), Clicks().end(), kPanelClose), 0);
+}
+
 TEST_F(StateGameMatchingTest, WithoutAResultScreenTheGameIsRestartedAfterTheWhiteScreenDelay)
 {
     struct Case {
