@@ -102,7 +102,8 @@ TEST_F(StateGameMatchingTest, ARaidInPlaceOfTheSearchButtonIsLeftForTheRaidsStat
     EXPECT_TRUE(Logged("The search button does not show but an attack on the village does, leave the search's start."));
     EXPECT_FALSE(Logged("Can NOT find a match now..."));
     EXPECT_EQ(AbnormalScreenshots(), std::vector<std::string>{});
-    EXPECT_EQ(std::count(Clicks().begin(), Clicks().end(), kPanelClose), 0);
+    const auto clicks = Clicks();
+    EXPECT_EQ(std::count(clicks.begin(), clicks.end(), kPanelClose), 0);
 }
 
 TEST_F(StateGameMatchingTest, WithoutAResultScreenTheGameIsRestartedAfterTheWhiteScreenDelay)
