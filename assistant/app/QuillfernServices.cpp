@@ -32,8 +32,11 @@ bool QuillfernServices::ConnectGameServer(std::int32_t serverIndex)
 void QuillfernServices::Release()
 {
     exiting = true;
-    if (robot)
+    if (robot) {
         robot->EndThread();
+        // Told of the end, a restart of the emulator the main window asked for stops waiting.
+        robot->JoinBackgroundRestart();
+    }
     network.OnExit();
     {
         const Platform::ScopedWindowCallLimit windowCalls(kEndWindowCallsLimit);

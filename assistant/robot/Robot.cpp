@@ -48,8 +48,8 @@ Robot::Robot(SRobotSetup setup) : random(SeedOf(setup)), m_setup(std::move(setup
 
 Robot::~Robot()
 {
-    JoinBackgroundRestart();
     EndThread();
+    JoinBackgroundRestart();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
         sg_Shared.DestroyShared();
@@ -70,6 +70,7 @@ Robot::~Robot()
 
 void Robot::EndThread()
 {
+    m_end.request_stop();
     if (!running)
         return;
     {

@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -169,10 +170,11 @@ public:
     void ThreadFunction() override;
     // One pass of the loop; the thread runs them while `running`.
     void RunPass();
-    // Ends the thread (resuming it when paused) and waits for it: once it returns, no pass or wait
-    // of the robot runs any more and the robot reaches nothing of the application. A window call
-    // the thread is in is abandoned, and its later ones fail at once: an emulator that hangs does
-    // not hold the end. Any thread but the robot's own; also at destruction.
+    // The program's end: ends the thread (resuming it when paused) and waits for it: once it returns,
+    // no pass or wait of the robot runs any more and the robot reaches nothing of the application. A
+    // window call the thread is in is abandoned, and its later ones fail at once: an emulator that
+    // hangs does not hold the end. A restart of the emulator under way stops waiting and starts
+    // nothing. Any thread but the robot's own; also at destruction.
     void EndThread();
 
     // Any thread. Start queues eUnknown, stop queues eIdle; both end a pause.
@@ -567,6 +569,8 @@ private:
     std::condition_variable m_resumed;
     // Inputs that did not reach the emulator's window since the last that did.
     std::int32_t m_lostInputs = 0;
+    // Asked at the program's end, which a restart of the emulator looks at.
+    std::stop_source m_end;
     // The limit of the thread's window calls: none but the end's, which abandons it.
     Platform::WindowCallLimit m_windowCalls;
 };

@@ -235,7 +235,8 @@ bool Robot::RestartBS(bool startGame, std::int32_t timeoutMs)
     present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
     if (!m_setup.emulator)
         return false;
-    return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs);
+    return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs,
+                                       m_end.get_token());
 }
 
 void Robot::JoinBackgroundRestart()

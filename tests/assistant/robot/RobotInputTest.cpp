@@ -543,7 +543,7 @@ TEST_F(RobotInputTest, AnAlertReachesTheMainWindowAsAMessageAndTheLog)
 TEST_F(RobotInputTest, EmulatorRestartsDoNotRunIntoEachOther)
 {
     struct SlowEmulator : FakeEmulator {
-        bool RestartBS(bool, std::int32_t) override
+        bool RestartBS(bool, std::int32_t, std::stop_token) override
         {
             const int running = ++inside;
             overlapped = overlapped || running > 1;
