@@ -71,15 +71,16 @@ Robot::~Robot()
 void Robot::EndThread()
 {
     m_end.request_stop();
-    if (!running)
-        return;
-    {
-        std::lock_guard lock(m_pauseMutex);
-        paused = false;
-        running = false;
+    if (running) {
+        {
+            std::lock_guard lock(m_pauseMutex);
+            paused = false;
+            running = false;
+        }
+        m_resumed.notify_all();
     }
-    m_resumed.notify_all();
     m_windowCalls.Abandon();
+    m_windowFollowUp.Join();
     thread.Wait();
 }
 
