@@ -7,9 +7,10 @@
 
 namespace {
 
-// How long the end's own calls on the emulator's window (the robot gives it back) may wait in all:
-// an emulator that hangs must not keep a closed program running.
-constexpr std::chrono::milliseconds kEndWindowCallsLimit{1000};
+// How long each of the end's own calls on the emulator's window (the robot gives it back: shows
+// it, then reads its style and gives back its boxes) may wait: an emulator that hangs must not keep
+// a closed program running, and a busy one that made a show late still answers the read after it.
+constexpr std::chrono::milliseconds kEndWindowCallLimit{1000};
 
 } // namespace
 
@@ -32,11 +33,14 @@ bool QuillfernServices::ConnectGameServer(std::int32_t serverIndex)
 void QuillfernServices::Release()
 {
     exiting = true;
-    if (robot)
+    if (robot) {
         robot->EndThread();
+        // Told of the end, a restart of the emulator the main window asked for stops waiting.
+        robot->JoinBackgroundRestart();
+    }
     network.OnExit();
     {
-        const Platform::ScopedWindowCallLimit windowCalls(kEndWindowCallsLimit);
+        const Platform::ScopedWindowCallLimit windowCalls(Platform::WindowCallLimit::EachCall{kEndWindowCallLimit});
         robot.reset();
     }
     // The package goes with this object: data files come from the disk again.

@@ -31,8 +31,9 @@ public:
     // stops (every link closes, its threads end) and the session manager and the engine are
     // deleted; then the robot, the emulator manager and, last, the log manager. Sets `exiting`.
     // What was never made is skipped; a second call does nothing. An emulator whose window hangs
-    // holds none of it long: the robot's thread is released from its window call, and the calls
-    // that give the window back share a short limit.
+    // holds none of it long: the robot's thread is released from its window call, a restart of the
+    // emulator under way stops waiting for its quit, and each call that gives the window back has
+    // a short limit of its own.
     void Release();
 
     // Set once the exit has begun; the robot thread reads it in every pass.

@@ -93,8 +93,9 @@ public:
     void InstallApk(const Tamsel::WString& apkPath);
     // Quits the emulator, waits for its quit tool and starts it again, with the player's build of
     // the game or with its launcher. Blocks the caller for up to about five thirds of the time-out
-    // and half a second. False when the version is unknown or a tool could not be started.
-    bool RestartBS(bool withGame, std::int32_t timeoutMs) override;
+    // and half a second; once `end` is asked, for half a second at most, and launches no tool from
+    // then on. False when the version is unknown, a tool could not be started or the end came first.
+    bool RestartBS(bool withGame, std::int32_t timeoutMs, std::stop_token end) override;
     // Puts the program's key-mapping file in place for the client when it is missing there; after a
     // copy, with `restartWhenCopied`, the robot restarts the emulator on a thread of its own.
     void CopyKeyMappingFile(std::int32_t client, bool restartWhenCopied);

@@ -49,6 +49,21 @@ private:
     std::shared_ptr<Tamsel::ProcessReaper> m_reaper;
 };
 
+// Sleeps one poll of the wait for the quit tool; whether the program's end was asked by then.
+bool EndedAfterPoll(const std::stop_token& end)
+{
+    Tamsel::SleepMilliseconds(kQuitPollMs);
+    return end.stop_requested();
+}
+
+// A program that ends starts no emulator: one that its tool started once the old one quit would
+// outlive the program that asked for it. False, for the restart.
+bool StartsNothingAtTheEnd()
+{
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The program ends: BlueStacks is not started again.");
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<ILaunchedTool> ProcessToolLauncher::Launch(const Tamsel::String& program,
@@ -81,18 +96,22 @@ std::unique_ptr<ILaunchedTool> BSManager::_Launch(const Tamsel::String& program,
     return launched;
 }
 
-bool BSManager::RestartBS(bool withGame, std::int32_t timeoutMs)
+bool BSManager::RestartBS(bool withGame, std::int32_t timeoutMs, std::stop_token end)
 {
     if (!versionKnown)
         return false;
+    if (end.stop_requested())
+        return StartsNothingAtTheEnd();
     const std::unique_ptr<ILaunchedTool> quit = _Launch(_ToolPath(quitTool), "");
     if (!quit) {
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_ERROR, "Can NOT start BlueStacks!");
         return false;
     }
-    for (std::int32_t counted = 0; counted < timeoutMs && quit->IsRunning(); counted += kQuitPollCountsMs)
-        Tamsel::SleepMilliseconds(kQuitPollMs);
-    Tamsel::SleepMilliseconds(kQuitPollMs);
+    bool ended = false;
+    for (std::int32_t counted = 0; !ended && counted < timeoutMs && quit->IsRunning(); counted += kQuitPollCountsMs)
+        ended = EndedAfterPoll(end);
+    if (ended || EndedAfterPoll(end))
+        return StartsNothingAtTheEnd();
     // A hung emulator quits only once it runs again, and the new one starts after it: a restart
     // that takes long says why.
     if (quit->IsRunning())

@@ -4,6 +4,7 @@
 #include "platform/Handles.h"
 
 #include <cstdint>
+#include <stop_token>
 
 // What the robot and its states ask of the emulator manager: its window, its version, its screen
 // size, restarts and the key-mapping files. The emulator manager implements it; tests give the robot a fake.
@@ -19,8 +20,9 @@ public:
                                       std::int32_t revision) = 0;
     // The emulator renders in the mode that needs its window left where it is when hidden.
     virtual bool IsGlRenderModeOne() = 0;
-    // Quits and starts the emulator (with the game when asked); blocks the caller meanwhile.
-    virtual bool RestartBS(bool startGame, std::int32_t timeoutMs) = 0;
+    // Quits and starts the emulator (with the game when asked); blocks the caller meanwhile. Once
+    // `end` is asked (the program ends), it stops waiting and starts nothing.
+    virtual bool RestartBS(bool startGame, std::int32_t timeoutMs, std::stop_token end) = 0;
     // Puts the key-mapping file in place for every game client where it is missing.
     virtual void CopyKeyMappingFiles() = 0;
     // The installed version as text, stamped on abnormal screenshots.

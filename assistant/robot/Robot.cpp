@@ -48,8 +48,8 @@ Robot::Robot(SRobotSetup setup) : random(SeedOf(setup)), m_setup(std::move(setup
 
 Robot::~Robot()
 {
-    JoinBackgroundRestart();
     EndThread();
+    JoinBackgroundRestart();
     if (sg_Shared.IsHookCBTInstalled()) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "HookCBT_Uninstall");
         sg_Shared.DestroyShared();
@@ -70,15 +70,17 @@ Robot::~Robot()
 
 void Robot::EndThread()
 {
-    if (!running)
-        return;
-    {
-        std::lock_guard lock(m_pauseMutex);
-        paused = false;
-        running = false;
+    m_end.request_stop();
+    if (running) {
+        {
+            std::lock_guard lock(m_pauseMutex);
+            paused = false;
+            running = false;
+        }
+        m_resumed.notify_all();
     }
-    m_resumed.notify_all();
     m_windowCalls.Abandon();
+    m_windowFollowUp.Join();
     thread.Wait();
 }
 

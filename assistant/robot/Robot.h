@@ -12,6 +12,7 @@
 #include "assistant/robot/QuickMatch.h"
 #include "assistant/robot/ServerAccount.h"
 #include "assistant/robot/UnstarvedStamps.h"
+#include "assistant/robot/WindowFollowUp.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
 #include "engine/core/LockedContainers.h"
@@ -44,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -170,10 +172,12 @@ public:
     void ThreadFunction() override;
     // One pass of the loop; the thread runs them while `running`.
     void RunPass();
-    // Ends the thread (resuming it when paused) and waits for it: once it returns, no pass or wait
-    // of the robot runs any more and the robot reaches nothing of the application. A window call
-    // the thread is in is abandoned, and its later ones fail at once: an emulator that hangs does
-    // not hold the end. Any thread but the robot's own; also at destruction.
+    // The program's end: ends the thread (resuming it when paused) and waits for it, with the looks
+    // again at the emulator's window: once it returns, no pass or wait of the robot runs any more and
+    // the robot reaches nothing of the application. A window call the thread is in is abandoned, and
+    // its later ones fail at once: an emulator that hangs does not hold the end. A restart of the
+    // emulator under way stops waiting and starts nothing. Any thread but the robot's own; also at
+    // destruction.
     void EndThread();
 
     // Any thread. Start queues eUnknown, stop queues eIdle; both end a pause.
@@ -294,7 +298,8 @@ public:
     // Input to the emulator window (RobotInput.cpp). FindBSWindow, ScreenToBSClient, ToggleShowBS,
     // StopThinking and RestartBS are also called on the main thread, under its own limit for the
     // window's answers (Platform::WindowCallLimit). What a window that did not answer kept from
-    // being done is said in the log, never claimed as done.
+    // being done is said in the log, never claimed as done; a change it did not answer may still be
+    // made, so the window is looked at again once it answers (LookAgainAtWindow).
     HWND FindBSWindow();
     // False when the point is outside the client area, or the window gave no place.
     bool ScreenToBSClient(Platform::POINT& point);
@@ -313,6 +318,10 @@ public:
     // Says in the log what an action on the emulator's window left undone and why: the window did
     // not answer (ERROR_TIMEOUT), or there is none.
     static void SayWindowFailure(std::uint32_t error, std::string_view leftUndone);
+    // Any thread, after a change of the emulator's window that got no answer: its request went out,
+    // so the window's owner may yet make it. `look` reads the window on a thread of the robot's, as
+    // patient as the robot's own calls, and says what it found (WindowFollowUp).
+    void LookAgainAtWindow(WindowFollowUp::Look look);
     void ShrinkGameScene(bool clickBlank);
     bool CheckZoomedOK(std::int32_t attempts);
     void _RestartCOC(bool saveScreenshot);
@@ -531,6 +540,16 @@ private:
     std::shared_ptr<GameScene>& _FreeFrame();
     void _CheckAbnormalScreens();
     void _HideEmulatorAfterReconnect();
+    // Tells the main window whether the emulator's window is shown, and sets `bsVisibility` to it for
+    // the player's own choice. With `unlessToldSince` (a count of _VisibilityTold), only when the
+    // main window was told nothing since, which would be newer; false then.
+    bool _TellVisibility(bool shown, bool playersChoice, std::optional<std::uint64_t> unlessToldSince = {});
+    std::uint64_t _VisibilityTold();
+    // After a show or hide that got no answer: says so, and looks again once the window answers.
+    void _FollowUpShow(HWND window, bool show, bool playersChoice);
+    // The look again (WindowFollowUp::Look): says whether the window was shown or hidden after all and
+    // tells the main window (and, for the player's own choice, `bsVisibility`) what it is.
+    bool _LookAgainAtVisibility(HWND window, bool show, bool playersChoice);
     void _AppendCombatHistory(const Ravelin::SCombatResult& result);
     void _ForgetWindow();
     // Shows a hidden emulator window and brings one parked off screen back into sight.
@@ -574,6 +593,14 @@ private:
     std::int32_t m_lostInputs = 0;
     // When the screenshots were asked for, to place each frame in unstarved time.
     UnstarvedStamps m_screenshotsAsked;
-    // The limit of the thread's window calls: none but the end's, which abandons it.
+    // How often the main window was told whether the emulator's window is shown: a look again tells
+    // what it found only when nothing was told since it asked, which would be newer.
+    std::mutex m_visibilityMutex;
+    std::uint64_t m_visibilityTold = 0;
+    // Asked at the program's end, which a restart of the emulator looks at.
+    std::stop_source m_end;
+    // The limit of the thread's window calls and of the looks again: none but the end's, which
+    // abandons it.
     Platform::WindowCallLimit m_windowCalls;
+    WindowFollowUp m_windowFollowUp{m_windowCalls};
 };

@@ -215,28 +215,78 @@ void Robot::PressRect(const SRect& rect, std::int32_t durationMs)
 
 void Robot::ToggleShowBS()
 {
+    constexpr std::string_view kNeitherShownNorHidden = "it is neither shown nor hidden.";
     SetLastError(0);
     HWND window = FindBSWindow();
     const std::optional<bool> visible = window ? WhenAnswered([window] { return IsWindowVisible(window); })
                                                : std::nullopt;
-    const bool show = visible && !*visible;
-    if (!visible || !WhenAnswered([window, show] { return ShowWindow(window, show ? SW_SHOWNORMAL : SW_HIDE); })) {
-        SayWindowFailure(GetLastError(), "it is neither shown nor hidden.");
+    if (!visible) {
+        SayWindowFailure(GetLastError(), kNeitherShownNorHidden);
+        return;
+    }
+    const bool show = !*visible;
+    if (!WhenAnswered([window, show] { return ShowWindow(window, show ? SW_SHOWNORMAL : SW_HIDE); })) {
+        if (GetLastError() == ERROR_TIMEOUT)
+            _FollowUpShow(window, show, true);
+        else
+            SayWindowFailure(GetLastError(), kNeitherShownNorHidden);
         return;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, (show ? "Show BlueStacks window." : "Hide BlueStacks window."));
-    present.Post([show] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(show); });
-    bsVisibility = show ? 1 : 2;
+    _TellVisibility(show, true);
+}
+
+void Robot::LookAgainAtWindow(WindowFollowUp::Look look)
+{
+    m_windowFollowUp.Add(std::move(look));
+}
+
+std::uint64_t Robot::_VisibilityTold()
+{
+    std::lock_guard lock(m_visibilityMutex);
+    return m_visibilityTold;
+}
+
+bool Robot::_TellVisibility(bool shown, bool playersChoice, std::optional<std::uint64_t> unlessToldSince)
+{
+    std::lock_guard lock(m_visibilityMutex);
+    if (unlessToldSince && *unlessToldSince != m_visibilityTold)
+        return false;
+    ++m_visibilityTold;
+    if (playersChoice)
+        bsVisibility = shown ? 1 : 2;
+    present.Post([shown] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(shown); });
+    return true;
+}
+
+void Robot::_FollowUpShow(HWND window, bool show, bool playersChoice)
+{
+    SayWindowFailure(ERROR_TIMEOUT, show ? "it may yet be shown." : "it may yet be hidden.");
+    LookAgainAtWindow([this, window, show, playersChoice] { return _LookAgainAtVisibility(window, show, playersChoice); });
+}
+
+bool Robot::_LookAgainAtVisibility(HWND window, bool show, bool playersChoice)
+{
+    const std::uint64_t toldBefore = _VisibilityTold();
+    const std::optional<bool> visible = WhenAnswered([window] { return IsWindowVisible(window); });
+    if (!visible)
+        return GetLastError() != ERROR_TIMEOUT;
+    const char* found = *visible == show ? (show ? "was shown after all." : "was hidden after all.")
+                                         : (*visible ? "stays shown." : "stays hidden.");
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The BlueStacks window " << found);
+    _TellVisibility(*visible, playersChoice, toldBefore);
+    return true;
 }
 
 bool Robot::RestartBS(bool startGame, std::int32_t timeoutMs)
 {
     // The main window's restart and the robot's own never run into each other.
     std::lock_guard lock(m_restartMutex);
-    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
+    _TellVisibility(true, false);
     if (!m_setup.emulator)
         return false;
-    return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs);
+    return m_setup.emulator->RestartBS(startGame, timeoutMs > 0 ? timeoutMs : kDefaultRestartTimeoutMs,
+                                       m_end.get_token());
 }
 
 void Robot::JoinBackgroundRestart()
@@ -450,10 +500,11 @@ void Robot::_BringEmulatorBack()
     if (!*visible) {
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_DEBUG, "Show BlueStacks");
         if (!WhenAnswered([window] { return ShowWindow(window, SW_SHOWNORMAL); })) {
-            SayIfUnanswered(kLeftAsItIs);
+            if (GetLastError() == ERROR_TIMEOUT)
+                _FollowUpShow(window, true, false);
             return;
         }
-        present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true); });
+        _TellVisibility(true, false);
     }
     // A window parked off screen while it was hidden would stay out of the player's reach.
     RECT rect;

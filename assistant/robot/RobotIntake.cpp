@@ -4,7 +4,6 @@
 #include "engine/log/Logging.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/window/WindowApi.h"
-#include "protocol/ProtocolUILogic_Client.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -217,5 +216,5 @@ void Robot::_HideEmulatorAfterReconnect()
             return;
     }
     TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "Hide BlueStacks window.");
-    present.Post([] { return ProtocolUILogic_Client::MakePacket_BSVisibleChanged(false); });
+    _TellVisibility(false, false);
 }

@@ -22,6 +22,11 @@ WindowCallLimit::WindowCallLimit(std::chrono::milliseconds budget)
 {
 }
 
+WindowCallLimit::WindowCallLimit(EachCall eachCall)
+    : m_eachCall(eachCall.limit), m_abandonFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
 WindowCallLimit::~WindowCallLimit()
 {
     if (m_abandonFd >= 0)
@@ -54,7 +59,7 @@ void WindowCallLimit::NoteUnanswered()
 
 WindowCallLimit::Clock::time_point WindowCallLimit::EndOfWait(Clock::duration callLimit) const
 {
-    const Clock::time_point own = Clock::now() + callLimit;
+    const Clock::time_point own = Clock::now() + (m_eachCall ? std::min(callLimit, *m_eachCall) : callLimit);
     return m_deadline ? std::min(own, *m_deadline) : own;
 }
 
@@ -70,6 +75,11 @@ ScopedWindowCallLimit::ScopedWindowCallLimit(WindowCallLimit& limit)
 
 ScopedWindowCallLimit::ScopedWindowCallLimit(std::chrono::milliseconds budget)
     : m_own(std::in_place, budget), m_limit(*m_own), m_previous(std::exchange(t_limit, &*m_own))
+{
+}
+
+ScopedWindowCallLimit::ScopedWindowCallLimit(WindowCallLimit::EachCall eachCall)
+    : m_own(std::in_place, eachCall), m_limit(*m_own), m_previous(std::exchange(t_limit, &*m_own))
 {
 }
 

@@ -8,12 +8,14 @@ namespace Platform {
 
 // How long the window calls of a thread wait for owners that do not answer. A wait's limit belongs
 // to whoever waits: outside every limit a call waits up to WindowWire::kOwnerAnswerLimit for a busy
-// window, as the robot's play needs, while a thread that must stay responsive (the main window's,
-// the program's end) gives its calls a budget they share. Once the budget is spent, or once one of
-// its calls got no answer, every further call under it fails at once with ERROR_TIMEOUT: a sequence
-// of calls on a window whose owner hangs costs the budget at most. Any limit can be abandoned from
-// another thread: the calls waiting under it stop waiting and later ones fail at once, which is how
-// the program's end releases a thread inside a window call.
+// window, as the robot's play needs, while a thread that must stay responsive (the main window's)
+// gives its calls a budget they share. Once the budget is spent, or once one of its calls got no
+// answer, every further call under it fails at once with ERROR_TIMEOUT: a sequence of calls on a
+// window whose owner hangs costs the budget at most. A thread whose calls each matter on their own
+// (the program's end, which gives the window back) gives each call a short wait instead: a change
+// that got no answer may still be made by a busy owner, and the calls after it still go. Any limit
+// can be abandoned from another thread: the calls waiting under it stop waiting and later ones fail
+// at once, which is how the program's end releases a thread inside a window call.
 class WindowCallLimit {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,6 +24,11 @@ public:
     WindowCallLimit();
     // The calls share the budget from now on and end at the first that got no answer.
     explicit WindowCallLimit(std::chrono::milliseconds budget);
+    // Each call waits up to `limit` on its own, whatever the calls before it got.
+    struct EachCall {
+        std::chrono::milliseconds limit;
+    };
+    explicit WindowCallLimit(EachCall eachCall);
     ~WindowCallLimit();
     WindowCallLimit(const WindowCallLimit&) = delete;
     WindowCallLimit& operator=(const WindowCallLimit&) = delete;
@@ -49,6 +56,7 @@ private:
     friend class ScopedWindowCallLimit;
 
     const std::optional<Clock::time_point> m_deadline;
+    const std::optional<Clock::duration> m_eachCall;
     int m_abandonFd = -1;
     std::atomic<bool> m_abandoned{false};
     std::atomic<bool> m_unanswered{false};
@@ -62,6 +70,8 @@ public:
     explicit ScopedWindowCallLimit(WindowCallLimit& limit);
     // A budget of the scope's own.
     explicit ScopedWindowCallLimit(std::chrono::milliseconds budget);
+    // A wait of its own for each call of the scope.
+    explicit ScopedWindowCallLimit(WindowCallLimit::EachCall eachCall);
     ~ScopedWindowCallLimit();
     ScopedWindowCallLimit(const ScopedWindowCallLimit&) = delete;
     ScopedWindowCallLimit& operator=(const ScopedWindowCallLimit&) = delete;

@@ -108,16 +108,19 @@ TEST(AtomicFile, TheTemporaryFileHasTheTargetsModeBeforeItHoldsAByte)
 
 // A file made where none is never takes the place of one that came under its name meanwhile: its
 // bytes go nowhere and the other file's stay. So it is too where the file system refuses the
-// no-replace rename's flag and the file is linked into place instead.
+// no-replace rename's flag and the file is linked into place instead, or put in place without a
+// link where links are refused too.
 TEST(AtomicFile, ANewFileOnlyLeavesAFileThatCameMeanwhile)
 {
-    for (const bool flagRefused : {false, true}) {
-        SCOPED_TRACE(flagRefused ? "the flag refused" : "the flag known");
+    using EAlso = RenameFlagsRefused::EAlso;
+    for (const std::optional<EAlso> flagRefused : {std::optional<EAlso>(), std::optional(EAlso::Nothing),
+                                                   std::optional(EAlso::LinksRefused)}) {
+        SCOPED_TRACE(flagRefused ? RenameFlagsRefused::Name(*flagRefused) : "the flag known");
         TempFolder folder;
         const fs::path target = folder / "copy";
         std::optional<RenameFlagsRefused> refusal;
         if (flagRefused)
-            refusal.emplace();
+            refusal.emplace(*flagRefused);
         std::string error;
         {
             Tamsel::FileReplacement file(target, Tamsel::FileReplacement::SNewFileOnly{0600});
@@ -129,8 +132,9 @@ TEST(AtomicFile, ANewFileOnlyLeavesAFileThatCameMeanwhile)
         EXPECT_EQ(error, "cannot write " + target.string() + ": File exists");
         EXPECT_EQ(ReadBytes(target), "came meanwhile");
         EXPECT_EQ(EntriesIn(folder.Path()), 1u);
-        if (refusal)
+        if (refusal) {
             EXPECT_EQ(refusal->Refused(), 1);
+        }
     }
 }
 

@@ -50,22 +50,27 @@ TEST(KeptCopy, ACopyCutShortLeavesNothingAndSaysWhy)
 }
 
 // A file system that refuses the no-replace rename's flag (an NFS client, a FUSE file system
-// without it) still gets the copy, linked into place, and a copy kept before keeps its name.
+// without it) still gets the copy, however it answers the steps that stand in for the flag, and a
+// copy kept before keeps its name: nothing else is left in the folder.
 TEST(KeptCopy, IsMadeWhereTheFileSystemRefusesTheNoReplaceFlag)
 {
-    TempFolder folder;
-    const fs::path file = folder / "my.coc";
-    WriteBytes(file, "the player's settings");
-    WriteBytes(folder / "my.coc.refused", "a copy kept before");
-    const RenameFlagsRefused refusal;
+    using EAlso = RenameFlagsRefused::EAlso;
+    for (const EAlso also : {EAlso::Nothing, EAlso::LinksRefused, EAlso::UnlinkRepliesLost}) {
+        SCOPED_TRACE(RenameFlagsRefused::Name(also));
+        TempFolder folder;
+        const fs::path file = folder / "my.coc";
+        WriteBytes(file, "the player's settings");
+        WriteBytes(folder / "my.coc.refused", "a copy kept before");
+        const RenameFlagsRefused refusal(also);
 
-    const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
-    ASSERT_TRUE(kept.Kept()) << kept.error;
-    EXPECT_EQ(kept.path, folder / "my.coc.refused.2");
-    EXPECT_EQ(ReadBytes(kept.path), "the player's settings");
-    EXPECT_EQ(ReadBytes(folder / "my.coc.refused"), "a copy kept before");
-    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"my.coc", "my.coc.refused", "my.coc.refused.2"}));
-    EXPECT_EQ(refusal.Refused(), 1);
+        const Tamsel::SKeptCopy kept = Tamsel::KeepCopyBeside(file, ".refused");
+        EXPECT_TRUE(kept.Kept()) << kept.error;
+        EXPECT_EQ(kept.path, folder / "my.coc.refused.2");
+        EXPECT_EQ(ReadBytes(kept.path), "the player's settings");
+        EXPECT_EQ(ReadBytes(folder / "my.coc.refused"), "a copy kept before");
+        EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"my.coc", "my.coc.refused", "my.coc.refused.2"}));
+        EXPECT_EQ(refusal.Refused(), 1);
+    }
 }
 
 } // namespace

@@ -367,8 +367,10 @@ private:
     // The close once it may go on: the other windows and this one go, the robot is told.
     void _Close();
     // Show/Hide of an emulator that is moved out of sight rather than hidden: out when its window
-    // is on screen, else back where it was (GUIFrameMainEmulatorCommands.cpp).
-    void _MoveEmulatorInOrOutOfSight(HWND window);
+    // is on screen, else back where it was (GUIFrameMainEmulatorCommands.cpp). A move that got no
+    // answer is looked at again once the window answers. False when no move was asked: there is no
+    // window, or it gave no place.
+    bool _MoveEmulatorInOrOutOfSight(HWND window);
     // Pick (GUIFrameMainPick.cpp). Shows the emulator's window when it is hidden or minimised;
     // false when it did not answer or there is none (the log says which).
     bool _BringEmulatorUpForPick();

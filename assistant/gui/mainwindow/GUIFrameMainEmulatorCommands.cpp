@@ -44,6 +44,27 @@ SFrameBufferSize FrameBufferSizeOf(int buttonId)
     }
 }
 
+// Out of sight is left of the screen or above it, where Show/Hide moves the window.
+bool IsInSight(const Platform::RECT& rect)
+{
+    return rect.left >= 0 && rect.top >= 0;
+}
+
+// Looks again at the emulator's window told to move out of sight or back, which did not answer in
+// time, and says where it is; false when it did not answer again.
+bool SayWhereTheMoveWent(HWND window, bool movingOut)
+{
+    Platform::RECT rect;
+    if (!Platform::GetWindowRect(window, &rect))
+        return Platform::GetLastError() != Platform::ERROR_TIMEOUT;
+    const bool inSight = IsInSight(rect);
+    const char* found = inSight != movingOut
+                            ? (movingOut ? "was moved out of sight after all." : "was moved back into sight after all.")
+                            : (inSight ? "stays in sight." : "stays out of sight.");
+    TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The BlueStacks window " << found);
+    return true;
+}
+
 } // namespace
 
 void GUIFrameMain::OnRibbonToolShowHideBS(wxRibbonToolBarEvent&)
@@ -56,25 +77,32 @@ void GUIFrameMain::OnRibbonToolShowHideBS(wxRibbonToolBarEvent&)
         Robot::getSingleton().ToggleShowBS();
         return;
     }
-    _MoveEmulatorInOrOutOfSight(emulator.FindBSMainWindow());
-    if (windowCalls.Unanswered())
+    const bool moveAsked = _MoveEmulatorInOrOutOfSight(emulator.FindBSMainWindow());
+    if (windowCalls.Unanswered() && !moveAsked)
         Robot::SayWindowFailure(Platform::ERROR_TIMEOUT, "it is not moved.");
 }
 
-void GUIFrameMain::_MoveEmulatorInOrOutOfSight(HWND window)
+bool GUIFrameMain::_MoveEmulatorInOrOutOfSight(HWND window)
 {
     Platform::RECT rect;
     if (!window || !Platform::GetWindowRect(window, &rect))
-        return;
-    if (rect.left >= 0 && rect.top >= 0) {
+        return false;
+    const bool movingOut = IsInSight(rect);
+    wxPoint place{kOutOfSightX, kOutOfSightY};
+    if (movingOut)
         emulatorPlaceOnScreen = {rect.left, rect.top};
-        Platform::MoveWindow(window, kOutOfSightX, kOutOfSightY, rect.Width(), rect.Height(), false);
-        return;
+    else
+        place = emulatorPlaceOnScreen.x > -1 && emulatorPlaceOnScreen.y > -1 ? emulatorPlaceOnScreen
+                                                                             : kFirstPlaceOnScreen;
+    if (Platform::MoveWindow(window, place.x, place.y, rect.Width(), rect.Height(), false)) {
+        if (!movingOut)
+            Platform::SetForegroundWindow(window);
+    } else if (Platform::GetLastError() == Platform::ERROR_TIMEOUT) {
+        Robot::SayWindowFailure(Platform::ERROR_TIMEOUT,
+                                movingOut ? "it may yet be moved out of sight." : "it may yet be moved back into sight.");
+        Robot::getSingleton().LookAgainAtWindow([window, movingOut] { return SayWhereTheMoveWent(window, movingOut); });
     }
-    const bool placeKnown = emulatorPlaceOnScreen.x > -1 && emulatorPlaceOnScreen.y > -1;
-    const wxPoint place = placeKnown ? emulatorPlaceOnScreen : kFirstPlaceOnScreen;
-    if (Platform::MoveWindow(window, place.x, place.y, rect.Width(), rect.Height(), false))
-        Platform::SetForegroundWindow(window);
+    return true;
 }
 
 void GUIFrameMain::OnButtonClickRestartBS(wxCommandEvent&)

@@ -9,10 +9,12 @@
 #include "engine/log/Logging.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/registry/RegKey.h"
+#include "platform/window/WindowApi.h"
 #include "tests/assistant/gui/harness/ExpectBox.h"
 #include "tests/engine/Eventually.h"
 #include "tests/platform/FileBytes.h"
 #include "tests/platform/HungWindowOwner.h"
+#include "tests/platform/LateChangeWindow.h"
 #include "tests/platform/SocketEmulatorWindow.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,30 @@ TEST_F(SignalledAppTest, AClosedProgramEndsWhileTheEmulatorHangs)
     EXPECT_TRUE(LogText().ends_with(kFileEnd)) << LogText();
     std::string error;
     EXPECT_TRUE(Platform::SingleInstanceLock::Acquire("Quillfern", error)) << error;
+}
+
+// The close while the emulator's window is busy and makes a show late, after the end's wait for its
+// answer: the end still reads the window's style once the window answers again and gives back the
+// minimise and maximise boxes the robot took, with the window shown.
+TEST_F(SignalledAppTest, TheEndGivesABusyEmulatorWindowItsBoxesBack)
+{
+    LateChangeWindow emulator((runtime / "quillfern-windows/").string(), Platform::WindowOp::eShow);
+    ASSERT_TRUE(emulator.window);
+    emulator.window->Update([](Platform::WindowInfo& info) {
+        info.showState = Platform::ShowState::eHidden;
+        info.style = Platform::WS_CAPTION | Platform::WS_SYSMENU;
+    });
+    ASSERT_TRUE(Start());
+    App().GetServices()->robot->bsWindow = emulator.window->GetHandle();
+
+    ASSERT_TRUE(EndBySignal(SIGTERM)) << "the main window still showed";
+    const HWND handle = emulator.window->GetHandle();
+    const auto style = static_cast<std::uint32_t>(Platform::GetWindowLongW(handle, Platform::GWL_STYLE));
+    EXPECT_EQ(style & (Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX),
+              Platform::WS_MINIMIZEBOX | Platform::WS_MAXIMIZEBOX)
+        << std::hex << style;
+    EXPECT_TRUE(Platform::IsWindowVisible(handle));
+    EXPECT_TRUE(LogText().ends_with(kFileEnd)) << LogText();
 }
 
 // Settings changed and not saved stay unsaved: their file is left as it was, and the log says so.

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <stop_token>
 #include <thread>
 
 namespace {
@@ -22,8 +24,8 @@ constexpr const char* kEmulatorKey = "Software\\BlueStacks";
 constexpr const char* kInstallDir = "/opt/emulator dir";
 
 // Every program the manager starts, with the clock's time and the thread it was started on. The
-// quit tool runs for as many polls as `quitPolls` says (-1: it never ends); a program named in
-// `failing` cannot be started.
+// quit tool runs for as many polls as `quitPolls` says (-1: it never ends), and each of its polls
+// calls `onQuitPoll`; a program named in `failing` cannot be started.
 class RecordingLauncher : public IToolLauncher {
 public:
     struct Launch {
@@ -39,7 +41,9 @@ public:
         launches.push_back({program, arguments, NowMs(), std::this_thread::get_id()});
         if (program.ends_with(failing.c_str()))
             return nullptr;
-        return std::make_unique<Tool>(program.ends_with("/HD-Quit.exe") ? quitPolls : 0);
+        if (program.ends_with("/HD-Quit.exe"))
+            return std::make_unique<Tool>(quitPolls, onQuitPoll);
+        return std::make_unique<Tool>(0, nullptr);
     }
 
     std::vector<struct Launch> Launches()
@@ -49,14 +53,17 @@ public:
     }
 
     int quitPolls = 0;
+    std::function<void()> onQuitPoll;
     std::string failing = "\n";
 
 private:
     class Tool : public ILaunchedTool {
     public:
-        explicit Tool(int polls) : m_polls(polls) {}
+        Tool(int polls, std::function<void()> onPoll) : m_polls(polls), m_onPoll(std::move(onPoll)) {}
         bool IsRunning() override
         {
+            if (m_onPoll)
+                m_onPoll();
             if (m_polls <= 0)
                 return m_polls < 0;
             --m_polls;
@@ -65,6 +72,7 @@ private:
 
     private:
         int m_polls;
+        std::function<void()> m_onPoll;
     };
 
     static std::uint64_t NowMs() { return Tamsel::MonotonicMilliseconds(); }
@@ -149,7 +157,7 @@ TEST_F(BSManagerTest, WithoutTheEmulatorKeyNothingIsKnownAndNothingIsStarted)
     EXPECT_EQ(bs.installDir,
               u"You have NOT installed the right version of BlueStacks. Quillfern will NOT work.");
     EXPECT_FALSE(bs.IsRightVersionInstalled());
-    EXPECT_FALSE(bs.RestartBS(true, 3000));
+    EXPECT_FALSE(bs.RestartBS(true, 3000, {}));
     EXPECT_FALSE(bs.SetFrameBufferSize(800, 666));
     EXPECT_TRUE(launcher.Launches().empty());
     // The program's own key is created even so.
@@ -190,7 +198,7 @@ TEST_F(BSManagerTest, RestartStartsTheChosenClientAndAnOutOfRangeIndexTheOfficia
         SCOPED_TRACE(c.client);
         app.gameClient = c.client;
         const std::size_t before = launcher.Launches().size();
-        ASSERT_TRUE(Manager().RestartBS(true, 3000));
+        ASSERT_TRUE(Manager().RestartBS(true, 3000, {}));
         const auto launches = launcher.Launches();
         ASSERT_EQ(launches.size(), before + 2);
         EXPECT_EQ(launches[before].program, Tamsel::String(kInstallDir) + "/HD-Quit.exe");
@@ -200,7 +208,7 @@ TEST_F(BSManagerTest, RestartStartsTheChosenClientAndAnOutOfRangeIndexTheOfficia
         EXPECT_TRUE(log.Contains(c.logText, "Logic"));
     }
 
-    ASSERT_TRUE(Manager().RestartBS(false, 3000));
+    ASSERT_TRUE(Manager().RestartBS(false, 3000, {}));
     const auto launches = launcher.Launches();
     EXPECT_EQ(launches.back().program, Tamsel::String(kInstallDir) + "/HD-StartLauncher.exe");
     EXPECT_EQ(launches.back().arguments, "");
@@ -227,10 +235,52 @@ TEST_F(BSManagerTest, RestartWaitsForTheQuitToolInPollsThatCountLessThanTheySlee
         SCOPED_TRACE(std::to_string(c.quitPolls) + " polls, time-out " + std::to_string(c.timeoutMs));
         launcher.quitPolls = c.quitPolls;
         const std::size_t before = launcher.Launches().size();
-        ASSERT_TRUE(Manager().RestartBS(false, c.timeoutMs));
+        ASSERT_TRUE(Manager().RestartBS(false, c.timeoutMs, {}));
         const auto launches = launcher.Launches();
         ASSERT_EQ(launches.size(), before + 2);
         EXPECT_EQ(launches[before + 1].atMs - launches[before].atMs, c.waitedMs);
+    }
+}
+
+// The program ends while a restart waits for a hung emulator to quit: the restart looks at the end
+// after each poll, returns within one, and launches no tool that would start an emulator for a
+// program that has gone; a restart asked once the end began launches nothing at all.
+TEST_F(BSManagerTest, ARestartTheProgramsEndComesToStopsWithinAPollAndStartsNothing)
+{
+    InstallVersion("0.9.1.4053");
+    launcher.quitPolls = -1;
+    struct Case {
+        const char* name;
+        int endAtPoll; // 0: before the restart
+        std::vector<std::string> launched;
+    };
+    const Case cases[] = {
+        {"ended during the quit wait", 3, {"HD-Quit.exe"}},
+        {"ended before", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source end;
+        std::uint64_t endedAtMs = Tamsel::MonotonicMilliseconds();
+        if (c.endAtPoll == 0)
+            end.request_stop();
+        int polls = 0;
+        launcher.onQuitPoll = [&] {
+            if (++polls != c.endAtPoll)
+                return;
+            end.request_stop();
+            endedAtMs = Tamsel::MonotonicMilliseconds();
+        };
+        const std::size_t before = launcher.Launches().size();
+        log.Clear();
+        EXPECT_FALSE(Manager().RestartBS(true, 3000, end.get_token()));
+        EXPECT_LE(Tamsel::MonotonicMilliseconds() - endedAtMs, 1000u);
+        std::vector<std::string> launched;
+        for (const auto& launch : launcher.Launches())
+            launched.push_back(std::filesystem::path(launch.program).filename().string());
+        launched.erase(launched.begin(), launched.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(launched, c.launched);
+        EXPECT_TRUE(log.Contains("The program ends: BlueStacks is not started again.", "Logic"));
     }
 }
 
@@ -241,14 +291,14 @@ TEST_F(BSManagerTest, RestartFailsWithALogLineWhenEitherToolCannotBeStarted)
         SCOPED_TRACE(failing);
         launcher.failing = failing;
         log.Clear();
-        EXPECT_FALSE(Manager().RestartBS(std::string_view(failing) != "/HD-StartLauncher.exe", 3000));
+        EXPECT_FALSE(Manager().RestartBS(std::string_view(failing) != "/HD-StartLauncher.exe", 3000, {}));
         EXPECT_TRUE(log.Contains("Can NOT start BlueStacks!", "Logic"));
     }
     // The real launcher, with no such program.
     manager.reset();
     InstallVersion("0.9.1.4053");
     BSManager real(SBSManagerSetup{});
-    EXPECT_FALSE(real.RestartBS(false, 300));
+    EXPECT_FALSE(real.RestartBS(false, 300, {}));
 }
 
 // The tools a restart starts are reaped once they have ended, whether the restart waited for them
@@ -267,7 +317,7 @@ TEST_F(BSManagerTest, RestartsLeaveNoZombieTools)
     BSManager real(SBSManagerSetup{});
     constexpr int kRestarts = 10;
     for (int restart = 0; restart < kRestarts; ++restart)
-        ASSERT_TRUE(real.RestartBS(restart % 2 == 0, 3000));
+        ASSERT_TRUE(real.RestartBS(restart % 2 == 0, 3000, {}));
 
     const auto started = [&] {
         std::vector<std::string> pids;

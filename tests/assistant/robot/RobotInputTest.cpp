@@ -1,4 +1,5 @@
 #include "tests/assistant/robot/RobotSensesSupport.h"
+#include "tests/engine/Eventually.h"
 #include "tests/engine/crash/ThreadOverflow.h"
 #include "tests/platform/SilentConnections.h"
 #include "tests/platform/TempFolder.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -380,7 +382,9 @@ TEST_F(RobotInputTest, AStyleThatCouldNotBeReadIsNotWrittenBack)
 
 // A window whose owner did not answer keeps what it had: nothing the robot could not read is
 // written back to it, and no window is said to be shown or hidden that was not. The log says that
-// the window did not answer.
+// the window did not answer. A show or hide that got no answer may yet be made by the owner: the
+// window is read again, and the log, the main window and, for the player's Show/Hide, the robot's
+// visibility say what it is (here the owner made nothing).
 TEST_F(RobotInputTest, WhatAWindowDidNotAnswerIsNeitherWrittenBackNorClaimed)
 {
     constexpr const char* kLeftAsItIs = "The BlueStacks window does not answer: it is left as it is.";
@@ -396,20 +400,28 @@ TEST_F(RobotInputTest, WhatAWindowDidNotAnswerIsNeitherWrittenBackNorClaimed)
         WindowOp unanswered;
         std::size_t answeredFirst; // calls of that kind answered before the owner hangs
         std::function<void(std::unique_ptr<Robot>&)> act;
-        const char* said; // none: nothing is said
+        std::vector<std::string> said;
+        const char* told;        // what the main window is told once the window is read again
+        std::int32_t visibility; // the robot's afterwards
     };
     // The robot goes in the last one.
     const Case cases[] = {
-        {"stop, the state unread", true, false, WindowOp::eDescribe, 0, stop, kLeftAsItIs},
-        {"stop, the show unanswered", true, false, WindowOp::eShow, 0, stop, kLeftAsItIs},
-        {"stop, the place unread", false, false, WindowOp::eDescribe, 1, stop, kLeftAsItIs},
-        {"show/hide, the state unread", false, false, WindowOp::eDescribe, 0, toggle, kNeitherShownNorHidden},
-        {"show/hide, the hide unanswered", false, false, WindowOp::eShow, 0, toggle, kNeitherShownNorHidden},
-        {"hidden again once hooked", false, false, WindowOp::eShow, 0, hookBack, nullptr},
-        {"moved aside again once hooked, the place unread", false, true, WindowOp::eDescribe, 1, hookBack, nullptr},
+        {"stop, the state unread", true, false, WindowOp::eDescribe, 0, stop, {kLeftAsItIs}, nullptr, 2},
+        {"stop, the show unanswered", true, false, WindowOp::eShow, 0, stop,
+         {"The BlueStacks window does not answer: it may yet be shown.", "The BlueStacks window stays hidden."},
+         "hidden", 2},
+        {"stop, the place unread", false, false, WindowOp::eDescribe, 1, stop, {kLeftAsItIs}, nullptr, 2},
+        {"show/hide, the state unread", false, false, WindowOp::eDescribe, 0, toggle, {kNeitherShownNorHidden},
+         nullptr, 2},
+        {"show/hide, the hide unanswered", false, false, WindowOp::eShow, 0, toggle,
+         {"The BlueStacks window does not answer: it may yet be hidden.", "The BlueStacks window stays shown."},
+         "shown", 1},
+        {"hidden again once hooked", false, false, WindowOp::eShow, 0, hookBack, {}, nullptr, 2},
+        {"moved aside again once hooked, the place unread", false, true, WindowOp::eDescribe, 1, hookBack, {},
+         nullptr, 2},
         {"the end gives the window back", false, false, WindowOp::eDescribe, 0,
          [](std::unique_ptr<Robot>& robot) { robot.reset(); },
-         "The BlueStacks window does not answer: its minimise and maximise boxes are not given back."},
+         {"The BlueStacks window does not answer: its minimise and maximise boxes are not given back."}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,24 +439,34 @@ TEST_F(RobotInputTest, WhatAWindowDidNotAnswerIsNeitherWrittenBackNorClaimed)
         c.act(robot);
         windows.LeaveUnanswered(c.unanswered, false);
 
+        // A look again takes its own time.
+        std::vector<std::string> said;
+        std::vector<std::string> told;
+        const auto lookedAgain = [&] {
+            said.clear();
+            const auto lines = log.Lines();
+            for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+                if (lines[i].message.find("BlueStacks window") != std::string::npos)
+                    said.push_back(lines[i].message);
+            }
+            window.Drain();
+            for (const std::string& notice : std::exchange(window.notices, {})) {
+                if (notice == "shown" || notice == "hidden")
+                    told.push_back(notice);
+            }
+            return said.size() >= c.said.size() && told.size() >= (c.told ? 1u : 0u);
+        };
+        EXPECT_TRUE(Eventually(lookedAgain));
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
         for (const WindowOp change : {WindowOp::eSetStyle, WindowOp::eMove, WindowOp::eBringToTop})
             EXPECT_TRUE(windows.Calls(change).empty()) << static_cast<int>(change);
         const Platform::WindowInfo after = *windows.GetInfo(emulator.window);
         EXPECT_EQ(after.style, before.style);
         EXPECT_EQ(after.rect, before.rect);
         if (robot) {
-            EXPECT_EQ(robot->bsVisibility, 2);
-            window.Drain();
-            for (const std::string& notice : window.notices)
-                EXPECT_TRUE(notice != "shown" && notice != "hidden") << notice;
+            EXPECT_EQ(robot->bsVisibility, c.visibility);
         }
-        std::vector<std::string> said;
-        const auto lines = log.Lines();
-        for (std::size_t i = linesBefore; i < lines.size(); ++i) {
-            if (lines[i].message.find("BlueStacks window") != std::string::npos)
-                said.push_back(lines[i].message);
-        }
-        EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
     }
 }
 
@@ -543,7 +565,7 @@ TEST_F(RobotInputTest, AnAlertReachesTheMainWindowAsAMessageAndTheLog)
 TEST_F(RobotInputTest, EmulatorRestartsDoNotRunIntoEachOther)
 {
     struct SlowEmulator : FakeEmulator {
-        bool RestartBS(bool, std::int32_t) override
+        bool RestartBS(bool, std::int32_t, std::stop_token) override
         {
             const int running = ++inside;
             overlapped = overlapped || running > 1;

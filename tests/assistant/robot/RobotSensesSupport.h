@@ -50,7 +50,7 @@ public:
         return major == 0 && minor == 9 && newerThan09;
     }
     bool IsGlRenderModeOne() override { return glRenderModeOne; }
-    bool RestartBS(bool startGame, std::int32_t timeoutMs) override
+    bool RestartBS(bool startGame, std::int32_t timeoutMs, std::stop_token) override
     {
         restarts.push_back({startGame, timeoutMs});
         if (onRestart)

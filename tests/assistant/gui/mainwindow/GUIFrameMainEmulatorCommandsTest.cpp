@@ -3,8 +3,10 @@
 #include "platform/window/WindowApi.h"
 #include "tests/assistant/gui/harness/GuiTest.h"
 #include "tests/assistant/gui/mainwindow/RobotCommandsTestSupport.h"
+#include "tests/engine/Eventually.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/platform/HungWindowOwner.h"
+#include "tests/platform/LateChangeWindow.h"
 #include "tests/platform/SocketEmulatorWindow.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 using GuiTest::ExpectBox;
 using GuiTest::WindowPtr;
@@ -128,6 +131,72 @@ TEST(EmulatorCommands, APressOnAnEmulatorThatHangsReturnsAtOnceAndSaysSo)
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.said), lines.end()) << testing::PrintToString(lines);
         EXPECT_TRUE(emulatorWindow.GetInfo().IsVisible());
         EXPECT_EQ(emulatorWindow.GetInfo().rect, SocketEmulatorWindow::kRect);
+    }
+}
+
+// The emulator's window is busy: each change is made after the main window's limit gave up on its
+// answer. Once the window answers again the program looks at it: the log says what it did, and the
+// ribbon's picture and the robot's visibility say what it is.
+TEST(EmulatorCommands, AChangeTheWindowMakesLateIsFollowedUp)
+{
+    struct Press {
+        const char* said;
+        const char* found;
+        bool visible;
+        bool inSight;
+        std::optional<bool> told; // to the ribbon
+        std::int32_t visibility;  // the robot's
+    };
+    struct Case {
+        const char* name;
+        const char* version; // the older one is hidden and shown, the newer one moved out of sight
+        Platform::WindowOp late;
+        Press presses[2];
+    };
+    const Case cases[] = {
+        {"hidden and shown",
+         "0.9.1.0",
+         Platform::WindowOp::eShow,
+         {{"The BlueStacks window does not answer: it may yet be hidden.", "The BlueStacks window was hidden after all.",
+           false, true, false, 2},
+          {"The BlueStacks window does not answer: it may yet be shown.", "The BlueStacks window was shown after all.",
+           true, true, true, 1}}},
+        {"moved out of sight and back",
+         "0.9.1.4053",
+         Platform::WindowOp::eMove,
+         {{"The BlueStacks window does not answer: it may yet be moved out of sight.",
+           "The BlueStacks window was moved out of sight after all.", true, false, std::nullopt, 0},
+          {"The BlueStacks window does not answer: it may yet be moved back into sight.",
+           "The BlueStacks window was moved back into sight after all.", true, true, std::nullopt, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        MainWindowWorld world(c.version, "3.02", std::make_unique<ApplicationServices>(), true);
+        // Gone before the robot, which would show it again as it goes.
+        LateChangeWindow emulator(folder.Dir() + "quillfern-windows/", c.late);
+        ASSERT_TRUE(emulator.window);
+        world.robot.bsWindow = emulator.window->GetHandle();
+        const WindowPtr<RobotCommandsProbe> window(new RobotCommandsProbe(nullptr));
+        for (const Press& press : c.presses) {
+            const std::size_t linesBefore = ShownLines(*window).size();
+            wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_RIBBON_SHOW_HIDE_BS);
+            window->OnRibbonToolShowHideBS(event);
+            emulator.LetTheOwnerRun();
+            std::optional<bool> told;
+            std::vector<std::string> lines;
+            EXPECT_TRUE(Eventually([&] {
+                if (const std::optional<bool> now = VisibilityTold(*window))
+                    told = now;
+                lines = ShownLines(*window, linesBefore);
+                return lines.size() >= 2 && told == press.told;
+            })) << testing::PrintToString(lines);
+            EXPECT_EQ(lines, (std::vector<std::string>{press.said, press.found}));
+            const Platform::WindowInfo info = emulator.window->GetInfo();
+            EXPECT_EQ(info.IsVisible(), press.visible);
+            EXPECT_EQ(info.rect.left >= 0, press.inSight);
+            EXPECT_EQ(world.robot.bsVisibility, press.visibility);
+        }
     }
 }
 

@@ -20,20 +20,29 @@ std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from
     return lines;
 }
 
-bool VisibilityWasTold(RobotCommandsProbe& window)
+std::optional<bool> VisibilityTold(RobotCommandsProbe& window)
 {
     const std::uint32_t visibility = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
-    bool told = false;
+    std::optional<bool> told;
     std::vector<GUIFrameMain::SPostedMessage> others;
     for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);) {
-        if (message.packet->GetMessageId() == visibility)
-            told = true;
-        else
+        if (message.packet->GetMessageId() != visibility) {
             others.push_back(std::move(message));
+            continue;
+        }
+        std::uint32_t id = 0;
+        bool shown = false;
+        *message.packet >> id >> shown;
+        told = shown;
     }
     for (GUIFrameMain::SPostedMessage& message : others)
         window.uiPacketQueue.Push(std::move(message));
     return told;
+}
+
+bool VisibilityWasTold(RobotCommandsProbe& window)
+{
+    return VisibilityTold(window).has_value();
 }
 
 bool RestartWasAsked(RobotCommandsProbe& window)

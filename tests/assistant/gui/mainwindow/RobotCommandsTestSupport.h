@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,10 @@ GuiTest::ExpectBox Refusal(const char* caption, const char* text);
 // The "Logic" lines the window's log list shows, from the row on.
 std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from = 0);
 
-// Whether the window was told since the last look that the emulator's window was shown or hidden;
-// such messages are taken from the window's queue, the others stay.
+// What the window was last told since the last look of the emulator's window, shown (true) or
+// hidden; none when nothing. Such messages are taken from the window's queue, the others stay.
+std::optional<bool> VisibilityTold(RobotCommandsProbe& window);
+// Whether the window was told since the last look that the emulator's window was shown or hidden.
 bool VisibilityWasTold(RobotCommandsProbe& window);
 // Whether the window heard of an emulator restart since the last look: the robot's restart tells it
 // the emulator is shown, before it asks the emulator manager. Waits for a restart in the background
