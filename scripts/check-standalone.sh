@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check-standalone.sh [--until STOP-FILE] [build-dir [extra cmake arguments...]]: compiles every
+# check-standalone.sh [--seconds N] [build-dir [extra cmake arguments...]]: compiles every
 # source file of the default build, and the fuzz targets' that the sanitizer build replays, each on
 # its own and for syntax only, and fails naming each file that does not compile so.
 # The test command's and the sanitizer script's builds merge a target's files eight to a unit
@@ -9,14 +9,14 @@
 # only: nothing the files include is generated at build time.
 # The files go newest first: by the last commit that changed the file or a header it includes,
 # directly or through others (a change not yet committed counts as the newest), since a file that
-# compiled on its own stops doing so only when one of these changes. With --until, no file is begun
-# once STOP-FILE exists, and the summary says how many were compiled (scripts/test.sh gives the
-# check the processor time that its other work leaves).
+# compiled on its own stops doing so only when one of these changes. With --seconds, no file is
+# begun N seconds after the start, and the summary says how many were compiled (scripts/test.sh
+# cannot give all of them the time: they take about twice its sanitizer build's processor time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-until=""
-if [ "${1:-}" = --until ]; then
-  until=$2
+deadline=""
+if [ "${1:-}" = --seconds ]; then
+  deadline=$(($(date +%s) + $2))
   shift 2
 fi
 dir=${1:-$root/build-standalone}
@@ -50,10 +50,10 @@ mkdir -p "$failures"
 : >"$compiled"
 # compile_alone <source> <folder> <command>: the command CMake compiles the source with, run in its
 # folder with code generation left out; on failure the compiler's output is kept for the summary.
-# Once the stop file exists it ends with 255, on which xargs begins no other.
+# Past the deadline it ends with 255, on which xargs begins no other.
 compile_alone() {
   local output
-  if [ -n "$until" ] && [ -e "$until" ]; then
+  if [ -n "$deadline" ] && [ "$(date +%s)" -ge "$deadline" ]; then
     return 255
   fi
   if ! output=$(cd "$2" && eval "$3 -fsyntax-only" 2>&1); then
@@ -62,13 +62,13 @@ compile_alone() {
   echo "$1" >>"$compiled"
 }
 export -f compile_alone
-export root until failures compiled
+export root deadline failures compiled
 order=$(newest_first | jq -s -c .)
 jq -j --argjson order "$order" \
   '. as $all | $order[] | $all[.] | "\(.file)\u0000\(.directory)\u0000\(.command)\u0000"' \
   "$commands" >"$dir/standalone-commands"
 xargs -0 -n 3 -P "$jobs" bash -c 'compile_alone "$@"' compile_alone <"$dir/standalone-commands" \
-  2> >(grep -v 'exited with status 255' >&2) || [ -e "$until" ]
+  2> >(grep -v 'exited with status 255' >&2) || [ -n "$deadline" ]
 
 count=$(jq length "$commands")
 done_count=$(wc -l <"$compiled")

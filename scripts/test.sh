@@ -20,24 +20,6 @@ cd "$root"
 
 "$root/scripts/install-dependencies.sh"
 
-# Every file of the default build compiled on its own, for syntax only, the most recently changed
-# first (scripts/check-standalone.sh, in build-standalone/): both builds here merge a target's files
-# into units, where a file may use a header that only a file merged before it includes, and the
-# default build, which compiles each file on its own, then stops at it. All of them take about
-# twice the sanitizer build's processor time, which a small machine cannot spare: the check has
-# only the processor time nothing else here wants (SCHED_IDLE), is stopped while the sanitizer build
-# compiles (which would give it a sixth of its processor), and begins no file once the sanitizer
-# tests have ended. It runs in a process group of its own, which an early exit ends.
-mkdir -p "$root/build-standalone"
-standalone_log="$root/build-standalone/check.log"
-standalone_stop="$root/build-standalone/stop"
-rm -f "$standalone_stop"
-chrt --idle 0 setsid "$root/scripts/check-standalone.sh" --until "$standalone_stop" \
-  >"$standalone_log" 2>&1 &
-standalone_check=$!
-trap 'kill -- "-$standalone_check" 2>/dev/null && kill -CONT -- "-$standalone_check" 2>/dev/null
-  true' EXIT
-
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 jobs=$(nproc)
 
@@ -78,10 +60,8 @@ xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir buil
 normal_tests=$!
 
 sanitizer_build=0
-kill -STOP -- "-$standalone_check" 2>/dev/null || true
 nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
   -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
-kill -CONT -- "-$standalone_check" 2>/dev/null || true
 normal_result=0
 wait "$normal_tests" || normal_result=$?
 standins_result=0
@@ -99,10 +79,16 @@ sanitized_result=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui || sanitized_result=$?
-touch "$standalone_stop"
+# The files of the default build compiled each on its own, for syntax only, the most recently
+# changed first, for 45 seconds (scripts/check-standalone.sh, in build-standalone/): both builds
+# here merge a target's files into units, where a file may use a header that only a file merged
+# before it includes, and the default build, which compiles each file on its own, then stops at it.
+# All of them take about twice the sanitizer build's processor time, which the command's time on a
+# small machine cannot spare, nor can the other stages: beside them, even as SCHED_IDLE, the check
+# doubled the sanitizer tests' time on two cores. A file compiles on its own until it or a header
+# it includes changes, so the newest are the ones to check.
 standalone_result=0
-wait "$standalone_check" || standalone_result=$?
-cat "$standalone_log"
+"$root/scripts/check-standalone.sh" --seconds 45 || standalone_result=$?
 for result in "$sanitized_result" "$standalone_result"; do
   [ "$result" -eq 0 ] || exit "$result"
 done
