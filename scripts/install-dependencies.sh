@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git jq
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libopencv-dev libpng-dev libjpeg-dev libjsoncpp-dev zlib1g-dev lzma-dev libhttp-parser-dev
   libpoco-dev libssl-dev libsdl2-mixer-dev

@@ -5,6 +5,7 @@
 #include "platform/hook/HookChannel.h"
 #include "platform/hook/HookFrame.h"
 #include "platform/hook/HookServer.h"
+#include "platform/window/WindowSystem.h"
 #include "tests/tools/standin-emulator/GameJournalReading.h"
 #include "tools/datagen/SceneCatalog.h"
 
