@@ -11,6 +11,7 @@
 #include "assistant/robot/MatchMemo.h"
 #include "assistant/robot/QuickMatch.h"
 #include "assistant/robot/ServerAccount.h"
+#include "assistant/robot/UnstarvedStamps.h"
 #include "assistant/robot/WindowFollowUp.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
@@ -223,7 +224,8 @@ public:
     // answers screenshots apart, and on a loaded machine the one long after the other. So while it
     // does not show, the step looks again at the screenshots that follow, until it shows or
     // kLooksForInputEffect of them showed nothing, the last asked for kFrameAfterInputMs after the
-    // input or later. False also when the robot stopped working meanwhile.
+    // input or later in unstarved time: a machine that keeps the robot waiting for a processor gets
+    // that much longer. False also when the robot stopped working meanwhile.
     bool ShowsAfterInput(std::string_view step, const std::function<bool()>& shows);
     // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
     // stopped working.
@@ -468,15 +470,18 @@ public:
     // notice inside the wait replaces it.
     std::shared_ptr<GameScene> scene;
     // Where the scene stands among the frames: its number (from 1; 0 before the first) and the
-    // robot-clock millisecond its screenshot was asked for, the earliest it can have been captured.
+    // robot-clock millisecond its screenshot was asked for, the earliest it can have been captured,
+    // with that moment in the time the machine let the robot's thread run (Tamsel::UnstarvedMilliseconds).
     struct SFrameStamp {
         std::uint64_t sequence = 0;
         std::int64_t capturedAtMs = -1;
+        std::int64_t capturedAtUnstarvedMs = -1;
     };
     SFrameStamp frameStamp;
-    // The robot-clock millisecond of the last tap, press, key or wheel turn posted to the emulator;
-    // -1: none yet.
+    // The robot-clock millisecond of the last tap, press, key or wheel turn posted to the emulator,
+    // and that moment in unstarved time (Tamsel::UnstarvedMilliseconds); -1: none yet.
     std::int64_t lastInputMs = -1;
+    std::int64_t lastInputUnstarvedMs = -1;
     // The emulator's window and how the player last set it (0 not set, 1 shown, 2 hidden); the main
     // thread uses both too.
     std::atomic<HWND> bsWindow{nullptr};
@@ -586,6 +591,8 @@ private:
     std::condition_variable m_resumed;
     // Inputs that did not reach the emulator's window since the last that did.
     std::int32_t m_lostInputs = 0;
+    // When the screenshots were asked for, to place each frame in unstarved time.
+    UnstarvedStamps m_screenshotsAsked;
     // How often the main window was told whether the emulator's window is shown: a look again tells
     // what it found only when nothing was told since it asked, which would be newer.
     std::mutex m_visibilityMutex;

@@ -23,6 +23,8 @@ bool Robot::TakeScreenshot()
     }
     if (screenshotPending || !m_hookServer)
         return false;
+    // The hook stamps the request as it sends it, a moment after this.
+    m_screenshotsAsked.Note();
     m_hookServer->TakeScreenshot(kScreenshotParam, false);
     screenshotPending = true;
     return true;

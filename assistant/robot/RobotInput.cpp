@@ -157,6 +157,7 @@ void Robot::_PostClick(const cv::Point& point, bool leftButton)
 bool Robot::_PostInput(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     lastInputMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+    lastInputUnstarvedMs = Tamsel::UnstarvedMilliseconds();
     return PostMessageW(window, message, wParam, lParam);
 }
 

@@ -122,7 +122,7 @@ bool Robot::_TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs)
     if (pixels.data != frame->GetImage().data)
         *frame = GameScene(pixels);
     scene = frame;
-    frameStamp = {++m_framesTaken, askedAtMs};
+    frameStamp = {++m_framesTaken, askedAtMs, m_screenshotsAsked.At(askedAtMs)};
     return true;
 }
 

@@ -128,9 +128,9 @@ bool Robot::ShowsAfterInput(std::string_view step, const std::function<bool()>& 
 {
     if (!AwaitFrameAfterInput(step))
         return false;
-    const std::int64_t inputMs = lastInputMs;
+    const std::int64_t inputMs = lastInputUnstarvedMs;
     for (std::int32_t looks = 1; !shows(); ++looks) {
-        if (looks >= kLooksForInputEffect && frameStamp.capturedAtMs >= inputMs + kFrameAfterInputMs)
+        if (looks >= kLooksForInputEffect && frameStamp.capturedAtUnstarvedMs >= inputMs + kFrameAfterInputMs)
             return false;
         if (!WaitForNextFrame())
             return false;

@@ -5,6 +5,8 @@
 #include "engine/core/Clock.h"
 #include "engine/log/Logging.h"
 
+#include <utility>
+
 namespace {
 
 const char* NameOfScreenShown(EGameState judged)
@@ -23,21 +25,49 @@ const char* NameOfScreenShown(EGameState judged)
 void ScreenAbsence::Begin()
 {
     m_beganAtMs = static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds());
+    m_tapped = nullptr;
     m_absentFrames = 0;
+}
+
+void ScreenAbsence::Begin(bool (*tapped)(Robot&))
+{
+    Begin();
+    m_tapped = tapped;
+    m_saidBeforeTheTap = false;
+}
+
+bool ScreenAbsence::_BeforeTheTap(Robot& robot)
+{
+    if (!m_tapped)
+        return false;
+    if (!m_tapped(robot)) {
+        m_tapped = nullptr;
+        return false;
+    }
+    if (robot.frameStamp.capturedAtUnstarvedMs >= robot.lastInputUnstarvedMs + kTapTakenWithinMs)
+        return false;
+    if (!std::exchange(m_saidBeforeTheTap, true))
+        TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_DEBUG,
+                   "A screenshot taken after the tap still shows the screen it was made on: "
+                   "the game has not taken it yet.");
+    return true;
 }
 
 bool ScreenAbsence::IsGone(Robot& robot, bool (*shows)(Robot&))
 {
-    const std::int64_t capturedAtMs = robot.frameStamp.capturedAtMs;
-    if (!m_beganAtMs || capturedAtMs <= *m_beganAtMs || !robot.IsFrameAfterInput())
+    const Robot::SFrameStamp& frame = robot.frameStamp;
+    if (!m_beganAtMs || frame.capturedAtMs <= *m_beganAtMs || !robot.IsFrameAfterInput())
         return false;
     if (shows(robot)) {
         m_absentFrames = 0;
+        m_tapped = nullptr;
         return false;
     }
+    if (_BeforeTheTap(robot))
+        return false;
     if (m_absentFrames++ == 0)
-        m_absentSinceMs = capturedAtMs;
-    return m_absentFrames >= m_frames && capturedAtMs - m_absentSinceMs >= m_spanMs;
+        m_absentSinceMs = frame.capturedAtUnstarvedMs;
+    return m_absentFrames >= m_frames && frame.capturedAtUnstarvedMs - m_absentSinceMs >= m_spanMs;
 }
 
 namespace {

@@ -9,15 +9,25 @@ class Robot;
 
 // Whether the screen a state works on has left the game. A frame caught while the screen changes,
 // or under a dialog the robot clicks away at once, may lack it for a moment: only its absence on
-// `frames` frames in a row, spanning at least `spanMs` of the robot's clock, counts. Only frames asked
-// for after the watch began and after the robot's last tap are judged: an older one shows what came
-// before them.
+// `frames` frames in a row, spanning at least `spanMs` of unstarved time (UnstarvedStamps.h), counts.
+// Only frames asked for after the watch began and after the robot's last tap are judged: an older one
+// shows what came before them. Nor does a frame asked for after the tap show that the game took it:
+// the emulator takes input and answers screenshots apart, so while the screen the tap was made on
+// still shows, the game may not have taken it yet.
 class ScreenAbsence {
 public:
+    // How long a watch begun after a tap takes the screen the tap was made on for one the game has
+    // not left yet, in unstarved time after the robot's last tap: beyond it, the tap was lost.
+    static constexpr std::int64_t kTapTakenWithinMs = 10000;
+
     ScreenAbsence(std::int32_t frames, std::int64_t spanMs) : m_frames(frames), m_spanMs(spanMs) {}
 
     // Judges the frames asked for from now on, and forgets those counted before.
     void Begin();
+    // As Begin, after the tap that should bring the state's screen, made on the screen `tapped`
+    // sees: frames that still show it are not judged until one has shown the game without it, or
+    // kTapTakenWithinMs after the robot's last tap.
+    void Begin(bool (*tapped)(Robot&));
     // Judges no frame until the next Begin. A state that takes the game off its screen itself (a
     // restart of the game) ends the watch first: the restart's screens say nothing of the game.
     void End() { m_beganAtMs.reset(); }
@@ -26,10 +36,18 @@ public:
     bool IsGone(Robot& robot, bool (*shows)(Robot&));
 
 private:
+    // Whether the frame still shows the screen the tap was made on, within the time the game is given
+    // to take it.
+    bool _BeforeTheTap(Robot& robot);
+
     const std::int32_t m_frames;
     const std::int64_t m_spanMs;
     std::optional<std::int64_t> m_beganAtMs;
+    // The screen the tap was made on, until a frame has shown the game without it.
+    bool (*m_tapped)(Robot&) = nullptr;
+    bool m_saidBeforeTheTap = false;
     std::int32_t m_absentFrames = 0;
+    // The first absent frame's stamp, in unstarved time.
     std::int64_t m_absentSinceMs = 0;
 };
 

@@ -32,11 +32,13 @@ constexpr const char* kStarting = "Starting a search";
 constexpr std::int32_t kResultSettleMs = 200;
 constexpr std::int32_t kAfterNextMs = 200;
 // Frames taken after "next" that show the base passed over still, loot and all, before the search
-// takes it for the next base: with screenshots 300 ms apart, three seconds, beyond the lag of any tap.
-// It is then a base as rich as the last, shown without a frame of the clouds between, or the same
-// base of a game that lost the tap or froze: read again, its loot counts towards a frozen game, and
-// the white-screen time-out goes on counting.
+// takes it for the next base, and the unstarved time after the tap the last of them must have been
+// asked for: with screenshots 300 ms apart, three seconds, beyond the lag of any tap on a machine that
+// lets the robot run. It is then a base as rich as the last, shown without a frame of the clouds
+// between, or the same base of a game that lost the tap or froze: read again, its loot counts towards
+// a frozen game, and the white-screen time-out goes on counting.
 constexpr std::int32_t kFramesBeforeBasePassedOverCounts = 10;
+constexpr std::int64_t kBasePassedOverCountsMs = 3000;
 
 // The attack panel's close button, and the shield dialog's confirm button from its text.
 const cv::Point kPanelCloseButton(765, 28);
@@ -138,7 +140,7 @@ void StateGameMatching::OnEnter(Robot& robot)
         return;
 
     _tickTimer.Start(kTickMs, true, false);
-    _searchWatch.Begin();
+    _searchWatch.Begin(_SearchStartShows);
     _waitTicks = 0;
     _leavingBase = false;
     _unreadableLootFrames = 0;
@@ -287,7 +289,8 @@ void StateGameMatching::OnFrame(Robot& robot)
         return;
     SRectList nextButton;
     if (IsResultPanelShown(robot, nextButton) && ReadLootPanel(robot) == _passedOverLoot) {
-        if (++_framesOfBasePassedOver < kFramesBeforeBasePassedOverCounts)
+        if (++_framesOfBasePassedOver < kFramesBeforeBasePassedOverCounts ||
+            robot.frameStamp.capturedAtUnstarvedMs < robot.lastInputUnstarvedMs + kBasePassedOverCountsMs)
             return;
         TLOG_NAMED("Logic", Tamsel::LOG_LEVEL_INFO, "The base passed over still shows, take it for the next one.");
     } else {

@@ -89,6 +89,9 @@ private:
     // The search's own screens (StateGameMatchingOnScreen.cpp): a base, or the clouds between two bases
     // however long the game looks for an opponent, or never clear (the white-screen time-out's).
     static bool _SearchShows(Robot& robot);
+    // The screens the search's start taps on to begin it: the attack panel's search button, and the
+    // shield's dialog. Until the game has been seen without them it may not have taken the tap yet.
+    static bool _SearchStartShows(Robot& robot);
     // Judges the base on screen; true when it meets a condition.
     bool _EvaluateBase(Robot& robot, EDrawnKind& drawn, cv::Point& townHall);
     // Attacks the judged base, stops for the player or passes over it; false when the tick ends
@@ -115,7 +118,8 @@ private:
 
     Tamsel::STickTimer _tickTimer;
     // Begun once the search has started: three frames over three seconds that show none of its
-    // screens, taken after the last tap, end it.
+    // screens, taken after the last tap and once the game has left the screen of the search's start,
+    // end it.
     ScreenAbsence _searchWatch{3, 3000};
     std::int32_t _waitTicks = 0;
     std::int32_t _searchCount = 0;

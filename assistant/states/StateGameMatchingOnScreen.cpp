@@ -41,3 +41,8 @@ bool StateGameMatching::_SearchShows(Robot& robot)
     // A base, or clouds that show the result screen's buttons, have one of them.
     return CloudsShown(robot) || robot.IsSubSceneMatched("match_next") || robot.IsSubSceneMatched("combat_abort");
 }
+
+bool StateGameMatching::_SearchStartShows(Robot& robot)
+{
+    return robot.IsSubSceneMatched("find_a_match") || robot.IsSubSceneMatched("shield_is_active");
+}

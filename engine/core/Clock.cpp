@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Tamsel {
 
@@ -46,6 +50,12 @@ std::uint64_t MonotonicMilliseconds()
 {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(GetClock().Monotonic()).count());
+}
+
+std::int64_t UnstarvedMilliseconds()
+{
+    const IClock& clock = GetClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.Monotonic() - clock.ProcessorWait()).count();
 }
 
 IClock::WallTime WallNow()
@@ -114,6 +124,25 @@ IClock::Duration SystemClock::ToRealDuration(Duration span) const
     return Duration(static_cast<Duration::rep>(static_cast<double>(span.count()) / m_scale));
 }
 
+IClock::Duration SystemClock::ProcessorWait() const
+{
+    // "time on a processor, time waiting for one, time slices", in nanoseconds.
+    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Duration(0);
+    char text[96];
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (length <= 0)
+        return Duration(0);
+    const char* const end = text + length;
+    const char* const waited = std::find(static_cast<const char*>(text), end, ' ');
+    std::uint64_t nanoseconds = 0;
+    if (waited == end || std::from_chars(waited + 1, end, nanoseconds).ec != std::errc())
+        return Duration(0);
+    return Duration(static_cast<Duration::rep>(static_cast<double>(nanoseconds) * m_scale));
+}
+
 ManualClock::ManualClock(WallTime wallStart) : m_wall(wallStart) {}
 
 IClock::Duration ManualClock::Monotonic() const
@@ -140,11 +169,24 @@ IClock::Duration ManualClock::ToRealDuration(Duration) const
     return Duration(0);
 }
 
+IClock::Duration ManualClock::ProcessorWait() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_processorWait;
+}
+
 void ManualClock::Advance(Duration span)
 {
     std::lock_guard lock(m_mutex);
     m_monotonic += span;
     m_wall += std::chrono::duration_cast<WallTime::duration>(span);
+    m_processorWait += Duration(static_cast<Duration::rep>(static_cast<double>(span.count()) * m_starvedShare));
+}
+
+void ManualClock::SetStarvedShare(double share)
+{
+    std::lock_guard lock(m_mutex);
+    m_starvedShare = std::clamp(share, 0.0, 1.0);
 }
 
 void ManualClock::SetWall(WallTime wall)

@@ -25,6 +25,10 @@ public:
     // The real-time span that corresponds to a span of this clock's time, for waits that the
     // operating system times (condition variables, poll) rather than Sleep.
     virtual Duration ToRealDuration(Duration span) const = 0;
+    // How long the calling thread has waited for a processor while it could have run, since it
+    // began, in this clock's time: what a machine busy with other work held it back. 0 where the
+    // system does not count it.
+    virtual Duration ProcessorWait() const = 0;
 };
 
 // The clock in use: the system clock unless a test installed another one.
@@ -35,6 +39,9 @@ void SetClock(IClock* clock);
 
 // Shorthands over GetClock().
 std::uint64_t MonotonicMilliseconds();
+// MonotonicMilliseconds less the time the calling thread has waited for a processor: the time the
+// machine let it run. Only differences of it taken on one thread mean anything.
+std::int64_t UnstarvedMilliseconds();
 IClock::WallTime WallNow();
 void SleepMilliseconds(std::uint32_t milliseconds);
 
@@ -50,6 +57,8 @@ public:
     WallTime Wall() const override;
     void Sleep(Duration span) override;
     Duration ToRealDuration(Duration span) const override;
+    // The scheduler's count for the thread (/proc/thread-self/schedstat).
+    Duration ProcessorWait() const override;
 
 private:
     double m_scale;
@@ -67,15 +76,22 @@ public:
     WallTime Wall() const override;
     void Sleep(Duration span) override;
     Duration ToRealDuration(Duration span) const override;
+    // One count for every thread: the starved share of all the time advanced.
+    Duration ProcessorWait() const override;
 
     void Advance(Duration span);
     // Moves only the wall clock (forwards or backwards), as a user changing the system time does.
     void SetWall(WallTime wall);
+    // From now on this share (0 to 1) of the time advanced is time the threads waited for a
+    // processor, as on a machine busy with other work.
+    void SetStarvedShare(double share);
 
 private:
     mutable std::mutex m_mutex;
     Duration m_monotonic{0};
     WallTime m_wall;
+    double m_starvedShare = 0;
+    Duration m_processorWait{0};
 };
 
 // Installs a clock for the lifetime of the guard and restores the previous one afterwards.

@@ -94,7 +94,7 @@ void HookServer::TakeScreenshot(std::int32_t param, bool flag)
     // Counted before it is sent, and sent under the lock: the answer, from whichever thread it
     // comes, finds its request.
     if (m_linkUp) {
-        m_screenshotsAwaited.push_back(Tamsel::MonotonicMilliseconds());
+        m_screenshotsAwaited.push_back({Tamsel::MonotonicMilliseconds(), Tamsel::UnstarvedMilliseconds()});
         ++m_screenshotsWaiting;
         if (m_transport->RequestScreenshot(param, flag))
             return;
@@ -162,7 +162,7 @@ void HookServer::OnLinkClosed()
 void HookServer::_FailWaitingScreenshots()
 {
     for (; m_screenshotsWaiting > 0; --m_screenshotsWaiting)
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaitingMs()});
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting().sentAtMs});
     m_screenshotsAwaited.clear();
     m_lateFrame.reset();
 }
@@ -176,11 +176,14 @@ void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_WARNING, "Screenshot answer without a request dropped");
         return;
     }
-    const SNotice answer{ENotice::eScreenshot, success, value, 0, m_screenshotsAwaited.front()};
+    // The requests before those still waiting have had their failure.
+    const bool timedOut = m_screenshotsAwaited.size() > m_screenshotsWaiting;
+    const SNotice answer{ENotice::eScreenshot, success, value, 0, m_screenshotsAwaited.front().sentAtMs};
     m_screenshotsAwaited.pop_front();
-    const std::uint64_t tookMs = Tamsel::MonotonicMilliseconds() - answer.askedAtMs;
-    if (tookMs >= kScreenshotAnswerMs)
-        TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "A screenshot request answered after its time-out, " << tookMs << " ms after it was sent");
+    if (timedOut)
+        TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "A screenshot request answered after its time-out, "
+                                                 << Tamsel::MonotonicMilliseconds() - answer.askedAtMs
+                                                 << " ms after it was sent");
     if (m_screenshotsWaiting > 0) {
         // The oldest waiting request was sent with the answered one or after it.
         --m_screenshotsWaiting;
@@ -210,17 +213,18 @@ void HookServer::_Queue(const SNotice& notice)
 
 std::size_t HookServer::_FailUnansweredScreenshots()
 {
-    const std::uint64_t now = Tamsel::MonotonicMilliseconds();
+    const std::int64_t now = Tamsel::UnstarvedMilliseconds();
     std::size_t failed = 0;
     // The request stays awaited: its answer may still come.
-    for (; m_screenshotsWaiting > 0 && now - _OldestWaitingMs() >= kScreenshotAnswerMs; ++failed) {
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaitingMs()});
+    for (; m_screenshotsWaiting > 0 && now - _OldestWaiting().sentAtUnstarvedMs >= kScreenshotAnswerMs;
+         ++failed) {
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting().sentAtMs});
         --m_screenshotsWaiting;
     }
     return failed;
 }
 
-std::uint64_t HookServer::_OldestWaitingMs() const
+const HookServer::SAwaited& HookServer::_OldestWaiting() const
 {
     return m_screenshotsAwaited[m_screenshotsAwaited.size() - m_screenshotsWaiting];
 }

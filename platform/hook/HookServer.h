@@ -22,7 +22,9 @@
 //
 // Every TakeScreenshot is followed by exactly one OnScreenshotOK: an answer of the emulator side, or
 // a failure when no emulator side is connected, the request cannot be sent, the link closes (or is
-// ended, EndLink) before the answer, or no answer has come within kScreenshotAnswerMs of the engine clock (logged). A late
+// ended, EndLink) before the answer, or no answer has come within kScreenshotAnswerMs (logged) of
+// the time the machine let the thread that asks and calls Update run (Tamsel::UnstarvedMilliseconds):
+// a machine that keeps that thread waiting for a processor keeps the emulator side waiting too. A late
 // answer is a busy emulator side, not a missing one: a request that failed for want of an answer is
 // still awaited, and its answer, when it comes, is the answer of the oldest request then waiting or,
 // when none waits, of the next one made, which then goes no further than the server. Answers come in
@@ -88,8 +90,14 @@ private:
     // Queues a failure for every screenshot request still waiting and forgets those awaited, for a
     // link that ends. With the lock held.
     void _FailWaitingScreenshots();
-    // The send time of the oldest request that waits for its notice. With the lock held, while one waits.
-    std::uint64_t _OldestWaitingMs() const;
+    // A screenshot request whose answer may still come: when it was sent, in the engine clock's
+    // milliseconds and in the unstarved ones of the thread that sent it.
+    struct SAwaited {
+        std::uint64_t sentAtMs = 0;
+        std::int64_t sentAtUnstarvedMs = 0;
+    };
+    // The oldest request that waits for its notice. With the lock held, while one waits.
+    const SAwaited& _OldestWaiting() const;
 
     Tamsel::String m_name;
     IHookServerNotify* m_notify;
@@ -105,9 +113,9 @@ private:
     bool m_linkUp = false;
     // The link was ended here and its close is still to come: what it reports until then is dropped.
     bool m_linkEnding = false;
-    // When each screenshot request whose answer may still come was sent, oldest first (engine clock,
-    // milliseconds); the last m_screenshotsWaiting of them have had no notice yet.
-    std::deque<std::uint64_t> m_screenshotsAwaited;
+    // The screenshot requests whose answer may still come, oldest first; the last
+    // m_screenshotsWaiting of them have had no notice yet.
+    std::deque<SAwaited> m_screenshotsAwaited;
     std::size_t m_screenshotsWaiting = 0;
     // An answer with a frame that came while no request waited: the next request's.
     std::optional<SNotice> m_lateFrame;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace Tamsel;
@@ -78,4 +84,53 @@ TEST(Clock, TimeScaleFromTheEnvironmentIsAFiniteNumberInRange)
         ::setenv("QUILLFERN_TIME_SCALE", saved.c_str(), 1);
     else
         ::unsetenv("QUILLFERN_TIME_SCALE");
+}
+
+TEST(Clock, ManualClockCountsTheStarvedShareOfTheTimeAdvanced)
+{
+    ManualClock clock;
+    clock.Advance(1000ms);
+    EXPECT_EQ(clock.ProcessorWait(), 0ms);
+    clock.SetStarvedShare(0.75);
+    clock.Advance(400ms);
+    clock.Sleep(400ms);
+    EXPECT_EQ(clock.ProcessorWait(), 600ms);
+    clock.SetStarvedShare(0);
+    clock.Advance(400ms);
+    EXPECT_EQ(clock.ProcessorWait(), 600ms);
+}
+
+// Two threads that spin on one core take turns: each waits for the core while the other has it, and
+// the clock counts that wait in its own time.
+TEST(Clock, ProcessorWaitCountsTheTimeABusyThreadKeptThisOneFromItsCore)
+{
+    if (::access("/proc/thread-self/schedstat", R_OK) != 0)
+        GTEST_SKIP() << "this kernel does not count the threads' waits for a processor";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    cpu_set_t before;
+    ASSERT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof before, &before), 0);
+    ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof one, &one), 0);
+    const SystemClock real(1.0);
+    const SystemClock fast(10.0);
+    const IClock::Duration waitedBefore = real.ProcessorWait();
+
+    std::atomic<bool> spin{true};
+    std::thread other([&] {
+        ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+        while (spin)
+            ;
+    });
+    for (const auto end = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < end;)
+        ;
+    spin = false;
+    other.join();
+    ::pthread_setaffinity_np(::pthread_self(), sizeof before, &before);
+
+    const IClock::Duration waited = real.ProcessorWait();
+    const IClock::Duration waitedFast = fast.ProcessorWait();
+    EXPECT_GE(waited - waitedBefore, 50ms);
+    EXPECT_GE(waitedFast, waited * 9);
+    EXPECT_LE(waitedFast, waited * 11);
 }

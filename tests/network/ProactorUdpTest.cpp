@@ -137,6 +137,7 @@ public:
     }
     void Sleep(Duration span) override { std::this_thread::sleep_for(span); }
     Duration ToRealDuration(Duration span) const override { return span; }
+    Duration ProcessorWait() const override { return Duration(0); }
     void Advance(Duration span) { m_now.fetch_add(span.count()); }
 
 private:

@@ -214,7 +214,9 @@ TYPED_TEST(HookConformanceTest, EveryScreenshotRequestGetsExactlyOneAnswer)
 }
 
 // An emulator side that keeps the link but drops a request must not leave it open for good: the
-// request fails when its time is up, and an answer that comes later counts for the next request.
+// request fails when its time is up, and an answer that comes later counts for the next request. The
+// time is the time the machine let the robot run: one that keeps the robot waiting for a processor
+// keeps the emulator side waiting too.
 TYPED_TEST(HookConformanceTest, ARequestLeftUnansweredFailsWhenItsTimeIsUp)
 {
     Tamsel::ManualClock clock;
@@ -238,6 +240,15 @@ TYPED_TEST(HookConformanceTest, ARequestLeftUnansweredFailsWhenItsTimeIsUp)
     clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs));
     this->server->Update();
     EXPECT_TRUE(this->notify.Take().empty()) << "the request had its answer";
+
+    clock.SetStarvedShare(0.75);
+    this->server->TakeScreenshot(256, false);
+    clock.Advance(std::chrono::milliseconds(HookServer::kScreenshotAnswerMs * 4 - 1));
+    this->server->Update();
+    EXPECT_TRUE(this->notify.Take().empty()) << "the machine let the robot run for less than the time";
+    clock.Advance(std::chrono::milliseconds(4));
+    this->server->Update();
+    EXPECT_EQ(this->notify.Take(), std::vector<std::string>{"no frame"});
 }
 
 // An emulator side that answers after a request's time is up is busy, not gone: the request failed,

@@ -28,6 +28,7 @@ public:
         }
     }
     Duration ToRealDuration(Duration span) const override { return m_clock.ToRealDuration(span); }
+    Duration ProcessorWait() const override { return m_clock.ProcessorWait(); }
 
 private:
     Tamsel::IClock& m_clock;

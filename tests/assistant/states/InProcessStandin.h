@@ -181,6 +181,7 @@ public:
             game->AnswerDueScreenshots();
     }
     Duration ToRealDuration(Duration span) const override { return m_clock.ToRealDuration(span); }
+    Duration ProcessorWait() const override { return m_clock.ProcessorWait(); }
 
 private:
     Tamsel::IClock& m_clock;

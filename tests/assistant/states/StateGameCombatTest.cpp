@@ -666,7 +666,8 @@ TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToT
 
 // A battle the game does not show (a dialog sent the game back to the village as the attack was
 // decided) is left within seconds for the state of what the screen shows, with no restart; a battle
-// that shows after the clouds is fought.
+// that shows after the clouds is fought. On a machine that keeps the robot, and the emulator with it,
+// waiting for a processor, the seconds are those it let them run.
 TEST_F(StateGameCombatTest, ABattleThatDoesNotShowIsLeftForTheStateOfTheScreenWithoutARestart)
 {
     const auto dialogOverBase = [](GameModel& m) { m.dialogOverBase = true; };
@@ -676,22 +677,30 @@ TEST_F(StateGameCombatTest, ABattleThatDoesNotShowIsLeftForTheStateOfTheScreenWi
         std::function<void(GameModel&)> afterEntry;
         EGameState leavesFor; // eStateMax: stays
         const char* seen;
+        double starvedShare = 0;
     };
     const Case cases[] = {
         {"the village", "village", nullptr, eGameMain, "the village"},
         {"a dialog the robot clicks away comes over the base", "matching", dialogOverBase, eGameMain, "the village"},
         {"a dialog the robot does not know", "gems", nullptr, eUnknown, "a screen it does not know"},
         {"the clouds, then the base", "clouds", nullptr, eStateMax, nullptr},
+        {"the village, the robot kept waiting for a processor 3/4 of the time", "village", nullptr, eGameMain,
+         "the village", 0.75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnswerAfter(0ms, SidesReply({1}));
         Start(ScenarioFile().StartOn(c.screen).With(SearchABase));
         robot->matchKind = kForLoot;
+        clock.SetStarvedShare(c.starvedShare);
         Enter(eGameCombat);
         if (c.afterEntry)
             c.afterEntry(game->Model());
+        if (c.starvedShare > 0) {
+            EXPECT_EQ(PassUntilLeaving(8s), eStateMax) << "left within 8 s of which the robot ran 2 s";
+        }
         EXPECT_EQ(PassUntilLeaving(c.leavesFor == eStateMax ? 20s : 8s), c.leavesFor);
+        clock.SetStarvedShare(0);
         const std::string warning =
             c.seen ? std::string("The battle does not show but ") + c.seen + " does, leave the attack." : "";
         EXPECT_EQ(LastLineStarting("The battle does not show"), warning);

@@ -350,8 +350,9 @@ const char* const kFrozenLoot = "Available loots are same for three times contin
 // Journal against readings: each base the game shows is read once, with its own loot, and none is
 // left unread (but the last), whenever the robot looks after "next": with frames or taps coming late
 // (the frames captured meanwhile still show the base the "next" was tapped on), with the player's delay
-// before the next search, with clouds too short for a look to fall in them, or with a robot so slow
-// that no tick falls in them.
+// before the next search, with clouds too short for a look to fall in them, with a robot so slow that
+// no tick falls in them, or with taps the game takes seconds late on a machine that keeps the robot
+// waiting for a processor.
 TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRobotTakeTheirTime)
 {
     struct Case {
@@ -362,6 +363,7 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
         std::int32_t delaySeconds = 0; // the player's delay before the next search; 0: none
         std::int64_t cloudsMs = 0;     // 0: the game's own
         std::chrono::milliseconds robotBusy{0};
+        double starvedShare = 0; // of the time the robot, and the emulator with it, waits for a processor
     };
     const Case cases[] = {
         {"frames 400 ms late", 22, 400},
@@ -374,6 +376,7 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
         {"clouds of 200 ms", 8, 0, 0, 0, 200},
         {"a robot busy 1.7 s a pass: no tick falls in the clouds", 5, 0, 0, 0, 0, 1700ms},
         {"a busy robot on lagging frames and short clouds", 5, 400, 0, 0, 200, 900ms},
+        {"taps taken 6 s late on a machine that keeps the robot waiting 3/4 of the time", 5, 0, 6000, 0, 0, 0ms, 0.75},
     };
     Settings().match.goldMatch = 300000;
     for (const Case& c : cases) {
@@ -392,10 +395,12 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
         game->frameLagMs = c.frameLagMs;
         game->inputLagMs = c.inputLagMs;
         robotBusy = c.robotBusy;
+        clock.SetStarvedShare(c.starvedShare);
         robot->trophies = kPlayerTrophies;
         Enter(eGameMatching);
         EXPECT_TRUE(
             PassUntil([&] { return robot->searchCount >= c.bases - 1 || robot->currentState != eGameMatching; }));
+        clock.SetStarvedShare(0);
 
         const std::vector<std::string> read = LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG));
         EXPECT_EQ(robot->currentState, eGameMatching);
@@ -513,6 +518,55 @@ TEST_F(StateGameMatchingTest, ASearchThatDoesNotShowIsLeftForTheStateOfTheScreen
         EXPECT_EQ(Logged(kNoResponse), c.restarts);
         const std::vector<std::string> restartScreenshot = {"RestartCOC"};
         EXPECT_EQ(AbnormalScreenshots(), c.restarts ? restartScreenshot : std::vector<std::string>{});
+        StartOver();
+    }
+}
+
+// The game takes the search's start in its own time: frames asked for after the search button's tap
+// may show the attack panel for seconds, and longer on a machine that keeps the robot, and the emulator
+// with it, waiting for a processor. The search waits for the game to leave the panel and reads the base
+// that comes. A tap the game lost leaves the panel up for good: once the game had its time to take it,
+// the search is left for the village the panel lies over.
+TEST_F(StateGameMatchingTest, TheSearchWaitsForTheGameToTakeItsStart)
+{
+    struct Case {
+        const char* name;
+        std::int64_t inputLagMs;
+        double starvedShare;
+        bool tapLost;
+    };
+    const Case cases[] = {
+        {"the game takes every tap 6 s late", 6000, 0, false},
+        {"14 s late, the robot kept waiting for a processor half of the time", 14000, 0.5, false},
+        {"the game loses the search button's tap", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioFile scenario = Planned({RichBase().Made()});
+        if (c.tapLost)
+            scenario.Unanswered("attackpanel", "find_a_match");
+        Start(scenario);
+        game->inputLagMs = c.inputLagMs;
+        clock.SetStarvedShare(c.starvedShare);
+        robot->trophies = kPlayerTrophies;
+        Enter(eGameMatching);
+        ASSERT_EQ(robot->currentState, eGameMatching);
+        const std::int64_t searchTapMs = robot->lastInputMs;
+        const EGameState left = PassUntilLeaving(2min);
+
+        const std::string warning = LastLineStarting("The search does not show");
+        if (c.tapLost) {
+            EXPECT_EQ(left, eGameMain);
+            EXPECT_EQ(warning, "The search does not show but the village does, leave the search.");
+            EXPECT_GE(static_cast<std::int64_t>(Tamsel::MonotonicMilliseconds()) - searchTapMs,
+                      ScreenAbsence::kTapTakenWithinMs);
+        } else {
+            EXPECT_EQ(left, eGameCombat);
+            EXPECT_EQ(warning, "");
+            EXPECT_EQ(LootRead(LogLines("Logic", Tamsel::LOG_LEVEL_DEBUG)),
+                      std::vector<std::string>{"G: 400000, E: 350000, DE: 2000"});
+        }
+        clock.SetStarvedShare(0);
         StartOver();
     }
 }

@@ -22,9 +22,14 @@ constexpr std::int64_t kNeverMs = 3'600'000;
 // A game that takes a tap this long after it came: the screenshots asked for after the tap show the
 // screen before it for longer than the step's pause.
 constexpr std::int64_t kTapTakenLateMs = 2000;
+// On a machine that keeps the robot, and the emulator with it, waiting for a processor this share of
+// the time, the game takes a tap this long after it came: longer than the step looks for what a tap
+// brings on a machine that lets them run.
+constexpr double kStarvedShare = 0.75;
+constexpr std::int64_t kTapTakenLateOnABusyMachineMs = 8000;
 
 // What keeps a step from seeing at once what its tap did.
-enum class EDelay { eLateScreenshots, eNoScreenshots, eTapTakenLate };
+enum class EDelay { eLateScreenshots, eNoScreenshots, eTapTakenLate, eTapTakenLateOnABusyMachine };
 
 // The village and the search, real, with every routine a row taps in switched on.
 class StepsOnLateScreenshotsTest : public VillageTest {
@@ -55,7 +60,8 @@ protected:
 // one what it does on a screenshot at once. A screenshot that never comes is no failure of the game:
 // nothing is judged, and the hook's own failure counting restarts the emulator. A step that looks for
 // what its tap should bring looks again at the screenshots after it while a game that takes the tap
-// late still shows the screen before it.
+// late still shows the screen before it, the longer the more the machine keeps the robot waiting for a
+// processor.
 TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAfterIt)
 {
     struct Case {
@@ -86,7 +92,7 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
                  Village()._HandleTrainAbnormal(*robot);
              const bool ready = Village()._HandleTraining(*robot, true, true);
              // The panel's close, the step's last tap, is the game's to take yet.
-             clock.Advance(std::chrono::milliseconds(kTapTakenLateMs));
+             clock.Advance(std::chrono::milliseconds(game->inputLagMs));
              game->Update();
              return ready && game->CurrentScreen() == "village";
          },
@@ -120,6 +126,9 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
          [&] {
              const int level = GameBuilding(kGoldDefence).level;
              Village()._HandleUpgradeBuildings(*robot);
+             // The dialog's confirm, the step's last tap, may be the game's to take yet.
+             clock.Advance(std::chrono::milliseconds(game->inputLagMs));
+             game->Update();
              return GameBuilding(kGoldDefence).level == level + 1;
          },
          "Can NOT upgrade this building...", true},
@@ -144,17 +153,23 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
          },
          "Can NOT find a match now..."},
     };
-    const std::pair<EDelay, const char*> delays[] = {{EDelay::eLateScreenshots, "late screenshots"},
-                                                     {EDelay::eNoScreenshots, "no screenshots"},
-                                                     {EDelay::eTapTakenLate, "the tap taken late"}};
+    const std::pair<EDelay, const char*> delays[] = {
+        {EDelay::eLateScreenshots, "late screenshots"},
+        {EDelay::eNoScreenshots, "no screenshots"},
+        {EDelay::eTapTakenLate, "the tap taken late"},
+        {EDelay::eTapTakenLateOnABusyMachine, "the tap taken later on a busy machine"}};
     for (const Case& c : cases) {
         for (const auto& [delay, delayName] : delays) {
-            if (delay == EDelay::eTapTakenLate && !c.waitsForTheTap)
+            const bool tapTakenLate = delay == EDelay::eTapTakenLate || delay == EDelay::eTapTakenLateOnABusyMachine;
+            if (tapTakenLate && !c.waitsForTheTap)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + delayName);
             Start(c.scenario);
             game->frameLagMs = delay == EDelay::eLateScreenshots ? kLateMs : delay == EDelay::eNoScreenshots ? kNeverMs : 0;
-            game->inputLagMs = delay == EDelay::eTapTakenLate ? kTapTakenLateMs : 0;
+            game->inputLagMs = delay == EDelay::eTapTakenLate                 ? kTapTakenLateMs
+                               : delay == EDelay::eTapTakenLateOnABusyMachine ? kTapTakenLateOnABusyMachineMs
+                                                                              : 0;
+            clock.SetStarvedShare(delay == EDelay::eTapTakenLateOnABusyMachine ? kStarvedShare : 0);
             const bool done = c.step();
             if (delay == EDelay::eNoScreenshots) {
                 EXPECT_TRUE(Logged("Screenshot failed 6 times in a row! Restart BlueStacks..."));
@@ -168,6 +183,7 @@ TEST_F(StepsOnLateScreenshotsTest, AStepJudgesWhatItsTapDidOnAScreenshotTakenAft
             }
             EXPECT_FALSE(Logged("BlueStacks abnormal, restart it..."));
             EXPECT_TRUE(AbnormalScreenshots().empty());
+            clock.SetStarvedShare(0);
             StartOver();
         }
     }
