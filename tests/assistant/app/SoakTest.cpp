@@ -77,21 +77,19 @@ std::ostream& operator<<(std::ostream& out, const ProcessFigures& figures)
                << figures.descriptors;
 }
 
-// What each row of the combat history says the attack brought: the files in the order of their dates,
-// each beginning with its header line; a row is "date time,kind,result,trophies,activity,gold,%,
-// elixir,%,dark elixir,%,bonus gold,bonus dark elixir".
-std::vector<SAttackLoot> HistoryRows()
+// What each row of the combat history says the attack brought, file by file in the order of their
+// dates, each file beginning with its header line; a row is "date time,kind,result,trophies,activity,
+// gold,%,elixir,%,dark elixir,%,bonus gold,bonus dark elixir".
+using HistoryFiles = std::map<std::filesystem::path, std::vector<SAttackLoot>>;
+HistoryFiles HistoryRows()
 {
     const std::filesystem::path folder = StandinRun::HistoryFolder();
     if (!std::filesystem::exists(folder))
         return {};
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<SAttackLoot> rows;
-    for (const std::filesystem::path& path : files) {
-        std::ifstream file(path);
+    HistoryFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::vector<SAttackLoot>& rows = files[entry.path()];
+        std::ifstream file(entry.path());
         std::string line;
         std::getline(file, line);
         while (std::getline(file, line)) {
@@ -106,7 +104,21 @@ std::vector<SAttackLoot> HistoryRows()
                 rows.push_back({number(5), number(7), number(9), number(11), number(12)});
         }
     }
-    return rows;
+    return files;
+}
+
+// The rows added to the history since it held `before`. A run dates its rows by the program's clock,
+// which runs faster than the day: an earlier run in the same folder may have filled the file of a
+// later date than the rows of this one go to.
+std::vector<SAttackLoot> RowsAddedSince(const HistoryFiles& before)
+{
+    std::vector<SAttackLoot> added;
+    for (const auto& [file, rows] : HistoryRows()) {
+        const auto earlier = before.find(file);
+        const std::size_t kept = earlier == before.end() ? 0 : std::min(earlier->second.size(), rows.size());
+        added.insert(added.end(), rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    }
+    return added;
 }
 
 // The attacks whose end screen the game showed, in turn: each brought what the game's journal says of
@@ -376,7 +388,7 @@ protected:
         ASSERT_TRUE(game.StartStandins());
         // The robot plays from its start, and on a loaded machine attacks before the registration is
         // through: every row from here on is one of the attacks the run counts.
-        const std::size_t rowsBefore = HistoryRows().size();
+        const HistoryFiles rowsBefore = HistoryRows();
         ASSERT_TRUE(game.StartProgram());
         m_searchLog.emplace(Journal(), game.run / "emulator/input.log", [this] {
             const Robot& robot = game.TheRobot();
@@ -394,11 +406,7 @@ protected:
                                           game.RealTime(kPhaseLimit)))
             << RecentScreens();
         const ProcessFigures atStart = ProcessFigures::Now();
-        const auto rowsWritten = [&] {
-            std::vector<SAttackLoot> rows = HistoryRows();
-            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(rowsBefore, rows.size())));
-            return rows;
-        };
+        const auto rowsWritten = [&] { return RowsAddedSince(rowsBefore); };
         const auto startedAt = std::chrono::steady_clock::now();
 
         std::map<std::string, KindTally> tallies;
