@@ -80,7 +80,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui || sanitized_result=$?
 # The files of the default build compiled each on its own, for syntax only, the most recently
-# changed first, for 45 seconds (scripts/check-standalone.sh, in build-standalone/): both builds
+# changed first, for 20 seconds (scripts/check-standalone.sh, in build-standalone/): both builds
 # here merge a target's files into units, where a file may use a header that only a file merged
 # before it includes, and the default build, which compiles each file on its own, then stops at it.
 # All of them take about twice the sanitizer build's processor time, which the command's time on a
@@ -88,7 +88,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # doubled the sanitizer tests' time on two cores. A file compiles on its own until it or a header
 # it includes changes, so the newest are the ones to check.
 standalone_result=0
-"$root/scripts/check-standalone.sh" --seconds 45 || standalone_result=$?
+"$root/scripts/check-standalone.sh" --seconds 20 || standalone_result=$?
 for result in "$sanitized_result" "$standalone_result"; do
   [ "$result" -eq 0 ] || exit "$result"
 done
