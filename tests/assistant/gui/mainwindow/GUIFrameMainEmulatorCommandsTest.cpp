@@ -186,9 +186,7 @@ TEST(EmulatorCommands, AChangeTheWindowMakesLateIsFollowedUp)
             std::optional<bool> told;
             std::vector<std::string> lines;
             EXPECT_TRUE(Eventually([&] {
-                if (const std::optional<bool> now = VisibilityTold(*window))
-                    told = now;
-                lines = ShownLines(*window, linesBefore);
+                lines = ShownLinesNotingVisibility(*window, linesBefore, told);
                 return lines.size() >= 2 && told == press.told;
             })) << testing::PrintToString(lines);
             EXPECT_EQ(lines, (std::vector<std::string>{press.said, press.found}));

@@ -10,9 +10,10 @@ ExpectBox Refusal(const char* caption, const char* text)
     return ExpectBox(caption, text, wxOK, wxICON_ERROR, wxID_OK);
 }
 
-std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from)
+namespace {
+
+std::vector<std::string> LogLines(RobotCommandsProbe& window, std::size_t from)
 {
-    window.DrainQueue();
     std::vector<std::string> lines;
     const auto rows = window.LogRows();
     for (std::size_t row = from; row < rows.size(); ++row)
@@ -20,20 +21,48 @@ std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from
     return lines;
 }
 
+// What the message says of the emulator's window, when it tells the window shown or hidden.
+std::optional<bool> VisibilityIn(const GUIFrameMain::SPostedMessage& message)
+{
+    static const std::uint32_t visibility =
+        ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
+    if (message.packet->GetMessageId() != visibility)
+        return std::nullopt;
+    std::uint32_t id = 0;
+    bool shown = false;
+    *message.packet >> id >> shown;
+    return shown;
+}
+
+} // namespace
+
+std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from)
+{
+    window.DrainQueue();
+    return LogLines(window, from);
+}
+
+std::vector<std::string> ShownLinesNotingVisibility(RobotCommandsProbe& window, std::size_t from,
+                                                    std::optional<bool>& told)
+{
+    for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);) {
+        if (const std::optional<bool> shown = VisibilityIn(message))
+            told = shown;
+        else
+            DispatchUIMessage(*message.packet, window);
+    }
+    return LogLines(window, from);
+}
+
 std::optional<bool> VisibilityTold(RobotCommandsProbe& window)
 {
-    const std::uint32_t visibility = ProtocolUILogic_Client::MakePacket_BSVisibleChanged(true)->GetMessageId();
     std::optional<bool> told;
     std::vector<GUIFrameMain::SPostedMessage> others;
     for (GUIFrameMain::SPostedMessage message; window.uiPacketQueue.Pop(message);) {
-        if (message.packet->GetMessageId() != visibility) {
+        if (const std::optional<bool> shown = VisibilityIn(message))
+            told = shown;
+        else
             others.push_back(std::move(message));
-            continue;
-        }
-        std::uint32_t id = 0;
-        bool shown = false;
-        *message.packet >> id >> shown;
-        told = shown;
     }
     for (GUIFrameMain::SPostedMessage& message : others)
         window.uiPacketQueue.Push(std::move(message));

@@ -79,6 +79,11 @@ GuiTest::ExpectBox Refusal(const char* caption, const char* text);
 
 // The "Logic" lines the window's log list shows, from the row on.
 std::vector<std::string> ShownLines(RobotCommandsProbe& window, std::size_t from = 0);
+// As ShownLines, noting in `told` the last word on the emulator's window (as VisibilityTold) among
+// the messages, which are taken in one pass: a word posted while the lines are read is never
+// dispatched unseen, as a look of VisibilityTold followed by ShownLines can let it be.
+std::vector<std::string> ShownLinesNotingVisibility(RobotCommandsProbe& window, std::size_t from,
+                                                    std::optional<bool>& told);
 
 // What the window was last told since the last look of the emulator's window, shown (true) or
 // hidden; none when nothing. Such messages are taken from the window's queue, the others stay.
