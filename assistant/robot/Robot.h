@@ -11,7 +11,6 @@
 #include "assistant/robot/MatchMemo.h"
 #include "assistant/robot/QuickMatch.h"
 #include "assistant/robot/ServerAccount.h"
-#include "assistant/robot/UnstarvedStamps.h"
 #include "assistant/robot/WindowFollowUp.h"
 #include "assistant/settings/CombatMapInfo.h"
 #include "assistant/settings/CombatSenses.h"
@@ -252,7 +251,8 @@ public:
     void OnClientConnected() override;
     void OnClientDisconnected() override;
     void OnResponseHeartBeat() override;
-    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs) override;
+    void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs,
+                        std::int64_t askedAtUnstarvedMs) override;
     void OnRecordDone(std::int32_t first, std::int32_t second) override;
 
     // The data table, its templates and the sounds (RobotDataTable.cpp). The loads run on the main
@@ -533,9 +533,9 @@ private:
     void _OnScreenshotFailed();
     // The hook is gone: unhooked, no scene, and no installation left to take away.
     void _ForgetHook();
-    // Makes the delivered frame, asked for at that time, the scene; false when there was nothing to
-    // look at.
-    bool _TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs);
+    // Makes the delivered frame, asked for at that time (robot clock, and unstarved time), the scene;
+    // false when there was nothing to look at.
+    bool _TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs, std::int64_t askedAtUnstarvedMs);
     // A scene of the pool that nobody but the pool holds, to be drawn over; a new one when both are held.
     std::shared_ptr<GameScene>& _FreeFrame();
     void _CheckAbnormalScreens();
@@ -591,8 +591,6 @@ private:
     std::condition_variable m_resumed;
     // Inputs that did not reach the emulator's window since the last that did.
     std::int32_t m_lostInputs = 0;
-    // When the screenshots were asked for, to place each frame in unstarved time.
-    UnstarvedStamps m_screenshotsAsked;
     // How often the main window was told whether the emulator's window is shown: a look again tells
     // what it found only when nothing was told since it asked, which would be newer.
     std::mutex m_visibilityMutex;

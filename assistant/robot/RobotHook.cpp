@@ -23,8 +23,6 @@ bool Robot::TakeScreenshot()
     }
     if (screenshotPending || !m_hookServer)
         return false;
-    // The hook stamps the request as it sends it, a moment after this.
-    m_screenshotsAsked.Note();
     m_hookServer->TakeScreenshot(kScreenshotParam, false);
     screenshotPending = true;
     return true;
@@ -94,7 +92,8 @@ void Robot::_ForgetHook()
     }
 }
 
-void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t, std::uint64_t askedAtMs)
+void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t, std::uint64_t askedAtMs,
+                           std::int64_t askedAtUnstarvedMs)
 {
     screenshotPending = false;
     heartBeatMisses = 0;
@@ -107,7 +106,7 @@ void Robot::OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t, std::uint
         return;
     }
     const std::uint64_t framesBefore = frameStamp.sequence;
-    if (!_TakeFrame(bitmap, static_cast<std::int64_t>(askedAtMs)))
+    if (!_TakeFrame(bitmap, static_cast<std::int64_t>(askedAtMs), askedAtUnstarvedMs))
         return;
     _CheckAbnormalScreens();
     // A refused frame leaves the last one the scene: the state has seen it.

@@ -87,7 +87,7 @@ void LogAbnormal(const SAbnormalScreen& screen)
 
 } // namespace
 
-bool Robot::_TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs)
+bool Robot::_TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs, std::int64_t askedAtUnstarvedMs)
 {
     if (bitmap) {
         // Frames only ever come through the shared block here; a handle cannot be read, and the
@@ -122,7 +122,7 @@ bool Robot::_TakeFrame(HBITMAP bitmap, std::int64_t askedAtMs)
     if (pixels.data != frame->GetImage().data)
         *frame = GameScene(pixels);
     scene = frame;
-    frameStamp = {++m_framesTaken, askedAtMs, m_screenshotsAsked.At(askedAtMs)};
+    frameStamp = {++m_framesTaken, askedAtMs, askedAtUnstarvedMs};
     return true;
 }
 

@@ -9,9 +9,9 @@ class Robot;
 
 // Whether the screen a state works on has left the game. A frame caught while the screen changes,
 // or under a dialog the robot clicks away at once, may lack it for a moment: only its absence on
-// `frames` frames in a row, spanning at least `spanMs` of unstarved time (UnstarvedStamps.h), counts.
-// Only frames asked for after the watch began and after the robot's last tap are judged: an older one
-// shows what came before them. Nor does a frame asked for after the tap show that the game took it:
+// `frames` frames in a row, spanning at least `spanMs` of unstarved time (Tamsel::UnstarvedMilliseconds),
+// counts. Only frames asked for after the watch began and after the robot's last tap are judged: an
+// older one shows what came before them. Nor does a frame asked for after the tap show that the game took it:
 // the emulator takes input and answers screenshots apart, so while the screen the tap was made on
 // still shows, the game may not have taken it yet.
 class ScreenAbsence {

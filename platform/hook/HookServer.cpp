@@ -127,7 +127,7 @@ void HookServer::EndLink()
     std::deque<SNotice> kept(m_notices.begin(), linkStart);
     for (auto notice = linkStart; notice != m_notices.end(); ++notice) {
         if (notice->kind == ENotice::eScreenshot)
-            kept.push_back({ENotice::eScreenshot, false, 0, 0, notice->askedAtMs});
+            kept.push_back({ENotice::eScreenshot, false, 0, 0, notice->asked});
     }
     m_notices = std::move(kept);
     _FailWaitingScreenshots();
@@ -162,7 +162,7 @@ void HookServer::OnLinkClosed()
 void HookServer::_FailWaitingScreenshots()
 {
     for (; m_screenshotsWaiting > 0; --m_screenshotsWaiting)
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting().sentAtMs});
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting()});
     m_screenshotsAwaited.clear();
     m_lateFrame.reset();
 }
@@ -178,11 +178,11 @@ void HookServer::OnScreenshotAnswered(bool success, std::int32_t value)
     }
     // The requests before those still waiting have had their failure.
     const bool timedOut = m_screenshotsAwaited.size() > m_screenshotsWaiting;
-    const SNotice answer{ENotice::eScreenshot, success, value, 0, m_screenshotsAwaited.front().sentAtMs};
+    const SNotice answer{ENotice::eScreenshot, success, value, 0, m_screenshotsAwaited.front()};
     m_screenshotsAwaited.pop_front();
     if (timedOut)
         TLOG_DEFAULT(Tamsel::LOG_LEVEL_INFO, "A screenshot request answered after its time-out, "
-                                                 << Tamsel::MonotonicMilliseconds() - answer.askedAtMs
+                                                 << Tamsel::MonotonicMilliseconds() - answer.asked.ms
                                                  << " ms after it was sent");
     if (m_screenshotsWaiting > 0) {
         // The oldest waiting request was sent with the answered one or after it.
@@ -213,18 +213,19 @@ void HookServer::_Queue(const SNotice& notice)
 
 std::size_t HookServer::_FailUnansweredScreenshots()
 {
+    if (m_screenshotsWaiting == 0)
+        return 0;
     const std::int64_t now = Tamsel::UnstarvedMilliseconds();
     std::size_t failed = 0;
     // The request stays awaited: its answer may still come.
-    for (; m_screenshotsWaiting > 0 && now - _OldestWaiting().sentAtUnstarvedMs >= kScreenshotAnswerMs;
-         ++failed) {
-        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting().sentAtMs});
+    for (; m_screenshotsWaiting > 0 && now - _OldestWaiting().unstarvedMs >= kScreenshotAnswerMs; ++failed) {
+        m_notices.push_back({ENotice::eScreenshot, false, 0, 0, _OldestWaiting()});
         --m_screenshotsWaiting;
     }
     return failed;
 }
 
-const HookServer::SAwaited& HookServer::_OldestWaiting() const
+const HookServer::SSent& HookServer::_OldestWaiting() const
 {
     return m_screenshotsAwaited[m_screenshotsAwaited.size() - m_screenshotsWaiting];
 }
@@ -244,7 +245,7 @@ void HookServer::_Deliver(const SNotice& notice)
         m_notify->OnResponseHeartBeat();
         break;
     case ENotice::eScreenshot:
-        m_notify->OnScreenshotOK(notice.success, nullptr, notice.first, notice.askedAtMs);
+        m_notify->OnScreenshotOK(notice.success, nullptr, notice.first, notice.asked.ms, notice.asked.unstarvedMs);
         break;
     case ENotice::eRecordDone:
         m_notify->OnRecordDone(notice.first, notice.second);

@@ -68,13 +68,19 @@ public:
 
 private:
     enum class ENotice { eConnected, eDisconnected, eHeartBeat, eScreenshot, eRecordDone };
+    // When a screenshot request was sent, in the engine clock's milliseconds and in the unstarved ones
+    // of the thread that sent it.
+    struct SSent {
+        std::uint64_t ms = 0;
+        std::int64_t unstarvedMs = 0;
+    };
     struct SNotice {
         ENotice kind;
         bool success = false;
         std::int32_t first = 0;
         std::int32_t second = 0;
-        // A screenshot's: when the request it answers was sent (engine clock, milliseconds).
-        std::uint64_t askedAtMs = 0;
+        // A screenshot's: when the request it answers was sent.
+        SSent asked;
     };
 
     void OnLinkConnected() override;
@@ -90,14 +96,8 @@ private:
     // Queues a failure for every screenshot request still waiting and forgets those awaited, for a
     // link that ends. With the lock held.
     void _FailWaitingScreenshots();
-    // A screenshot request whose answer may still come: when it was sent, in the engine clock's
-    // milliseconds and in the unstarved ones of the thread that sent it.
-    struct SAwaited {
-        std::uint64_t sentAtMs = 0;
-        std::int64_t sentAtUnstarvedMs = 0;
-    };
-    // The oldest request that waits for its notice. With the lock held, while one waits.
-    const SAwaited& _OldestWaiting() const;
+    // When the oldest request that waits for its notice was sent. With the lock held, while one waits.
+    const SSent& _OldestWaiting() const;
 
     Tamsel::String m_name;
     IHookServerNotify* m_notify;
@@ -113,9 +113,9 @@ private:
     bool m_linkUp = false;
     // The link was ended here and its close is still to come: what it reports until then is dropped.
     bool m_linkEnding = false;
-    // The screenshot requests whose answer may still come, oldest first; the last
+    // When each screenshot request whose answer may still come was sent, oldest first; the last
     // m_screenshotsWaiting of them have had no notice yet.
-    std::deque<SAwaited> m_screenshotsAwaited;
+    std::deque<SSent> m_screenshotsAwaited;
     std::size_t m_screenshotsWaiting = 0;
     // An answer with a frame that came while no request waited: the next request's.
     std::optional<SNotice> m_lateFrame;

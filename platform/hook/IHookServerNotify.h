@@ -16,7 +16,9 @@ public:
     // One per screenshot request. A successful frame is in the shared block (bitmap none) or, from
     // a library that hands bitmaps over, in the bitmap, which stays the library's. It was captured
     // no earlier than askedAtMs (engine clock, milliseconds), which may be before the request it
-    // answers was made (HookServer.h); a failure's says nothing.
-    virtual void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs) = 0;
+    // answers was made (HookServer.h); askedAtUnstarvedMs is that moment in the unstarved time of
+    // the thread that asked (Tamsel::UnstarvedMilliseconds). A failure's say nothing.
+    virtual void OnScreenshotOK(bool success, HBITMAP bitmap, std::int32_t value, std::uint64_t askedAtMs,
+                                std::int64_t askedAtUnstarvedMs) = 0;
     virtual void OnRecordDone(std::int32_t first, std::int32_t second) = 0;
 };

@@ -56,7 +56,7 @@ struct RecordingNotify : IHookServerNotify {
     void OnClientConnected() override { Add("connected"); }
     void OnClientDisconnected() override { Add("disconnected"); }
     void OnResponseHeartBeat() override { Add("heartbeat"); }
-    void OnScreenshotOK(bool success, HBITMAP, std::int32_t, std::uint64_t askedAtMs) override
+    void OnScreenshotOK(bool success, HBITMAP, std::int32_t, std::uint64_t askedAtMs, std::int64_t) override
     {
         if (success) {
             std::lock_guard lock(mutex);

@@ -18,7 +18,7 @@ public:
     void OnClientConnected() override {}
     void OnClientDisconnected() override {}
     void OnResponseHeartBeat() override {}
-    void OnScreenshotOK(bool, HBITMAP, std::int32_t, std::uint64_t) override {}
+    void OnScreenshotOK(bool, HBITMAP, std::int32_t, std::uint64_t, std::int64_t) override {}
     void OnRecordDone(std::int32_t, std::int32_t) override {}
 };
 

@@ -59,7 +59,7 @@ void ScreenshotPass(benchmark::State& state, bool village, bool quickLook)
     SRectList hits;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds());
+        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds(), Tamsel::UnstarvedMilliseconds());
         benchmark::DoNotOptimize(robot->JudgeScreenState());
         for (const Tamsel::String& key : villageKeys)
             benchmark::DoNotOptimize(robot->_IsSubSceneMatched(key, hits));

@@ -120,7 +120,7 @@ TEST_F(RobotHeartBeatTest, ScreenshotsThatNeverComeFailInTimeAndTheSixthFailureR
     robot->hooked = false;
     robot->screenshotFailures = 0;
     for (int i = 0; i < 10; ++i)
-        robot->OnScreenshotOK(false, nullptr, 0, 0);
+        robot->OnScreenshotOK(false, nullptr, 0, 0, 0);
     EXPECT_EQ(robot->screenshotFailures, 0);
 }
 

@@ -32,7 +32,7 @@ protected:
                         SHookFrameHeader header = {800, 666, 32, 800 * 666 * 4})
     {
         WriteFrame(screen, header);
-        robot->OnScreenshotOK(true, nullptr, 0, askedAtMs);
+        robot->OnScreenshotOK(true, nullptr, 0, askedAtMs, static_cast<std::int64_t>(askedAtMs));
     }
     std::size_t Clicks() const { return windows.Calls(Platform::WindowOp::ePost).size() / 2; }
 };
@@ -127,7 +127,7 @@ TEST_F(RobotIntakeTest, ABlockCutShortByThePeerIsRefusedWithoutAFault)
         SCOPED_TRACE(length);
         log.Clear();
         ASSERT_EQ(::ftruncate(block, length), 0);
-        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds());
+        robot->OnScreenshotOK(true, nullptr, 0, Tamsel::MonotonicMilliseconds(), Tamsel::UnstarvedMilliseconds());
         EXPECT_EQ(robot->scene, first);
         EXPECT_TRUE(log.Contains("Bad ShareMemory data or wrong capture size!"));
     }
@@ -143,7 +143,7 @@ TEST_F(RobotIntakeTest, ABitmapAnswerTakesNoFrameAndChecksNothing)
     const std::shared_ptr<GameScene> first = robot->scene;
     windows.ClearCalls();
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(std::uintptr_t{0x1234});
-    robot->OnScreenshotOK(true, bitmap, 0, Tamsel::MonotonicMilliseconds());
+    robot->OnScreenshotOK(true, bitmap, 0, Tamsel::MonotonicMilliseconds(), Tamsel::UnstarvedMilliseconds());
     EXPECT_EQ(robot->scene, first);
     EXPECT_TRUE(log.Contains("Bitmap screenshots are not supported!"));
     EXPECT_EQ(Clicks(), 0u);
@@ -155,7 +155,7 @@ TEST_F(RobotIntakeTest, AFailedDeliveryClearsTheRequestAndChecksNothing)
     windows.ClearCalls();
     robot->screenshotPending = true;
     robot->heartBeatMisses = 3;
-    robot->OnScreenshotOK(false, nullptr, 0, 0);
+    robot->OnScreenshotOK(false, nullptr, 0, 0, 0);
     EXPECT_FALSE(robot->screenshotPending);
     EXPECT_EQ(robot->heartBeatMisses, 0);
     EXPECT_TRUE(log.Contains("Screeshot failed!"));

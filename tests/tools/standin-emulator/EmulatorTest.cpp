@@ -143,7 +143,7 @@ public:
     void OnClientConnected() override { connected = true; }
     void OnClientDisconnected() override { connected = false; }
     void OnResponseHeartBeat() override { ++heartBeats; }
-    void OnScreenshotOK(bool success, HBITMAP, std::int32_t, std::uint64_t) override { answers.push_back(success); }
+    void OnScreenshotOK(bool success, HBITMAP, std::int32_t, std::uint64_t, std::int64_t) override { answers.push_back(success); }
     void OnRecordDone(std::int32_t, std::int32_t) override {}
 
     bool connected = false;
