@@ -26,10 +26,13 @@ Proactor_TCP_Service_Handler::~Proactor_TCP_Service_Handler()
 void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHandle socket, const Tamsel::PacketPtr&)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << ", socket " << socket << " , thread " << CurrentThread());
-    if (_proactor)
-        _proactor->EnterHandler(socket, self);
     _write.open(self, socket);
     _read.open(self, socket);
+    // Only now where a stop or a sender can find it: one that came before its operations were open
+    // would send into an operation with no socket, and a stop's cancel would be undone by the
+    // operations taking the session in afterwards, which then hold it for ever.
+    if (_proactor)
+        _proactor->EnterHandler(socket, self);
     _SendGatewayLine();
     const ServiceInfo* service = GetServiceInfo();
     if (GetProtocolType() != eProtocolTCPS) {

@@ -28,10 +28,11 @@ void Proactor_UDP_Service_Handler_Client::open(const AsynchHandlerPtr& self, Soc
                                                const Tamsel::PacketPtr&)
 {
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this << " , thread " << CurrentThread());
-    if (_proactor)
-        _proactor->EnterHandler(socket, self);
     _send.open(self, socket);
     _read.open(self, socket);
+    // Found by a stop or a sender only once its operations are open (as a TCP session).
+    if (_proactor)
+        _proactor->EnterHandler(socket, self);
     _StartTimers(self);
     SendMsgString(kGreeting);
     _init_read();
