@@ -79,9 +79,14 @@ bool Proactor_Service_Handler_Base::_CompletionEndsLink(const Asynch_Result& res
 
 void Proactor_Service_Handler_Base::_CreateLinkEventHandler()
 {
+    _CreateLinkEventHandler(_CountedSession());
+}
+
+void Proactor_Service_Handler_Base::_CreateLinkEventHandler(const NetworkSessionPtr& counted)
+{
     NETLOG(Tamsel::LOG_LEVEL_DEBUG, "handler " << this);
     // A refused link has no one to serve it: it closes now rather than when the peer next sends.
-    if (!_AttachLinkEventHandler(_proactor ? _proactor->link_manager_ : nullptr, _CountedSession())) {
+    if (!_AttachLinkEventHandler(_proactor ? _proactor->link_manager_ : nullptr, counted)) {
         ShutDown(eLinkCloseLocal, false);
         return;
     }

@@ -47,6 +47,8 @@ public:
     // The link handler from the application's manager, told that the link is ready; a link the
     // application refuses is shut down at once.
     void _CreateLinkEventHandler() override;
+    // The same with the counted reference the caller already took.
+    void _CreateLinkEventHandler(const NetworkSessionPtr& counted);
     void _OnRecvPong() override;
     // Once: marks the session shutting down, stops its timers, tells the link handler when asked
     // and closes the socket.

@@ -74,14 +74,22 @@ void Proactor_UDP_Service_Handler_Client::handle_read_stream(const Asynch_Read_S
 {
     if (_CompletionEndsLink(result, "session is shuting down, handler "))
         return;
-    EAnswer answer = EAnswer::eWaiting;
-    if (_answer.compare_exchange_strong(answer, EAnswer::eAnswered, std::memory_order_acq_rel)) {
-        const SRawAddr peer = GetRemoteAddress();
-        NETLOG(Tamsel::LOG_LEVEL_INFO, "UDP connect start, to: [" << peer.Host << ":" << peer.Port << "]");
-        _CreateLinkEventHandler();
-    } else if (answer == EAnswer::eGivenUp) {
-        return;
+    EAnswer answer = _answer.load(std::memory_order_acquire);
+    if (answer == EAnswer::eWaiting) {
+        // The answer is claimed only with the session still counted: once a shut-down has taken it
+        // out of the table no link can be made of it, and that shut-down, finding the answer still
+        // awaited, reports the connect failed. Claimed without it, the connect ended with neither.
+        const NetworkSessionPtr counted = _CountedSession();
+        if (!counted)
+            return;
+        if (_answer.compare_exchange_strong(answer, EAnswer::eAnswered, std::memory_order_acq_rel)) {
+            const SRawAddr peer = GetRemoteAddress();
+            NETLOG(Tamsel::LOG_LEVEL_INFO, "UDP connect start, to: [" << peer.Host << ":" << peer.Port << "]");
+            _CreateLinkEventHandler(counted);
+        }
     }
+    if (answer == EAnswer::eGivenUp)
+        return;
     if (IsShuttingDown())
         return;
     if (!_ParseRecvDataAndNotify(result.message_block())) {

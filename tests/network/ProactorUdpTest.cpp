@@ -373,24 +373,51 @@ TEST(ProactorUdpClientTest, AConnectTheSystemRefusesIsReportedAsAFailureToStart)
     EXPECT_EQ(ProactorTest::OpenDescriptorCount(), before);
 }
 
-TEST(ProactorUdpClientTest, AnUnansweredClientsQueuePassesItsMarkWithoutAHandlerToAsk)
-{
-    DatagramPeer silent;
+// A client that greeted its peer, which has not answered yet.
+class GreetedUdpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddDatagramService(running, "peer", false, peer.Port());
+        ASSERT_EQ(running.engine.UDP_Connect("peer", 60000), 0);
+        ASSERT_TRUE(EndsWith(peer.Receive(), "hi"));
+        client = OnlyClient(keep);
+        ASSERT_NE(client, nullptr);
+    }
+
+    DatagramPeer peer;
     EngineManager manager;
-    RunningEngine running(manager);
-    AddDatagramService(running, "silent", false, silent.Port());
-    ASSERT_EQ(running.engine.UDP_Connect("silent", 60000), 0);
-    ASSERT_TRUE(EndsWith(silent.Receive(), "hi"));
+    RunningEngine running{manager};
     AsynchHandlerPtr keep;
-    Proactor_UDP_Service_Handler_Client* client = OnlyClient(keep);
-    ASSERT_NE(client, nullptr);
+    Proactor_UDP_Service_Handler_Client* client = nullptr;
+};
+
+TEST_F(GreetedUdpClientTest, ItsQueuePassesItsMarkWithoutAHandlerToAsk)
+{
     client->SetOutMsgHighWaterMark(1);
     const Tamsel::PacketPtr first = Network::Testing::PacketOf({'o', 'n', 'e'});
     first->SetNext(Network::Testing::PacketOf({'t', 'w', 'o'}));
     EXPECT_TRUE(client->_init_write(first));
-    EXPECT_EQ(silent.Receive(), "one");
-    EXPECT_EQ(silent.Receive(), "two");
+    EXPECT_EQ(peer.Receive(), "one");
+    EXPECT_EQ(peer.Receive(), "two");
     EXPECT_FALSE(client->IsShuttingDown());
+}
+
+TEST_F(GreetedUdpClientTest, AnAnswerThatMeetsTheConnectsTimeOutEndsTheConnectAsAFailure)
+{
+    {
+        // With the engine's table held, the answer's completion stops where it needs the session
+        // counted, and the time-out's shut-down takes the session out of the table meanwhile.
+        Proactor* proactor = Proactor::getSingletonPtr();
+        Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
+        peer.Answer("late");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        client->ShutDown(eLinkCloseOperationTimeOut, false);
+    }
+    EXPECT_TRUE(ProactorTest::WaitUntil([&] { return manager.Outcomes() != 0; }));
+    running.Stop();
+    EXPECT_EQ(manager.Failures(), 1);
+    EXPECT_TRUE(manager.Links().empty());
 }
 
 TEST(ProactorUdpClientStormTest, ClientsWhoseAnswersRaceTheirTimeOutsEachEndOnceAndLeaveNoDescriptor)
@@ -400,9 +427,9 @@ TEST(ProactorUdpClientStormTest, ClientsWhoseAnswersRaceTheirTimeOutsEachEndOnce
     const std::size_t before = ProactorTest::OpenDescriptorCount();
     {
         DatagramPeer echo;
-        std::atomic<bool> stop{false};
-        std::thread answering([&] {
-            while (!stop.load()) {
+        // Joined on every way out, a failed assertion's included.
+        std::jthread answering([&](std::stop_token stop) {
+            while (!stop.stop_requested()) {
                 if (echo.Receive(false))
                     echo.Answer("back");
                 else
@@ -419,7 +446,7 @@ TEST(ProactorUdpClientStormTest, ClientsWhoseAnswersRaceTheirTimeOutsEachEndOnce
         }
         ASSERT_TRUE(manager.WaitForOutcomes(kConnects));
         running.Stop();
-        stop = true;
+        answering.request_stop();
         answering.join();
         // A link made and a failure reported for one client would count twice.
         EXPECT_EQ(manager.Outcomes(), static_cast<std::size_t>(kConnects));
