@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,6 +152,10 @@ TEST(SelectSessionTest, DroppingAtTheHighWaterMarkKeepsTheStreamWhole)
     INetworkSession* session = manager.Links().at(0).session;
     auto* handler = static_cast<HighWaterHandler*>(&manager.Recorder(0));
     OutMsgQueue& queue = session->GetOutMsgQueue();
+    // A queue that stands still on a busy machine may only wait for its worker: the socket is full
+    // only once it takes no more.
+    pollfd socket{dynamic_cast<Reactor_Service_Handler_Base*>(session)->GetHandle(), POLLOUT, 0};
+    const auto socketTakesMore = [&] { return ::poll(&socket, 1, 0) == 1 && (socket.revents & POLLOUT) != 0; };
 
     std::uint32_t tag = 0;
     std::vector<Bytes> frames;
@@ -166,7 +171,7 @@ TEST(SelectSessionTest, DroppingAtTheHighWaterMarkKeepsTheStreamWhole)
         for (int still = 0; still < 5;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::size_t now = queue.Size();
-            still = now == waiting ? still + 1 : 0;
+            still = now == waiting && !socketTakesMore() ? still + 1 : 0;
             waiting = now;
         }
         session->SetOutMsgHighWaterMark(1);
