@@ -20,6 +20,18 @@ cd "$root"
 
 "$root/scripts/install-dependencies.sh"
 
+# The kernel's grouping of processes by session (autogroup) makes each session one contender for the
+# processors: the priorities below then count only within a session, and the program starts its
+# emulator in a session of its own. On two busy cores it also kept whole sessions from a processor for
+# six seconds at a time (the emulator, the stand-in server and the kernel's own workers runnable and
+# not run while one session's GUI test and compiler ran), long enough for screenshots to go
+# unanswered and the emulator to be restarted. Where the run may (as root), it turns the grouping off
+# for its processes and back on when it ends.
+autogroup=/proc/sys/kernel/sched_autogroup_enabled
+if [ "$(cat "$autogroup" 2>/dev/null)" = 1 ] && { echo 0 >"$autogroup"; } 2>/dev/null; then
+  trap 'echo 1 >"$autogroup"' EXIT
+fi
+
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 jobs=$(nproc)
 
