@@ -122,7 +122,10 @@ TEST(Clock, ProcessorWaitCountsTheTimeABusyThreadKeptThisOneFromItsCore)
         while (spin)
             ;
     });
-    for (const auto end = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < end;)
+    // How soon the scheduler makes this thread wait its turn is its own affair on a busy machine: the
+    // spin lasts until the clock has counted a wait, or ten seconds without one.
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         real.ProcessorWait() - waitedBefore < 50ms && std::chrono::steady_clock::now() < end;)
         ;
     spin = false;
     other.join();
