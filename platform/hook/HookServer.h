@@ -80,7 +80,7 @@ private:
         std::int32_t first = 0;
         std::int32_t second = 0;
         // A screenshot's: when the request it answers was sent.
-        SSent asked;
+        SSent asked{};
     };
 
     void OnLinkConnected() override;
