@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +34,24 @@ SystemClock& TheSystemClock()
 
 std::atomic<IClock*> g_installed{nullptr};
 
+std::atomic<std::uint64_t> g_nextSystemClockId{1};
+
+// What a system clock last told the calling thread: the wait it last read, and the unstarved time
+// it last gave, which it never goes below.
+struct SThreadWaitRecord {
+    std::uint64_t clockId = 0;
+    IClock::Duration wait{0};
+    IClock::Duration unstarved = IClock::Duration::min();
+};
+
+SThreadWaitRecord& ThreadWaitRecord(std::uint64_t clockId)
+{
+    thread_local SThreadWaitRecord record;
+    if (record.clockId != clockId)
+        record = SThreadWaitRecord{clockId};
+    return record;
+}
+
 } // namespace
 
 IClock& GetClock()
@@ -54,8 +73,7 @@ std::uint64_t MonotonicMilliseconds()
 
 std::int64_t UnstarvedMilliseconds()
 {
-    const IClock& clock = GetClock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.Monotonic() - clock.ProcessorWait()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(GetClock().Unstarved()).count();
 }
 
 IClock::WallTime WallNow()
@@ -68,10 +86,12 @@ void SleepMilliseconds(std::uint32_t milliseconds)
     GetClock().Sleep(std::chrono::milliseconds(milliseconds));
 }
 
-SystemClock::SystemClock(double scale)
+SystemClock::SystemClock(double scale, WaitReader readWait)
     : m_scale(IsUsableScale(scale) ? scale : 1.0),
       m_steadyOrigin(std::chrono::steady_clock::now()),
-      m_wallOrigin(std::chrono::system_clock::now())
+      m_wallOrigin(std::chrono::system_clock::now()),
+      m_readWait(std::move(readWait)),
+      m_id(g_nextSystemClockId.fetch_add(1, std::memory_order_relaxed))
 {
 }
 
@@ -124,23 +144,42 @@ IClock::Duration SystemClock::ToRealDuration(Duration span) const
     return Duration(static_cast<Duration::rep>(static_cast<double>(span.count()) / m_scale));
 }
 
-IClock::Duration SystemClock::ProcessorWait() const
+std::optional<std::uint64_t> SystemClock::ReadThreadWait()
 {
     // "time on a processor, time waiting for one, time slices", in nanoseconds.
     const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Duration(0);
+        return std::nullopt;
     char text[96];
     const ssize_t length = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     if (length <= 0)
-        return Duration(0);
+        return std::nullopt;
     const char* const end = text + length;
     const char* const waited = std::find(static_cast<const char*>(text), end, ' ');
     std::uint64_t nanoseconds = 0;
     if (waited == end || std::from_chars(waited + 1, end, nanoseconds).ec != std::errc())
-        return Duration(0);
-    return Duration(static_cast<Duration::rep>(static_cast<double>(nanoseconds) * m_scale));
+        return std::nullopt;
+    return nanoseconds;
+}
+
+IClock::Duration SystemClock::ProcessorWait() const
+{
+    SThreadWaitRecord& record = ThreadWaitRecord(m_id);
+    if (const std::optional<std::uint64_t> nanoseconds = m_readWait ? m_readWait() : std::nullopt)
+        record.wait = Duration(static_cast<Duration::rep>(static_cast<double>(*nanoseconds) * m_scale));
+    return record.wait;
+}
+
+IClock::Duration SystemClock::Unstarved() const
+{
+    // A wait that ends between the two reads is then counted for this read already, which holds
+    // the time back for a moment rather than ahead of itself.
+    const Duration now = Monotonic();
+    const Duration waited = ProcessorWait();
+    SThreadWaitRecord& record = ThreadWaitRecord(m_id);
+    record.unstarved = std::max(record.unstarved, now - waited);
+    return record.unstarved;
 }
 
 ManualClock::ManualClock(WallTime wallStart) : m_wall(wallStart) {}
@@ -173,6 +212,14 @@ IClock::Duration ManualClock::ProcessorWait() const
 {
     std::lock_guard lock(m_mutex);
     return m_processorWait;
+}
+
+IClock::Duration ManualClock::Unstarved() const
+{
+    // One read of both: an Advance between two would take the starved share of it off a time it
+    // was not yet added to.
+    std::lock_guard lock(m_mutex);
+    return m_monotonic - m_processorWait;
 }
 
 void ManualClock::Advance(Duration span)

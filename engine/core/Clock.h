@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace Tamsel {
 
@@ -26,9 +28,11 @@ public:
     // operating system times (condition variables, poll) rather than Sleep.
     virtual Duration ToRealDuration(Duration span) const = 0;
     // How long the calling thread has waited for a processor while it could have run, since it
-    // began, in this clock's time: what a machine busy with other work held it back. 0 where the
-    // system does not count it.
+    // began, in this clock's time. 0 where the system does not count it.
     virtual Duration ProcessorWait() const = 0;
+    // Monotonic less ProcessorWait, for the calling thread: the time it was running or could not
+    // have run (asleep, blocked). Never goes backwards on one thread.
+    virtual Duration Unstarved() const { return Monotonic() - ProcessorWait(); }
 };
 
 // The clock in use: the system clock unless a test installed another one.
@@ -39,8 +43,8 @@ void SetClock(IClock* clock);
 
 // Shorthands over GetClock().
 std::uint64_t MonotonicMilliseconds();
-// MonotonicMilliseconds less the time the calling thread has waited for a processor: the time the
-// machine let it run. Only differences of it taken on one thread mean anything.
+// GetClock().Unstarved() in milliseconds: MonotonicMilliseconds less the time the calling thread
+// has waited for a processor. Only differences of it taken on one thread mean anything.
 std::int64_t UnstarvedMilliseconds();
 IClock::WallTime WallNow();
 void SleepMilliseconds(std::uint32_t milliseconds);
@@ -50,20 +54,32 @@ void SleepMilliseconds(std::uint32_t milliseconds);
 // it comes from the environment).
 class SystemClock final : public IClock {
 public:
-    explicit SystemClock(double scale);
+    // The calling thread's wait for a processor in real nanoseconds, or nothing when it cannot be
+    // read (no descriptor left, say).
+    using WaitReader = std::function<std::optional<std::uint64_t>()>;
+    // The scheduler's count for the calling thread (/proc/thread-self/schedstat).
+    static std::optional<std::uint64_t> ReadThreadWait();
+
+    explicit SystemClock(double scale, WaitReader readWait = ReadThreadWait);
     static double ScaleFromEnvironment();
 
     Duration Monotonic() const override;
     WallTime Wall() const override;
     void Sleep(Duration span) override;
     Duration ToRealDuration(Duration span) const override;
-    // The scheduler's count for the thread (/proc/thread-self/schedstat).
+    // The reader's count, scaled; while it cannot be read, the thread's last count read.
     Duration ProcessorWait() const override;
+    // A count read after one that failed may hold more wait than the time since the last good one
+    // showed: the unstarved time then stands still until the clock has caught up with it.
+    Duration Unstarved() const override;
 
 private:
     double m_scale;
     std::chrono::steady_clock::time_point m_steadyOrigin;
     WallTime m_wallOrigin;
+    WaitReader m_readWait;
+    // Tells this clock's per-thread record from another clock's (a test's) on the same thread.
+    std::uint64_t m_id;
 };
 
 // A clock that only moves when told to. Sleep advances it by the slept span at once, so code
@@ -78,6 +94,7 @@ public:
     Duration ToRealDuration(Duration span) const override;
     // One count for every thread: the starved share of all the time advanced.
     Duration ProcessorWait() const override;
+    Duration Unstarved() const override;
 
     void Advance(Duration span);
     // Moves only the wall clock (forwards or backwards), as a user changing the system time does.

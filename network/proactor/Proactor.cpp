@@ -207,20 +207,24 @@ void Proactor::SendStop()
         pseudo_task_->Stop();
 }
 
-void Proactor::EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler)
+bool Proactor::EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler)
 {
     Tamsel::ScopedLock lock(handlers_.GetMutex());
+    if (_handlersCancelled)
+        return false;
     handlers_.GetMap()[static_cast<std::uint32_t>(socket)] = handler;
+    return true;
 }
 
 void Proactor::_CancelHandlers()
 {
     // One at a time, outside the table's lock: a session takes itself out of the table while it
-    // shuts down, and entries added meanwhile are cancelled as well.
+    // shuts down.
     for (;;) {
         AsynchHandlerPtr handler;
         {
             Tamsel::ScopedLock lock(handlers_.GetMutex());
+            _handlersCancelled = true;
             auto& table = handlers_.GetMap();
             if (table.empty())
                 break;

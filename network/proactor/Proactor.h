@@ -123,8 +123,10 @@ public:
     // Live sessions by socket: each enters itself when it opens and leaves when it shuts down.
     HandlerTable handlers_;
     // Enters an opened session under the table's lock: assigned after the lock, the entry could be
-    // read empty, or taken out by a shutdown, before the session was in it.
-    void EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler);
+    // read empty, or taken out by a shutdown, before the session was in it. False once a stop (or
+    // the destructor) began to shut the sessions down: the session is not entered, and its opener
+    // shuts it down as they were, or it would stay in the table until the proactor is destroyed.
+    bool EnterHandler(SocketHandle socket, const AsynchHandlerPtr& handler);
 
 protected:
     // Creates a worker thread that waits for Start; false when the system refuses.
@@ -132,7 +134,8 @@ protected:
 
 private:
     void _RunWorkerLoop();
-    // Shuts every session in handlers_ down (cancel), until the table is empty.
+    // Shuts every session in handlers_ down (cancel), until the table is empty; none enters it
+    // afterwards.
     void _CancelHandlers();
     void _WaitForOutstandingOperations();
     // Ends running threads for a proactor destroyed without SendStop and Wait.
@@ -145,6 +148,8 @@ private:
     std::int32_t number_of_threads_;
     std::atomic<bool> stop_{false};
     bool stopped_ = true;
+    // Under handlers_' lock.
+    bool _handlersCancelled = false;
     std::vector<SWorkerUnit> worker_units_;
     std::int32_t _stopWaitLimit = kStopWaitLimitMilliseconds;
     std::int32_t _stopWaitStep = kStopWaitStepMilliseconds;

@@ -31,8 +31,10 @@ void Proactor_TCP_Service_Handler::open(const AsynchHandlerPtr& self, SocketHand
     // Only now where a stop or a sender can find it: one that came before its operations were open
     // would send into an operation with no socket, and a stop's cancel would be undone by the
     // operations taking the session in afterwards, which then hold it for ever.
-    if (_proactor)
-        _proactor->EnterHandler(socket, self);
+    if (_proactor && !_proactor->EnterHandler(socket, self)) {
+        cancel();
+        return;
+    }
     _SendGatewayLine();
     const ServiceInfo* service = GetServiceInfo();
     if (GetProtocolType() != eProtocolTCPS) {

@@ -31,8 +31,10 @@ void Proactor_UDP_Service_Handler_Client::open(const AsynchHandlerPtr& self, Soc
     _send.open(self, socket);
     _read.open(self, socket);
     // Found by a stop or a sender only once its operations are open (as a TCP session).
-    if (_proactor)
-        _proactor->EnterHandler(socket, self);
+    if (_proactor && !_proactor->EnterHandler(socket, self)) {
+        cancel();
+        return;
+    }
     _StartTimers(self);
     SendMsgString(kGreeting);
     _init_read();
@@ -74,22 +76,15 @@ void Proactor_UDP_Service_Handler_Client::handle_read_stream(const Asynch_Read_S
 {
     if (_CompletionEndsLink(result, "session is shuting down, handler "))
         return;
-    EAnswer answer = _answer.load(std::memory_order_acquire);
-    if (answer == EAnswer::eWaiting) {
-        // The answer is claimed only with the session still counted: once a shut-down has taken it
-        // out of the table no link can be made of it, and that shut-down, finding the answer still
-        // awaited, reports the connect failed. Claimed without it, the connect ended with neither.
+    if (_answer.load(std::memory_order_acquire) == EAnswer::eWaiting) {
+        // The reference the link handler will hold, taken while the session is still in the table.
         const NetworkSessionPtr counted = _CountedSession();
-        if (!counted)
+        if (!counted || !_ClaimAnswer())
             return;
-        if (_answer.compare_exchange_strong(answer, EAnswer::eAnswered, std::memory_order_acq_rel)) {
-            const SRawAddr peer = GetRemoteAddress();
-            NETLOG(Tamsel::LOG_LEVEL_INFO, "UDP connect start, to: [" << peer.Host << ":" << peer.Port << "]");
-            _CreateLinkEventHandler(counted);
-        }
+        const SRawAddr peer = GetRemoteAddress();
+        NETLOG(Tamsel::LOG_LEVEL_INFO, "UDP connect start, to: [" << peer.Host << ":" << peer.Port << "]");
+        _CreateLinkEventHandler(counted);
     }
-    if (answer == EAnswer::eGivenUp)
-        return;
     if (IsShuttingDown())
         return;
     if (!_ParseRecvDataAndNotify(result.message_block())) {
@@ -134,10 +129,14 @@ bool Proactor_UDP_Service_Handler_Client::OnTimer(IEventHandler* timer)
         isGreeting = timer && timer == _greetingTimer;
     }
     if (isConnect) {
-        if (IsAnswered())
+        // Decided at once with the answer's claim: an answer claimed after a look at it would make a
+        // link on a session that this shut-down, not telling its handler, closes.
+        bool gaveUp = false;
+        AsynchHandlerPtr keep;
+        if (_BeginClientShutDown(eLinkCloseOperationTimeOut, EAnswered::eLeaveOpen, keep, gaveUp))
+            _FinishClientShutDown(eLinkCloseOperationTimeOut, false, gaveUp);
+        else if (IsAnswered())
             _cancel_timers();
-        else
-            ShutDown(eLinkCloseOperationTimeOut, false);
         return false;
     }
     if (isGreeting) {
@@ -153,18 +152,43 @@ bool Proactor_UDP_Service_Handler_Client::OnTimer(IEventHandler* timer)
 
 // ---- shut-down ---------------------------------------------------------------------------------
 
-void Proactor_UDP_Service_Handler_Client::ShutDown(std::uint8_t reason, bool notify)
+bool Proactor_UDP_Service_Handler_Client::_ClaimAnswer()
 {
-    AsynchHandlerPtr keep;
+    std::lock_guard lock(_answerLock);
+    if (IsShuttingDown())
+        return false;
+    EAnswer waiting = EAnswer::eWaiting;
+    return _answer.compare_exchange_strong(waiting, EAnswer::eAnswered, std::memory_order_acq_rel);
+}
+
+bool Proactor_UDP_Service_Handler_Client::_BeginClientShutDown(std::uint8_t reason, EAnswered answered,
+                                                               AsynchHandlerPtr& keep, bool& gaveUp)
+{
+    std::lock_guard lock(_answerLock);
+    if (answered == EAnswered::eLeaveOpen && IsAnswered())
+        return false;
     if (!_BeginSessionShutDown(reason, keep))
-        return;
-    EAnswer answer = EAnswer::eWaiting;
-    if (_answer.compare_exchange_strong(answer, EAnswer::eGivenUp, std::memory_order_acq_rel) && _proactor
-        && _proactor->link_manager_)
+        return false;
+    EAnswer waiting = EAnswer::eWaiting;
+    gaveUp = _answer.compare_exchange_strong(waiting, EAnswer::eGivenUp, std::memory_order_acq_rel);
+    return true;
+}
+
+void Proactor_UDP_Service_Handler_Client::_FinishClientShutDown(std::uint8_t reason, bool notify, bool gaveUp)
+{
+    if (gaveUp && _proactor && _proactor->link_manager_)
         _proactor->link_manager_->OnConnectFailed(GetServiceInfo());
     _read.cancel();
     _send.cancel();
     _FinishSessionShutDown(reason, notify);
+}
+
+void Proactor_UDP_Service_Handler_Client::ShutDown(std::uint8_t reason, bool notify)
+{
+    bool gaveUp = false;
+    AsynchHandlerPtr keep;
+    if (_BeginClientShutDown(reason, EAnswered::eShutDown, keep, gaveUp))
+        _FinishClientShutDown(reason, notify, gaveUp);
 }
 
 } // namespace Network

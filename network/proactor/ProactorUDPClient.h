@@ -41,6 +41,19 @@ public:
 private:
     // Decided once: by the first datagram, or by a shut-down that came before it.
     enum class EAnswer { eWaiting, eAnswered, eGivenUp };
+    // What a shut-down does with a client whose answer was claimed: shut it down all the same, or
+    // leave it open (the connect's time-out, which an answer makes moot).
+    enum class EAnswered { eShutDown, eLeaveOpen };
+
+    // The first datagram's claim: true when it answers the connect, which then makes a link. A
+    // claim and the start of a shut-down exclude each other: a connect ends either as a link,
+    // which is told when it closes, or as one OnConnectFailed, never both or neither.
+    bool _ClaimAnswer();
+    // The start of a shut-down, under the claim's lock: false when none began (one already under
+    // way, or an answered client left open); gaveUp when it ended a connect still unanswered.
+    bool _BeginClientShutDown(std::uint8_t reason, EAnswered answered, AsynchHandlerPtr& keep, bool& gaveUp);
+    // The rest of it, outside that lock: OnConnectFailed for a connect given up, then as any session.
+    void _FinishClientShutDown(std::uint8_t reason, bool notify, bool gaveUp);
 
     void _StartTimers(const AsynchHandlerPtr& self);
     IEventHandler* _TakeTimer(IEventHandler*& slot);
@@ -49,6 +62,7 @@ private:
     Asynch_Read_Stream _read;
     std::int32_t _connectTimeOut = 0;
     std::atomic<EAnswer> _answer{EAnswer::eWaiting};
+    std::mutex _answerLock;
     std::mutex _timerLock;
     IEventHandler* _connectTimer = nullptr;
     IEventHandler* _greetingTimer = nullptr;

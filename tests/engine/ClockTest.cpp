@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
@@ -98,6 +101,32 @@ TEST(Clock, ManualClockCountsTheStarvedShareOfTheTimeAdvanced)
     clock.SetStarvedShare(0);
     clock.Advance(400ms);
     EXPECT_EQ(clock.ProcessorWait(), 600ms);
+}
+
+// A thread whose count cannot be read for a while (no descriptor left, say): the clock keeps the
+// wait it last read, and the thread's unstarved time never runs back, also when the first count read
+// after the gap holds more wait than the time that passed since the last one.
+TEST(Clock, TheUnstarvedTimeNeverRunsBackWhileTheWaitCannotBeRead)
+{
+    const std::optional<std::uint64_t> counts[] = {3'000'000'000, std::nullopt, std::nullopt, 3'500'000'000,
+                                                   std::nullopt, 3'500'000'100};
+    const IClock::Duration lastRead[] = {3000ms, 3000ms, 3000ms, 3500ms, 3500ms, 3500ms + 100ns};
+    // A thread of its own: the clock keeps its record of a thread for the thread's life.
+    std::thread([&] {
+        std::optional<std::uint64_t> count;
+        const SystemClock clock(1.0, [&] { return count; });
+        IClock::Duration before = IClock::Duration::min();
+        for (std::size_t i = 0; i < std::size(counts); ++i) {
+            SCOPED_TRACE(i);
+            count = counts[i];
+            const IClock::Duration unstarved = clock.Unstarved();
+            EXPECT_GE(unstarved, before);
+            EXPECT_LE(unstarved, clock.Monotonic());
+            EXPECT_EQ(clock.ProcessorWait(), lastRead[i]);
+            before = unstarved;
+            std::this_thread::sleep_for(1ms);
+        }
+    }).join();
 }
 
 // Two threads that spin on one core take turns: each waits for the core while the other has it, and

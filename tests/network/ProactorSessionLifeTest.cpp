@@ -307,3 +307,31 @@ TEST_F(EngineToEngineTest, AHandlerMadeWhileItsLinkClosedHearsOfTheClose)
         }
     }
 }
+
+// A session that a connect or an accept opened while the engine stopped, after the stop had shut the
+// sessions of the table down: it shuts down as they did, rather than stay in the table, open, until
+// the engine is destroyed.
+TEST(EngineStopTest, ASessionOpenedAfterTheStopShutTheSessionsDownClosesToo)
+{
+    Listener listener;
+    EngineManager manager;
+    RunningEngine running(manager);
+    ServiceInfo* service = running.AddService("late", eProtocolTCP, true, 0);
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in target = ProactorTest::Loopback(listener.Port());
+    ASSERT_EQ(::connect(peer, reinterpret_cast<const sockaddr*>(&target), sizeof(target)), 0);
+    const int accepted = listener.NextAccepted();
+    ASSERT_GE(accepted, 0);
+    running.Stop();
+
+    const AsynchHandlerPtr session = OpenAcceptedSession(service, accepted);
+    EXPECT_TRUE(static_cast<Proactor_TCP_Service_Handler*>(session.get())->IsShuttingDown());
+    {
+        Proactor* proactor = Proactor::getSingletonPtr();
+        Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
+        EXPECT_TRUE(proactor->handlers_.GetMap().empty());
+    }
+    EXPECT_TRUE(manager.Links().empty());
+    EXPECT_TRUE(SeesClosed(peer));
+    ::close(peer);
+}

@@ -403,21 +403,60 @@ TEST_F(GreetedUdpClientTest, ItsQueuePassesItsMarkWithoutAHandlerToAsk)
     EXPECT_FALSE(client->IsShuttingDown());
 }
 
-TEST_F(GreetedUdpClientTest, AnAnswerThatMeetsTheConnectsTimeOutEndsTheConnectAsAFailure)
+// The answer's completion waits at the engine's table to count the session while the time-out's
+// shut-down begins: on the test's thread, which holds the table, so that it takes the session out
+// before the answer counts it; or on a thread of its own, which waits at the table beside the answer,
+// so that either may count or take it first. The shut-down began before the answer was claimed
+// either way: the connect fails, and no link is made of the session it shuts.
+TEST(ProactorUdpClientRaceTest, AnAnswerThatMeetsTheConnectsTimeOutEndsTheConnectAsAFailure)
 {
-    {
-        // With the engine's table held, the answer's completion stops where it needs the session
-        // counted, and the time-out's shut-down takes the session out of the table meanwhile.
-        Proactor* proactor = Proactor::getSingletonPtr();
-        Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
-        peer.Answer("late");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        client->ShutDown(eLinkCloseOperationTimeOut, false);
+    for (const bool ownThread : {false, true}) {
+        SCOPED_TRACE(ownThread ? "the time-out on a thread of its own" : "the time-out on the table's holder");
+        DatagramPeer peer;
+        EngineManager manager;
+        RunningEngine running(manager);
+        AddDatagramService(running, "peer", false, peer.Port());
+        ASSERT_EQ(running.engine.UDP_Connect("peer", 60000), 0);
+        ASSERT_TRUE(EndsWith(peer.Receive(), "hi"));
+        AsynchHandlerPtr keep;
+        Proactor_UDP_Service_Handler_Client* client = OnlyClient(keep);
+        ASSERT_NE(client, nullptr);
+        const auto timeOut = [client] { client->ShutDown(eLinkCloseOperationTimeOut, false); };
+        {
+            std::jthread timeOutThread;
+            Proactor* proactor = Proactor::getSingletonPtr();
+            Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
+            peer.Answer("late");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (ownThread) {
+                timeOutThread = std::jthread(timeOut);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            } else {
+                timeOut();
+            }
+        }
+        EXPECT_TRUE(ProactorTest::WaitUntil([&] { return manager.Outcomes() != 0; }));
+        running.Stop();
+        EXPECT_EQ(manager.Failures(), 1);
+        EXPECT_TRUE(manager.Links().empty());
     }
-    EXPECT_TRUE(ProactorTest::WaitUntil([&] { return manager.Outcomes() != 0; }));
+}
+
+// A connect that raced the engine's stop and opened its client after the stop had shut the sessions
+// of the table down: it fails as theirs did, rather than greet a peer for good from the table.
+TEST(ProactorUdpClientTest, AClientOpenedAfterTheStopShutTheSessionsDownFailsItsConnect)
+{
+    DatagramPeer peer;
+    EngineManager manager;
+    RunningEngine running(manager);
+    ServiceInfo* service = AddDatagramService(running, "peer", false, peer.Port());
     running.Stop();
+    Proactor* proactor = Proactor::getSingletonPtr();
+    ASSERT_EQ(proactor->UDP_Connect(service, 60000), 0);
     EXPECT_EQ(manager.Failures(), 1);
     EXPECT_TRUE(manager.Links().empty());
+    Tamsel::ScopedLock lock(proactor->handlers_.GetMutex());
+    EXPECT_TRUE(proactor->handlers_.GetMap().empty());
 }
 
 TEST(ProactorUdpClientStormTest, ClientsWhoseAnswersRaceTheirTimeOutsEachEndOnceAndLeaveNoDescriptor)
@@ -450,6 +489,11 @@ TEST(ProactorUdpClientStormTest, ClientsWhoseAnswersRaceTheirTimeOutsEachEndOnce
         answering.join();
         // A link made and a failure reported for one client would count twice.
         EXPECT_EQ(manager.Outcomes(), static_cast<std::size_t>(kConnects));
+        // Every link made hears of its close once, by the time the engine stopped: one made on a
+        // session already shut never would.
+        const std::vector<EngineManager::SLink> links = manager.Links();
+        for (std::size_t i = 0; i < links.size(); ++i)
+            EXPECT_EQ(manager.Recorder(i).Closes().size(), 1u) << "link " << i;
         ::testing::Test::RecordProperty("answered", static_cast<int>(manager.Links().size()));
     }
     EXPECT_EQ(ProactorTest::OpenDescriptorCount(), before);
