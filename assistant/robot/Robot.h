@@ -223,8 +223,8 @@ public:
     // answers screenshots apart, and on a loaded machine the one long after the other. So while it
     // does not show, the step looks again at the screenshots that follow, until it shows or
     // kLooksForInputEffect of them showed nothing, the last asked for kFrameAfterInputMs after the
-    // input or later in unstarved time: a machine that keeps the robot waiting for a processor gets
-    // that much longer. False also when the robot stopped working meanwhile.
+    // input or later in unstarved time: the time the robot's thread waited for a processor does not
+    // count. False also when the robot stopped working meanwhile.
     bool ShowsAfterInput(std::string_view step, const std::function<bool()>& shows);
     // Waits as Wait does until a frame newer than the scene is the scene; false once the robot
     // stopped working.
@@ -471,7 +471,7 @@ public:
     std::shared_ptr<GameScene> scene;
     // Where the scene stands among the frames: its number (from 1; 0 before the first) and the
     // robot-clock millisecond its screenshot was asked for, the earliest it can have been captured,
-    // with that moment in the time the machine let the robot's thread run (Tamsel::UnstarvedMilliseconds).
+    // with that moment in the unstarved time of the robot's thread (Tamsel::UnstarvedMilliseconds).
     struct SFrameStamp {
         std::uint64_t sequence = 0;
         std::int64_t capturedAtMs = -1;

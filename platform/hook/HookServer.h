@@ -23,9 +23,8 @@
 // Every TakeScreenshot is followed by exactly one OnScreenshotOK: an answer of the emulator side, or
 // a failure when no emulator side is connected, the request cannot be sent, the link closes (or is
 // ended, EndLink) before the answer, or no answer has come within kScreenshotAnswerMs (logged) of
-// the time the machine let the thread that asks and calls Update run (Tamsel::UnstarvedMilliseconds):
-// a machine that keeps that thread waiting for a processor keeps the emulator side waiting too. A late
-// answer is a busy emulator side, not a missing one: a request that failed for want of an answer is
+// the unstarved time of the thread that asks and calls Update (Tamsel::UnstarvedMilliseconds): the
+// time that thread waited for a processor does not count. A late answer is a busy emulator side, not a missing one: a request that failed for want of an answer is
 // still awaited, and its answer, when it comes, is the answer of the oldest request then waiting or,
 // when none waits, of the next one made, which then goes no further than the server. Answers come in
 // the order of the requests but carry no mark of theirs, so each is taken for the oldest request

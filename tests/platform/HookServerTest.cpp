@@ -215,8 +215,8 @@ TYPED_TEST(HookConformanceTest, EveryScreenshotRequestGetsExactlyOneAnswer)
 
 // An emulator side that keeps the link but drops a request must not leave it open for good: the
 // request fails when its time is up, and an answer that comes later counts for the next request. The
-// time is the time the machine let the robot run: one that keeps the robot waiting for a processor
-// keeps the emulator side waiting too.
+// time is the unstarved time of the thread that asks: the time it waited for a processor does not
+// count.
 TYPED_TEST(HookConformanceTest, ARequestLeftUnansweredFailsWhenItsTimeIsUp)
 {
     Tamsel::ManualClock clock;

@@ -666,8 +666,8 @@ TEST_F(StateGameCombatTest, LeavingKeepsTheTimersPeriodsAndTellsTheVillageHowToT
 
 // A battle the game does not show (a dialog sent the game back to the village as the attack was
 // decided) is left within seconds for the state of what the screen shows, with no restart; a battle
-// that shows after the clouds is fought. On a machine that keeps the robot, and the emulator with it,
-// waiting for a processor, the seconds are those it let them run.
+// that shows after the clouds is fought. On a machine that keeps the robot waiting for a processor,
+// the seconds are those of the robot's unstarved time.
 TEST_F(StateGameCombatTest, ABattleThatDoesNotShowIsLeftForTheStateOfTheScreenWithoutARestart)
 {
     const auto dialogOverBase = [](GameModel& m) { m.dialogOverBase = true; };

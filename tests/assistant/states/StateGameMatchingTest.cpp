@@ -363,7 +363,7 @@ TEST_F(StateGameMatchingTest, EveryBaseShownIsReadExactlyOnceWhenTheGameAndTheRo
         std::int32_t delaySeconds = 0; // the player's delay before the next search; 0: none
         std::int64_t cloudsMs = 0;     // 0: the game's own
         std::chrono::milliseconds robotBusy{0};
-        double starvedShare = 0; // of the time the robot, and the emulator with it, waits for a processor
+        double starvedShare = 0; // of the time the robot waits for a processor
     };
     const Case cases[] = {
         {"frames 400 ms late", 22, 400},
@@ -523,10 +523,10 @@ TEST_F(StateGameMatchingTest, ASearchThatDoesNotShowIsLeftForTheStateOfTheScreen
 }
 
 // The game takes the search's start in its own time: frames asked for after the search button's tap
-// may show the attack panel for seconds, and longer on a machine that keeps the robot, and the emulator
-// with it, waiting for a processor. The search waits for the game to leave the panel and reads the base
-// that comes. A tap the game lost leaves the panel up for good: once the game had its time to take it,
-// the search is left for the village the panel lies over.
+// may show the attack panel for seconds, and longer on a machine that keeps the robot waiting for a
+// processor. The search waits for the game to leave the panel and reads the base that comes. A tap
+// the game lost leaves the panel up for good: once the game had its time to take it, the search is
+// left for the village the panel lies over.
 TEST_F(StateGameMatchingTest, TheSearchWaitsForTheGameToTakeItsStart)
 {
     struct Case {

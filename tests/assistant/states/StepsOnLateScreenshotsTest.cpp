@@ -22,9 +22,9 @@ constexpr std::int64_t kNeverMs = 3'600'000;
 // A game that takes a tap this long after it came: the screenshots asked for after the tap show the
 // screen before it for longer than the step's pause.
 constexpr std::int64_t kTapTakenLateMs = 2000;
-// On a machine that keeps the robot, and the emulator with it, waiting for a processor this share of
-// the time, the game takes a tap this long after it came: longer than the step looks for what a tap
-// brings on a machine that lets them run.
+// On a machine that keeps the robot waiting for a processor this share of the time, the game takes a
+// tap this long after it came: longer than the step looks for what a tap brings on a machine that
+// lets the robot run.
 constexpr double kStarvedShare = 0.75;
 constexpr std::int64_t kTapTakenLateOnABusyMachineMs = 8000;
 
