@@ -3,8 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize-address/ and under
 # ThreadSanitizer in build-sanitize-thread/, and runs every test in both, the GUI tests under Xvfb.
 # It takes far longer than scripts/test.sh, which leaves the GUI and the states' tests out of its
-# sanitizer build for time. The address tests run while the thread build compiles, at a lower
-# priority. What libraries outside the project do themselves is left out by scripts/lsan.supp and
+# sanitizer build for time. The address tests run while the thread build compiles, the build at a
+# lower priority, each in a session of its own (scripts/stages.sh). What libraries outside the project do themselves is left out by scripts/lsan.supp and
 # scripts/tsan.supp, which say why for each; a race or leak in the project's code fails the run,
 # also where a library called that code (tests/sanitizers checks that it is reported).
 set -euo pipefail
@@ -12,6 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 "$root/scripts/install-dependencies.sh"
+source "$root/scripts/stages.sh"
+stages_begin
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 # No session bus: starting sound, SDL connects to it, and without an address libdbus forks to
@@ -25,9 +27,7 @@ common=(-DQUILLFERN_BENCH=OFF -DQUILLFERN_UNITY_BUILD=ON -DQUILLFERN_GUI=ON
 
 # -noreset: an X server that starts over when its last client leaves drops a program connecting
 # meanwhile (scripts/test.sh says more).
-run_tests() { # <build folder> <log>
-  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir "$1" --output-on-failure -j "$jobs" >"$2" 2>&1
-}
+run_tests=(xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j "$jobs" --test-dir)
 
 # What each suppression silenced in a build's run, summed over its test processes from CTest's
 # record of every test's whole output (the passed tests' too): ThreadSanitizer's "N race:library"
@@ -45,15 +45,17 @@ suppressions_used() { # <build folder>
   ' "$1/Testing/Temporary/LastTest.log" | sort
 }
 
-"$root/scripts/build.sh" build-sanitize-address -DQUILLFERN_SANITIZE=address,undefined "${common[@]}"
+run_here "$root/scripts/build.sh" build-sanitize-address -DQUILLFERN_SANITIZE=address,undefined "${common[@]}"
 address_log="$root/build-sanitize-address/test-run.log"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" run_tests build-sanitize-address "$address_log" &
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+  start_stage 0 "${run_tests[@]}" build-sanitize-address >"$address_log" 2>&1
 address_tests=$!
+start_stage 19 "$root/scripts/build.sh" build-sanitize-thread -DQUILLFERN_SANITIZE=thread "${common[@]}"
+thread_build_stage=$!
 
 thread_build=0
-nice -n 19 "$root/scripts/build.sh" build-sanitize-thread -DQUILLFERN_SANITIZE=thread "${common[@]}" \
-  || thread_build=$?
+wait "$thread_build_stage" || thread_build=$?
 address_result=0
 wait "$address_tests" || address_result=$?
 cat "$address_log"
@@ -64,7 +66,7 @@ fi
 thread_log="$root/build-sanitize-thread/test-run.log"
 thread_result=0
 TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp second_deadlock_stack=1 print_suppressions=1" \
-  run_tests build-sanitize-thread "$thread_log" || thread_result=$?
+  run_here "${run_tests[@]}" build-sanitize-thread >"$thread_log" 2>&1 || thread_result=$?
 cat "$thread_log"
 echo "AddressSanitizer + UndefinedBehaviorSanitizer: $(grep 'tests passed' "$address_log" || true)"
 echo "LeakSanitizer's suppressions used:"

@@ -20,17 +20,20 @@ cd "$root"
 
 "$root/scripts/install-dependencies.sh"
 
-# The kernel's grouping of processes by session (autogroup) makes each session one contender for the
-# processors: the priorities below then count only within a session, and the program starts its
-# emulator in a session of its own. On two busy cores it also kept whole sessions from a processor for
-# six seconds at a time (the emulator, the stand-in server and the kernel's own workers runnable and
-# not run while one session's GUI test and compiler ran), long enough for screenshots to go
-# unanswered and the emulator to be restarted. Where the run may (as root), it turns the grouping off
-# for its processes and back on when it ends.
-autogroup=/proc/sys/kernel/sched_autogroup_enabled
-if [ "$(cat "$autogroup" 2>/dev/null)" = 1 ] && { echo 0 >"$autogroup"; } 2>/dev/null; then
-  trap 'echo 1 >"$autogroup"' EXIT
-fi
+# The stages that run beside each other each run in a session of its own, at their own priority
+# (scripts/stages.sh); whatever the command started ends with it.
+source "$root/scripts/stages.sh"
+stages_begin
+
+# The files of the default build compiled each on its own, for syntax only, first (and failing the
+# command at once): both builds below merge a target's files into units, where a file may use a
+# header that only a file merged before it includes, and the default build, which compiles each file
+# on its own, then stops at it. All of them take about twice the sanitizer build's processor time,
+# which the command's time on a small machine cannot spare: the files the newest change touches are
+# compiled, then the most recently changed of the others for 20 seconds (scripts/check-standalone.sh,
+# in build-standalone/). A file compiles on its own until it or a header it includes changes, so
+# the newest are the ones to check.
+run_here "$root/scripts/check-standalone.sh" --seconds 20
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 jobs=$(nproc)
@@ -40,7 +43,7 @@ jobs=$(nproc)
 lines_only="-O2 -g1 -DNDEBUG"
 # Unity units: a test run compiles every file once, and a merged unit parses the heavy headers once
 # for several of them.
-"$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON \
+run_here "$root/scripts/build.sh" build -DQUILLFERN_SANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only"
 # Each X server runs with -noreset: by default it starts over whenever its last client leaves, and
 # a program that connects meanwhile is dropped before it is answered (its toolkit then cannot
@@ -50,9 +53,11 @@ lines_only="-O2 -g1 -DNDEBUG"
 # small machine the other tests and the sanitizer build, run beside them, would take the cores they
 # need and stretch their game time (screenshots answered too late, the emulator restarted in a
 # battle). They run at normal priority with an X server of their own, the other tests just below
-# them, and the sanitizer build at the lowest priority. Each brings an emulator, a server and the
-# program with its X server: on fewer than four cores two of them beside each other keep one another
-# from a processor for seconds, so there they run one at a time.
+# them, and the sanitizer build at the lowest priority, each of the three in a session of its own, so
+# that its priority holds where the kernel groups processes by session. Each run on the stand-ins
+# brings an emulator, a server and the program with its X server: on fewer than four cores two of
+# them beside each other keep one another from a processor for seconds, so there they run one at a
+# time.
 # A passing run's warnings (an end-to-end run played again, and why) go into its log as well. CTest
 # prints no output of a passing test, and the build's LastTest.log, which keeps it, is written by both
 # CTest runs below at once: the warnings come from this run's own JUnit file.
@@ -63,17 +68,20 @@ standins_jobs=$jobs
 if [ "$jobs" -lt 4 ]; then
   standins_jobs=1
 fi
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure -j "$standins_jobs" \
-  -L standins --output-junit "$standins_junit" --test-output-size-passed 100000000 >"$standins_log" 2>&1 &
+start_stage 0 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure \
+  -j "$standins_jobs" -L standins --output-junit "$standins_junit" --test-output-size-passed 100000000 \
+  >"$standins_log" 2>&1
 standins_tests=$!
 normal_log="$root/build/test-run.log"
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" nice -n 5 ctest --test-dir build --output-on-failure -j "$jobs" \
-  -LE standins >"$normal_log" 2>&1 &
+start_stage 5 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --test-dir build --output-on-failure \
+  -j "$jobs" -LE standins >"$normal_log" 2>&1
 normal_tests=$!
+start_stage 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
+  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON
+sanitizer_build_stage=$!
 
 sanitizer_build=0
-nice -n 19 "$root/scripts/build.sh" build-asan -DQUILLFERN_SANITIZE=address,undefined -DQUILLFERN_BENCH=OFF \
-  -DQUILLFERN_GUI=OFF -DQUILLFERN_UNSANITIZED_TESTS_ELSEWHERE=ON -DQUILLFERN_UNITY_BUILD=ON || sanitizer_build=$?
+wait "$sanitizer_build_stage" || sanitizer_build=$?
 normal_result=0
 wait "$normal_tests" || normal_result=$?
 standins_result=0
@@ -87,20 +95,6 @@ for result in "$normal_result" "$standins_result" "$sanitizer_build"; do
   [ "$result" -eq 0 ] || exit "$result"
 done
 
-sanitized_result=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui || sanitized_result=$?
-# The files of the default build compiled each on its own, for syntax only, the most recently
-# changed first, for 20 seconds (scripts/check-standalone.sh, in build-standalone/): both builds
-# here merge a target's files into units, where a file may use a header that only a file merged
-# before it includes, and the default build, which compiles each file on its own, then stops at it.
-# All of them take about twice the sanitizer build's processor time, which the command's time on a
-# small machine cannot spare, nor can the other stages: beside them, even as SCHED_IDLE, the check
-# doubled the sanitizer tests' time on two cores. A file compiles on its own until it or a header
-# it includes changes, so the newest are the ones to check.
-standalone_result=0
-"$root/scripts/check-standalone.sh" --seconds 20 || standalone_result=$?
-for result in "$sanitized_result" "$standalone_result"; do
-  [ "$result" -eq 0 ] || exit "$result"
-done
+  run_here ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui
