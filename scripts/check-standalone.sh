@@ -19,7 +19,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=""
 if [ "${1:-}" = --seconds ]; then
-  seconds=$2
+  seconds=${2:-}
+  if ! [[ $seconds =~ ^[0-9]+$ ]]; then
+    echo "usage: check-standalone.sh [--seconds N] [build-dir [extra cmake arguments...]]: N is a whole" \
+      "number of seconds, not '$seconds'" >&2
+    exit 2
+  fi
   shift 2
 fi
 dir=${1:-$root/build-standalone}

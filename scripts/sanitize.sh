@@ -4,9 +4,10 @@
 # ThreadSanitizer in build-sanitize-thread/, and runs every test in both, the GUI tests under Xvfb.
 # It takes far longer than scripts/test.sh, which leaves the GUI and the states' tests out of its
 # sanitizer build for time. The address tests run while the thread build compiles, the build at a
-# lower priority, each in a session of its own (scripts/stages.sh). What libraries outside the project do themselves is left out by scripts/lsan.supp and
-# scripts/tsan.supp, which say why for each; a race or leak in the project's code fails the run,
-# also where a library called that code (tests/sanitizers checks that it is reported).
+# lower priority, each in a session of its own (scripts/stages.sh). What libraries outside the
+# project do themselves is left out by scripts/lsan.supp and scripts/tsan.supp, which say why for
+# each; a race or leak in the project's code fails the run, also where a library called that code
+# (tests/sanitizers checks that it is reported).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -405,9 +405,10 @@ TEST_F(GreetedUdpClientTest, ItsQueuePassesItsMarkWithoutAHandlerToAsk)
 
 // The answer's completion waits at the engine's table to count the session while the time-out's
 // shut-down begins: on the test's thread, which holds the table, so that it takes the session out
-// before the answer counts it; or on a thread of its own, which waits at the table beside the answer,
-// so that either may count or take it first. The shut-down began before the answer was claimed
-// either way: the connect fails, and no link is made of the session it shuts.
+// before the answer counts it; or on a thread of its own, which then waits at the table behind the
+// answer, so that the answer counts the session first and claims it only after the shut-down began.
+// Either way the shut-down began before the answer was claimed: the connect fails, once, and no
+// link is made of the session it shuts.
 TEST(ProactorUdpClientRaceTest, AnAnswerThatMeetsTheConnectsTimeOutEndsTheConnectAsAFailure)
 {
     for (const bool ownThread : {false, true}) {
